@@ -1,0 +1,19 @@
+// Start-up, the single-instance rule and shutdown.
+#pragma once
+
+#include "frame/program.h"
+
+namespace quillbox {
+
+// The whole run: start-up, the event loop, shutdown. Always returns 0, the
+// process exit code on every path.
+int RunQuillbox(const StartInfo& start);
+
+// The start-up sequence, up to the event loop. False when this start ends at
+// once (another instance runs, or the window cannot be opened).
+bool StartUp(Program& program);
+// Writes the state back, saves the settings and releases what the toolkit holds.
+void ShutDown(Program& program);
+void ReleaseResources(Program& program);
+
+}  // namespace quillbox

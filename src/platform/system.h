@@ -1,0 +1,147 @@
+// System services: files, folders, environment, processes, the packer's
+// installation, shell actions and text encodings of the system.
+//
+// One implementation per system is chosen by the build: platform/win32 and
+// platform/posix. Nothing here throws; results are plain values. Paths of any
+// length are kept whole.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/text.h"
+
+namespace quillbox::sys {
+
+// "\" on Windows, "/" on POSIX: the separator the program appends to folders.
+char16_t PathSeparator();
+
+// --- the process -----------------------------------------------------------
+Text ProgramFileName();  // the full path of the running executable
+Text CurrentDirectory();
+bool SetCurrentDirectory(const Text& folder);
+// Where the settings file lives for a program in `programFolder` (which ends
+// with the separator).
+Text SettingsPathFor(const Text& programFolder);
+
+// A per-user lock that makes the single-instance test atomic. True when this
+// process now holds it (until it ends); false when another start holds it.
+bool AcquireInstanceLock();
+// Sleeps the calling thread.
+void Pause(int milliseconds);
+
+// --- text of the system ------------------------------------------------------
+// The 8-bit ANSI code page (the system's on Windows, Windows-1252 elsewhere).
+Text TextFromAnsi(std::string_view bytes);
+// False in `exact` when a character had no ANSI form and was replaced.
+std::string AnsiFromText(TextView text, bool* exact = nullptr);
+// The platform's lower-case mapping of a whole text.
+Text LowerCase(TextView text);
+
+// --- environment ---------------------------------------------------------------
+Text GetEnvironment(const Text& name);  // empty when not set
+bool SetEnvironment(const Text& name, const Text& value);
+// Replaces every %NAME% of a defined variable (names match without regard to
+// case) and leaves other percent-sign text unchanged. On POSIX the name "temp"
+// stands for the private per-user folder, created on first use.
+Text ExpandEnvironment(const Text& text);
+
+// --- files -------------------------------------------------------------------
+enum class ReadStatus { kOk, kMissing, kUnreadable };
+struct FileRead {
+  ReadStatus status = ReadStatus::kMissing;
+  std::string bytes;
+};
+FileRead ReadWholeFile(const Text& path);
+
+// Replaces the file at `path` by `bytes` without ever leaving it half
+// written: the bytes go to a file beside it, are flushed, and then take its
+// place in one rename (keeping the old file's attributes). Missing parent
+// folders are created. False on any failure, the old file then unchanged.
+bool ReplaceFileAtomically(const Text& path, std::string_view bytes);
+
+// Fault injection for the tests of ReplaceFileAtomically: with failAfterBytes
+// of 0 or more, every write beyond that many bytes fails; failRename makes the
+// final rename fail. Off by default.
+struct WriteFaults {
+  std::int64_t failAfterBytes = -1;
+  bool failRename = false;
+};
+void SetWriteFaults(const WriteFaults& faults);
+
+// Creates the file anew (replacing one that exists, without following a link
+// on POSIX) and writes `bytes`; when it cannot be created, an existing file is
+// opened, truncated and written. False when neither worked or a write failed.
+bool WriteNewFile(const Text& path, std::string_view bytes);
+
+// Opens the file for reading and writing, creating it empty when missing; when
+// its length is 0 writes `bytes` at its start. False when it could be neither
+// opened nor created, or the write failed.
+bool FillFileIfEmpty(const Text& path, std::string_view bytes);
+
+// The size of an existing file; -1 when the path is empty or nothing is there;
+// -2 for a folder or a drive.
+std::int64_t FileSize(const Text& path);
+
+struct FileAttributes {
+  bool readable = false;  // the attributes could be read (something is there)
+  bool folder = false;
+};
+FileAttributes GetFileAttributes(const Text& path);
+
+struct FolderEntry {
+  Text name;
+  bool folder = false;
+};
+// The entries of `folder` matching `pattern` ("*" any run, "?" one character,
+// without regard to case), in the order the system delivers them; a separator
+// is put between folder and pattern when the folder does not end with one.
+// Nothing for a missing folder.
+std::vector<FolderEntry> ListFolder(const Text& folder, const Text& pattern);
+
+// --- processes ---------------------------------------------------------------
+struct RunRequest {
+  Text program;
+  // Parameter text as a Windows program reads its command line. With
+  // expandEnvironment its %NAME% references are expanded; on POSIX the text is
+  // split into arguments first and each argument is expanded on its own, so
+  // no expanded value can add or split an argument.
+  Text parameters;
+  bool expandEnvironment = false;
+  // Passed after `parameters`, each as exactly one argument.
+  std::vector<Text> arguments;
+  Text workingFolder;   // empty: the current directory
+  bool wait = false;    // block until the process has ended
+  bool hide = false;    // no window, no console; output captured
+};
+
+struct RunResult {
+  bool started = false;     // a process was started, directly or by the default action
+  bool exited = false;      // it was waited for and ended normally
+  int exitCode = 0;
+  bool signalled = false;   // it was waited for and killed by a signal
+  std::string output;       // captured standard output (with hide and wait)
+  std::string errors;       // captured error output (with hide and wait)
+};
+
+// Starts `program` with its parameters. When it cannot be started as a
+// process (a document, such as an archive), it is handed to the desktop's
+// default application for its type. The program "Explorer.exe" stands for the
+// file manager: on POSIX it shows its one argument there.
+RunResult RunProgram(const RunRequest& request);
+
+// The packer installed on this system: 7z.exe in the folder that the registry
+// names on Windows, the first of 7z, 7zz and 7za on PATH on POSIX. Empty when none.
+Text InstalledPackerPath();
+
+// --- shell ---------------------------------------------------------------------
+// The folder a new user's archives go to by default, ending with the separator:
+// the profile's Desktop\ on Windows ("Desktop\" when there is no profile), the
+// XDG desktop folder on POSIX.
+Text DefaultPlaceFolder();
+// Opens a file-manager window on the folder; the result is not reported.
+void ExploreFolder(const Text& folder);
+
+}  // namespace quillbox::sys

@@ -1,0 +1,58 @@
+// The settings document: the settings file held in memory as an ordered
+// sequence of lines, read whole at start-up and written back whole at exit.
+//
+// Every line read, blank lines aside, comes back in the same order: sections,
+// keys and comments the program does not know survive; blank lines, surplus
+// spaces and line ends are normalised.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "text/text.h"
+
+namespace quillbox {
+
+// An empty Key marks a section header (Value holds its name); a Key beginning
+// with ";" is a comment line; any other line is a key line.
+struct SettingsLine {
+  Text Key;
+  Text Value;
+};
+
+using SettingsDocument = std::vector<SettingsLine>;
+
+enum class SettingsEncoding {
+  kUtf8,      // mark EF BB BF
+  kUtf16Le,   // mark FF FE
+  kAnsi,      // 8-bit text in the ANSI code page, no mark
+  kUtf16Be,   // mark FE FF
+  kUtf32Le,   // mark FF FE 00 00
+  kUtf32Be,   // mark 00 00 FE FF
+};
+
+enum SettingsMode { Read = 0, Write = 1, Delete = 2, RenameSection = 3, DeleteSection = 4 };
+
+struct SettingsStore {
+  SettingsDocument document;
+  SettingsEncoding encoding = SettingsEncoding::kUtf8;
+  Text SettingsPath;
+  Text CurrentSection;
+  // False when the file exists but could not be read: it is then never replaced.
+  bool mayReplaceFile = true;
+};
+
+// Reads the file at SettingsPath into the document; false when it cannot be
+// read (the document is then left as it was).
+bool LoadSettings(SettingsStore& store);
+// Writes the document to SettingsPath; false when it could not be written
+// (the old file then stays as it was).
+bool SaveSettings(SettingsStore& store);
+
+// Reads, writes or removes one setting of CurrentSection.
+Text SettingsAccess(SettingsStore& store, SettingsMode mode, const Text& key, const Text& text);
+// The same for numbers: the default goes in as decimal text, the result comes
+// back parsed (decimal, $hex or %binary; 0 when there are no digits).
+std::int64_t SettingsNumber(SettingsStore& store, SettingsMode mode, const Text& key, std::int64_t value);
+
+}  // namespace quillbox

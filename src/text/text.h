@@ -1,0 +1,30 @@
+// The program's text type and its encodings.
+//
+// Text is UTF-16 on every platform, so lengths, lower-casing and file contents
+// behave the same everywhere. Bytes that are not valid UTF-8 travel through
+// Text as lone surrogates U+DC80..U+DCFF and come back unchanged, so a file
+// name of any bytes reaches the packer intact.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quillbox {
+
+using Text = std::u16string;
+using TextView = std::u16string_view;
+
+// UTF-8 bytes to Text; never fails. Each byte of an invalid sequence becomes
+// U+DC00 + byte.
+Text TextFromUtf8(std::string_view bytes);
+
+// Text to UTF-8 bytes; never fails. U+DC80..U+DCFF standing alone become the
+// byte they stand for; other lone surrogates are written in the three-byte form.
+std::string Utf8FromText(TextView text);
+
+// Text of a plain ASCII literal or of an integer.
+Text TextFromAscii(std::string_view ascii);
+Text DecimalText(std::int64_t number);
+
+}  // namespace quillbox

@@ -1,0 +1,77 @@
+// What the main window, the places list and the viewer choice keep for the
+// whole run, and the numbers of the gadgets.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/toolkit.h"
+#include "text/text.h"
+
+namespace quillbox {
+
+// Gadgets, popup-menu items and shortcuts share one numbering; 0 is no command.
+enum Gadget : int {
+  PlacesCombo = 2,
+  PlaceButton = 3,
+  KeepCheck = 4,
+  NameField = 5,
+  PickerButton = 6,
+  ActionButton = 7,
+  SettingsToggle = 11,
+  CommandPanel = 12,
+  ViewerPanel = 13,
+  PositionPanel = 14,
+  CommandCaption = 15,
+  CommandText = 16,
+  LocatePackerButton = 17,
+  DefaultOption = 18,
+  ExplorerOption = 19,
+  OtherOption = 20,
+  LocateViewerButton = 21,
+  RememberPositionCheck = 22,
+  VersionLabel = 23,
+  // Gadgets without a command number never report events.
+  NameCaption = 1001,
+  PackCountLabel = 1002,
+  OpenWithCaption = 1003,
+};
+
+enum Command : int {
+  kNoCommand = 0,
+  kPickerCommand = 6,        // PickerButton; Return while the action is disabled
+  kActionCommand = 7,        // ActionButton; Return while the action is enabled
+  kEscapeCommand = 8,
+  kRemovePlaceCommand = 9,   // PlaceMenu "Remove from list"
+  kExplorePlaceCommand = 10, // PlaceMenu "Open Explorer window"
+  kFirstPickerItem = 24,     // PickerMenu items: 24, 25, ...
+};
+
+struct WindowState {
+  bool open = false;
+  std::int64_t Width = 380;
+  std::int64_t WinX = 0;
+  std::int64_t WinY = 0;
+  std::int64_t KeepPos = 0;
+  int ActionState = 0;  // 0 unusable, 3 existing archive, 5 new archive; bit 0: action possible
+  toolkit::MenuHandle PlaceMenu = 0;
+  toolkit::MenuHandle PickerMenu = 0;
+};
+
+struct PlaceEntry {
+  std::int64_t Keep = 0;
+  Text Folder;
+};
+
+struct PlacesState {
+  std::vector<PlaceEntry> PlacesList;  // the first entry is the current place
+  Text CurrentPlace;
+};
+
+struct ViewerState {
+  Text ZipViewer;
+  std::int64_t Selected = 0;  // 0 default handler, 1 file manager, 2 other viewer
+  Text ViewerCommand;
+};
+
+}  // namespace quillbox

@@ -1,0 +1,520 @@
+#include "scripted/scripted_toolkit.h"
+
+#include <algorithm>
+
+namespace quillbox::scripted {
+namespace {
+
+using toolkit::Event;
+using toolkit::EventType;
+using toolkit::GadgetKind;
+
+State& TheState() {
+  static State state;
+  return state;
+}
+
+bool SameEvent(const Event& a, const Event& b) {
+  return a.type == b.type && a.gadget == b.gadget && a.kind == b.kind && a.id == b.id && a.files == b.files;
+}
+
+void QueueOwn(const Event& event) {
+  auto& own = TheState().ownQueue;
+  if (!own.empty() && SameEvent(own.back(), event)) return;
+  own.push_back(event);
+}
+
+void QueueSystem(const Event& event) { TheState().systemQueue.push_back(event); }
+
+Event GadgetEvent(int gadget, int kind) {
+  Event event;
+  event.type = EventType::kGadget;
+  event.gadget = gadget;
+  event.kind = kind;
+  return event;
+}
+
+Event Simple(EventType type) {
+  Event event;
+  event.type = type;
+  return event;
+}
+
+GadgetRecord* Find(int gadget) {
+  auto& gadgets = TheState().gadgets;
+  auto it = gadgets.find(gadget);
+  return it == gadgets.end() ? nullptr : &it->second;
+}
+
+bool IsStringField(int gadget) {
+  const GadgetRecord* record = Find(gadget);
+  return record != nullptr && record->spec.kind == GadgetKind::kStringField;
+}
+
+// Moves the focus; the string fields it leaves and reaches raise the toolkit's own focus kinds.
+void MoveFocus(int gadget) {
+  State& state = TheState();
+  if (state.focus == gadget) return;
+  if (IsStringField(state.focus)) QueueOwn(GadgetEvent(state.focus, toolkit::kKindOwnFocusLost));
+  state.focus = gadget;
+  if (IsStringField(gadget)) QueueOwn(GadgetEvent(gadget, toolkit::kKindOwnFocusGained));
+}
+
+int ClampHeight(int height) {
+  const WindowRecord& window = TheState().window;
+  if (!window.boundsSet) return height;
+  if (height < window.minHeight) height = window.minHeight;
+  if (window.maxHeight > 0 && height > window.maxHeight) height = window.maxHeight;
+  return height;
+}
+
+int ClampWidth(int width) {
+  const WindowRecord& window = TheState().window;
+  if (window.boundsSet && width < window.minWidth) width = window.minWidth;
+  return width;
+}
+
+}  // namespace
+
+State& Scripted() { return TheState(); }
+
+void Reset() { TheState() = State(); }
+
+void Then(std::function<void()> step) { TheState().script.push_back(std::move(step)); }
+
+void UserClicks(int gadget) {
+  GadgetRecord* record = Find(gadget);
+  if (record == nullptr || !record->enabled) return;
+  if (record->spec.kind == GadgetKind::kCheckBox) record->checked = !record->checked;
+  if (record->spec.kind == GadgetKind::kOptionButton) {
+    for (auto& [number, other] : TheState().gadgets) {
+      if (other.spec.kind == GadgetKind::kOptionButton && other.spec.parent == record->spec.parent) {
+        other.checked = number == gadget;
+      }
+    }
+  }
+  if (record->spec.kind != GadgetKind::kText && record->spec.kind != GadgetKind::kCentredText) {
+    MoveFocus(record->spec.kind == GadgetKind::kClickableText ? TheState().focus : gadget);
+    QueueSystem(GadgetEvent(gadget, toolkit::kKindClicked));
+  }
+}
+
+void UserDoubleClicks(int gadget) {
+  GadgetRecord* record = Find(gadget);
+  if (record == nullptr || !record->enabled) return;
+  UserClicks(gadget);
+  if (record->spec.kind == GadgetKind::kClickableText) QueueSystem(GadgetEvent(gadget, toolkit::kKindDoubleClicked));
+}
+
+void UserTypes(int gadget, const Text& text) {
+  GadgetRecord* record = Find(gadget);
+  if (record == nullptr || !record->enabled) return;
+  MoveFocus(gadget);
+  record->spec.text = text;
+  // Typing sends "about to be redrawn" and then "changed"; only the last becomes an event.
+  SystemMessage({GadgetEvent(gadget, toolkit::kKindAboutToRedraw), GadgetEvent(gadget, toolkit::kKindTextChanged)});
+}
+
+void UserSelects(int gadget, int index) {
+  GadgetRecord* record = Find(gadget);
+  if (record == nullptr || !record->enabled) return;
+  if (index < 0 || index >= static_cast<int>(record->items.size())) return;
+  MoveFocus(gadget);
+  record->selected = index;
+  QueueOwn(GadgetEvent(gadget, toolkit::kKindSelectionChanged));
+}
+
+void UserFocuses(int gadget) { MoveFocus(gadget); }
+
+void UserPresses(toolkit::Key key) {
+  auto& shortcuts = TheState().shortcuts;
+  auto it = shortcuts.find(key);
+  if (it == shortcuts.end()) return;
+  Event event = Simple(EventType::kMenu);
+  event.id = it->second;
+  QueueSystem(event);
+}
+
+void UserChoosesMenuItem(int id) {
+  Event event = Simple(EventType::kMenu);
+  event.id = id;
+  QueueSystem(event);
+}
+
+void UserDrops(const std::vector<Text>& paths) {
+  Event event = Simple(EventType::kFilesDropped);
+  event.files = paths;
+  QueueSystem(event);
+}
+
+void UserRightClicks(int gadget) {
+  const toolkit::Rect rect = toolkit::GadgetScreenRect(gadget);
+  TheState().cursor = {rect.left + 1, rect.top + 1};
+  Event event = Simple(EventType::kRightButtonUp);
+  event.gadget = gadget;
+  QueueSystem(event);
+}
+
+void UserRightClicksBackground() {
+  const WindowRecord& window = TheState().window;
+  TheState().cursor = {window.outerPosition.x + TheState().clientOffset.x + 2,
+                       window.outerPosition.y + TheState().clientOffset.y + 2};
+  QueueSystem(Simple(EventType::kOther));
+}
+
+void UserCloses() { QueueOwn(Simple(EventType::kClose)); }
+
+void UserResizes(int clientWidth, int clientHeight) {
+  WindowRecord& window = TheState().window;
+  window.clientWidth = ClampWidth(clientWidth);
+  window.clientHeight = ClampHeight(clientHeight);
+  window.state = toolkit::WindowState::kNormal;
+  QueueOwn(Simple(EventType::kSized));
+}
+
+void UserMinimises() { TheState().window.state = toolkit::WindowState::kMinimised; }
+
+void UserMaximises() {
+  TheState().window.state = toolkit::WindowState::kMaximised;
+  QueueOwn(Simple(EventType::kSized));
+}
+
+void UserRestores() {
+  TheState().window.state = toolkit::WindowState::kNormal;
+  QueueOwn(Simple(EventType::kSized));
+}
+
+void SystemMessage(const std::vector<Event>& notifications) {
+  if (!notifications.empty()) QueueSystem(notifications.back());
+}
+
+const GadgetRecord* FindGadget(int gadget) { return Find(gadget); }
+
+Text TextOf(int gadget) {
+  const GadgetRecord* record = Find(gadget);
+  return record == nullptr ? Text() : record->spec.text;
+}
+
+bool HasCall(const std::string& call) { return CallIndex(call) >= 0; }
+
+int CallIndex(const std::string& call) {
+  const auto& calls = TheState().calls;
+  auto it = std::find(calls.begin(), calls.end(), call);
+  return it == calls.end() ? -1 : static_cast<int>(it - calls.begin());
+}
+
+}  // namespace quillbox::scripted
+
+// --- the toolkit interface ---------------------------------------------------------
+namespace quillbox::toolkit {
+
+using scripted::Scripted;
+
+namespace {
+
+scripted::GadgetRecord* Gadget(int gadget) {
+  auto& gadgets = Scripted().gadgets;
+  auto it = gadgets.find(gadget);
+  return it == gadgets.end() ? nullptr : &it->second;
+}
+
+int FontIndex(FontRole role) { return static_cast<int>(role); }
+
+}  // namespace
+
+bool InitialiseToolkit() {
+  Scripted().calls.push_back("InitialiseToolkit");
+  return !Scripted().failInitialise;
+}
+
+WindowHandle FindTopLevelWindow(const Text& title) {
+  Scripted().calls.push_back("FindTopLevelWindow");
+  auto& others = Scripted().otherWindows;
+  for (std::size_t i = 0; i < others.size(); ++i) {
+    if (others[i].title == title) return i + 1;
+  }
+  return 0;
+}
+
+void RestoreAndRaise(WindowHandle window) {
+  auto& others = Scripted().otherWindows;
+  if (window == 0 || window > others.size()) return;
+  others[window - 1].restored = true;
+  others[window - 1].raised = true;
+}
+
+void CreateFont(FontRole role, const Text& face, int points, bool bold) {
+  Scripted().fonts[FontIndex(role)] = {true, face, points, bold};
+}
+
+void SetDefaultFont(FontRole role) { Scripted().defaultFont = role; }
+
+Size OuterSizeForClient(int clientWidth, int clientHeight) {
+  return {clientWidth + Scripted().frameExtra.width, clientHeight + Scripted().frameExtra.height};
+}
+
+Size PrimaryScreenSize() { return Scripted().screen; }
+
+bool OpenMainWindow(const WindowSpec& spec) {
+  Scripted().calls.push_back("OpenMainWindow");
+  if (Scripted().failOpenWindow) return false;
+  auto& window = Scripted().window;
+  window.open = true;
+  window.title = spec.title;
+  window.clientWidth = spec.clientWidth;
+  window.clientHeight = spec.clientHeight;
+  window.outerPosition = spec.outerPosition;
+  return true;
+}
+
+void AcceptDroppedFiles() { Scripted().window.acceptsDrops = true; }
+
+void SetClientSizeBounds(int minWidth, int minHeight, int maxHeight) {
+  auto& window = Scripted().window;
+  window.minWidth = minWidth;
+  window.minHeight = minHeight;
+  window.maxHeight = maxHeight;
+  window.boundsSet = true;
+}
+
+int ClientWidth() { return Scripted().window.clientWidth; }
+int ClientHeight() { return Scripted().window.clientHeight; }
+Point OuterPosition() { return Scripted().window.outerPosition; }
+WindowState GetWindowState() { return Scripted().window.state; }
+
+void SetClientHeight(int height) {
+  auto& window = Scripted().window;
+  if (window.boundsSet) {
+    if (height < window.minHeight) height = window.minHeight;
+    if (window.maxHeight > 0 && height > window.maxHeight) height = window.maxHeight;
+  }
+  Scripted().calls.push_back("SetClientHeight " + std::to_string(height));
+  window.clientHeight = height;
+  // The window's own resize is reported like any other.
+  Event event;
+  event.type = EventType::kSized;
+  auto& own = Scripted().ownQueue;
+  if (own.empty() || own.back().type != EventType::kSized) own.push_back(event);
+}
+
+void ShowMainWindow() {
+  Scripted().calls.push_back("ShowMainWindow");
+  Scripted().window.shown = true;
+  Scripted().window.state = WindowState::kNormal;
+}
+
+void MakeTopmost() {
+  Scripted().calls.push_back("MakeTopmost");
+  Scripted().window.topmost = true;
+}
+
+void CreateGadget(const GadgetSpec& spec) {
+  scripted::GadgetRecord record;
+  record.spec = spec;
+  record.creationIndex = static_cast<int>(Scripted().creationOrder.size());
+  record.font = Scripted().defaultFont;
+  Scripted().gadgets[spec.number] = record;
+  Scripted().creationOrder.push_back(spec.number);
+}
+
+void SetGadgetFont(int gadget, FontRole role) {
+  if (auto* record = Gadget(gadget)) record->font = role;
+}
+
+void SetTooltip(int gadget, const Text& tip) {
+  if (auto* record = Gadget(gadget)) record->tooltip = tip;
+}
+
+void SetGadgetText(int gadget, const Text& text) {
+  if (auto* record = Gadget(gadget)) record->spec.text = text;
+}
+
+Text GadgetText(int gadget) {
+  auto* record = Gadget(gadget);
+  return record == nullptr ? Text() : record->spec.text;
+}
+
+void SetCheck(int gadget, bool checked) {
+  if (auto* record = Gadget(gadget)) record->checked = checked;
+}
+
+bool IsChecked(int gadget) {
+  auto* record = Gadget(gadget);
+  return record != nullptr && record->checked;
+}
+
+void EnableGadget(int gadget, bool enabled) {
+  if (auto* record = Gadget(gadget)) record->enabled = enabled;
+}
+
+bool IsGadgetEnabled(int gadget) {
+  auto* record = Gadget(gadget);
+  return record != nullptr && record->enabled;
+}
+
+void FocusGadget(int gadget) {
+  if (Gadget(gadget) == nullptr) return;
+  Scripted().calls.push_back("FocusGadget " + std::to_string(gadget));
+  scripted::UserFocuses(gadget);
+}
+
+void MoveGadget(int gadget, int x, int y, int width, int height) {
+  auto* record = Gadget(gadget);
+  if (record == nullptr) return;
+  if (x != kUnchanged) record->spec.x = x;
+  if (y != kUnchanged) record->spec.y = y;
+  if (width != kUnchanged) record->spec.width = width;
+  if (height != kUnchanged) record->spec.height = height;
+}
+
+void SetInnerLeftMargin(int gadget, int pixels) {
+  if (auto* record = Gadget(gadget)) record->innerLeftMargin = pixels;
+}
+
+void SetHandCursor(int gadget) {
+  if (auto* record = Gadget(gadget)) {
+    record->handCursor = true;
+    Scripted().calls.push_back("SetHandCursor " + std::to_string(gadget));
+  }
+}
+
+void SetTextColour(int gadget, Colour colour) {
+  if (auto* record = Gadget(gadget)) record->colour = colour;
+}
+
+void ClearList(int gadget) {
+  if (auto* record = Gadget(gadget)) {
+    record->items.clear();
+    record->selected = -1;
+  }
+}
+
+void AppendListItem(int gadget, const Text& text) {
+  if (auto* record = Gadget(gadget)) record->items.push_back(text);
+}
+
+void SelectListItem(int gadget, int index) {
+  if (auto* record = Gadget(gadget)) {
+    record->selected = index >= 0 && index < static_cast<int>(record->items.size()) ? index : -1;
+  }
+}
+
+int SelectedListItem(int gadget) {
+  auto* record = Gadget(gadget);
+  return record == nullptr ? -1 : record->selected;
+}
+
+Rect GadgetScreenRect(int gadget) {
+  auto* record = Gadget(gadget);
+  if (record == nullptr) return {};
+  int x = record->spec.x;
+  int y = record->spec.y;
+  for (int parent = record->spec.parent; parent != 0;) {
+    auto* panel = Gadget(parent);
+    if (panel == nullptr) break;
+    x += panel->spec.x;
+    y += panel->spec.y;
+    parent = panel->spec.parent;
+  }
+  const auto& state = Scripted();
+  x += state.window.outerPosition.x + state.clientOffset.x;
+  y += state.window.outerPosition.y + state.clientOffset.y;
+  return {x, y, x + record->spec.width, y + record->spec.height};
+}
+
+Point ClientToScreen(int gadget, Point client) {
+  const Rect rect = GadgetScreenRect(gadget);
+  return {rect.left + client.x, rect.top + client.y};
+}
+
+Point CursorPosition() { return Scripted().cursor; }
+
+MenuHandle CreatePopupMenu() {
+  const MenuHandle handle = Scripted().nextMenu++;
+  Scripted().menus[handle] = {};
+  return handle;
+}
+
+void AppendMenuItem(MenuHandle menu, int id, const Text& text) {
+  auto it = Scripted().menus.find(menu);
+  if (it != Scripted().menus.end()) it->second.items.emplace_back(id, text);
+}
+
+void ShowPopupMenu(MenuHandle menu, Point screen) {
+  auto it = Scripted().menus.find(menu);
+  if (it == Scripted().menus.end()) return;
+  it->second.timesShown += 1;
+  it->second.shownAt = screen;
+  Scripted().calls.push_back("ShowPopupMenu " + std::to_string(menu));
+}
+
+Text MenuItemText(MenuHandle menu, int id) {
+  auto it = Scripted().menus.find(menu);
+  if (it == Scripted().menus.end()) return Text();
+  for (const auto& [itemId, text] : it->second.items) {
+    if (itemId == id) return text;
+  }
+  return Text();
+}
+
+void DestroyPopupMenu(MenuHandle menu) {
+  auto it = Scripted().menus.find(menu);
+  if (it != Scripted().menus.end()) it->second.destroyed = true;
+}
+
+void AddShortcut(Key key, int id) { Scripted().shortcuts[key] = id; }
+
+Event WaitEvent() {
+  auto& state = Scripted();
+  for (;;) {
+    if (!state.ownQueue.empty()) {
+      Event event = state.ownQueue.front();
+      state.ownQueue.pop_front();
+      return event;
+    }
+    if (!state.systemQueue.empty()) {
+      Event event = state.systemQueue.front();
+      state.systemQueue.pop_front();
+      return event;
+    }
+    if (state.script.empty()) {
+      // Nothing left to play: end the run the way a user closing the window would.
+      state.ranDry = true;
+      Event close;
+      close.type = EventType::kClose;
+      return close;
+    }
+    auto step = std::move(state.script.front());
+    state.script.pop_front();
+    step();
+  }
+}
+
+Text OpenFileRequester(const Text& title, const Text& startPath, const Text& filter) {
+  auto& state = Scripted();
+  state.requesters.push_back({scripted::RequesterCall::kOpenFile, title, startPath, filter});
+  if (state.requesterAnswers.empty()) return Text();
+  Text answer = state.requesterAnswers.front();
+  state.requesterAnswers.pop_front();
+  return answer;
+}
+
+Text FolderRequester(const Text& title, const Text& startFolder) {
+  auto& state = Scripted();
+  state.requesters.push_back({scripted::RequesterCall::kFolder, title, startFolder, Text()});
+  if (state.requesterAnswers.empty()) return Text();
+  Text answer = state.requesterAnswers.front();
+  state.requesterAnswers.pop_front();
+  return answer;
+}
+
+void WarningMessage(const Text& text, const Text& title) { Scripted().messages.push_back({text, title}); }
+
+void Beep(BeepKind kind) { Scripted().beeps.push_back(kind); }
+
+void ReleaseToolkit() {
+  Scripted().calls.push_back("ReleaseToolkit");
+  Scripted().released = true;
+}
+
+}  // namespace quillbox::toolkit

@@ -1,0 +1,153 @@
+// The scripted toolkit: the windowing toolkit of the tests. It records every
+// call the program makes on the window and its gadgets, and plays the events
+// that a test queues, as a user's actions would raise them:
+// - changes the program makes itself raise no event;
+// - close, size, the list's change of selection and the string field's own
+//   focus kinds go through the toolkit's own queue, which a wait serves
+//   first, and an event equal to the last one waiting there is not queued twice;
+// - of the notifications of one system message only the last becomes an event.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit.h"
+
+namespace quillbox::scripted {
+
+struct GadgetRecord {
+  toolkit::GadgetSpec spec;
+  int creationIndex = 0;
+  toolkit::FontRole font = toolkit::FontRole::kNormal;
+  Text tooltip;
+  bool checked = false;
+  bool enabled = true;
+  int innerLeftMargin = 0;
+  bool handCursor = false;
+  toolkit::Colour colour = 0;
+  std::vector<Text> items;  // drop-down list items
+  int selected = -1;
+};
+
+struct FontRecord {
+  bool created = false;
+  Text face;
+  int points = 0;
+  bool bold = false;
+};
+
+struct MenuRecord {
+  std::vector<std::pair<int, Text>> items;
+  int timesShown = 0;
+  toolkit::Point shownAt;
+  bool destroyed = false;
+};
+
+struct WindowRecord {
+  bool open = false;
+  bool shown = false;
+  bool topmost = false;
+  bool acceptsDrops = false;
+  Text title;
+  int clientWidth = 0;
+  int clientHeight = 0;
+  toolkit::Point outerPosition;
+  toolkit::WindowState state = toolkit::WindowState::kNormal;
+  int minWidth = 0;
+  int minHeight = 0;
+  int maxHeight = 0;  // 0: no bound
+  bool boundsSet = false;
+};
+
+struct OtherWindow {
+  Text title;
+  bool restored = false;
+  bool raised = false;
+};
+
+struct RequesterCall {
+  enum Kind { kOpenFile, kFolder } kind = kOpenFile;
+  Text title;
+  Text start;
+  Text filter;
+};
+
+struct MessageRecord {
+  Text text;
+  Text title;
+};
+
+// The whole state of the scripted toolkit, reachable from a test.
+struct State {
+  // Set by a test before the program starts.
+  bool failInitialise = false;
+  bool failOpenWindow = false;
+  toolkit::Size screen{1920, 1080};
+  toolkit::Size frameExtra{16, 39};   // outer size minus client size
+  toolkit::Point clientOffset{8, 31}; // client area's top-left inside the outer frame
+  std::vector<OtherWindow> otherWindows;  // top-level windows of other programs
+  std::deque<Text> requesterAnswers;      // answers for the next requesters; empty: cancelled
+
+  // Recorded.
+  WindowRecord window;
+  std::map<int, GadgetRecord> gadgets;
+  std::vector<int> creationOrder;
+  FontRecord fonts[3];
+  toolkit::FontRole defaultFont = toolkit::FontRole::kNormal;
+  std::map<int, MenuRecord> menus;
+  std::map<toolkit::Key, int> shortcuts;
+  int focus = 0;
+  toolkit::Point cursor{0, 0};
+  std::vector<RequesterCall> requesters;
+  std::vector<MessageRecord> messages;
+  std::vector<toolkit::BeepKind> beeps;
+  std::vector<std::string> calls;  // the program's window calls in order, e.g. "ShowMainWindow"
+  bool released = false;
+  bool ranDry = false;  // a wait found nothing left to play and answered with a close request
+
+  // Events waiting: the toolkit's own queue is served first.
+  std::deque<toolkit::Event> ownQueue;
+  std::deque<toolkit::Event> systemQueue;
+  // Steps a test runs when the program waits and no event is left.
+  std::deque<std::function<void()>> script;
+  int nextMenu = 1;
+};
+
+State& Scripted();
+// A fresh toolkit for the next test.
+void Reset();
+
+// Runs `step` when the program next waits with no event left; a step usually
+// plays a user's action.
+void Then(std::function<void()> step);
+
+// --- a user's actions ------------------------------------------------------------
+void UserClicks(int gadget);        // buttons, check boxes, option buttons, the clickable text
+void UserDoubleClicks(int gadget);  // a click and then a double-click
+void UserTypes(int gadget, const Text& text);  // the string field's whole new text
+void UserSelects(int gadget, int index);       // the drop-down list
+void UserFocuses(int gadget);
+void UserPresses(toolkit::Key key);
+void UserChoosesMenuItem(int id);  // an item of the popup menu last shown
+void UserDrops(const std::vector<Text>& paths);
+void UserRightClicks(int gadget);   // the button released over a gadget
+void UserRightClicksBackground();   // on the window's own background
+void UserCloses();
+void UserResizes(int clientWidth, int clientHeight);
+void UserMinimises();
+void UserMaximises();
+void UserRestores();
+// One system message that makes a control send several notifications.
+void SystemMessage(const std::vector<toolkit::Event>& notifications);
+
+// --- looking at the result ---------------------------------------------------------
+const GadgetRecord* FindGadget(int gadget);
+Text TextOf(int gadget);
+bool HasCall(const std::string& call);
+// Position of a call in `calls`, -1 when it was not made.
+int CallIndex(const std::string& call);
+
+}  // namespace quillbox::scripted
