@@ -26,6 +26,12 @@ bool SetCurrentDirectory(const Text& folder);
 // with the separator).
 Text SettingsPathFor(const Text& programFolder);
 
+// The private per-user folder, ending with the separator: %temp% on Windows;
+// on POSIX $XDG_RUNTIME_DIR when set, else $TMPDIR (or /tmp) + /quillbox-<uid>,
+// created with mode 0700 and refused unless owned by the user and not a link.
+// Empty when no safe folder can be had.
+Text PrivateFolder();
+
 // A per-user lock that makes the single-instance test atomic. True when this
 // process now holds it (until it ends); false when another start holds it.
 bool AcquireInstanceLock();
