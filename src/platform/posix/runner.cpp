@@ -293,9 +293,11 @@ RunResult RunProgram(const RunRequest& request) {
     RunResult result = Spawn(executable, arguments, request);
     if (result.started) return result;
   }
-  // Not a program (a document such as an archive, or a file the system cannot run).
+  // Not a program (a document such as an archive, or a file the system cannot
+  // run). A hidden run is never handed over: its caller wants that program's
+  // own result, not a desktop application's.
   RunResult result;
-  if (IsRegularFile(program)) result.started = OpenWithDefaultApplication(program);
+  if (!request.hide && IsRegularFile(program)) result.started = OpenWithDefaultApplication(program);
   return result;
 }
 
