@@ -184,6 +184,12 @@ void UserRestores() {
   QueueOwn(Simple(EventType::kSized));
 }
 
+// A move is no size event; the program only reads the position at exit.
+void UserMoves(toolkit::Point outerPosition) {
+  TheState().window.outerPosition = outerPosition;
+  QueueSystem(Simple(EventType::kOther));
+}
+
 void SystemMessage(const std::vector<Event>& notifications) {
   if (!notifications.empty()) QueueSystem(notifications.back());
 }

@@ -143,6 +143,8 @@ void UserResizes(int clientWidth, int clientHeight);
 void UserMinimises();
 void UserMaximises();
 void UserRestores();
+// Drags the window so that its outer frame's top-left corner is at a screen point.
+void UserMoves(toolkit::Point outerPosition);
 // One system message that makes a control send several notifications.
 void SystemMessage(const std::vector<toolkit::Event>& notifications);
 
