@@ -78,9 +78,9 @@ TEST_F(ActionTest, TheArchivePathIsThePlaceAndTheTrimmedName) {
     program = Program();
     program.places.CurrentPlace = T(place);
     StartUp({});
-    Act("  new.zip ");
+    Act("  new.ZIP ");
     EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction) << place;
-    EXPECT_EQ(RecordedArguments(), std::vector<std::string>{(out / "new.zip").string()}) << place;
+    EXPECT_EQ(RecordedArguments(), std::vector<std::string>{(out / "new.ZIP").string()}) << place;
     fs::remove(Record());
   }
 }

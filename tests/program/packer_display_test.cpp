@@ -120,12 +120,17 @@ TEST_F(PackerDisplayTest, LocatingThePackerAsksForIt) {
   EXPECT_EQ(asked.filter, u"7z executable | 7z.exe");
   EXPECT_EQ(U(program.archive.ZipCommand), located.string());
   ExpectFound(u"7z.exe " + kDefaultTemplate, 0);
+  program.settings.CurrentSection = u"Command";
+  EXPECT_EQ(U(SettingsAccess(program.settings, Read, u"ZipCommand", Text())), located.string());
 
   // Cancelled: the command is dropped and the system is searched again (nothing there).
   LocatePacker(program);
   EXPECT_TRUE(program.archive.ZipCommand.empty());
   UpdatePackerDisplay(program);
   ExpectNotFound();
+  // Only a picked file is stored.
+  program.settings.CurrentSection = u"Command";
+  EXPECT_EQ(U(SettingsAccess(program.settings, Read, u"ZipCommand", Text())), located.string());
 }
 
 }  // namespace
