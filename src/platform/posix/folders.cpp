@@ -23,26 +23,27 @@ std::string EnvironmentValue(const char* name) {
   return value == nullptr ? std::string() : std::string(value);
 }
 
-std::string HomeFolder() {
-  std::string home = EnvironmentValue("HOME");
-  if (!home.empty()) return home;
-  const struct passwd* user = getpwuid(geteuid());
-  return user == nullptr || user->pw_dir == nullptr ? std::string() : std::string(user->pw_dir);
-}
-
-std::string WithoutTrailingSlashes(std::string folder) {
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder;
+// The home folder without trailing slashes, so that "/Desktop" can follow
+// it (the root folder becomes the empty text); false when there is none.
+bool FindHomeFolder(std::string& home) {
+  home = EnvironmentValue("HOME");
+  if (home.empty()) {
+    const struct passwd* user = getpwuid(geteuid());
+    if (user == nullptr || user->pw_dir == nullptr || user->pw_dir[0] == '\0') return false;
+    home = user->pw_dir;
+  }
+  while (!home.empty() && home.back() == '/') home.pop_back();
+  return true;
 }
 
 // The desktop folder named in user-dirs.dirs, a line such as
 // XDG_DESKTOP_DIR="$HOME/Desktop" (a path relative to the home folder or an
 // absolute one; a backslash escapes the next character). Empty when the file
 // names none.
-std::string DesktopFromUserDirs(const std::string& home) {
+std::string DesktopFromUserDirs(bool hasHome, const std::string& home) {
   std::string config = EnvironmentValue("XDG_CONFIG_HOME");
   if (config.empty() || config.front() != '/') {
-    if (home.empty()) return std::string();
+    if (!hasHome) return std::string();
     config = home + "/.config";
   }
   std::ifstream file(config + "/user-dirs.dirs");
@@ -60,7 +61,7 @@ std::string DesktopFromUserDirs(const std::string& home) {
     std::string folder;
     const std::string_view homeReference = "$HOME";
     if (line.compare(at, homeReference.size(), homeReference) == 0) {
-      if (home.empty()) continue;
+      if (!hasHome) continue;
       folder = home;
       at += homeReference.size();
     } else if (line.compare(at, 1, "/") != 0) {
@@ -118,15 +119,15 @@ std::vector<FolderEntry> ListFolder(const Text& folder, const Text& pattern) {
 }
 
 Text DefaultPlaceFolder() {
-  const std::string home = HomeFolder();
-  std::string desktop = DesktopFromUserDirs(home);
+  std::string home;
+  const bool hasHome = FindHomeFolder(home);
+  std::string desktop = DesktopFromUserDirs(hasHome, home);
   if (desktop.empty()) {
-    if (home.empty()) return Text();
+    if (!hasHome) return Text();
     desktop = home + "/Desktop";
   }
-  desktop = WithoutTrailingSlashes(desktop);
-  if (desktop.back() != '/') desktop += '/';
-  return TextFromUtf8(desktop);
+  while (!desktop.empty() && desktop.back() == '/') desktop.pop_back();
+  return TextFromUtf8(desktop + "/");
 }
 
 void ExploreFolder(const Text& folder) {
