@@ -47,6 +47,9 @@ Text TextFromAnsi(std::string_view bytes);
 std::string AnsiFromText(TextView text, bool* exact = nullptr);
 // The platform's lower-case mapping of a whole text.
 Text LowerCase(TextView text);
+// True when LowerCase(a) equals LowerCase(b); folds character by character
+// and builds no text, so comparing names costs no allocation.
+bool SameLowerCase(TextView a, TextView b);
 
 // --- environment ---------------------------------------------------------------
 Text GetEnvironment(const Text& name);  // empty when not set
