@@ -30,6 +30,15 @@ class StartUpTest : public ProgramTest {
   }
 
   static std::string Directory() { return Utf8FromText(sys::CurrentDirectory()); }
+
+  // Position of the last such call before `before`, -1 when there is none.
+  static int LastCallBefore(const std::string& call, int before) {
+    const auto& calls = Scripted().calls;
+    for (int i = std::min(before, static_cast<int>(calls.size())) - 1; i >= 0; --i) {
+      if (calls[static_cast<std::size_t>(i)] == call) return i;
+    }
+    return -1;
+  }
 };
 
 TEST_F(StartUpTest, RunsTheStepsInOrderAndEndsWithZero) {
@@ -40,9 +49,14 @@ TEST_F(StartUpTest, RunsTheStepsInOrderAndEndsWithZero) {
       "ShowMainWindow",    "MakeTopmost",        "SetHandCursor 11", "FocusGadget 5",
       "WaitEvent",         "ReleaseToolkit",
   };
+  // Each call as the start-up's last one of its kind before the loop.
+  const int loop = scripted::CallIndex("WaitEvent");
+  const auto at = [&](const std::string& call) {
+    return call == "WaitEvent" || call == "ReleaseToolkit" ? scripted::CallIndex(call) : LastCallBefore(call, loop);
+  };
   for (std::size_t i = 0; i + 1 < order.size(); ++i) {
-    EXPECT_GE(scripted::CallIndex(order[i]), 0) << order[i];
-    EXPECT_LT(scripted::CallIndex(order[i]), scripted::CallIndex(order[i + 1])) << order[i] << " before " << order[i + 1];
+    EXPECT_GE(at(order[i]), 0) << order[i];
+    EXPECT_LT(at(order[i]), at(order[i + 1])) << order[i] << " before " << order[i + 1];
   }
   EXPECT_TRUE(Scripted().window.shown);
   EXPECT_TRUE(Scripted().window.topmost);
