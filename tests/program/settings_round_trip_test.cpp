@@ -50,9 +50,7 @@ TEST_F(SettingsRoundTripTest, EveryEndingSavesTheSameWay) {
   std::string first;
   for (const auto& [name, end] : endings) {
     SCOPED_TRACE(name);
-    scripted::Reset();
-    program = Program();
-    program.start.programFile = TextFromUtf8(programFile);
+    Restart();
     WriteSettings(SettingsBesideProgram(), stored);
     scripted::Then([] { scripted::UserResizes(450, 125); });
     scripted::Then([this, end = end] { end(program); });
@@ -74,9 +72,7 @@ TEST_F(SettingsRoundTripTest, AMinimisedOrMaximisedWindowWritesNoMainSection) {
   };
   for (const auto& [name, leave] : states) {
     SCOPED_TRACE(name);
-    scripted::Reset();
-    program = Program();
-    program.start.programFile = TextFromUtf8(programFile);
+    Restart();
     WriteSettings(SettingsBesideProgram(), stored);
     // Changed in this run, and lost with it.
     scripted::Then([] {
@@ -110,9 +106,7 @@ TEST_F(SettingsRoundTripTest, AStoredPositionIsUsedAsItIsAndKeptUpToDate) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("KeepPos ") + c.keepPos);
-    scripted::Reset();
-    program = Program();
-    program.start.programFile = TextFromUtf8(programFile);
+    Restart();
     WriteSettings(SettingsBesideProgram(),
                   std::string("[Main]\r\nWinX=-2000\r\nWinY=5000\r\nKeepPos=") + c.keepPos + "\r\n");
     toolkit::Point openedAt;
@@ -147,9 +141,7 @@ TEST_F(SettingsRoundTripTest, AStoredWidthOpensTheWindowThatWide) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("Width ") + c.width);
-    scripted::Reset();
-    program = Program();
-    program.start.programFile = TextFromUtf8(programFile);
+    Restart();
     WriteSettings(SettingsBesideProgram(), std::string("[Main]\r\nWidth=") + c.width + "\r\n");
     int opened = 0;
     int combo = 0;
