@@ -49,6 +49,8 @@ char32_t CodePointAt(TextView text, std::size_t at, std::size_t* units) {
   return unit;
 }
 
+char16_t AsciiLower(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit; }
+
 char32_t LowerCodePoint(char32_t code) {
   if (code < 0x80) return code >= 'A' && code <= 'Z' ? code + 32 : code;
   if (code >= 0xD800 && code <= 0xDFFF) return code;  // a lone surrogate stays as it is
@@ -167,10 +169,23 @@ Text LowerCase(TextView text) {
 }
 
 bool SameLowerCase(TextView a, TextView b) {
+  // Lower-casing keeps the length of every text (each code point lowers to
+  // one of the same plane), so texts of different lengths never match, and
+  // an ASCII unit at the same place in both can be compared at once.
+  if (a.size() != b.size()) return false;
+  if (!a.empty() && (a.back() | b.back()) < 0x80 && AsciiLower(a.back()) != AsciiLower(b.back())) return false;
   std::size_t i = 0;
   std::size_t j = 0;
   while (i < a.size() && j < b.size()) {
-    if (a[i] == b[j] && a[i] < 0xD800) {  // the same character lowers the same way
+    const char16_t x = a[i];
+    const char16_t y = b[j];
+    if ((x | y) < 0x80) {  // plain ASCII, by far the most common case
+      if (x != y && AsciiLower(x) != AsciiLower(y)) return false;
+      ++i;
+      ++j;
+      continue;
+    }
+    if (x == y && x < 0xD800) {  // the same character lowers the same way
       ++i;
       ++j;
       continue;
