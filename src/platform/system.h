@@ -34,6 +34,8 @@ Text PrivateFolder();
 
 // A per-user lock that makes the single-instance test atomic. True when this
 // process now holds it (until it ends); false when another start holds it.
+// True as well when no lock can be had at all (no private folder), so that
+// the program still starts.
 bool AcquireInstanceLock();
 // Sleeps the calling thread.
 void Pause(int milliseconds);
