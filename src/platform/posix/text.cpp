@@ -21,15 +21,12 @@ bool IsUndefinedAnsiByte(unsigned char byte) {
 }
 
 // One converter per direction, opened on first use and kept for the run.
-iconv_t Converter(const char* to, const char* from) {
-  return iconv_open(to, from);
-}
 iconv_t AnsiToText() {
-  static const iconv_t converter = Converter(kUtf16Native, "WINDOWS-1252");
+  static const iconv_t converter = iconv_open(kUtf16Native, "WINDOWS-1252");
   return converter;
 }
 iconv_t TextToAnsi() {
-  static const iconv_t converter = Converter("WINDOWS-1252", kUtf16Native);
+  static const iconv_t converter = iconv_open("WINDOWS-1252", kUtf16Native);
   return converter;
 }
 bool Usable(iconv_t converter) { return converter != reinterpret_cast<iconv_t>(-1); }
