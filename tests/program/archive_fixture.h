@@ -49,6 +49,25 @@ inline void WriteScript(const fs::path& path, const std::string& body) {
 inline Text T(const std::string& utf8) { return TextFromUtf8(utf8); }
 inline std::string U(const Text& text) { return Utf8FromText(text); }
 
+// The names stored in an archive, as 7-Zip lists them.
+inline std::vector<std::string> ArchiveNames(const fs::path& archive) {
+  sys::RunRequest request;
+  request.program = u"7zz";
+  request.arguments = {u"l", u"-slt", u"-ba", T(archive.string())};
+  request.wait = true;
+  request.hide = true;
+  const sys::RunResult listing = sys::RunProgram(request);
+  EXPECT_TRUE(listing.exited && listing.exitCode == 0) << listing.errors;
+  std::vector<std::string> names;
+  std::istringstream in(listing.output);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("Path = ", 0) == 0) names.push_back(line.substr(7));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // Sets environment variables for one test and puts the old values back after it.
 class EnvironmentGuard {
  public:
@@ -179,25 +198,6 @@ class ArchiveTest : public ::testing::Test {
       texts.push_back(message.text);
     }
     return texts;
-  }
-
-  // The names stored in an archive, as 7-Zip lists them.
-  std::vector<std::string> ArchiveNames(const fs::path& archive) const {
-    sys::RunRequest request;
-    request.program = u"7zz";
-    request.arguments = {u"l", u"-slt", u"-ba", T(archive.string())};
-    request.wait = true;
-    request.hide = true;
-    const sys::RunResult listing = sys::RunProgram(request);
-    EXPECT_TRUE(listing.exited && listing.exitCode == 0) << listing.errors;
-    std::vector<std::string> names;
-    std::istringstream in(listing.output);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.rfind("Path = ", 0) == 0) names.push_back(line.substr(7));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
   }
 
   EnvironmentGuard env;
