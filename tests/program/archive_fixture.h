@@ -123,9 +123,15 @@ class ArchiveTest : public ::testing::Test {
     BuildGadgets();
   }
 
+  // A viewer is never waited for: one still writing its record may refill
+  // the folder while it goes, so a second sweep follows a pause.
   void TearDown() override {
     std::error_code ignored;
     fs::remove_all(root, ignored);
+    if (fs::exists(root)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      fs::remove_all(root, ignored);
+    }
   }
 
   void BuildGadgets() {
