@@ -67,10 +67,7 @@ TEST_F(PlacesTest, LoadsSectionMruUpToTheFirstEmptyValueAndWritesItBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    scripted::Reset();
-    program = Program();
-    program.start.programFile = TextFromUtf8(programFile);
-    program.start.arguments = {program.start.programFile};
+    Restart();
     StartWith("[Main]\r\nWidth=380\r\n" + (c.mru.empty() ? std::string() : "[MRU]\r\n" + c.mru));
     ExpectPlaces(c.places, true);
     ShutDown(program);
@@ -174,10 +171,7 @@ TEST_F(PlacesTest, ARunWithoutKeptPlacesWritesNoSectionMru) {
   ShutDown(program);
   EXPECT_FALSE(HasSection(SettingsInConfig(), "MRU"));
 
-  scripted::Reset();
-  program = Program();
-  program.start.programFile = TextFromUtf8(programFile);
-  program.start.arguments = {program.start.programFile};
+  Restart();
   StartWith("");
   ExpectPlaces({DesktopPlace()}, true);
 }
@@ -215,10 +209,7 @@ TEST_F(PlacesTest, DroppedItems) {
   const std::string desktop = DesktopPlace();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    scripted::Reset();
-    program = Program();
-    program.start.programFile = TextFromUtf8(programFile);
-    program.start.arguments = {program.start.programFile};
+    Restart();
     StartWith("");
     scripted::UserDrops({TextFromUtf8(c.dropped)});
     Handle();

@@ -16,11 +16,8 @@ using testing::WindowTest;
 
 class ViewerChoiceTest : public WindowTest {
  protected:
-  void Restart(const std::string& iniText) {
-    scripted::Reset();
-    program = Program();
-    program.start.programFile = TextFromUtf8(programFile);
-    program.start.arguments = {program.start.programFile};
+  void RestartWith(const std::string& iniText) {
+    Restart();
     StartWith(iniText);
   }
   std::string Saved(const char* key) { return SettingsValue(SettingsInConfig(), "Viewer", key); }
@@ -46,7 +43,7 @@ TEST_F(ViewerChoiceTest, StartStateCommandAndWhatIsWrittenAtExit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("Selected " + std::to_string(c.selected) + ", ZipViewer [" + c.zipViewer + "]");
-    Restart("[Viewer]\r\nSelected=" + std::to_string(c.selected) + "\r\nZipViewer=" + c.zipViewer + "\r\n");
+    RestartWith("[Viewer]\r\nSelected=" + std::to_string(c.selected) + "\r\nZipViewer=" + c.zipViewer + "\r\n");
     EXPECT_EQ(Checked(DefaultOption), c.defaultChecked);
     EXPECT_EQ(Checked(ExplorerOption), c.explorerChecked);
     EXPECT_EQ(Checked(OtherOption), c.otherChecked);
@@ -64,8 +61,8 @@ TEST_F(ViewerChoiceTest, StartStateCommandAndWhatIsWrittenAtExit) {
 
 TEST_F(ViewerChoiceTest, ChoosingAViewerOffersItWithoutCheckingIt) {
   const std::string chosen = scratch + "bin/ArcView.exe";
-  Restart("");
-  ASSERT_EQ(setenv("ProgramFiles", "C:\\Program Files", 1), 0);
+  RestartWith("");
+  environment.Set("ProgramFiles", "C:\\Program Files");
 
   // Cancelled: nothing changes.
   scripted::UserClicks(LocateViewerButton);
@@ -102,12 +99,11 @@ TEST_F(ViewerChoiceTest, ChoosingAViewerOffersItWithoutCheckingIt) {
   ShutDown(program);
   EXPECT_EQ(Saved("Selected"), "2");
   EXPECT_EQ(Saved("ZipViewer"), chosen);
-  unsetenv("ProgramFiles");
 }
 
 TEST_F(ViewerChoiceTest, WithoutProgramFilesTheRequesterStartsNowhere) {
-  unsetenv("ProgramFiles");
-  Restart("");
+  environment.Set("ProgramFiles", std::nullopt);
+  RestartWith("");
   scripted::UserClicks(LocateViewerButton);
   Handle();
   ASSERT_EQ(Scripted().requesters.size(), 1u);
@@ -117,7 +113,7 @@ TEST_F(ViewerChoiceTest, WithoutProgramFilesTheRequesterStartsNowhere) {
 TEST_F(ViewerChoiceTest, ClickingRememberPositionTwiceLeavesKeepPosAsItWas) {
   for (int keepPos : {0, 1}) {
     SCOPED_TRACE("KeepPos " + std::to_string(keepPos));
-    Restart("[Main]\r\nKeepPos=" + std::to_string(keepPos) + "\r\n");
+    RestartWith("[Main]\r\nKeepPos=" + std::to_string(keepPos) + "\r\n");
     ASSERT_EQ(program.window.KeepPos, keepPos);
     scripted::UserClicks(RememberPositionCheck);
     Handle();
