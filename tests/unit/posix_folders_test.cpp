@@ -1,5 +1,6 @@
 // The POSIX folder services on real folders: attributes, listings with a
 // pattern, and the desktop folder from the environment.
+#ifndef _WIN32
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -181,3 +182,4 @@ TEST_F(PosixFolders, DesktopFolderUsesDotConfigWithoutXdgConfigHome) {
 
 }  // namespace
 }  // namespace quillbox
+#endif  // _WIN32
