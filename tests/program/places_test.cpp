@@ -149,6 +149,17 @@ TEST_F(PlacesTest, ChooseBrowseKeepRemoveAndDropInOneRun) {
   EXPECT_EQ(SavedMru(), (std::vector<std::string>{"mru1=" + a, "mru2=" + b, "mru3=" + a}));
 }
 
+TEST_F(PlacesTest, ABrowsedFolderOfAnyLengthIsKeptWhole) {
+  std::string deep = "deep";
+  while (deep.size() < 600) deep += "/" + std::string(50, 'b');
+  const std::string folder = Folder(deep);
+  StartWith("");
+  Scripted().requesterAnswers.push_back(TextFromUtf8(folder));
+  scripted::UserClicks(PlaceButton);
+  Handle();
+  ExpectPlaces({folder, DesktopPlace()}, false);
+}
+
 TEST_F(PlacesTest, RemovingTheOnlyPlaceBringsBackTheDesktop) {
   const std::string a = Folder("A");
   StartWith("[MRU]\r\nmru1=" + a + "\r\n");
