@@ -138,6 +138,8 @@ TEST_F(PosixFolders, DesktopFolderFromTheUserDirectoriesOrTheHomeFolder) {
       {"XDG_DESKTOP_DIR=\"Desk\"\n", home + "/Desktop/"},
       {"XDG_DESKTOP_DIR=\"$HOME/Desk\n", home + "/Desktop/"},
       {"XDG_DESKTOP_DIRECTORY=\"/elsewhere\"\n", home + "/Desktop/"},
+      {"XDG_DESKTOP_DIR=\"$HOMEWORK/x\"\n", home + "/Desktop/"},
+      {"XDG_DESKTOP_DIR=\"$HOME\"\n", home + "/"},
   };
   environment_.Set("HOME", home);
   environment_.Set("XDG_CONFIG_HOME", config);
