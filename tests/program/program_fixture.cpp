@@ -90,6 +90,11 @@ void ProgramTest::SetUp() {
   }
   ASSERT_EQ(chdir(otherFolder.c_str()), 0);
 
+  Restart();
+}
+
+void ProgramTest::Restart() {
+  scripted::Reset();
   program = Program();
   program.start.programFile = TextFromUtf8(programFile);
   program.start.arguments = {program.start.programFile};
@@ -181,6 +186,47 @@ std::vector<std::string> ProgramTest::FilesBelow(const std::string& folder) {
   }
   std::sort(files.begin(), files.end());
   return files;
+}
+
+std::string AtOnceInProcesses(int count, const std::function<char(int index)>& attempt) {
+  int go[2];
+  int results[2];
+  int release[2];
+  if (pipe(go) != 0 || pipe(results) != 0 || pipe(release) != 0) return std::string();
+  std::vector<pid_t> children;
+  for (int i = 0; i < count; ++i) {
+    const pid_t child = fork();
+    if (child < 0) break;
+    if (child == 0) {
+      close(go[1]);
+      close(results[0]);
+      close(release[1]);
+      char ignored = 0;
+      while (read(go[0], &ignored, 1) > 0) {
+      }
+      scripted::Reset();
+      const char report[2] = {static_cast<char>('0' + i), attempt(i)};
+      if (write(results[1], report, 2) != 2) _exit(1);
+      while (read(release[0], &ignored, 1) > 0) {
+      }
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  close(go[0]);
+  close(results[1]);
+  close(release[0]);
+  close(go[1]);  // all go together
+  std::string reported(children.size(), '?');
+  char report[2];
+  for (std::size_t i = 0; i < children.size() && read(results[0], report, 2) == 2; ++i) {
+    const auto index = static_cast<std::size_t>(report[0] - '0');
+    if (index < reported.size()) reported[index] = report[1];
+  }
+  close(results[0]);
+  close(release[1]);
+  for (pid_t child : children) waitpid(child, nullptr, 0);
+  return reported;
 }
 
 LockHolder::LockHolder() {
