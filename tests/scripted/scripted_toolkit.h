@@ -64,6 +64,7 @@ struct WindowRecord {
 
 struct OtherWindow {
   Text title;
+  int hiddenForSearches = 0;  // the window appears only after this many searches
   bool restored = false;
   bool raised = false;
 };
@@ -104,7 +105,12 @@ struct State {
   std::vector<RequesterCall> requesters;
   std::vector<MessageRecord> messages;
   std::vector<toolkit::BeepKind> beeps;
-  std::vector<std::string> calls;  // the program's window calls in order, e.g. "ShowMainWindow"
+  // The program's window calls in order, e.g. "ShowMainWindow"; calls on a
+  // gadget carry its number, e.g. "SetGadgetText 7".
+  std::vector<std::string> calls;
+  // Called with each call as it is logged, before the call does its work:
+  // a test looks there at what the program had done by then.
+  std::function<void(const std::string&)> onCall;
   bool released = false;
   bool ranDry = false;  // a wait found nothing left to play and answered with a close request
 
@@ -124,6 +130,9 @@ void Reset();
 // plays a user's action.
 void Then(std::function<void()> step);
 
+// Logs one of the program's window calls (the toolkit's own bookkeeping).
+void Log(const std::string& call);
+
 // --- a user's actions ------------------------------------------------------------
 void UserClicks(int gadget);        // buttons, check boxes, option buttons, the clickable text
 void UserDoubleClicks(int gadget);  // a click and then a double-click
@@ -140,6 +149,8 @@ void UserResizes(int clientWidth, int clientHeight);
 void UserMinimises();
 void UserMaximises();
 void UserRestores();
+// Drags the window so that its outer frame's top-left corner is at a screen point.
+void UserMoves(toolkit::Point outerPosition);
 // One system message that makes a control send several notifications.
 void SystemMessage(const std::vector<toolkit::Event>& notifications);
 
