@@ -210,7 +210,9 @@ GtkWidget* NewWidget(Gadget& gadget) {
       GtkWidget* frame = gtk_frame_new(nullptr);
       gtk_frame_set_shadow_type(GTK_FRAME(frame), GTK_SHADOW_IN);
       gtk_style_context_add_class(gtk_widget_get_style_context(frame), "qb-panel");
-      gadget.container = gtk_fixed_new();
+      // A layout, not a GtkFixed: children reaching past the edge are cut
+      // there, and the panel keeps its size.
+      gadget.container = gtk_layout_new(nullptr, nullptr);
       gtk_container_add(GTK_CONTAINER(frame), gadget.container);
       gtk_widget_show(gadget.container);
       return frame;
@@ -228,16 +230,10 @@ GtkWidget* ContainerFor(int parent) {
 void Place(Gadget& gadget, bool first) {
   GtkWidget* container = ContainerFor(gadget.parent);
   gtk_widget_set_size_request(gadget.widget, std::max(gadget.width, 0), std::max(gadget.height, 0));
-  if (GTK_IS_LAYOUT(container)) {
-    if (first) {
-      gtk_layout_put(GTK_LAYOUT(container), gadget.widget, gadget.x, gadget.y);
-    } else {
-      gtk_layout_move(GTK_LAYOUT(container), gadget.widget, gadget.x, gadget.y);
-    }
-  } else if (first) {
-    gtk_fixed_put(GTK_FIXED(container), gadget.widget, gadget.x, gadget.y);
+  if (first) {
+    gtk_layout_put(GTK_LAYOUT(container), gadget.widget, gadget.x, gadget.y);
   } else {
-    gtk_fixed_move(GTK_FIXED(container), gadget.widget, gadget.x, gadget.y);
+    gtk_layout_move(GTK_LAYOUT(container), gadget.widget, gadget.x, gadget.y);
   }
 }
 

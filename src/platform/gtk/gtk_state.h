@@ -20,7 +20,7 @@ struct Gadget {
   int parent = 0;
   GtkWidget* widget = nullptr;     // the widget placed in its parent
   GtkWidget* label = nullptr;      // the label showing the text, where there is one
-  GtkWidget* container = nullptr;  // a panel's inner GtkFixed
+  GtkWidget* container = nullptr;  // a panel's inner layout
   int x = 0, y = 0, width = 0, height = 0;
   Text text;  // as the program set it
   toolkit::FontRole font = toolkit::FontRole::kNormal;

@@ -29,13 +29,16 @@ constexpr const char* kSansFaces =
 constexpr const char* kSymbolFaces = "\"DejaVu Sans\", \"Nimbus Sans\", sans-serif";
 
 // The theme's minimum heights and paddings would make the gadgets taller
-// than the layout's pixels; these rules let the given sizes hold.
+// than the layout's pixels; these rules let the given sizes hold. Check
+// marks are drawn by GTK itself rather than from the icon theme's SVG
+// images, which would load an SVG renderer at every start.
 constexpr const char* kLayoutRules = R"css(
 window.quillbox button { min-height: 0; min-width: 0; padding: 0 2px; }
 window.quillbox entry { min-height: 0; padding-top: 0; padding-bottom: 0; padding-right: 2px; }
 window.quillbox combobox button { min-height: 0; padding: 0 4px; }
 window.quillbox checkbutton, window.quillbox radiobutton { min-height: 0; padding: 0; }
 window.quillbox check, window.quillbox radio { min-width: 13px; min-height: 13px; margin: 0 4px 0 0; }
+window.quillbox check, window.quillbox radio { -gtk-icon-source: builtin; }
 window.quillbox frame.qb-panel > border {
   border-style: solid; border-width: 1px; border-radius: 0;
   border-color: #a0a0a0 #ffffff #ffffff #a0a0a0;
