@@ -182,6 +182,27 @@ case_toggle_opens_and_closes_panel() {
   return $result
 }
 
+# The outer frame's top-left corner (the client's without a window manager).
+read_frame_position() {
+  read_geometry "$1"
+  local info
+  info=$(xwininfo -id "$1")
+  FRAME_X=$((X - $(sed -n 's/^ *Relative upper-left X: *//p' <<<"$info")))
+  FRAME_Y=$((Y - $(sed -n 's/^ *Relative upper-left Y: *//p' <<<"$info")))
+  if ! has_window_manager; then FRAME_X=$X FRAME_Y=$Y; fi
+}
+
+case_kept_position_round_trip() {
+  new_program
+  write_settings "[Main]" "KeepPos=1" "WinX=140" "WinY=90" "[MRU]" "mru1=$program_dir/target/"
+  start_program || return 1
+  read_frame_position "$program_window"
+  [ "$FRAME_X,$FRAME_Y" = "140,90" ] || { echo "opened with its frame at $FRAME_X,$FRAME_Y" >&2; return 1; }
+  xdotool key Escape
+  program_ended || return 1
+  settings | grep -qx 'WinX=140' && settings | grep -qx 'WinY=90' || { settings >&2; return 1; }
+}
+
 run_program_cases() {
   [ -x "$build/quillbox" ] || { echo "no program built" >&2; return 1; }
   check "program: two files packed by name and Return, the chosen viewer ran" case_pack_two_files
@@ -191,4 +212,5 @@ run_program_cases() {
   check "program: the place menu's Remove from list removes the place" case_place_menu_removes_place
   check "program: a dropped folder becomes the place" case_dropped_folder_becomes_place
   check "program: the toggle opens and closes the settings panel" case_toggle_opens_and_closes_panel
+  check "program: a kept position opens the frame there and is saved unchanged" case_kept_position_round_trip
 }

@@ -78,12 +78,20 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
   return TRUE;
 }
 
+// The program's icon comes from the icon theme, whose loading would delay
+// the window; it is set once the window is up.
+gboolean SetProgramIcon(gpointer window) {
+  gtk_window_set_icon_name(GTK_WINDOW(window), "quillbox");
+  return G_SOURCE_REMOVE;
+}
+
 // Shown for the first time: without a window manager nobody else gives the
 // window the keyboard, and "shown" means "activated".
 gboolean OnMap(GtkWidget* widget, GdkEvent*, gpointer) {
   State& state = Toolkit();
   if (state.mappedOnce) return FALSE;
   state.mappedOnce = true;
+  g_idle_add(SetProgramIcon, widget);
   GdkScreen* screen = gtk_widget_get_screen(widget);
   if (!gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"))) {
     GdkDisplay* display = gtk_widget_get_display(widget);

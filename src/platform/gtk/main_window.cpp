@@ -70,7 +70,6 @@ bool OpenMainWindow(const WindowSpec& spec) {
   gtk_style_context_add_class(gtk_widget_get_style_context(window), gtk::FontClass(FontRole::kNormal));
   std::string title = Utf8FromText(spec.title);
   gtk_window_set_title(GTK_WINDOW(window), title.c_str());
-  gtk_window_set_icon_name(GTK_WINDOW(window), "quillbox");
   gtk_window_set_default_size(GTK_WINDOW(window), spec.clientWidth, spec.clientHeight);
   gtk_window_move(GTK_WINDOW(window), spec.outerPosition.x, spec.outerPosition.y);
 

@@ -30,8 +30,9 @@ constexpr const char* kSymbolFaces = "\"DejaVu Sans\", \"Nimbus Sans\", sans-ser
 
 // The theme's minimum heights and paddings would make the gadgets taller
 // than the layout's pixels; these rules let the given sizes hold. Check
-// marks are drawn by GTK itself rather than from the icon theme's SVG
-// images, which would load an SVG renderer at every start.
+// marks are drawn by GTK itself and the list's arrow by two gradients,
+// rather than from the icon theme's images, whose loading (and an SVG
+// renderer's) would delay every start.
 constexpr const char* kLayoutRules = R"css(
 window.quillbox button { min-height: 0; min-width: 0; padding: 0 2px; }
 window.quillbox entry { min-height: 0; padding-top: 0; padding-bottom: 0; padding-right: 2px; }
@@ -39,6 +40,12 @@ window.quillbox combobox button { min-height: 0; padding: 0 4px; }
 window.quillbox checkbutton, window.quillbox radiobutton { min-height: 0; padding: 0; }
 window.quillbox check, window.quillbox radio { min-width: 13px; min-height: 13px; margin: 0 4px 0 0; }
 window.quillbox check, window.quillbox radio { -gtk-icon-source: builtin; }
+window.quillbox combobox arrow {
+  -gtk-icon-source: none; min-width: 10px; min-height: 5px;
+  background-image: linear-gradient(to bottom left, currentColor 50%, transparent 50%),
+                    linear-gradient(to bottom right, currentColor 50%, transparent 50%);
+  background-size: 5px 5px; background-position: left center, right center; background-repeat: no-repeat;
+}
 window.quillbox frame.qb-panel > border {
   border-style: solid; border-width: 1px; border-radius: 0;
   border-color: #a0a0a0 #ffffff #ffffff #a0a0a0;
