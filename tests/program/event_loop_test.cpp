@@ -227,5 +227,28 @@ TEST_F(EventLoopTest, CommandsWithoutAHandlerDoNothing) {
   EXPECT_TRUE(Scripted().calls.empty());
 }
 
+TEST_F(ProgramTest, ReturnWithADisabledActionOffersTheArchivesAndAChoiceNamesOne) {
+  const std::string place = scratch + "out/";
+  WriteFile(place + "old.zip", "PK");
+  WriteSettings(SettingsBesideProgram(), "[MRU]\r\nmru1=" + place + "\r\n");
+  Text nameAfterChoice;
+  int actionAfterChoice = -1;
+  scripted::Then([] { scripted::UserPresses(toolkit::Key::kReturn); });
+  scripted::Then([&] {
+    // The picker is open: the name ".zip" cannot be acted on.
+    EXPECT_EQ(Scripted().menus.at(program.window.PickerMenu).timesShown, 1);
+    scripted::UserChoosesMenuItem(kFirstPickerItem);
+  });
+  scripted::Then([&] {
+    nameAfterChoice = scripted::TextOf(NameField);
+    actionAfterChoice = program.window.ActionState;
+    scripted::UserPresses(toolkit::Key::kEscape);
+  });
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(nameAfterChoice, u"old.zip");
+  EXPECT_EQ(actionAfterChoice, 3);  // an existing archive, before any other event
+  EXPECT_EQ(ReadFile(place + "old.zip"), "PK");  // nothing was packed
+}
+
 }  // namespace
 }  // namespace quillbox
