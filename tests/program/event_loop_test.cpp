@@ -117,6 +117,11 @@ TEST_F(EventLoopTest, CloseAndEscapeEndTheLoop) {
   HandleEvent(program, close);
   EXPECT_EQ(program.frame.QuitReason, 8);
 
+  // A toolkit that can no longer wait ends the run the same way.
+  program.frame.QuitReason = 0;
+  HandleEvent(program, Event{});
+  EXPECT_EQ(program.frame.QuitReason, 8);
+
   program.frame.QuitReason = 0;
   scripted::UserPresses(toolkit::Key::kEscape);
   RunEventLoop(program);
