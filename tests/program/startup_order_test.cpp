@@ -31,7 +31,7 @@ class StartUpOrderTest : public ProgramTest {
 
   Snapshot Take() {
     Snapshot now;
-    now.directory = Utf8FromText(sys::CurrentDirectory()) + "/";
+    now.directory = Utf8FromText(sys::CurrentDirectory() + sys::PathSeparator());
     now.settingsLoaded = !program.settings.document.empty();
     now.packingListWritten = Exists(runtimeFolder + "PackList.txt");
     for (const PlaceEntry& entry : program.places.PlacesList) now.placesLoaded |= entry.Folder == u"/kept/";
