@@ -49,6 +49,25 @@ inline void WriteScript(const fs::path& path, const std::string& body) {
 inline Text T(const std::string& utf8) { return TextFromUtf8(utf8); }
 inline std::string U(const Text& text) { return Utf8FromText(text); }
 
+// The names stored in an archive, as 7-Zip lists them.
+inline std::vector<std::string> ArchiveNames(const fs::path& archive) {
+  sys::RunRequest request;
+  request.program = u"7zz";
+  request.arguments = {u"l", u"-slt", u"-ba", T(archive.string())};
+  request.wait = true;
+  request.hide = true;
+  const sys::RunResult listing = sys::RunProgram(request);
+  EXPECT_TRUE(listing.exited && listing.exitCode == 0) << listing.errors;
+  std::vector<std::string> names;
+  std::istringstream in(listing.output);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("Path = ", 0) == 0) names.push_back(line.substr(7));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // Sets environment variables for one test and puts the old values back after it.
 class EnvironmentGuard {
  public:
@@ -104,9 +123,15 @@ class ArchiveTest : public ::testing::Test {
     BuildGadgets();
   }
 
+  // A viewer is never waited for: one still writing its record may refill
+  // the folder while it goes, so a second sweep follows a pause.
   void TearDown() override {
     std::error_code ignored;
     fs::remove_all(root, ignored);
+    if (fs::exists(root)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      fs::remove_all(root, ignored);
+    }
   }
 
   void BuildGadgets() {
@@ -179,25 +204,6 @@ class ArchiveTest : public ::testing::Test {
       texts.push_back(message.text);
     }
     return texts;
-  }
-
-  // The names stored in an archive, as 7-Zip lists them.
-  std::vector<std::string> ArchiveNames(const fs::path& archive) const {
-    sys::RunRequest request;
-    request.program = u"7zz";
-    request.arguments = {u"l", u"-slt", u"-ba", T(archive.string())};
-    request.wait = true;
-    request.hide = true;
-    const sys::RunResult listing = sys::RunProgram(request);
-    EXPECT_TRUE(listing.exited && listing.exitCode == 0) << listing.errors;
-    std::vector<std::string> names;
-    std::istringstream in(listing.output);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.rfind("Path = ", 0) == 0) names.push_back(line.substr(7));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
   }
 
   EnvironmentGuard env;
