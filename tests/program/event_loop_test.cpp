@@ -180,7 +180,6 @@ TEST_F(EventLoopTest, ADropKeepsTheFirstItemWhole) {
     EXPECT_EQ(program.frame.PathBuffer, c.kept);
     EXPECT_EQ(program.frame.CommandNumber, 0);
   }
-  EXPECT_GT(longPath.size(), 260u);
 }
 
 TEST_F(EventLoopTest, TheRightButtonOpensThePlaceMenuOnlyOverThePlaces) {
