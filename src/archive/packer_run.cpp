@@ -124,8 +124,10 @@ int CreateOrOpenArchive(Program& program, const Text& path) {
   }
   sys::RunRequest request;
   if (program.viewer.ViewerCommand.empty()) {
-    // An archive is no program: the runner hands it to the default application.
+    // An archive is no program: the runner hands it to the default application,
+    // and never runs a file that only poses as an archive.
     request.program = path;
+    request.document = true;
   } else {
     request.program = program.viewer.ViewerCommand;
     request.arguments = {path};

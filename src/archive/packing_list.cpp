@@ -47,12 +47,17 @@ void WritePackingList(Program& program) {
 
   archive.packingListPath = ExpandPath(u"%temp%" + Text(1, sys::PathSeparator()) + u"PackList.txt");
   std::string bytes = "\xEF\xBB\xBF";
+  // A name holding a line end would reach the packer as other names, perhaps
+  // of files the user never gave: such a list is not written at all.
+  bool everyNameFits = true;
   for (const Text& parameter : archive.parameters) {
+    everyNameFits = everyNameFits && parameter.find_first_of(u"\r\n") == Text::npos;
     bytes += Utf8FromText(parameter);
     bytes += "\r\n";
   }
   // Without a private folder the path would fall back to the root: nothing is written then.
-  archive.packingListWritten = !sys::PrivateFolder().empty() && sys::WriteNewFile(archive.packingListPath, bytes);
+  archive.packingListWritten =
+      everyNameFits && !sys::PrivateFolder().empty() && sys::WriteNewFile(archive.packingListPath, bytes);
   archive.packCountLabel = DecimalText(archive.PackCount) + u" items in packing list";
 }
 

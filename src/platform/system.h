@@ -126,6 +126,10 @@ struct RunRequest {
   Text workingFolder;   // empty: the current directory
   bool wait = false;    // block until the process has ended
   bool hide = false;    // no window, no console; output captured
+  // A document (the archive) for the desktop's default application: on POSIX
+  // it is never started itself, even when it carries the execute permission
+  // and begins like a script.
+  bool document = false;
 };
 
 struct RunResult {

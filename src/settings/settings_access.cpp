@@ -9,6 +9,10 @@ namespace {
 
 bool IsListKey(const Text& key) { return key == u"?"; }
 
+// Every line of the file ends at CR, LF or NUL: a name or value holding one
+// would come back as other lines, even as headers and keys of other sections.
+bool FitsOnOneLine(const Text& text) { return text.find_first_of(TextView(u"\r\n\0", 3)) == Text::npos; }
+
 // Where the walk over the document ended, and what it met.
 struct Walk {
   bool inSection = false;
@@ -147,8 +151,11 @@ std::int64_t LeadingNumber(TextView text) {
 }  // namespace
 
 Text SettingsAccess(SettingsStore& store, SettingsMode mode, const Text& key, const Text& text) {
-  // A key line needs a name that makes it neither a header nor a comment.
-  if (mode == Write && (key.empty() || key.front() == u';')) return text;
+  // A key line needs a name that makes it neither a header nor a comment, and
+  // both its parts must fit on the one line the file gives it.
+  if (mode == Write && (key.empty() || key.front() == u';' || !FitsOnOneLine(key) || !FitsOnOneLine(text))) {
+    return text;
+  }
   Text listed = IsListKey(key) ? text : Text();
   Walk walk = WalkDocument(store, mode, key, text, listed);
   SettingsDocument& lines = store.document;

@@ -13,7 +13,9 @@ namespace quillbox {
 namespace {
 
 using scripted::Scripted;
+#ifndef _WIN32
 using testing::LockHolder;
+#endif
 using testing::ProgramTest;
 
 class StartUpTest : public ProgramTest {
@@ -27,7 +29,8 @@ class StartUpTest : public ProgramTest {
     return files;
   }
 
-  static std::string Directory() { return Utf8FromText(sys::CurrentDirectory()); }
+  // The current directory ending with the separator, as the fixture's folders end.
+  static std::string Directory() { return Utf8FromText(sys::CurrentDirectory() + sys::PathSeparator()); }
 
   // Position of the last such call before `before`, -1 when there is none.
   static int LastCallBefore(const std::string& call, int before) {
@@ -67,10 +70,10 @@ TEST_F(StartUpTest, RunsTheStepsInOrderAndEndsWithZero) {
 }
 
 TEST_F(StartUpTest, RunsInTheProgramFolderWhereverItWasStartedFrom) {
-  ASSERT_EQ(Directory() + "/", otherFolder);
+  ASSERT_EQ(Directory(), otherFolder);
   ASSERT_TRUE(Start());
   EXPECT_EQ(program.frame.ProgramFolder, TextFromUtf8(programFolder));
-  EXPECT_EQ(Directory() + "/", programFolder);
+  EXPECT_EQ(Directory(), programFolder);
 }
 
 TEST_F(StartUpTest, FindsTheProgramFolderFromItsFileName) {
@@ -110,9 +113,10 @@ TEST_F(StartUpTest, ASecondStartRaisesTheRunningWindowAndTouchesNothing) {
   EXPECT_FALSE(scripted::HasCall("OpenMainWindow"));
   EXPECT_TRUE(Scripted().released);
   EXPECT_EQ(Files(), before);
-  EXPECT_EQ(Directory() + "/", otherFolder);
+  EXPECT_EQ(Directory(), otherFolder);
 }
 
+#ifndef _WIN32  // a second process holding the lock is made with fork
 TEST_F(StartUpTest, AStartThatFindsTheLockHeldWaitsForTheWindowAndRaisesIt) {
   LockHolder running;
   ASSERT_TRUE(running.holds());
@@ -129,7 +133,7 @@ TEST_F(StartUpTest, AStartThatFindsTheLockHeldWaitsForTheWindowAndRaisesIt) {
   EXPECT_TRUE(Scripted().otherWindows[0].raised);
   EXPECT_FALSE(scripted::HasCall("OpenMainWindow"));
   EXPECT_EQ(Files(), before);
-  EXPECT_EQ(Directory() + "/", otherFolder);
+  EXPECT_EQ(Directory(), otherFolder);
 }
 
 TEST_F(StartUpTest, AStartThatFindsTheLockHeldAndNoWindowGivesUpWritingNothing) {
@@ -141,6 +145,7 @@ TEST_F(StartUpTest, AStartThatFindsTheLockHeldAndNoWindowGivesUpWritingNothing) 
   EXPECT_FALSE(scripted::HasCall("RestoreAndRaise"));
   EXPECT_EQ(Files(), before);
 }
+#endif  // _WIN32
 
 TEST_F(StartUpTest, AWindowThatCannotOpenEndsTheRunWithoutSaving) {
   WriteSettings(SettingsBesideProgram(), "[Main]\r\nWidth=500\r\n");
@@ -159,23 +164,32 @@ TEST_F(StartUpTest, NoWindowSystemEndsAtOnce) {
   EXPECT_EQ(Run(), 0);
   EXPECT_FALSE(scripted::HasCall("FindTopLevelWindow"));
   EXPECT_FALSE(scripted::HasCall("OpenMainWindow"));
-  EXPECT_EQ(Directory() + "/", otherFolder);
+  EXPECT_EQ(Directory(), otherFolder);
   EXPECT_TRUE(FilesBelow(configHome).empty());
 }
 
+#ifndef _WIN32  // a second process holding the lock is made with fork
 // Many copies started at once, as a file manager does for several selected
 // files: one runs, every other one ends without writing anything.
 TEST_F(StartUpTest, OfManyConcurrentStartsExactlyOneOpensItsWindow) {
-  const std::string opened = testing::AtOnceInProcesses(6, [this](int) {
+  const auto packed = [this](std::size_t start) { return scratch + "file" + std::to_string(start); };
+  const std::string opened = testing::AtOnceInProcesses(6, [&](int start) {
     Program copy;
     copy.start.programFile = TextFromUtf8(programFile);
-    copy.start.arguments = {copy.start.programFile};
+    // Each start packs a file of its own.
+    copy.start.arguments = {copy.start.programFile, TextFromUtf8(packed(static_cast<std::size_t>(start)))};
     return StartUp(copy) && Scripted().window.open ? 'w' : '-';
   });
   ASSERT_EQ(opened.size(), 6u);
   EXPECT_EQ(std::count(opened.begin(), opened.end(), 'w'), 1) << opened;
   EXPECT_EQ(std::count(opened.begin(), opened.end(), '-'), 5) << opened;
+  // The packing list is the running start's alone.
+  const std::size_t running = opened.find('w');
+  ASSERT_NE(running, std::string::npos);
+  EXPECT_EQ(ReadFile(runtimeFolder + "PackList.txt"), "\xEF\xBB\xBF" + packed(running) + "\r\n");
 }
+
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace quillbox

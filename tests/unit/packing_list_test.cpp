@@ -140,6 +140,26 @@ TEST_F(PackingListTest, DoesNotWriteThroughALinkPlantedAtTheListPath) {
   EXPECT_EQ(program.archive.packCountLabel, u"1 items in packing list");
 }
 
+// One name per line: a name with a line end in it would hand the packer other
+// names, such as a file the user never chose.
+TEST_F(PackingListTest, ANameHoldingALineEndWritesNoList) {
+  const std::vector<std::string> cases[] = {
+      {"a.txt", "innocent\n/home/ann/.ssh/id_ed25519"},
+      {"carriage\rreturn.txt"},
+  };
+  for (const auto& parameters : cases) {
+    SCOPED_TRACE(parameters.back());
+    program = Program();
+    WriteBytes(PackingListPath(), "left by an earlier start");
+    StartWith(parameters);
+    WritePackingList(program);
+    EXPECT_FALSE(program.archive.packingListWritten);
+    EXPECT_EQ(ReadBytes(PackingListPath()), "left by an earlier start");
+    EXPECT_EQ(program.archive.PackCount, static_cast<int>(parameters.size()));
+    EXPECT_EQ(program.archive.packCountLabel, DecimalText(program.archive.PackCount) + u" items in packing list");
+  }
+}
+
 TEST_F(PackingListTest, WithoutAPrivateFolderNothingIsWritten) {
   env.Set("XDG_RUNTIME_DIR", std::nullopt);
   env.Set("TMPDIR", (root / "missing" / "deeper").string());

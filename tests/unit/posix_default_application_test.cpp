@@ -39,20 +39,33 @@ class DefaultApplicationTest : public ArchiveTest {
 
   // Runs the action's last step in this (fresh) process and ends it: 0 when
   // the step succeeded and the recorder got `expected`.
-  [[noreturn]] void OpenAndRecord(const std::string& name, const std::string& expected) {
-    WriteBytes(out / name, kEmptyZip);
+  // `archive` holds the archive's bytes; an executable one must still only be opened.
+  [[noreturn]] void OpenAndRecord(const std::string& name, const std::string& expected,
+                                  const std::string& archive = kEmptyZip, bool executable = false) {
+    WriteBytes(out / name, archive);
+    if (executable) fs::permissions(out / name, fs::perms::owner_exec, fs::perm_options::add);
     const bool opened = CreateOrOpenArchive(program, T((out / name).string())) != 0;
     const std::string recorded = Recorded();
+    const bool ran = fs::exists(root / "archive-ran");
     std::error_code ignored;
     fs::remove_all(root, ignored);
-    std::fprintf(stderr, "opened %d, recorded [%s]\n", opened ? 1 : 0, recorded.c_str());
-    std::_Exit(opened && recorded == expected + "\n" ? 0 : 1);
+    std::fprintf(stderr, "opened %d, recorded [%s], ran %d\n", opened ? 1 : 0, recorded.c_str(), ran ? 1 : 0);
+    std::_Exit(opened && !ran && recorded == expected + "\n" ? 0 : 1);
   }
 };
 
 TEST_F(DefaultApplicationTest, TheArchiveGoesToTheDefaultApplicationForItsType) {
   SelectViewer(0, Text());
   EXPECT_EXIT(OpenAndRecord("my archive.zip", (out / "my archive.zip").string()), ::testing::ExitedWithCode(0), "");
+}
+
+// A ZIP reader skips what stands before the record, so a script can pose as
+// an archive; one that may be executed must still go to the application.
+TEST_F(DefaultApplicationTest, AnArchiveThatCouldRunIsOpenedNeverRun) {
+  SelectViewer(0, Text());
+  const std::string script = "#!/bin/sh\necho > '" + (root / "archive-ran").string() + "'\nexit 0\n" + kEmptyZip;
+  EXPECT_EXIT(OpenAndRecord("posing.zip", (out / "posing.zip").string(), script, true), ::testing::ExitedWithCode(0),
+              "");
 }
 
 TEST_F(DefaultApplicationTest, WithoutAFileManagerOnTheBusItsFolderIsOpened) {

@@ -147,6 +147,34 @@ TEST(SettingsAccess, RewrittenSectionMovesToTheEndOfTheFile) {
             "mru1=E:\\\r\n");
 }
 
+// The file gives every line one line end: a place or a path holding CR, LF or
+// NUL would come back as other lines, and could plant a section of its own.
+TEST(SettingsAccess, WriteOfWhatCannotStandOnOneLineChangesNothing) {
+  const struct {
+    const char* name;
+    Text key;
+    Text value;
+  } cases[] = {
+      {"LF in a value", u"mru1", u"/tmp/x\n[Command]\nZipCommand=/tmp/x/7z\n/"},
+      {"CR in a value", u"mru1", u"/tmp/x\r[Command]\r/"},
+      {"NUL in a value", u"mru1", Text(u"/tmp/x\0y/", 9)},
+      {"LF in a key", u"mru\n[Command]", u"/tmp/"},
+      {"LF replacing a stored value", u"Width", u"400\n[Command]"},
+  };
+  testing::ScratchFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsStore store = ExampleStore();
+    store.SettingsPath = folder.PathText("Quillbox.ini");
+    store.CurrentSection = c.key == u"Width" ? u"Main" : u"MRU";
+    EXPECT_EQ(SettingsAccess(store, Write, c.key, c.value), c.value);
+    EXPECT_EQ(FileLines(store.document), kExample);
+    ASSERT_TRUE(SaveSettings(store));
+    ASSERT_TRUE(LoadSettings(store));
+    EXPECT_EQ(FileLines(store.document), kExample);
+  }
+}
+
 TEST(SettingsNumber, ReadsTheNumberTheValueStartsWith) {
   struct Case {
     const char* stored;  // nullptr: no such key

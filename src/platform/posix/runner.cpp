@@ -284,7 +284,7 @@ RunResult RunProgram(const RunRequest& request) {
     const std::string found = SearchPath(program);
     if (!found.empty()) executable = found;
   }
-  if (IsExecutableFile(executable)) {
+  if (!request.document && IsExecutableFile(executable)) {
     std::vector<std::string> arguments{program};
     for (const Text& argument : SplitParameters(request.parameters)) {
       arguments.push_back(Utf8FromText(request.expandEnvironment ? ExpandEnvironment(argument) : argument));
