@@ -5,9 +5,6 @@
 #include "platform/gtk/gtk_state.h"
 
 namespace quillbox::gtk {
-
-bool MoveFocusInTabOrder(bool forwards);
-
 namespace {
 
 bool Equal(const toolkit::Event& a, const toolkit::Event& b) {

@@ -116,13 +116,10 @@ bool TakesMnemonics(GadgetKind kind) {
 
 void ShowText(Gadget& gadget) {
   if (gadget.label == nullptr) return;
-  toolkit::FontRole font = gadget.font;
-  Text shown = gadget.text;
-  if (!TakesMnemonics(gadget.kind) && font != toolkit::FontRole::kSymbol) {
-    gtk_label_set_text(GTK_LABEL(gadget.label), Utf8FromText(shown).c_str());
-    return;
-  }
-  gtk_label_set_text(GTK_LABEL(gadget.label), DisplayText(shown, font).c_str());
+  // Static texts show an ampersand as it stands (a path may hold one).
+  bool converted = TakesMnemonics(gadget.kind) || gadget.font == toolkit::FontRole::kSymbol;
+  std::string shown = converted ? DisplayText(gadget.text, gadget.font) : Utf8FromText(gadget.text);
+  gtk_label_set_text(GTK_LABEL(gadget.label), shown.c_str());
 }
 
 GtkWidget* NewLabel(float xalign) {
@@ -291,7 +288,6 @@ int GadgetOfWidget(GtkWidget* widget) {
   return 0;
 }
 
-// Tab and Shift+Tab: the gadgets that take the focus, in creation order, wrapping around.
 bool MoveFocusInTabOrder(bool forwards) {
   State& state = Toolkit();
   if (state.window == nullptr || state.tabOrder.empty()) return false;

@@ -83,6 +83,10 @@ std::string DisplayText(const Text& text, toolkit::FontRole font);
 const char* FontClass(toolkit::FontRole role);
 void RebuildStyle();
 
+// Tab and Shift+Tab: the gadgets that take the focus, in creation order,
+// wrapping around. False when none takes it.
+bool MoveFocusInTabOrder(bool forwards);
+
 void ConnectWindowEvents(GtkWidget* window);
 void ConnectDrops(GtkWidget* window);
 
