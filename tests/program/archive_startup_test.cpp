@@ -104,5 +104,26 @@ TEST_F(ArchiveStartUpTest, TheUserNamesTheArchivePressesReturnAndTheProgramPacks
   EXPECT_EQ(SettingsValue(SettingsInConfig(), "MRU", "mru1"), place);
 }
 
+TEST_F(ArchiveStartUpTest, PathsGivenRelativeToTheStartingFolderArePackedFromThere) {
+  namespace at = archive_test;
+  setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), 1);
+  const std::string place = scratch + "out/";
+  std::filesystem::create_directory(place);
+  WriteSettings(SettingsInConfig(), "[Viewer]\nSelected=2\nZipViewer=/bin/true\n[MRU]\nmru1=" + place + "\n");
+  // As a shell passes them: relative to the folder the program was started in.
+  WriteFile(otherFolder + "notes.txt", "n");
+  WriteFile(otherFolder + "sub/inner.txt", "i");
+  SetParameters({u"notes.txt", u"sub"});
+
+  scripted::Then([] { scripted::UserTypes(NameField, u"rel.zip"); });
+  scripted::Then([] { scripted::UserPresses(toolkit::Key::kReturn); });
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_TRUE(scripted::Scripted().messages.empty());
+  // The list holds the paths as given; the program itself ends in its own folder.
+  EXPECT_EQ(ReadFile(runtimeFolder + "PackList.txt"), "\xEF\xBB\xBF" "notes.txt\r\nsub\r\n");
+  EXPECT_EQ(at::ArchiveNames(place + "rel.zip"), (std::vector<std::string>{"notes.txt", "sub", "sub/inner.txt"}));
+}
+
 }  // namespace
 }  // namespace quillbox::testing
