@@ -1,0 +1,45 @@
+// Text and the Win32 wide-character interfaces; every Win32 file of the
+// program includes this first, in place of <windows.h>. On Windows wchar_t is UTF-16,
+// the program's own text form, so a text passes as it is.
+#pragma once
+
+#include <windows.h>
+
+// The boundary's own operations share names with these Win32 macros.
+#undef CreateFont
+#undef GetFileAttributes
+#undef SetCurrentDirectory
+
+#include <cwchar>
+#include <string>
+
+#include "text/text.h"
+
+namespace quillbox::win32 {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
+
+inline const wchar_t* Wide(const Text& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+
+inline Text FromWide(const wchar_t* text, std::size_t length) {
+  return Text(reinterpret_cast<const char16_t*>(text), length);
+}
+inline Text FromWide(const wchar_t* text) { return text ? FromWide(text, std::wcslen(text)) : Text(); }
+inline Text FromWide(const std::wstring& text) { return FromWide(text.data(), text.size()); }
+
+// Calls `fill(buffer, capacity)`, which returns the length written (without
+// the terminator), or a length of capacity or more when the buffer was too
+// small; grows the buffer until the whole text fits. Empty on failure (0).
+template <typename Fill>
+Text GrowingText(Fill fill, DWORD initial = 260) {
+  std::wstring buffer;
+  for (DWORD capacity = initial; capacity != 0 && capacity < 0x7FFFFFFF; capacity *= 2) {
+    buffer.assign(capacity, L'\0');
+    const DWORD length = fill(buffer.data(), capacity);
+    if (length == 0) return Text();
+    if (length < capacity) return FromWide(buffer.data(), length);
+  }
+  return Text();
+}
+
+}  // namespace quillbox::win32

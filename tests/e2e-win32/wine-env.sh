@@ -1,0 +1,43 @@
+# Sourced by the Wine stage and the Wine benchmark: a headless Wine set-up of
+# its own in the build folder. Sets WINEPREFIX and friends, starts Xvfb when
+# no display is given, and registers the Windows 7-Zip when it is built.
+#   wine_setup <build folder>   then   wine_teardown   at the end
+wine_setup() {
+  local build=$1
+  export WINEPREFIX="$build/wine-prefix"
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEARCH=win64
+  WINE=$(command -v wine64 || command -v wine)
+  [ -x /usr/lib/wine/wine64 ] && WINE=/usr/lib/wine/wine64
+  export WINE
+  QUILLBOX_XVFB_PID=""
+  if [ -z "${DISPLAY:-}" ] || [ -n "${QUILLBOX_OWN_XVFB:-}" ]; then
+    local display=:$(( 90 + RANDOM % 400 ))
+    Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    QUILLBOX_XVFB_PID=$!
+    export DISPLAY=$display
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  fi
+  # One prefix per run.
+  rm -rf "$WINEPREFIX"
+  "$WINE" wineboot -i >/dev/null 2>&1
+  # Without a window manager every window close costs about two seconds
+  # unless the X11 driver leaves the windows unmanaged.
+  "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+}
+
+# Registers a Windows 7z.exe as the installed 7-Zip: HKCU\Software\7-ZIP path.
+wine_register_packer() {
+  local folder
+  folder=$("$WINE" winepath -w "$1" 2>/dev/null | tr -d '\r')
+  "$WINE" reg add 'HKCU\Software\7-ZIP' /v path /d "$folder" /f >/dev/null 2>&1
+}
+
+wine_teardown() {
+  wineserver -k >/dev/null 2>&1 || true
+  if [ -n "${QUILLBOX_XVFB_PID:-}" ]; then
+    kill "$QUILLBOX_XVFB_PID" 2>/dev/null || true
+    wait "$QUILLBOX_XVFB_PID" 2>/dev/null || true
+  fi
+}
