@@ -88,11 +88,18 @@ ControlClass ClassFor(GadgetKind kind) {
 // The closed field of a drop-down list is as high as its selection field
 // plus the borders; its height is set through the selection field.
 void SetClosedHeight(HWND combo, int height) {
-  RECT rect = {};
-  GetWindowRect(combo, &rect);
-  const LRESULT itemHeight = SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-  const LRESULT wanted = itemHeight + (height - (rect.bottom - rect.top));
-  if (itemHeight > 0 && wanted > 0) SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
+  // The borders around the selection field, and what CB_GETITEMHEIGHT reports
+  // after a change, differ between control versions (and Wine), so measure
+  // the result and correct the value asked for until the field fits.
+  LRESULT asked = SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+  for (int attempt = 0; attempt < 4 && asked > 0; ++attempt) {
+    RECT rect = {};
+    GetWindowRect(combo, &rect);
+    const int difference = height - (rect.bottom - rect.top);
+    if (difference == 0 || asked + difference <= 0) return;
+    asked += difference;
+    SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), asked);
+  }
 }
 
 HWND PreviousSibling(int parent) {
