@@ -1,10 +1,120 @@
 #include "frame/startup.h"
 
-namespace quillbox {
+#include "archive/packer_command.h"
+#include "archive/packing_list.h"
+#include "frame/event_loop.h"
+#include "platform/system.h"
+#include "platform/toolkit.h"
+#include "window/main_window.h"
+#include "window/name_action.h"
+#include "window/places.h"
+#include "window/viewer_choice.h"
 
-int RunQuillbox(const StartInfo&) { return 0; }
-bool StartUp(Program&) { return false; }
-void ShutDown(Program&) {}
-void ReleaseResources(Program&) {}
+namespace quillbox {
+namespace {
+
+// A start that finds the instance lock held waits this long, at most, for the
+// running instance to open its window.
+constexpr int kWaitForWindowMilliseconds = 2000;
+constexpr int kWaitStepMilliseconds = 50;
+
+// Everything up to and including the last separator of the executable's full
+// name (a leading double quote skipped). A backslash separates only where it
+// is the system's separator: on POSIX it is an ordinary character of a name.
+Text FolderOfProgram(TextView programFile) {
+  if (!programFile.empty() && programFile.front() == u'"') programFile.remove_prefix(1);
+  const bool backslashSeparates = sys::PathSeparator() == u'\\';
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < programFile.size(); ++i) {
+    if (programFile[i] == u'/' || (backslashSeparates && programFile[i] == u'\\')) end = i + 1;
+  }
+  return Text(programFile.substr(0, end));
+}
+
+bool RaiseRunningInstance() {
+  const toolkit::WindowHandle running = toolkit::FindTopLevelWindow(kMainWindowTitle);
+  if (running == 0) return false;
+  toolkit::RestoreAndRaise(running);
+  return true;
+}
+
+// Another start holds the lock and is about to open its window, or has.
+void RaiseInstanceBeingStarted() {
+  for (int waited = 0;; waited += kWaitStepMilliseconds) {
+    if (RaiseRunningInstance() || waited >= kWaitForWindowMilliseconds) return;
+    sys::Pause(kWaitStepMilliseconds);
+  }
+}
+
+}  // namespace
+
+int RunQuillbox(const StartInfo& start) {
+  Program program;
+  program.start = start;
+  return RunQuillbox(program);
+}
+
+int RunQuillbox(Program& program) {
+  if (StartUp(program)) {
+    RunEventLoop(program);
+    ShutDown(program);
+  } else {
+    ReleaseResources(program);
+  }
+  return 0;
+}
+
+bool StartUp(Program& program) {
+  // Without a window system nothing can be shown, so nothing is read or written either.
+  if (!toolkit::InitialiseToolkit()) return false;
+  program.frame.ProgramFolder = FolderOfProgram(program.start.programFile);
+
+  // The lock makes the window search and the window's creation one step
+  // against other starts: of many copies started at once, one runs.
+  if (!sys::AcquireInstanceLock()) {
+    RaiseInstanceBeingStarted();
+    return false;
+  }
+  if (RaiseRunningInstance()) return false;
+
+  sys::SetCurrentDirectory(program.frame.ProgramFolder);
+  program.settings.SettingsPath = sys::SettingsPathFor(program.frame.ProgramFolder);
+  LoadSettings(program.settings);
+  WritePackingList(program);
+  LoadPlaces(program);
+  if (!BuildMainWindow(program)) return false;
+  ReadCommandSettings(program);
+  LoadViewerChoice(program);
+
+  toolkit::ShowMainWindow();
+  toolkit::MakeTopmost();
+  // The gadgets were made for a width of 380; bring them to the stored width.
+  LayoutGadgets(program);
+  RefreshPlaces(program);
+  toolkit::SetHandCursor(SettingsToggle);
+  UpdatePackerDisplay(program);
+  UpdateAction(program);
+  toolkit::FocusGadget(NameField);
+  return true;
+}
+
+void ShutDown(Program& program) {
+  SaveWindowGeometry(program);
+  SaveViewerChoice(program);
+  SavePlaces(program);
+  // A settings file that cannot be written is not worth a message at exit.
+  SaveSettings(program.settings);
+  ReleaseResources(program);
+}
+
+void ReleaseResources(Program& program) {
+  WindowState& window = program.window;
+  if (window.PickerMenu != 0) toolkit::DestroyPopupMenu(window.PickerMenu);
+  if (window.PlaceMenu != 0) toolkit::DestroyPopupMenu(window.PlaceMenu);
+  window.PickerMenu = 0;
+  window.PlaceMenu = 0;
+  window.open = false;
+  toolkit::ReleaseToolkit();
+}
 
 }  // namespace quillbox

@@ -8,6 +8,9 @@ namespace quillbox {
 // The whole run: start-up, the event loop, shutdown. Always returns 0, the
 // process exit code on every path.
 int RunQuillbox(const StartInfo& start);
+// The same on a program object the caller keeps (its `start` filled in), so
+// that the state can be looked at afterwards.
+int RunQuillbox(Program& program);
 
 // The start-up sequence, up to the event loop. False when this start ends at
 // once (another instance runs, or the window cannot be opened).

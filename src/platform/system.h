@@ -34,6 +34,8 @@ Text PrivateFolder();
 
 // A per-user lock that makes the single-instance test atomic. True when this
 // process now holds it (until it ends); false when another start holds it.
+// True as well when no lock can be had at all (no private folder), so that
+// the program still starts.
 bool AcquireInstanceLock();
 // Sleeps the calling thread.
 void Pause(int milliseconds);
@@ -45,6 +47,9 @@ Text TextFromAnsi(std::string_view bytes);
 std::string AnsiFromText(TextView text, bool* exact = nullptr);
 // The platform's lower-case mapping of a whole text.
 Text LowerCase(TextView text);
+// True when LowerCase(a) equals LowerCase(b); folds character by character
+// and builds no text, so comparing names costs no allocation.
+bool SameLowerCase(TextView a, TextView b);
 
 // --- environment ---------------------------------------------------------------
 Text GetEnvironment(const Text& name);  // empty when not set

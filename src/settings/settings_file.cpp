@@ -1,8 +1,115 @@
+// Loading and saving the settings file whole. A load keeps every line but
+// blank ones; a save writes them all back in order, normalised, and replaces
+// the file in one step so that a failed save never costs a setting.
+#include "platform/system.h"
+#include "settings/settings_encoding.h"
 #include "settings/settings_store.h"
 
 namespace quillbox {
+namespace {
 
-bool LoadSettings(SettingsStore&) { return false; }
-bool SaveSettings(SettingsStore&) { return false; }
+TextView TrimmedSpaces(TextView line) {
+  const std::size_t first = line.find_first_not_of(u' ');
+  if (first == TextView::npos) return TextView();
+  return line.substr(first, line.find_last_not_of(u' ') - first + 1);
+}
+
+TextView WithoutTrailingSpaces(TextView text) {
+  const std::size_t last = text.find_last_not_of(u' ');
+  return last == TextView::npos ? TextView() : text.substr(0, last + 1);
+}
+
+TextView WithoutLeadingSpaces(TextView text) {
+  const std::size_t first = text.find_first_not_of(u' ');
+  return first == TextView::npos ? TextView() : text.substr(first);
+}
+
+// One trimmed, non-blank line of the file as a document line.
+SettingsLine ParsedLine(TextView line) {
+  if (line.front() == u'[') {
+    const std::size_t close = line.find(u']', 1);
+    if (close != TextView::npos) return {Text(), Text(line.substr(1, close - 1))};
+  }
+  const std::size_t equals = line.find(u'=');
+  if (equals != TextView::npos && equals >= 1 && line.front() != u';') {
+    return {Text(WithoutTrailingSpaces(line.substr(0, equals))), Text(WithoutLeadingSpaces(line.substr(equals + 1)))};
+  }
+  return {Text(line), Text()};
+}
+
+void ReadLines(TextView text, SettingsDocument& document) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = at;
+    while (end < text.size() && text[end] != u'\r' && text[end] != u'\n' && text[end] != u'\0') ++end;
+    const TextView line = TrimmedSpaces(text.substr(at, end - at));
+    if (!line.empty()) document.push_back(ParsedLine(line));
+    at = end;
+    if (at < text.size() && text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n') ++at;
+    if (at < text.size()) ++at;
+  }
+}
+
+// The whole file's text, every line ended by CR LF.
+Text WrittenText(const SettingsDocument& document) {
+  std::size_t length = 0;
+  for (const SettingsLine& line : document) length += line.Key.size() + line.Value.size() + 6;
+  Text text;
+  text.reserve(length);
+  for (const SettingsLine& line : document) {
+    if (line.Key.empty()) {
+      text += u"\r\n[";
+      text += line.Value;
+      text += u']';
+    } else {
+      text += line.Key;
+      // A line read without a key name ("=..." as a whole) is written as it
+      // was read, so that it does not gain an "=" at every save.
+      const bool nameless = line.Key.front() == u'=' && line.Value.empty();
+      if (line.Key.front() != u';' && !nameless) {
+        text += u'=';
+        text += line.Value;
+      }
+    }
+    text += u"\r\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+bool LoadSettings(SettingsStore& store) {
+  store.encoding = SettingsEncoding::kUtf8;
+  const sys::FileRead file = sys::ReadWholeFile(store.SettingsPath);
+  // A file that is there but cannot be read must survive the save at exit.
+  store.mayReplaceFile = file.status != sys::ReadStatus::kUnreadable;
+  if (file.status != sys::ReadStatus::kOk) return false;
+
+  const DetectedEncoding detected = DetectSettingsEncoding(file.bytes);
+  store.encoding = detected.encoding;
+  store.document.clear();
+  ReadLines(DecodeSettingsText(std::string_view(file.bytes).substr(detected.markLength), detected.encoding),
+            store.document);
+  return true;
+}
+
+bool SaveSettings(SettingsStore& store) {
+  if (!store.mayReplaceFile) return false;
+  const Text text = WrittenText(store.document);
+  SettingsEncoding encoding = store.encoding;
+  bool exact = true;
+  std::string bytes = EncodeSettingsText(text, encoding, &exact);
+  // An 8-bit file that cannot hold a character, or whose first bytes would
+  // read back as a byte-order mark, is written as UTF-8 with its mark instead,
+  // so that nothing is lost or misread.
+  if (encoding == SettingsEncoding::kAnsi &&
+      (!exact || DetectSettingsEncoding(bytes).encoding != SettingsEncoding::kAnsi)) {
+    encoding = SettingsEncoding::kUtf8;
+    bytes = EncodeSettingsText(text, encoding, nullptr);
+  }
+  if (!sys::ReplaceFileAtomically(store.SettingsPath, bytes)) return false;
+  store.encoding = encoding;
+  return true;
+}
 
 }  // namespace quillbox

@@ -1,11 +1,138 @@
+// The main window's construction: fonts, the window, its gadgets in Tab
+// order, the size bounds, the place menu and the shortcuts.
 #include "window/main_window.h"
 
-namespace quillbox {
+#include <algorithm>
+#include <climits>
 
-bool BuildMainWindow(Program&) { return false; }
-void LayoutGadgets(Program&) {}
-void UpdateSettingsToggle(Program&) {}
-void ToggleSettingsPanel(Program&) {}
-void SaveWindowGeometry(Program&) {}
+#include "platform/toolkit.h"
+
+namespace quillbox {
+namespace {
+
+using toolkit::FontRole;
+using toolkit::GadgetKind;
+
+struct GadgetRow {
+  int number;
+  GadgetKind kind;
+  int parent;
+  int x, y, width, height;
+  const char16_t* text;
+  FontRole font;
+  const char16_t* tooltip;  // nullptr: none
+};
+
+constexpr FontRole kNormal = FontRole::kNormal;
+constexpr FontRole kBold = FontRole::kBold;
+constexpr FontRole kSymbol = FontRole::kSymbol;
+
+// In creation order, which is also the Tab order. Positions are those of a
+// 380-pixel-wide window; LayoutGadgets stretches them to another width.
+constexpr GadgetRow kGadgetTable[] = {
+    {PlaceButton, GadgetKind::kButton, 0, 10, 15, 60, 24, u"Place", kNormal, u"Browse"},
+    {PlacesCombo, GadgetKind::kDropDownList, 0, 75, 15, 295, 24, u"", kNormal, u"Place of ZIP file; right click for menu"},
+    {KeepCheck, GadgetKind::kCheckBox, 0, 75, 40, 147, 22, u" Keep", kNormal, u"Keep in List of places?"},
+    {NameCaption, GadgetKind::kCentredText, 0, 10, 71, 60, 22, u"Name", kNormal, nullptr},
+    {NameField, GadgetKind::kStringField, 0, 75, 68, 122, 24, u".zip", kBold, nullptr},
+    {PickerButton, GadgetKind::kButton, 0, 197, 68, 20, 24, u"u", kSymbol, nullptr},
+    {ActionButton, GadgetKind::kButton, 0, 222, 68, 147, 24, u"", kBold, nullptr},
+    {PackCountLabel, GadgetKind::kCentredText, 0, 75, 96, 141, 20, u"", kNormal, nullptr},
+    {SettingsToggle, GadgetKind::kClickableText, 0, 0, 110, 50, 15, u"u", kSymbol, u"Settings"},
+    {CommandPanel, GadgetKind::kPanel, 0, 10, 132, 360, 28, u"", kNormal, nullptr},
+    {CommandCaption, GadgetKind::kText, CommandPanel, 10, 7, 90, 20, u"ZIP command:", kNormal, nullptr},
+    {CommandText, GadgetKind::kText, CommandPanel, 100, 7, 265, 20, u"", kNormal, nullptr},
+    {LocatePackerButton, GadgetKind::kButton, CommandPanel, 338, 3, 20, 22, u"4", kSymbol, u"Locate 7z.exe"},
+    {ViewerPanel, GadgetKind::kPanel, 0, 10, 161, 360, 28, u"", kNormal, nullptr},
+    {OpenWithCaption, GadgetKind::kText, ViewerPanel, 10, 8, 70, 22, u"Open with:", kNormal, nullptr},
+    {DefaultOption, GadgetKind::kOptionButton, ViewerPanel, 95, 5, 70, 22, u"Default", kNormal, nullptr},
+    {ExplorerOption, GadgetKind::kOptionButton, ViewerPanel, 170, 5, 70, 22, u"Explorer", kNormal, nullptr},
+    {OtherOption, GadgetKind::kOptionButton, ViewerPanel, 245, 5, 70, 22, u"Other..", kNormal, nullptr},
+    {LocateViewerButton, GadgetKind::kButton, ViewerPanel, 338, 5, 20, 22, u"4", kSymbol, u"Locate Zip UI"},
+    {PositionPanel, GadgetKind::kPanel, 0, 10, 191, 360, 30, u"", kNormal, nullptr},
+    {RememberPositionCheck, GadgetKind::kCheckBox, PositionPanel, 10, 3, 330, 22,
+     u"  Remember window position (default: centered)", kNormal, nullptr},
+    {VersionLabel, GadgetKind::kCentredText, 0, 10, 233, 360, 22, kVersionText, kNormal, nullptr},
+};
+
+// Settings hold 64-bit numbers; the window system takes ints.
+int ToInt(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
+
+void ReadMainSection(Program& program) {
+  SettingsStore& settings = program.settings;
+  WindowState& window = program.window;
+  settings.CurrentSection = u"Main";
+  window.Width = SettingsNumber(settings, Read, u"Width", kDesignWidth);
+  window.WinX = SettingsNumber(settings, Read, u"WinX", 0);
+  window.WinY = SettingsNumber(settings, Read, u"WinY", 0);
+  window.KeepPos = SettingsNumber(settings, Read, u"KeepPos", 0);
+}
+
+void CreateFonts() {
+  toolkit::CreateFont(kNormal, u"MS Shell DLG 2", 8, false);
+  toolkit::CreateFont(kBold, u"MS Shell DLG 2", 8, true);
+  toolkit::CreateFont(kSymbol, u"Marlett", 9, false);
+}
+
+// The stored width is used as it is, except that a window needs some width at all.
+toolkit::WindowSpec MainWindowSpec(const WindowState& window) {
+  toolkit::WindowSpec spec;
+  spec.title = kMainWindowTitle;
+  spec.clientWidth = std::max(1, ToInt(window.Width));
+  spec.clientHeight = kCollapsedHeight;
+  if (window.KeepPos != 0) {
+    // Used as stored, even where no screen is any more.
+    spec.outerPosition = {ToInt(window.WinX), ToInt(window.WinY)};
+  } else {
+    const toolkit::Size screen = toolkit::PrimaryScreenSize();
+    toolkit::Size outer = toolkit::OuterSizeForClient(spec.clientWidth, spec.clientHeight);
+    outer.width = std::min(outer.width, screen.width);
+    outer.height = std::min(outer.height, screen.height);
+    spec.outerPosition = {(screen.width - outer.width) / 2, (screen.height - outer.height) / 2};
+  }
+  return spec;
+}
+
+void CreateGadgets(const Program& program) {
+  for (const GadgetRow& row : kGadgetTable) {
+    toolkit::GadgetSpec spec;
+    spec.number = row.number;
+    spec.kind = row.kind;
+    spec.parent = row.parent;
+    spec.x = row.x;
+    spec.y = row.y;
+    spec.width = row.width;
+    spec.height = row.height;
+    spec.text = row.number == PackCountLabel ? program.archive.packCountLabel : Text(row.text);
+    toolkit::CreateGadget(spec);
+    if (row.font != kNormal) toolkit::SetGadgetFont(row.number, row.font);
+    if (row.tooltip != nullptr) toolkit::SetTooltip(row.number, row.tooltip);
+    if (row.number == NameField) toolkit::SetInnerLeftMargin(NameField, 3);
+    if (row.number == RememberPositionCheck) toolkit::SetCheck(RememberPositionCheck, program.window.KeepPos != 0);
+  }
+}
+
+void CreatePlaceMenu(WindowState& window) {
+  window.PlaceMenu = toolkit::CreatePopupMenu();
+  toolkit::AppendMenuItem(window.PlaceMenu, kRemovePlaceCommand, u"Remove from list");
+  toolkit::AppendMenuItem(window.PlaceMenu, kExplorePlaceCommand, u"Open Explorer window");
+}
+
+}  // namespace
+
+bool BuildMainWindow(Program& program) {
+  ReadMainSection(program);
+  CreateFonts();
+  if (!toolkit::OpenMainWindow(MainWindowSpec(program.window))) return false;
+  program.window.open = true;
+  toolkit::AcceptDroppedFiles();
+  toolkit::SetDefaultFont(kNormal);
+  CreateGadgets(program);
+  toolkit::SetClientSizeBounds(kDesignWidth, kCollapsedHeight, kExpandedHeight);
+  CreatePlaceMenu(program.window);
+  toolkit::AddShortcut(toolkit::Key::kReturn, kActionCommand);
+  toolkit::AddShortcut(toolkit::Key::kEscape, kEscapeCommand);
+  return true;
+}
 
 }  // namespace quillbox

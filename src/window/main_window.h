@@ -5,6 +5,18 @@
 
 namespace quillbox {
 
+// The main window's title. A second start finds the running instance by this
+// exact text, trailing blank included; nothing changes it once the window is open.
+inline constexpr char16_t kMainWindowTitle[] = u"Quillbox ";
+inline constexpr char16_t kVersionText[] = u"Quillbox 1.00 b13, Unicode, x64";
+
+// The client sizes the window is designed for.
+inline constexpr int kDesignWidth = 380;
+inline constexpr int kCollapsedHeight = 125;
+inline constexpr int kExpandedHeight = 258;
+// From this client height on the settings panel counts as open.
+inline constexpr int kExpandedFromHeight = 136;
+
 bool BuildMainWindow(Program& program);
 void LayoutGadgets(Program& program);
 void UpdateSettingsToggle(Program& program);

@@ -184,6 +184,12 @@ void UserRestores() {
   QueueOwn(Simple(EventType::kSized));
 }
 
+// A move is no size event; the program only reads the position at exit.
+void UserMoves(toolkit::Point outerPosition) {
+  TheState().window.outerPosition = outerPosition;
+  QueueSystem(Simple(EventType::kOther));
+}
+
 void SystemMessage(const std::vector<Event>& notifications) {
   if (!notifications.empty()) QueueSystem(notifications.back());
 }
@@ -231,12 +237,17 @@ WindowHandle FindTopLevelWindow(const Text& title) {
   Scripted().calls.push_back("FindTopLevelWindow");
   auto& others = Scripted().otherWindows;
   for (std::size_t i = 0; i < others.size(); ++i) {
+    if (others[i].hiddenForSearches > 0) {
+      others[i].hiddenForSearches -= 1;
+      continue;
+    }
     if (others[i].title == title) return i + 1;
   }
   return 0;
 }
 
 void RestoreAndRaise(WindowHandle window) {
+  Scripted().calls.push_back("RestoreAndRaise");
   auto& others = Scripted().otherWindows;
   if (window == 0 || window > others.size()) return;
   others[window - 1].restored = true;
@@ -244,6 +255,7 @@ void RestoreAndRaise(WindowHandle window) {
 }
 
 void CreateFont(FontRole role, const Text& face, int points, bool bold) {
+  Scripted().calls.push_back("CreateFont " + std::to_string(FontIndex(role)));
   Scripted().fonts[FontIndex(role)] = {true, face, points, bold};
 }
 
@@ -267,9 +279,13 @@ bool OpenMainWindow(const WindowSpec& spec) {
   return true;
 }
 
-void AcceptDroppedFiles() { Scripted().window.acceptsDrops = true; }
+void AcceptDroppedFiles() {
+  Scripted().calls.push_back("AcceptDroppedFiles");
+  Scripted().window.acceptsDrops = true;
+}
 
 void SetClientSizeBounds(int minWidth, int minHeight, int maxHeight) {
+  Scripted().calls.push_back("SetClientSizeBounds");
   auto& window = Scripted().window;
   window.minWidth = minWidth;
   window.minHeight = minHeight;
@@ -309,6 +325,7 @@ void MakeTopmost() {
 }
 
 void CreateGadget(const GadgetSpec& spec) {
+  Scripted().calls.push_back("CreateGadget " + std::to_string(spec.number));
   scripted::GadgetRecord record;
   record.spec = spec;
   record.creationIndex = static_cast<int>(Scripted().creationOrder.size());
@@ -326,7 +343,10 @@ void SetTooltip(int gadget, const Text& tip) {
 }
 
 void SetGadgetText(int gadget, const Text& text) {
-  if (auto* record = Gadget(gadget)) record->spec.text = text;
+  if (auto* record = Gadget(gadget)) {
+    Scripted().calls.push_back("SetGadgetText " + std::to_string(gadget));
+    record->spec.text = text;
+  }
 }
 
 Text GadgetText(int gadget) {
@@ -335,7 +355,10 @@ Text GadgetText(int gadget) {
 }
 
 void SetCheck(int gadget, bool checked) {
-  if (auto* record = Gadget(gadget)) record->checked = checked;
+  if (auto* record = Gadget(gadget)) {
+    Scripted().calls.push_back("SetCheck " + std::to_string(gadget));
+    record->checked = checked;
+  }
 }
 
 bool IsChecked(int gadget) {
@@ -344,7 +367,10 @@ bool IsChecked(int gadget) {
 }
 
 void EnableGadget(int gadget, bool enabled) {
-  if (auto* record = Gadget(gadget)) record->enabled = enabled;
+  if (auto* record = Gadget(gadget)) {
+    Scripted().calls.push_back("EnableGadget " + std::to_string(gadget));
+    record->enabled = enabled;
+  }
 }
 
 bool IsGadgetEnabled(int gadget) {
@@ -361,6 +387,7 @@ void FocusGadget(int gadget) {
 void MoveGadget(int gadget, int x, int y, int width, int height) {
   auto* record = Gadget(gadget);
   if (record == nullptr) return;
+  Scripted().calls.push_back("MoveGadget " + std::to_string(gadget));
   if (x != kUnchanged) record->spec.x = x;
   if (y != kUnchanged) record->spec.y = y;
   if (width != kUnchanged) record->spec.width = width;
@@ -379,11 +406,15 @@ void SetHandCursor(int gadget) {
 }
 
 void SetTextColour(int gadget, Colour colour) {
-  if (auto* record = Gadget(gadget)) record->colour = colour;
+  if (auto* record = Gadget(gadget)) {
+    Scripted().calls.push_back("SetTextColour " + std::to_string(gadget));
+    record->colour = colour;
+  }
 }
 
 void ClearList(int gadget) {
   if (auto* record = Gadget(gadget)) {
+    Scripted().calls.push_back("ClearList " + std::to_string(gadget));
     record->items.clear();
     record->selected = -1;
   }
@@ -431,6 +462,7 @@ Point CursorPosition() { return Scripted().cursor; }
 
 MenuHandle CreatePopupMenu() {
   const MenuHandle handle = Scripted().nextMenu++;
+  Scripted().calls.push_back("CreatePopupMenu " + std::to_string(handle));
   Scripted().menus[handle] = {};
   return handle;
 }
@@ -459,13 +491,19 @@ Text MenuItemText(MenuHandle menu, int id) {
 
 void DestroyPopupMenu(MenuHandle menu) {
   auto it = Scripted().menus.find(menu);
-  if (it != Scripted().menus.end()) it->second.destroyed = true;
+  if (it == Scripted().menus.end()) return;
+  Scripted().calls.push_back("DestroyPopupMenu " + std::to_string(menu));
+  it->second.destroyed = true;
 }
 
-void AddShortcut(Key key, int id) { Scripted().shortcuts[key] = id; }
+void AddShortcut(Key key, int id) {
+  Scripted().calls.push_back("AddShortcut " + std::to_string(id));
+  Scripted().shortcuts[key] = id;
+}
 
 Event WaitEvent() {
   auto& state = Scripted();
+  state.calls.push_back("WaitEvent");
   for (;;) {
     if (!state.ownQueue.empty()) {
       Event event = state.ownQueue.front();

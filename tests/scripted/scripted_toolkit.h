@@ -64,6 +64,7 @@ struct WindowRecord {
 
 struct OtherWindow {
   Text title;
+  int hiddenForSearches = 0;  // the window appears only after this many searches
   bool restored = false;
   bool raised = false;
 };
@@ -104,7 +105,9 @@ struct State {
   std::vector<RequesterCall> requesters;
   std::vector<MessageRecord> messages;
   std::vector<toolkit::BeepKind> beeps;
-  std::vector<std::string> calls;  // the program's window calls in order, e.g. "ShowMainWindow"
+  // The program's window calls in order, e.g. "ShowMainWindow"; calls on a
+  // gadget carry its number, e.g. "SetGadgetText 7".
+  std::vector<std::string> calls;
   bool released = false;
   bool ranDry = false;  // a wait found nothing left to play and answered with a close request
 
@@ -140,6 +143,8 @@ void UserResizes(int clientWidth, int clientHeight);
 void UserMinimises();
 void UserMaximises();
 void UserRestores();
+// Drags the window so that its outer frame's top-left corner is at a screen point.
+void UserMoves(toolkit::Point outerPosition);
 // One system message that makes a control send several notifications.
 void SystemMessage(const std::vector<toolkit::Event>& notifications);
 

@@ -1,9 +1,187 @@
+// Text of the system on POSIX: Windows-1252 stands for the ANSI code page, and
+// lower-casing is Unicode's simple lower-case mapping of each code point.
+#include <glib.h>
+#include <iconv.h>
+
+#include <bit>
+#include <cerrno>
+#include <string>
+
 #include "platform/system.h"
 
 namespace quillbox::sys {
+namespace {
 
-Text TextFromAnsi(std::string_view bytes) { return TextFromAscii(bytes); }
-std::string AnsiFromText(TextView text, bool* exact) { if (exact) *exact = true; return Utf8FromText(text); }
-Text LowerCase(TextView text) { return Text(text); }
+constexpr const char* kUtf16Native = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+
+// Windows-1252 leaves these five bytes undefined; Windows maps each to the C1
+// control of the same number, and so do we, so that any byte comes back.
+bool IsUndefinedAnsiByte(unsigned char byte) {
+  return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+}
+
+// One converter per direction, opened on first use and kept for the run.
+iconv_t Converter(const char* to, const char* from) {
+  return iconv_open(to, from);
+}
+iconv_t AnsiToText() {
+  static const iconv_t converter = Converter(kUtf16Native, "WINDOWS-1252");
+  return converter;
+}
+iconv_t TextToAnsi() {
+  static const iconv_t converter = Converter("WINDOWS-1252", kUtf16Native);
+  return converter;
+}
+bool Usable(iconv_t converter) { return converter != reinterpret_cast<iconv_t>(-1); }
+
+bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The code point at `at` (a surrogate pair counts as one; a lone surrogate
+// stands for itself) and the number of units it takes.
+char32_t CodePointAt(TextView text, std::size_t at, std::size_t* units) {
+  const char32_t unit = text[at];
+  if (IsHighSurrogate(unit) && at + 1 < text.size() && IsLowSurrogate(text[at + 1])) {
+    *units = 2;
+    return 0x10000 + ((unit - 0xD800) << 10) + (text[at + 1] - 0xDC00);
+  }
+  *units = 1;
+  return unit;
+}
+
+char32_t LowerCodePoint(char32_t code) {
+  if (code < 0x80) return code >= 'A' && code <= 'Z' ? code + 32 : code;
+  if (code >= 0xD800 && code <= 0xDFFF) return code;  // a lone surrogate stays as it is
+  return static_cast<char32_t>(g_unichar_tolower(static_cast<gunichar>(code)));
+}
+
+void AppendCodePoint(Text& text, char32_t code) {
+  if (code >= 0x10000) {
+    code -= 0x10000;
+    text += static_cast<char16_t>(0xD800 + (code >> 10));
+    text += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+  } else {
+    text += static_cast<char16_t>(code);
+  }
+}
+
+// Converts a run of characters that the converter knows or refuses, each
+// refused one becoming "?".
+void AppendAnsiRun(std::string& bytes, TextView run, bool& allExact) {
+  const iconv_t converter = TextToAnsi();
+  if (!Usable(converter)) {  // no converter on this system: only Latin-1 has a form
+    for (char16_t unit : run) {
+      allExact = allExact && unit <= 0xFF;
+      bytes += unit <= 0xFF ? static_cast<char>(unit) : '?';
+    }
+    return;
+  }
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  std::string buffer(2 * run.size() + 16, '\0');
+  char* in = reinterpret_cast<char*>(const_cast<char16_t*>(run.data()));
+  std::size_t inLeft = run.size() * sizeof(char16_t);
+  while (inLeft > 0) {
+    char* out = buffer.data();
+    std::size_t outLeft = buffer.size();
+    const std::size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+    bytes.append(buffer.data(), buffer.size() - outLeft);
+    if (result == static_cast<std::size_t>(-1) && inLeft > 0 && errno != E2BIG) {
+      bytes += '?';
+      allExact = false;
+      in += sizeof(char16_t);
+      inLeft -= sizeof(char16_t);
+    }
+  }
+}
+
+}  // namespace
+
+Text TextFromAnsi(std::string_view bytes) {
+  Text text;
+  text.reserve(bytes.size());
+  const iconv_t converter = AnsiToText();
+  if (!Usable(converter)) {  // no converter on this system: Latin-1 keeps every byte
+    for (unsigned char byte : bytes) text += static_cast<char16_t>(byte);
+    return text;
+  }
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  std::u16string buffer(bytes.size() + 1, u'\0');  // one byte never gives more than one unit
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t inLeft = bytes.size();
+  while (inLeft > 0) {
+    char* out = reinterpret_cast<char*>(buffer.data());
+    std::size_t outLeft = buffer.size() * sizeof(char16_t);
+    const std::size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+    text.append(buffer.data(), (buffer.size() * sizeof(char16_t) - outLeft) / sizeof(char16_t));
+    if (result == static_cast<std::size_t>(-1) && inLeft > 0 && errno != E2BIG) {
+      // An undefined byte (or any byte the converter refuses) stands for itself.
+      text += static_cast<char16_t>(static_cast<unsigned char>(*in));
+      ++in;
+      --inLeft;
+    }
+  }
+  return text;
+}
+
+std::string AnsiFromText(TextView text, bool* exact) {
+  bool allExact = true;
+  std::string bytes;
+  bytes.reserve(text.size());
+  // Characters the converter is not asked about: surrogates, which have no
+  // form, and the five C1 controls that stand for the undefined bytes.
+  const auto handledHere = [](char16_t unit) {
+    return (unit >= 0xD800 && unit <= 0xDFFF) || (unit <= 0xFF && IsUndefinedAnsiByte(static_cast<unsigned char>(unit)));
+  };
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = at;
+    while (end < text.size() && !handledHere(text[end])) ++end;
+    if (end > at) {
+      AppendAnsiRun(bytes, text.substr(at, end - at), allExact);
+      at = end;
+      continue;
+    }
+    std::size_t units = 1;
+    const char32_t code = CodePointAt(text, at, &units);
+    if (code <= 0xFF) {
+      bytes += static_cast<char>(code);
+    } else {
+      bytes += '?';
+      allExact = false;
+    }
+    at += units;
+  }
+  if (exact != nullptr) *exact = allExact;
+  return bytes;
+}
+
+Text LowerCase(TextView text) {
+  Text lower;
+  lower.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t units = 1;
+    AppendCodePoint(lower, LowerCodePoint(CodePointAt(text, at, &units)));
+    at += units;
+  }
+  return lower;
+}
+
+bool SameLowerCase(TextView a, TextView b) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i] == b[j] && a[i] < 0xD800) {  // the same character lowers the same way
+      ++i;
+      ++j;
+      continue;
+    }
+    std::size_t unitsA = 1;
+    std::size_t unitsB = 1;
+    if (LowerCodePoint(CodePointAt(a, i, &unitsA)) != LowerCodePoint(CodePointAt(b, j, &unitsB))) return false;
+    i += unitsA;
+    j += unitsB;
+  }
+  return i == a.size() && j == b.size();
+}
 
 }  // namespace quillbox::sys

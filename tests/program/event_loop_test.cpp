@@ -1,0 +1,229 @@
+// The event loop: which command an event becomes, the events handled at
+// once, and the toolkit's event rules as the loop meets them.
+#include <gtest/gtest.h>
+
+#include "frame/event_loop.h"
+#include "program/program_fixture.h"
+#include "scripted/scripted_toolkit.h"
+
+namespace quillbox {
+namespace {
+
+using scripted::Scripted;
+using testing::ProgramTest;
+using toolkit::Event;
+using toolkit::EventType;
+
+class EventLoopTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    ASSERT_TRUE(Start());
+    // What start-up queued (the name field's focus) is not the test's business.
+    Scripted().ownQueue.clear();
+    Scripted().systemQueue.clear();
+    Scripted().calls.clear();
+  }
+
+  static Event Menu(int id) {
+    Event event;
+    event.type = EventType::kMenu;
+    event.id = id;
+    return event;
+  }
+
+  static Event Gadget(int gadget, int kind) {
+    Event event;
+    event.type = EventType::kGadget;
+    event.gadget = gadget;
+    event.kind = kind;
+    return event;
+  }
+
+  static int Count(const std::string& call) {
+    const auto& calls = Scripted().calls;
+    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+  }
+};
+
+TEST_F(EventLoopTest, ReturnPerformsOnlyAnEnabledAction) {
+  struct Case {
+    int actionState;
+    int command;
+  };
+  const Case cases[] = {{0, 6}, {3, 7}, {5, 7}, {2, 6}, {4, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("ActionState " + std::to_string(c.actionState));
+    program.window.ActionState = c.actionState;
+    HandleEvent(program, Menu(Scripted().shortcuts.at(toolkit::Key::kReturn)));
+    EXPECT_EQ(program.frame.CommandNumber, c.command);
+    EXPECT_EQ(program.frame.QuitReason, 0);
+  }
+  // The action button itself is a gadget event and never becomes the picker.
+  program.window.ActionState = 0;
+  HandleEvent(program, Gadget(ActionButton, toolkit::kKindClicked));
+  EXPECT_EQ(program.frame.CommandNumber, 7);
+}
+
+TEST_F(EventLoopTest, MenuIdsBelowTheFirstPickerItemAreCommands) {
+  for (int id : {12, 23, 8}) {
+    HandleEvent(program, Menu(id));
+    EXPECT_EQ(program.frame.CommandNumber, id);
+  }
+  for (int id : {24, 25, 100}) {
+    HandleEvent(program, Menu(id));
+    EXPECT_EQ(program.frame.CommandNumber, 0) << id;
+  }
+  EXPECT_EQ(program.frame.QuitReason, 8);  // from id 8, Escape
+}
+
+TEST_F(EventLoopTest, ChangeEventFollowsTheKind) {
+  struct Case {
+    int kind;
+    int change;
+  };
+  const Case cases[] = {
+      {toolkit::kKindTextChanged, 1}, {toolkit::kKindFocusGained, 1}, {toolkit::kKindFocusLost, 1},
+      {toolkit::kKindOwnFocusGained, 1}, {toolkit::kKindOwnFocusLost, 1}, {0x500, 1} /* EN_ERRSPACE */,
+      {toolkit::kKindAboutToRedraw, 0}, {toolkit::kKindClicked, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind));
+    HandleEvent(program, Gadget(NameField, c.kind));
+    EXPECT_EQ(program.frame.CommandNumber, NameField);
+    EXPECT_EQ(program.frame.ChangeEvent, c.change);
+    EXPECT_EQ(program.frame.ActionUpdatePending, 0);  // run and cleared by the loop
+  }
+  // Other events leave the flag as it was.
+  HandleEvent(program, Gadget(NameField, toolkit::kKindTextChanged));
+  HandleEvent(program, Menu(9));
+  EXPECT_EQ(program.frame.ChangeEvent, 1);
+}
+
+TEST_F(EventLoopTest, TheNameFieldAsksForAnUpdateOnlyOnAChange) {
+  program.frame.ChangeEvent = 0;
+  DispatchCommand(program, NameField);
+  EXPECT_EQ(program.frame.ActionUpdatePending, 0);
+  program.frame.ChangeEvent = 1;
+  DispatchCommand(program, NameField);
+  EXPECT_EQ(program.frame.ActionUpdatePending, 1);
+}
+
+TEST_F(EventLoopTest, CloseAndEscapeEndTheLoop) {
+  Event close;
+  close.type = EventType::kClose;
+  HandleEvent(program, close);
+  EXPECT_EQ(program.frame.QuitReason, 8);
+
+  program.frame.QuitReason = 0;
+  scripted::UserPresses(toolkit::Key::kEscape);
+  RunEventLoop(program);
+  EXPECT_EQ(program.frame.QuitReason, 8);
+  EXPECT_FALSE(Scripted().ranDry);
+}
+
+TEST_F(EventLoopTest, ADoubleClickOnTheToggleTogglesTwice) {
+  scripted::UserDoubleClicks(SettingsToggle);
+  scripted::Then([] { scripted::UserPresses(toolkit::Key::kEscape); });
+  RunEventLoop(program);
+  EXPECT_GE(scripted::CallIndex("SetClientHeight 125"), 0);
+  EXPECT_LT(scripted::CallIndex("SetClientHeight 258"), scripted::CallIndex("SetClientHeight 125"));
+  EXPECT_EQ(Scripted().window.clientHeight, 125);
+  EXPECT_EQ(scripted::TextOf(SettingsToggle), u"u");
+}
+
+TEST_F(EventLoopTest, MinimisingRunsNoLayoutAndRestoringDoes) {
+  int movesWhileMinimised = -1;
+  scripted::UserMinimises();
+  scripted::Then([&] {
+    movesWhileMinimised = Count("MoveGadget 2");
+    scripted::UserRestores();
+  });
+  scripted::Then([] { scripted::UserPresses(toolkit::Key::kEscape); });
+  RunEventLoop(program);
+  EXPECT_EQ(movesWhileMinimised, 0);
+  EXPECT_EQ(Count("MoveGadget 2"), 1);
+}
+
+TEST_F(EventLoopTest, AResizeLaysOutForTheNewWidthAndHeight) {
+  scripted::UserResizes(600, 200);
+  scripted::Then([] { scripted::UserPresses(toolkit::Key::kEscape); });
+  RunEventLoop(program);
+  EXPECT_EQ(scripted::FindGadget(PlacesCombo)->spec.width, 515);
+  EXPECT_EQ(scripted::TextOf(SettingsToggle), u"t");
+}
+
+TEST_F(EventLoopTest, ADropKeepsTheFirstItemWhole) {
+  const Text longPath = u"/" + Text(300, u'd') + u"/" + Text(200, u'f') + u".txt";
+  struct Case {
+    std::vector<Text> files;
+    Text kept;
+  };
+  const Case cases[] = {
+      {{u"/a/first", u"/b/second", u"/c/third"}, u"/a/first"},
+      {{longPath, u"/b/second"}, longPath},
+      {{}, u""},
+  };
+  for (const Case& c : cases) {
+    program.frame.PathBuffer = u"left over";
+    Event drop;
+    drop.type = EventType::kFilesDropped;
+    drop.files = c.files;
+    HandleEvent(program, drop);
+    EXPECT_EQ(program.frame.PathBuffer, c.kept);
+    EXPECT_EQ(program.frame.CommandNumber, 0);
+  }
+  EXPECT_GT(longPath.size(), 260u);
+}
+
+TEST_F(EventLoopTest, TheRightButtonOpensThePlaceMenuOnlyOverThePlaces) {
+  const auto& menu = [this] { return Scripted().menus.at(program.window.PlaceMenu); };
+  scripted::UserRightClicks(NameField);
+  scripted::UserRightClicksBackground();
+  scripted::UserRightClicks(PlaceButton);
+  scripted::Then([&] {
+    EXPECT_EQ(menu().timesShown, 0);
+    scripted::UserRightClicks(PlacesCombo);
+  });
+  scripted::Then([] { scripted::UserPresses(toolkit::Key::kEscape); });
+  RunEventLoop(program);
+  EXPECT_EQ(menu().timesShown, 1);
+  const toolkit::Rect combo = toolkit::GadgetScreenRect(PlacesCombo);
+  EXPECT_EQ(menu().shownAt.x, combo.left + 1);
+  EXPECT_EQ(menu().shownAt.y, combo.top + 1);
+}
+
+TEST_F(EventLoopTest, CursorOverGadgetCountsLeftAndTopEdgesOnly) {
+  const toolkit::Rect rect = toolkit::GadgetScreenRect(PlacesCombo);
+  struct Case {
+    int x, y;
+    bool inside;
+  };
+  const Case cases[] = {
+      {rect.left, rect.top, true},
+      {rect.right - 1, rect.bottom - 1, true},
+      {rect.right, rect.top, false},
+      {rect.left, rect.bottom, false},
+      {rect.left - 1, rect.top + 5, false},
+      {rect.left + 5, rect.top - 1, false},
+  };
+  for (const Case& c : cases) {
+    Scripted().cursor = {c.x, c.y};
+    EXPECT_EQ(CursorOverGadget(PlacesCombo), c.inside) << c.x << "," << c.y;
+  }
+  // A gadget that was never made has no area.
+  Scripted().cursor = {0, 0};
+  EXPECT_FALSE(CursorOverGadget(999));
+}
+
+TEST_F(EventLoopTest, CommandsWithoutAHandlerDoNothing) {
+  for (int command : {0, 1, 12, 13, 14, 15, 16, 18, 19, 20, 23, 1001, 1002, 1003}) {
+    DispatchCommand(program, command);
+  }
+  EXPECT_EQ(program.frame.QuitReason, 0);
+  EXPECT_EQ(program.frame.ActionUpdatePending, 0);
+  EXPECT_TRUE(Scripted().calls.empty());
+}
+
+}  // namespace
+}  // namespace quillbox

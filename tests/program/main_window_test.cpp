@@ -1,0 +1,224 @@
+// The main window as built: its gadget table, fonts, menu, shortcuts and
+// bounds; its layout for a width; the fold of the settings panel; its place.
+#include <gtest/gtest.h>
+
+#include "program/program_fixture.h"
+#include "scripted/scripted_toolkit.h"
+#include "window/main_window.h"
+
+namespace quillbox {
+namespace {
+
+using scripted::Scripted;
+using testing::ProgramTest;
+using toolkit::FontRole;
+using toolkit::GadgetKind;
+
+class MainWindowTest : public ProgramTest {};
+
+struct ExpectedGadget {
+  int number;
+  GadgetKind kind;
+  int parent;
+  int x, y, width, height;
+  const char16_t* text;
+  FontRole font;
+  const char16_t* tooltip;
+};
+
+TEST_F(MainWindowTest, BuildsEveryGadgetOfTheTableInTabOrder) {
+  program.archive.packCountLabel = u"3 files";
+  ASSERT_TRUE(BuildMainWindow(program));
+
+  const FontRole N = FontRole::kNormal, B = FontRole::kBold, S = FontRole::kSymbol;
+  const ExpectedGadget table[] = {
+      {3, GadgetKind::kButton, 0, 10, 15, 60, 24, u"Place", N, u"Browse"},
+      {2, GadgetKind::kDropDownList, 0, 75, 15, 295, 24, u"", N, u"Place of ZIP file; right click for menu"},
+      {4, GadgetKind::kCheckBox, 0, 75, 40, 147, 22, u" Keep", N, u"Keep in List of places?"},
+      {NameCaption, GadgetKind::kCentredText, 0, 10, 71, 60, 22, u"Name", N, u""},
+      {5, GadgetKind::kStringField, 0, 75, 68, 122, 24, u".zip", B, u""},
+      {6, GadgetKind::kButton, 0, 197, 68, 20, 24, u"u", S, u""},
+      {7, GadgetKind::kButton, 0, 222, 68, 147, 24, u"", B, u""},
+      {PackCountLabel, GadgetKind::kCentredText, 0, 75, 96, 141, 20, u"3 files", N, u""},
+      {11, GadgetKind::kClickableText, 0, 0, 110, 50, 15, u"u", S, u"Settings"},
+      {12, GadgetKind::kPanel, 0, 10, 132, 360, 28, u"", N, u""},
+      {15, GadgetKind::kText, 12, 10, 7, 90, 20, u"ZIP command:", N, u""},
+      {16, GadgetKind::kText, 12, 100, 7, 265, 20, u"", N, u""},
+      {17, GadgetKind::kButton, 12, 338, 3, 20, 22, u"4", S, u"Locate 7z.exe"},
+      {13, GadgetKind::kPanel, 0, 10, 161, 360, 28, u"", N, u""},
+      {OpenWithCaption, GadgetKind::kText, 13, 10, 8, 70, 22, u"Open with:", N, u""},
+      {18, GadgetKind::kOptionButton, 13, 95, 5, 70, 22, u"Default", N, u""},
+      {19, GadgetKind::kOptionButton, 13, 170, 5, 70, 22, u"Explorer", N, u""},
+      {20, GadgetKind::kOptionButton, 13, 245, 5, 70, 22, u"Other..", N, u""},
+      {21, GadgetKind::kButton, 13, 338, 5, 20, 22, u"4", S, u"Locate Zip UI"},
+      {14, GadgetKind::kPanel, 0, 10, 191, 360, 30, u"", N, u""},
+      {22, GadgetKind::kCheckBox, 14, 10, 3, 330, 22, u"  Remember window position (default: centered)", N, u""},
+      {23, GadgetKind::kCentredText, 0, 10, 233, 360, 22, u"Quillbox 1.00 b13, Unicode, x64", N, u""},
+  };
+
+  const auto& order = Scripted().creationOrder;
+  ASSERT_EQ(order.size(), std::size(table));
+  for (std::size_t i = 0; i < std::size(table); ++i) {
+    const ExpectedGadget& want = table[i];
+    SCOPED_TRACE("gadget " + std::to_string(want.number));
+    ASSERT_EQ(order[i], want.number);
+    const scripted::GadgetRecord* got = scripted::FindGadget(want.number);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->spec.kind, want.kind);
+    EXPECT_EQ(got->spec.parent, want.parent);
+    EXPECT_EQ(got->spec.x, want.x);
+    EXPECT_EQ(got->spec.y, want.y);
+    EXPECT_EQ(got->spec.width, want.width);
+    EXPECT_EQ(got->spec.height, want.height);
+    EXPECT_EQ(got->spec.text, Text(want.text));
+    EXPECT_EQ(got->font, want.font);
+    EXPECT_EQ(got->tooltip, Text(want.tooltip));
+    EXPECT_EQ(got->innerLeftMargin, want.number == NameField ? 3 : 0);
+  }
+  EXPECT_FALSE(scripted::FindGadget(RememberPositionCheck)->checked);
+}
+
+TEST_F(MainWindowTest, OpensHiddenWithFontsMenuShortcutsAndBounds) {
+  ASSERT_TRUE(BuildMainWindow(program));
+  const auto& state = Scripted();
+  EXPECT_EQ(state.window.title, u"Quillbox ");
+  EXPECT_FALSE(state.window.shown);
+  EXPECT_TRUE(state.window.acceptsDrops);
+  EXPECT_EQ(state.window.clientWidth, 380);
+  EXPECT_EQ(state.window.clientHeight, 125);
+  EXPECT_TRUE(state.window.boundsSet);
+  EXPECT_EQ(state.window.minWidth, 380);
+  EXPECT_EQ(state.window.minHeight, 125);
+  EXPECT_EQ(state.window.maxHeight, 258);
+
+  const scripted::FontRecord& normal = state.fonts[static_cast<int>(FontRole::kNormal)];
+  const scripted::FontRecord& bold = state.fonts[static_cast<int>(FontRole::kBold)];
+  const scripted::FontRecord& symbol = state.fonts[static_cast<int>(FontRole::kSymbol)];
+  EXPECT_TRUE(normal.created && bold.created && symbol.created);
+  EXPECT_EQ(normal.face, u"MS Shell DLG 2");
+  EXPECT_EQ(normal.points, 8);
+  EXPECT_FALSE(normal.bold);
+  EXPECT_EQ(bold.face, u"MS Shell DLG 2");
+  EXPECT_EQ(bold.points, 8);
+  EXPECT_TRUE(bold.bold);
+  EXPECT_EQ(symbol.face, u"Marlett");
+  EXPECT_EQ(symbol.points, 9);
+  EXPECT_FALSE(symbol.bold);
+  // The default font is the normal one before the first gadget exists.
+  EXPECT_EQ(state.defaultFont, FontRole::kNormal);
+  EXPECT_LT(scripted::CallIndex("CreateFont 0"), scripted::CallIndex("OpenMainWindow"));
+  EXPECT_LT(scripted::CallIndex("AcceptDroppedFiles"), scripted::CallIndex("CreateGadget 3"));
+  EXPECT_LT(scripted::CallIndex("CreateGadget 23"), scripted::CallIndex("SetClientSizeBounds"));
+
+  ASSERT_NE(program.window.PlaceMenu, 0);
+  const auto& menu = state.menus.at(program.window.PlaceMenu);
+  ASSERT_EQ(menu.items.size(), 2u);
+  EXPECT_EQ(menu.items[0], (std::pair<int, Text>{9, u"Remove from list"}));
+  EXPECT_EQ(menu.items[1], (std::pair<int, Text>{10, u"Open Explorer window"}));
+  EXPECT_EQ(state.shortcuts.at(toolkit::Key::kReturn), 7);
+  EXPECT_EQ(state.shortcuts.at(toolkit::Key::kEscape), 8);
+}
+
+TEST_F(MainWindowTest, AWindowThatCannotOpenGivesFalseAndNoGadgets) {
+  Scripted().failOpenWindow = true;
+  EXPECT_FALSE(BuildMainWindow(program));
+  EXPECT_TRUE(Scripted().creationOrder.empty());
+  EXPECT_FALSE(program.window.open);
+}
+
+TEST_F(MainWindowTest, CentresOnThePrimaryScreen) {
+  struct Case {
+    toolkit::Size screen;
+    toolkit::Point expected;
+  };
+  // Outer size 396 x 164 with the scripted frame.
+  const Case cases[] = {
+      {{1920, 1080}, {762, 458}},
+      {{1921, 1081}, {762, 458}},  // integer division
+      {{300, 100}, {0, 0}},        // larger than the screen: limited to it first
+      {{396, 164}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.screen.width) + "x" + std::to_string(c.screen.height));
+    scripted::Reset();
+    Scripted().screen = c.screen;
+    program = Program();
+    ASSERT_TRUE(BuildMainWindow(program));
+    EXPECT_EQ(Scripted().window.outerPosition.x, c.expected.x);
+    EXPECT_EQ(Scripted().window.outerPosition.y, c.expected.y);
+  }
+}
+
+TEST_F(MainWindowTest, LayoutStretchesTheRowsToTheWidth) {
+  struct Case {
+    int width;
+    int combo, nameWidth, pickerX, actionX, actionWidth, panelWidth, locateX;
+  };
+  const Case cases[] = {
+      {380, 295, 122, 197, 222, 147, 360, 338},
+      {381, 296, 123, 198, 223, 148, 361, 339},  // odd extra pixel: the half is rounded down
+      {500, 415, 182, 257, 282, 207, 480, 458},
+      {1000, 915, 432, 507, 532, 457, 980, 958},
+  };
+  ASSERT_TRUE(BuildMainWindow(program));
+  for (const Case& c : cases) {
+    SCOPED_TRACE("width " + std::to_string(c.width));
+    Scripted().window.clientWidth = c.width;
+    LayoutGadgets(program);
+    const auto spec = [](int gadget) { return scripted::FindGadget(gadget)->spec; };
+    EXPECT_EQ(spec(PlacesCombo).x, 75);
+    EXPECT_EQ(spec(PlacesCombo).width, c.combo);
+    EXPECT_EQ(spec(PlacesCombo).height, 24);
+    EXPECT_EQ(spec(NameField).x, 75);
+    EXPECT_EQ(spec(NameField).width, c.nameWidth);
+    EXPECT_EQ(spec(PickerButton).x, c.pickerX);
+    EXPECT_EQ(spec(PickerButton).width, 20);
+    EXPECT_EQ(spec(ActionButton).x, c.actionX);
+    EXPECT_EQ(spec(ActionButton).width, c.actionWidth);
+    for (int gadget : {CommandPanel, ViewerPanel, PositionPanel, VersionLabel}) {
+      EXPECT_EQ(spec(gadget).x, 10) << gadget;
+      EXPECT_EQ(spec(gadget).width, c.panelWidth) << gadget;
+    }
+    for (int gadget : {LocatePackerButton, LocateViewerButton}) {
+      EXPECT_EQ(spec(gadget).x, c.locateX) << gadget;
+      EXPECT_EQ(spec(gadget).width, 20) << gadget;
+    }
+    // Nothing moves vertically, and the other gadgets stay as built.
+    EXPECT_EQ(spec(ActionButton).y, 68);
+    EXPECT_EQ(spec(LocatePackerButton).y, 3);
+    EXPECT_EQ(spec(PlaceButton).width, 60);
+    EXPECT_EQ(spec(KeepCheck).width, 147);
+    EXPECT_EQ(spec(PackCountLabel).width, 141);
+    EXPECT_EQ(spec(CommandText).width, 265);
+    EXPECT_EQ(spec(RememberPositionCheck).width, 330);
+  }
+}
+
+TEST_F(MainWindowTest, ToggleFoldsAndUnfoldsAtTheThreshold) {
+  struct Case {
+    int height;
+    const char16_t* glyphBefore;
+    int heightAfter;
+    const char16_t* glyphAfter;
+  };
+  const Case cases[] = {
+      {125, u"u", 258, u"t"},
+      {135, u"u", 258, u"t"},
+      {136, u"t", 125, u"u"},
+      {258, u"t", 125, u"u"},
+  };
+  ASSERT_TRUE(BuildMainWindow(program));
+  for (const Case& c : cases) {
+    SCOPED_TRACE("height " + std::to_string(c.height));
+    Scripted().window.clientHeight = c.height;
+    UpdateSettingsToggle(program);
+    EXPECT_EQ(scripted::TextOf(SettingsToggle), c.glyphBefore);
+    ToggleSettingsPanel(program);
+    EXPECT_EQ(Scripted().window.clientHeight, c.heightAfter);
+    EXPECT_EQ(scripted::TextOf(SettingsToggle), c.glyphAfter);
+    EXPECT_EQ(Scripted().window.clientWidth, 380);
+  }
+}
+
+}  // namespace
+}  // namespace quillbox

@@ -1,0 +1,219 @@
+#include "program/program_fixture.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "frame/startup.h"
+#include "platform/system.h"
+#include "scripted/scripted_toolkit.h"
+
+namespace quillbox::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+void MakeFolder(const std::string& folder, mode_t mode) {
+  fs::create_directories(folder);
+  chmod(folder.c_str(), mode);
+}
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
+}
+
+std::string Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return std::string();
+  const auto last = text.find_last_not_of(" \t\r");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+// Calls `visit(section, key, value)` for each key line, in file order.
+template <typename Visit>
+void ForEachKey(const std::string& iniText, Visit visit) {
+  std::istringstream lines(iniText);
+  std::string line;
+  std::string section;
+  while (std::getline(lines, line)) {
+    const std::string trimmed = Trim(line);
+    if (trimmed.empty() || trimmed.front() == ';') continue;
+    if (trimmed.front() == '[') {
+      section = Trim(std::string_view(trimmed).substr(1, trimmed.find(']') - 1));
+      visit(section, std::string(), std::string(), true);
+      continue;
+    }
+    const auto equals = trimmed.find('=');
+    if (equals == std::string::npos) continue;
+    visit(section, Trim(trimmed.substr(0, equals)), Trim(trimmed.substr(equals + 1)), false);
+  }
+}
+
+}  // namespace
+
+void ProgramTest::SetUp() {
+  scripted::Reset();
+  char pattern[] = "/tmp/quillbox-test-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  scratch = std::string(pattern) + "/";
+  programFolder = scratch + "program/";
+  configHome = scratch + "config/";
+  runtimeFolder = scratch + "runtime/";
+  home = scratch + "home/";
+  otherFolder = scratch + "elsewhere/";
+  for (const std::string& folder : {programFolder, configHome, home, otherFolder}) MakeFolder(folder, 0755);
+  MakeFolder(runtimeFolder, 0700);
+  programFile = programFolder + "quillbox";
+  WriteFile(programFile, "");
+
+  char* directory = getcwd(nullptr, 0);
+  savedDirectory_ = directory == nullptr ? std::string("/") : std::string(directory);
+  std::free(directory);
+  for (const auto& [name, value] : {std::pair<const char*, std::string>{"XDG_CONFIG_HOME", configHome},
+                                    {"XDG_RUNTIME_DIR", runtimeFolder},
+                                    {"HOME", home}}) {
+    const char* old = std::getenv(name);
+    savedEnvironment_.push_back({name, {old != nullptr, old != nullptr ? std::string(old) : std::string()}});
+    setenv(name, value.c_str(), 1);
+  }
+  ASSERT_EQ(chdir(otherFolder.c_str()), 0);
+
+  program = Program();
+  program.start.programFile = TextFromUtf8(programFile);
+  program.start.arguments = {program.start.programFile};
+}
+
+void ProgramTest::TearDown() {
+  EXPECT_EQ(chdir(savedDirectory_.c_str()), 0);
+  for (const auto& [name, old] : savedEnvironment_) {
+    if (old.first) {
+      setenv(name.c_str(), old.second.c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
+  }
+  std::error_code ignored;
+  fs::remove_all(scratch, ignored);
+  scripted::Reset();
+}
+
+void ProgramTest::SetParameters(const std::vector<Text>& paths) {
+  program.start.arguments = {program.start.programFile};
+  program.start.arguments.insert(program.start.arguments.end(), paths.begin(), paths.end());
+}
+
+int ProgramTest::Run() { return RunQuillbox(program); }
+
+bool ProgramTest::Start() { return StartUp(program); }
+
+void ProgramTest::WriteSettings(const std::string& path, std::string_view iniText) {
+  WriteFile(path, std::string(kUtf8Mark) + std::string(iniText));
+}
+
+std::string ProgramTest::SettingsText(const std::string& path) {
+  std::string text = ReadFile(path);
+  if (text.compare(0, kUtf8Mark.size(), kUtf8Mark) == 0) text.erase(0, kUtf8Mark.size());
+  return text;
+}
+
+std::string ProgramTest::SettingsValue(const std::string& path, std::string_view section, std::string_view key,
+                                       bool* found) {
+  std::string result;
+  bool seen = false;
+  const std::string wantedSection = Lower(section);
+  const std::string wantedKey = Lower(key);
+  ForEachKey(SettingsText(path), [&](const std::string& s, const std::string& k, const std::string& v, bool header) {
+    if (!header && !seen && Lower(s) == wantedSection && Lower(k) == wantedKey) {
+      result = v;
+      seen = true;
+    }
+  });
+  if (found != nullptr) *found = seen;
+  return result;
+}
+
+bool ProgramTest::HasSection(const std::string& path, std::string_view section) {
+  bool seen = false;
+  const std::string wanted = Lower(section);
+  ForEachKey(SettingsText(path), [&](const std::string& s, const std::string&, const std::string&, bool header) {
+    if (header && Lower(s) == wanted) seen = true;
+  });
+  return seen;
+}
+
+void ProgramTest::WriteFile(const std::string& path, std::string_view bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(file.good()) << path;
+}
+
+std::string ProgramTest::ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+bool ProgramTest::Exists(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
+std::vector<std::string> ProgramTest::FilesBelow(const std::string& folder) {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error)) {
+    if (!it->is_directory()) files.push_back(fs::relative(it->path(), folder).string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+LockHolder::LockHolder() {
+  int report[2];
+  int release[2];
+  if (pipe(report) != 0) return;
+  if (pipe(release) != 0) {
+    close(report[0]);
+    close(report[1]);
+    return;
+  }
+  pid_ = fork();
+  if (pid_ == 0) {
+    close(report[0]);
+    close(release[1]);
+    const char held = sys::AcquireInstanceLock() ? '1' : '0';
+    if (write(report[1], &held, 1) != 1) _exit(1);
+    char ignored = 0;
+    while (read(release[0], &ignored, 1) > 0) {
+    }
+    _exit(0);
+  }
+  close(report[1]);
+  close(release[0]);
+  release_ = release[1];
+  char held = '0';
+  if (pid_ > 0 && read(report[0], &held, 1) == 1) holds_ = held == '1';
+  close(report[0]);
+}
+
+LockHolder::~LockHolder() {
+  if (release_ >= 0) close(release_);
+  if (pid_ > 0) waitpid(pid_, nullptr, 0);
+}
+
+}  // namespace quillbox::testing

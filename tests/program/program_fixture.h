@@ -1,0 +1,82 @@
+// The fixture of the program tests: a fresh scratch area per test that holds
+// the program's folder (with the program file in it), the user's configuration
+// folder, the private runtime folder and the home folder, the environment
+// pointed there, and a fresh scripted toolkit. The current directory and the
+// environment are put back after each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/program.h"
+
+namespace quillbox::testing {
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The command-line parameters of the start, after the program's path.
+  void SetParameters(const std::vector<Text>& paths);
+  // The whole run: start-up, the events the test queued, shutdown. Returns the exit code.
+  int Run();
+  // Only the start-up.
+  bool Start();
+
+  // Where the settings file lives: beside the program (portable use) or in
+  // the configuration folder.
+  std::string SettingsBesideProgram() const { return programFolder + "Quillbox.ini"; }
+  std::string SettingsInConfig() const { return configHome + "quillbox/Quillbox.ini"; }
+  // Writes an INI text as UTF-8 with its mark, the form the program writes.
+  static void WriteSettings(const std::string& path, std::string_view iniText);
+  // The INI text of a settings file without its UTF-8 mark; empty when missing.
+  static std::string SettingsText(const std::string& path);
+  // A value of the settings file; `found` false when the key is not there.
+  // Section and key names match without regard to case.
+  static std::string SettingsValue(const std::string& path, std::string_view section, std::string_view key,
+                                   bool* found = nullptr);
+  static bool HasSection(const std::string& path, std::string_view section);
+
+  static void WriteFile(const std::string& path, std::string_view bytes);
+  static std::string ReadFile(const std::string& path);  // empty when missing
+  static bool Exists(const std::string& path);
+  // Every file below a folder, as paths relative to it, sorted.
+  static std::vector<std::string> FilesBelow(const std::string& folder);
+
+  // Folders, each ending with "/".
+  std::string scratch;
+  std::string programFolder;
+  std::string configHome;     // XDG_CONFIG_HOME
+  std::string runtimeFolder;  // XDG_RUNTIME_DIR: the packing list and the instance lock
+  std::string home;           // HOME
+  std::string otherFolder;    // a folder to start from that is not the program's
+  std::string programFile;    // the program's own file, inside programFolder
+
+  Program program;
+
+ private:
+  std::string savedDirectory_;
+  std::vector<std::pair<std::string, std::pair<bool, std::string>>> savedEnvironment_;
+};
+
+// A second process that holds the instance lock of the current environment
+// until this object ends, as a running instance does.
+class LockHolder {
+ public:
+  LockHolder();
+  ~LockHolder();
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+  bool holds() const { return holds_; }
+
+ private:
+  int pid_ = -1;
+  int release_ = -1;  // closing it lets the holder end
+  bool holds_ = false;
+};
+
+}  // namespace quillbox::testing

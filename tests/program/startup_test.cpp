@@ -1,0 +1,213 @@
+// Start-up and shutdown: their order, the single-instance rule with its lock,
+// the paths that end at once, and the directory the program runs in.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "frame/startup.h"
+#include "platform/system.h"
+#include "program/program_fixture.h"
+#include "scripted/scripted_toolkit.h"
+
+namespace quillbox {
+namespace {
+
+using scripted::Scripted;
+using testing::LockHolder;
+using testing::ProgramTest;
+
+class StartUpTest : public ProgramTest {
+ protected:
+  // Every file of the scratch area but the instance lock, with its bytes.
+  std::vector<std::pair<std::string, std::string>> Files() const {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& name : FilesBelow(scratch)) {
+      if (name != "runtime/Quillbox.lock") files.emplace_back(name, ReadFile(scratch + name));
+    }
+    return files;
+  }
+
+  static std::string Directory() { return Utf8FromText(sys::CurrentDirectory()); }
+};
+
+TEST_F(StartUpTest, RunsTheStepsInOrderAndEndsWithZero) {
+  scripted::Then([] { scripted::UserPresses(toolkit::Key::kEscape); });
+  EXPECT_EQ(Run(), 0);
+  const std::vector<std::string> order = {
+      "InitialiseToolkit", "FindTopLevelWindow", "OpenMainWindow", "CreateGadget 23",
+      "ShowMainWindow",    "MakeTopmost",        "SetHandCursor 11", "FocusGadget 5",
+      "WaitEvent",         "ReleaseToolkit",
+  };
+  for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+    EXPECT_GE(scripted::CallIndex(order[i]), 0) << order[i];
+    EXPECT_LT(scripted::CallIndex(order[i]), scripted::CallIndex(order[i + 1])) << order[i] << " before " << order[i + 1];
+  }
+  EXPECT_TRUE(Scripted().window.shown);
+  EXPECT_TRUE(Scripted().window.topmost);
+  EXPECT_TRUE(scripted::FindGadget(SettingsToggle)->handCursor);
+  EXPECT_TRUE(Scripted().released);
+  EXPECT_FALSE(Scripted().ranDry);
+  EXPECT_EQ(program.frame.QuitReason, 8);
+  // The place menu is given back at the end.
+  EXPECT_TRUE(Scripted().menus.begin()->second.destroyed);
+}
+
+TEST_F(StartUpTest, RunsInTheProgramFolderWhereverItWasStartedFrom) {
+  ASSERT_EQ(Directory() + "/", otherFolder);
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(program.frame.ProgramFolder, TextFromUtf8(programFolder));
+  EXPECT_EQ(Directory() + "/", programFolder);
+}
+
+TEST_F(StartUpTest, FindsTheProgramFolderFromItsFileName) {
+  struct Case {
+    Text programFile;
+    Text folder;
+  };
+  const Case cases[] = {
+      {u"\"/opt/quill box/quillbox", u"/opt/quill box/"},
+      {u"/opt/a|b/quillbox", u"/opt/a|b/"},         // a bar is part of a POSIX name
+      {u"/opt/odd\\name/quillbox", u"/opt/odd\\name/"},  // so is a backslash
+      {u"quillbox", u""},
+  };
+  for (const Case& c : cases) {
+    scripted::Reset();
+    scripted::Scripted().failOpenWindow = true;  // ends after the folder is known
+    program = Program();
+    program.start.programFile = c.programFile;
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(program.frame.ProgramFolder, c.folder) << Utf8FromText(c.programFile);
+  }
+}
+
+TEST_F(StartUpTest, ASecondStartRaisesTheRunningWindowAndTouchesNothing) {
+  WriteSettings(SettingsBesideProgram(), "[Main]\r\nWidth=500\r\n");
+  const std::string packed = scratch + "packme.txt";
+  WriteFile(packed, "data");
+  SetParameters({TextFromUtf8(packed)});
+  Scripted().otherWindows = {{u"Quillbox", 0}, {u"Quillbox ", 0}, {u"Quillbox  ", 0}};
+  const auto before = Files();
+
+  EXPECT_EQ(Run(), 0);
+
+  const auto& others = Scripted().otherWindows;
+  EXPECT_FALSE(others[0].restored || others[0].raised);
+  EXPECT_TRUE(others[1].restored && others[1].raised);
+  EXPECT_FALSE(others[2].restored || others[2].raised);
+  EXPECT_FALSE(scripted::HasCall("OpenMainWindow"));
+  EXPECT_TRUE(Scripted().released);
+  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(Directory() + "/", otherFolder);
+}
+
+TEST_F(StartUpTest, AStartThatFindsTheLockHeldWaitsForTheWindowAndRaisesIt) {
+  LockHolder running;
+  ASSERT_TRUE(running.holds());
+  const std::string packed = scratch + "packme.txt";
+  WriteFile(packed, "data");
+  SetParameters({TextFromUtf8(packed)});
+  // The holder's window shows up only a little later.
+  Scripted().otherWindows = {{u"Quillbox ", 3}};
+  const auto before = Files();
+
+  EXPECT_EQ(Run(), 0);
+
+  EXPECT_TRUE(Scripted().otherWindows[0].restored);
+  EXPECT_TRUE(Scripted().otherWindows[0].raised);
+  EXPECT_FALSE(scripted::HasCall("OpenMainWindow"));
+  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(Directory() + "/", otherFolder);
+}
+
+TEST_F(StartUpTest, AStartThatFindsTheLockHeldAndNoWindowGivesUpWritingNothing) {
+  LockHolder running;
+  ASSERT_TRUE(running.holds());
+  const auto before = Files();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(scripted::HasCall("OpenMainWindow"));
+  EXPECT_FALSE(scripted::HasCall("RestoreAndRaise"));
+  EXPECT_EQ(Files(), before);
+}
+
+TEST_F(StartUpTest, AWindowThatCannotOpenEndsTheRunWithoutSaving) {
+  WriteSettings(SettingsBesideProgram(), "[Main]\r\nWidth=500\r\n");
+  const std::string settingsBefore = ReadFile(SettingsBesideProgram());
+  Scripted().failOpenWindow = true;
+  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(scripted::HasCall("ShowMainWindow"));
+  EXPECT_FALSE(scripted::HasCall("WaitEvent"));
+  EXPECT_TRUE(Scripted().released);
+  EXPECT_EQ(ReadFile(SettingsBesideProgram()), settingsBefore);
+  EXPECT_FALSE(Exists(SettingsInConfig()));
+}
+
+TEST_F(StartUpTest, NoWindowSystemEndsAtOnce) {
+  Scripted().failInitialise = true;
+  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(scripted::HasCall("FindTopLevelWindow"));
+  EXPECT_FALSE(scripted::HasCall("OpenMainWindow"));
+  EXPECT_EQ(Directory() + "/", otherFolder);
+  EXPECT_TRUE(FilesBelow(configHome).empty());
+}
+
+// Many copies started at once, as a file manager does for several selected
+// files: one runs, every other one ends without writing anything.
+TEST_F(StartUpTest, OfManyConcurrentStartsExactlyOneOpensItsWindow) {
+  constexpr int kStarts = 6;
+  int go[2];
+  int results[2];
+  int release[2];
+  ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(results), 0);
+  ASSERT_EQ(pipe(release), 0);
+  std::vector<pid_t> children;
+  for (int i = 0; i < kStarts; ++i) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(go[1]);
+      close(results[0]);
+      close(release[1]);
+      char ignored = 0;
+      while (read(go[0], &ignored, 1) > 0) {
+      }
+      // Each start has a toolkit of its own, as separate processes have.
+      scripted::Reset();
+      Program copy;
+      copy.start.programFile = TextFromUtf8(programFile);
+      copy.start.arguments = {copy.start.programFile};
+      const bool running = StartUp(copy);
+      const char opened = running && Scripted().window.open ? '1' : '0';
+      if (write(results[1], &opened, 1) != 1) _exit(1);
+      // The running one stays until the others have given up.
+      while (read(release[0], &ignored, 1) > 0) {
+      }
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  close(go[0]);
+  close(results[1]);
+  close(release[0]);
+  close(go[1]);  // all start together
+
+  int opened = 0;
+  for (int i = 0; i < kStarts; ++i) {
+    char result = '0';
+    ASSERT_EQ(read(results[0], &result, 1), 1);
+    if (result == '1') opened += 1;
+  }
+  close(release[1]);
+  for (pid_t child : children) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  close(results[0]);
+  EXPECT_EQ(opened, 1);
+}
+
+}  // namespace
+}  // namespace quillbox

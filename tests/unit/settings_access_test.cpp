@@ -1,0 +1,268 @@
+// Reading and changing single settings in the document, by section and key.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "scratch_folder.h"
+#include "settings/settings_store.h"
+
+namespace quillbox {
+namespace {
+
+// The document as the lines of the file it would be saved to (headers
+// without the empty line before them).
+std::vector<std::string> FileLines(const SettingsDocument& document) {
+  std::vector<std::string> lines;
+  for (const SettingsLine& line : document) {
+    if (line.Key.empty()) {
+      lines.push_back("[" + Utf8FromText(line.Value) + "]");
+    } else if (line.Key.front() == u';') {
+      lines.push_back(Utf8FromText(line.Key));
+    } else {
+      lines.push_back(Utf8FromText(line.Key) + "=" + Utf8FromText(line.Value));
+    }
+  }
+  return lines;
+}
+
+SettingsStore ExampleStore() {
+  SettingsStore store;
+  store.document = {
+      {u"", u"Main"},          {u"Width", u"380"},          {u";size in pixels", u""}, {u"", u"MRU"},
+      {u"mru1", u"C:\\Work\\"}, {u"mru2", u"D:\\Photos\\"}, {u"", u"Viewer"},          {u"Selected", u"1"},
+  };
+  return store;
+}
+
+const std::vector<std::string> kExample = {
+    "[Main]", "Width=380", ";size in pixels", "[MRU]", "mru1=C:\\Work\\", "mru2=D:\\Photos\\", "[Viewer]", "Selected=1",
+};
+
+struct Call {
+  SettingsMode mode;
+  Text key;
+  Text text;
+};
+
+struct AccessCase {
+  Text section;
+  std::vector<Call> calls;  // made in order; the last one's result is checked
+  Text returns;
+  std::vector<std::string> document;
+  Text sectionAfter;
+};
+
+TEST(SettingsAccess, WorkedExample) {
+  const AccessCase cases[] = {
+      {u"Main", {{Read, u"width", u"0"}}, u"380", kExample, u"Main"},
+      {u"main", {{Read, u"Height", u"200"}}, u"200", kExample, u"main"},
+      {u"MRU", {{Read, u"?", u""}}, u"mru1;mru2", kExample, u"MRU"},
+      {u"Main", {{Read, u"?", u""}}, u"Width", kExample, u"Main"},
+      {u"Command", {{Read, u"?", u""}}, u"", kExample, u"Command"},
+      {u"Main",
+       {{Write, u"WIDTH", u"400"}},
+       u"400",
+       {"[Main]", "Width=400", ";size in pixels", "[MRU]", "mru1=C:\\Work\\", "mru2=D:\\Photos\\", "[Viewer]",
+        "Selected=1"},
+       u"Main"},
+      {u"Main",
+       {{Write, u"Height", u"250"}},
+       u"250",
+       {"[Main]", "Width=380", ";size in pixels", "Height=250", "[MRU]", "mru1=C:\\Work\\", "mru2=D:\\Photos\\",
+        "[Viewer]", "Selected=1"},
+       u"Main"},
+      {u"Viewer",
+       {{Write, u"ZipViewer", u"C:\\V\\v.exe"}},
+       u"C:\\V\\v.exe",
+       {"[Main]", "Width=380", ";size in pixels", "[MRU]", "mru1=C:\\Work\\", "mru2=D:\\Photos\\", "[Viewer]",
+        "Selected=1", "ZipViewer=C:\\V\\v.exe"},
+       u"Viewer"},
+      {u"Command",
+       {{Write, u"ZipCommand", u"C:\\7\\7z.exe"}},
+       u"C:\\7\\7z.exe",
+       {"[Main]", "Width=380", ";size in pixels", "[MRU]", "mru1=C:\\Work\\", "mru2=D:\\Photos\\", "[Viewer]",
+        "Selected=1", "[Command]", "ZipCommand=C:\\7\\7z.exe"},
+       u"Command"},
+      {u"MRU",
+       {{Delete, u"MRU1", u""}},
+       u"",
+       {"[Main]", "Width=380", ";size in pixels", "[MRU]", "mru2=D:\\Photos\\", "[Viewer]", "Selected=1"},
+       u"MRU"},
+      {u"MRU",
+       {{Delete, u"*", u""}},
+       u"",
+       {"[Main]", "Width=380", ";size in pixels", "[MRU]", "[Viewer]", "Selected=1"},
+       u"MRU"},
+      {u"Main",
+       {{Delete, u"*", u""}},
+       u"",
+       {"[Main]", "[MRU]", "mru1=C:\\Work\\", "mru2=D:\\Photos\\", "[Viewer]", "Selected=1"},
+       u"Main"},
+      {u"MRU",
+       {{RenameSection, u"", u"Recent"}},
+       u"Recent",
+       {"[Main]", "Width=380", ";size in pixels", "[Recent]", "mru1=C:\\Work\\", "mru2=D:\\Photos\\", "[Viewer]",
+        "Selected=1"},
+       u"Recent"},
+      {u"MRU",
+       {{DeleteSection, u"", u""}},
+       u"",
+       {"[Main]", "Width=380", ";size in pixels", "[Viewer]", "Selected=1"},
+       u"MRU"},
+      {u"MRU",
+       {{DeleteSection, u"", u""}, {Write, u"mru1", u"E:\\"}},
+       u"E:\\",
+       {"[Main]", "Width=380", ";size in pixels", "[Viewer]", "Selected=1", "[MRU]", "mru1=E:\\"},
+       u"MRU"},
+  };
+  for (const AccessCase& c : cases) {
+    SettingsStore store = ExampleStore();
+    store.CurrentSection = c.section;
+    Text result;
+    std::string trace = Utf8FromText(c.section);
+    for (const Call& call : c.calls) {
+      trace += " / mode " + std::to_string(call.mode) + " " + Utf8FromText(call.key) + " " + Utf8FromText(call.text);
+      result = SettingsAccess(store, call.mode, call.key, call.text);
+    }
+    SCOPED_TRACE(trace);
+    EXPECT_EQ(result, c.returns);
+    EXPECT_EQ(FileLines(store.document), c.document);
+    EXPECT_EQ(store.CurrentSection, c.sectionAfter);
+  }
+}
+
+TEST(SettingsAccess, RewrittenSectionMovesToTheEndOfTheFile) {
+  testing::ScratchFolder folder;
+  SettingsStore store = ExampleStore();
+  store.SettingsPath = folder.PathText("Quillbox.ini");
+  store.CurrentSection = u"MRU";
+  SettingsAccess(store, DeleteSection, u"", u"");
+  SettingsAccess(store, Write, u"mru1", u"E:\\");
+  ASSERT_TRUE(SaveSettings(store));
+  EXPECT_EQ(folder.Read("Quillbox.ini"),
+            "\xEF\xBB\xBF\r\n[Main]\r\nWidth=380\r\n;size in pixels\r\n\r\n[Viewer]\r\nSelected=1\r\n\r\n[MRU]\r\n"
+            "mru1=E:\\\r\n");
+}
+
+TEST(SettingsNumber, ReadsTheNumberTheValueStartsWith) {
+  struct Case {
+    const char* stored;  // nullptr: no such key
+    std::int64_t number;
+  };
+  const Case cases[] = {
+      {nullptr, 7},
+      {"", 0},
+      {"42", 42},
+      {"-5", -5},
+      {"+5", 5},
+      {"$1F", 31},
+      {"$ff", 255},
+      {"-$10", -16},
+      {"%101", 5},
+      {"%102", 2},
+      {"12px", 12},
+      {"px12", 0},
+      {"0x10", 0},
+      {" \t 9", 9},
+      {"- 5", 0},
+      {"$", 0},
+      {"$G", 0},
+      {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+      {"9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+      {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+      {"$FFFFFFFFFFFFFFFF", -1},
+  };
+  for (const Case& c : cases) {
+    SettingsStore store;
+    store.CurrentSection = u"Main";
+    if (c.stored != nullptr) store.document = {{u"", u"Main"}, {u"Width", TextFromAscii(c.stored)}};
+    EXPECT_EQ(SettingsNumber(store, Read, u"Width", 7), c.number) << (c.stored ? c.stored : "(missing)");
+  }
+}
+
+TEST(SettingsNumber, WritesDecimalTextAndReturnsTheNumber) {
+  struct Case {
+    std::int64_t number;
+    Text stored;
+  };
+  const Case cases[] = {
+      {412, u"412"},
+      {-8, u"-8"},
+      {0, u"0"},
+      {std::numeric_limits<std::int64_t>::min(), u"-9223372036854775808"},
+  };
+  for (const Case& c : cases) {
+    SettingsStore store;
+    store.CurrentSection = u"Main";
+    EXPECT_EQ(SettingsNumber(store, Write, u"WinX", c.number), c.number);
+    ASSERT_EQ(store.document.size(), 2u);
+    EXPECT_EQ(store.document[1].Value, c.stored);
+  }
+}
+
+TEST(SettingsNumber, OtherModesReturnTheDefault) {
+  SettingsStore store = ExampleStore();
+  store.CurrentSection = u"Viewer";
+  EXPECT_EQ(SettingsNumber(store, Delete, u"Selected", 3), 3);
+  EXPECT_EQ(FileLines(store.document).size(), kExample.size() - 1);
+}
+
+struct EdgeCase {
+  const char* name;
+  SettingsDocument document;
+  Text section;
+  Call call;
+  Text returns;
+  std::vector<std::string> after;
+};
+
+TEST(SettingsAccess, FurtherEdges) {
+  const SettingsDocument twice = {{u"", u"A"}, {u"x", u"1"}, {u"", u"B"}, {u"y", u"2"}, {u"", u"A"}, {u"x", u"2"}, {u"z", u"3"}};
+  const std::vector<std::string> twiceLines = {"[A]", "x=1", "[B]", "y=2", "[A]", "x=2", "z=3"};
+  const SettingsDocument comments = {{u"", u"Notes"}, {u";one", u""}, {u";two", u""}};
+  const SettingsDocument unnamed = {{u"top", u"1"}, {u"", u"Main"}, {u"Width", u"380"}};
+  const EdgeCase cases[] = {
+      {"empty document, Write", {}, u"Main", {Write, u"Width", u"400"}, u"400", {"[Main]", "Width=400"}},
+      {"Read with an empty key", ExampleStore().document, u"Main", {Read, u"", u"dflt"}, u"dflt", kExample},
+      {"section twice: only the first block is read", twice, u"A", {Read, u"x", u"0"}, u"1", twiceLines},
+      {"section twice: a key of the second block is not reached", twice, u"a", {Read, u"z", u"0"}, u"0", twiceLines},
+      {"section twice: Write goes into the first block", twice, u"A", {Write, u"z", u"9"}, u"9",
+       {"[A]", "x=1", "z=9", "[B]", "y=2", "[A]", "x=2", "z=3"}},
+      {"section twice: DeleteSection removes the first block", twice, u"A", {DeleteSection, u"", u""}, u"",
+       {"[B]", "y=2", "[A]", "x=2", "z=3"}},
+      {"Read ? on comments only", comments, u"Notes", {Read, u"?", u"kept"}, u"kept", {"[Notes]", ";one", ";two"}},
+      {"Read ? appends to the text", ExampleStore().document, u"mru", {Read, u"?", u"a"}, u"a;mru1;mru2", kExample},
+      {"a key equal to a whole comment line matches it", ExampleStore().document, u"Main",
+       {Read, u";SIZE IN PIXELS", u"x"}, u"", kExample},
+      {"unnamed section: Write before the first header", ExampleStore().document, u"", {Write, u"Top", u"1"}, u"1",
+       {"Top=1", "[Main]", "Width=380", ";size in pixels", "[MRU]", "mru1=C:\\Work\\", "mru2=D:\\Photos\\",
+        "[Viewer]", "Selected=1"}},
+      {"unnamed section: Write after its lines", unnamed, u"", {Write, u"next", u"2"}, u"2",
+       {"top=1", "next=2", "[Main]", "Width=380"}},
+      {"unnamed section: Read", unnamed, u"", {Read, u"TOP", u""}, u"1", {"top=1", "[Main]", "Width=380"}},
+      {"unnamed section without any header", {{u"a", u"1"}}, u"", {Write, u"b", u"2"}, u"2", {"a=1", "b=2"}},
+      {"names beyond ASCII match without regard to case", {{u"", u"\u00C4rger"}, {u"\u00C9t\u00E9", u"1"}},
+       u"\u00E4RGER", {Read, u"\u00E9T\u00C9", u""}, u"1", {"[\xC3\x84rger]", "\xC3\x89t\xC3\xA9=1"}},
+      {"names are not trimmed", ExampleStore().document, u"Main", {Read, u"Width ", u"none"}, u"none", kExample},
+      {"Delete of a missing key changes nothing", ExampleStore().document, u"Main", {Delete, u"Height", u"t"}, u"t",
+       kExample},
+      {"RenameSection of a missing section changes nothing", ExampleStore().document, u"Command",
+       {RenameSection, u"", u"New"}, u"New", kExample},
+      {"Write with an empty key adds no header", ExampleStore().document, u"Main", {Write, u"", u"x"}, u"x", kExample},
+      {"Write ? adds no line", ExampleStore().document, u"Main", {Write, u"?", u"x"}, u"x", kExample},
+  };
+  for (const EdgeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsStore store;
+    store.document = c.document;
+    store.CurrentSection = c.section;
+    EXPECT_EQ(SettingsAccess(store, c.call.mode, c.call.key, c.call.text), c.returns);
+    EXPECT_EQ(FileLines(store.document), c.after);
+  }
+}
+
+}  // namespace
+}  // namespace quillbox

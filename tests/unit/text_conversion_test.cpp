@@ -1,0 +1,144 @@
+// The conversions of Text: UTF-8 both ways without loss, the ANSI code page,
+// and the platform's lower-case mapping.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/system.h"
+#include "text/text.h"
+
+namespace quillbox {
+namespace {
+
+struct Utf8Case {
+  const char* name;
+  std::string bytes;
+  Text text;
+};
+
+TEST(TextConversion, Utf8ToTextAndBackLosesNothing) {
+  const Utf8Case cases[] = {
+      {"ascii", "Width=380", u"Width=380"},
+      {"two-byte letter", "caf\xC3\xA9", u"caf\u00E9"},
+      {"three-byte letter", "\xE4\xB8\xAD", u"\u4E2D"},
+      {"four-byte sign as a surrogate pair", "\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
+      {"stray continuation byte", "a\x80z", u"a\xDC80z"},
+      {"byte FF", "\xFF", u"\xDCFF"},
+      {"sequence cut short at the end", "x\xC3", u"x\xDCC3"},
+      {"sequence cut short by ASCII", "\xE4\xB8z", u"\xDCE4\xDCB8z"},
+      {"overlong two-byte form", "\xC0\xAF", u"\xDCC0\xDCAF"},
+      {"overlong three-byte form", "\xE0\x80\x80", u"\xDCE0\xDC80\xDC80"},
+      {"encoded surrogate", "\xED\xA0\x80", u"\xDCED\xDCA0\xDC80"},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80"},
+      {"Latin-1 file name", "/tmp/K\xF6ln/", u"/tmp/K\xDCF6ln/"},
+  };
+  for (const Utf8Case& c : cases) {
+    EXPECT_EQ(TextFromUtf8(c.bytes), c.text) << c.name;
+    EXPECT_EQ(Utf8FromText(c.text), c.bytes) << c.name;
+  }
+}
+
+TEST(TextConversion, LoneSurrogatesOutsideTheByteEscapesUseTheThreeByteForm) {
+  const Utf8Case cases[] = {
+      {"lone high surrogate", "\xED\xA0\x80", u"\xD800"},
+      {"high surrogate before a letter", "\xED\xA0\x80" "a", u"\xD800" u"a"},
+      {"low surrogate below the byte escapes", "\xED\xB1\x81", u"\xDC41"},
+      {"reversed pair", "\xED\xB8\x80\xED\xA0\xBD", u"\xDE00\xD83D"},
+  };
+  for (const Utf8Case& c : cases) EXPECT_EQ(Utf8FromText(c.text), c.bytes) << c.name;
+}
+
+TEST(TextConversion, AnsiIsWindows1252) {
+  const Utf8Case cases[] = {
+      {"ascii", "key=1", u"key=1"},
+      {"e acute", "\xE9", u"\u00E9"},
+      {"euro sign", "\x80", u"\u20AC"},
+      {"Y diaeresis", "\x9F", u"\u0178"},
+      {"left double quote", "\x93", u"\u201C"},
+      {"the five undefined bytes", "\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"},
+      {"undefined byte between letters", "a\x81" "b", u"a\u0081b"},
+  };
+  for (const Utf8Case& c : cases) {
+    EXPECT_EQ(sys::TextFromAnsi(c.bytes), c.text) << c.name;
+    bool exact = false;
+    EXPECT_EQ(sys::AnsiFromText(c.text, &exact), c.bytes) << c.name;
+    EXPECT_TRUE(exact) << c.name;
+  }
+}
+
+TEST(TextConversion, EveryAnsiByteComesBack) {
+  std::string all;
+  for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
+  const Text text = sys::TextFromAnsi(all);
+  EXPECT_EQ(text.size(), all.size());
+  bool exact = false;
+  EXPECT_EQ(sys::AnsiFromText(text, &exact), all);
+  EXPECT_TRUE(exact);
+}
+
+TEST(TextConversion, CharactersWithoutAnAnsiFormAreReported) {
+  const Utf8Case cases[] = {
+      {"CJK letter", "a?b", u"a\u4E2Db"},
+      {"surrogate pair counts once", "?", u"\xD83D\xDE00"},
+      {"lone surrogate", "x?", u"x\xDC80"},
+      {"C1 control that stands for no byte", "?", u"\u0080"},
+  };
+  for (const Utf8Case& c : cases) {
+    bool exact = true;
+    EXPECT_EQ(sys::AnsiFromText(c.text, &exact), c.bytes) << c.name;
+    EXPECT_FALSE(exact) << c.name;
+  }
+}
+
+struct LowerCaseCase {
+  const char* name;
+  Text text;
+  Text lower;
+};
+
+TEST(TextConversion, LowerCaseMapsEachCodePoint) {
+  const LowerCaseCase cases[] = {
+      {"ascii", u"MRU1 Width", u"mru1 width"},
+      {"Latin-1 letters", u"\u00C4RGER \u00C9T\u00C9", u"\u00E4rger \u00E9t\u00E9"},
+      {"Greek", u"\u03A3\u0391", u"\u03C3\u03B1"},
+      {"Kelvin sign", u"\u212A", u"k"},
+      {"title-case digraph", u"\u01C4", u"\u01C6"},
+      {"Deseret capital outside the first plane", u"\xD801\xDC00", u"\xD801\xDC28"},
+      {"lone high surrogate", u"A\xD801", u"a\xD801"},
+      {"lone low surrogate", u"\xDC00" u"B", u"\xDC00" u"b"},
+      {"escaped byte", u"\xDCC4", u"\xDCC4"},
+      {"empty", u"", u""},
+  };
+  for (const LowerCaseCase& c : cases) EXPECT_EQ(sys::LowerCase(c.text), c.lower) << c.name;
+}
+
+struct SameCase {
+  Text a;
+  Text b;
+  bool same;
+};
+
+TEST(TextConversion, SameLowerCaseAgreesWithLowerCase) {
+  const SameCase cases[] = {
+      {u"Main", u"mAIN", true},
+      {u"MRU1", u"mru1", true},
+      {u"Width", u"Widt", false},
+      {u"Widt", u"Width", false},
+      {u"", u"", true},
+      {u"a", u"", false},
+      {u"\u00C4rger", u"\u00E4RGER", true},
+      {u"\u212A", u"K", true},
+      {u"\xD801\xDC00", u"\xD801\xDC28", true},
+      {u"\xD801", u"\xD801", true},
+      {u"\xD801", u"\xD801\xDC00", false},
+      {u"\xDCC4", u"\xDCE4", false},
+      {u"mru10", u"mru1", false},
+  };
+  for (const SameCase& c : cases) {
+    EXPECT_EQ(sys::SameLowerCase(c.a, c.b), c.same) << Utf8FromText(c.a) << " / " << Utf8FromText(c.b);
+    EXPECT_EQ(sys::LowerCase(c.a) == sys::LowerCase(c.b), c.same) << Utf8FromText(c.a) << " / " << Utf8FromText(c.b);
+  }
+}
+
+}  // namespace
+}  // namespace quillbox
