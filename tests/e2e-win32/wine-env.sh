@@ -22,6 +22,10 @@ wine_setup() {
   # One prefix per run.
   rm -rf "$WINEPREFIX"
   "$WINE" wineboot -i >/dev/null 2>&1
+  # Wine's own fonts (Marlett for the arrow glyphs, Tahoma behind
+  # "MS Shell Dlg 2") are not found from the data folder by this Wine; the
+  # prefix's font folder is searched.
+  cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   # Without a window manager every window close costs about two seconds
   # unless the X11 driver leaves the windows unmanaged.
   "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1

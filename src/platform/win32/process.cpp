@@ -3,6 +3,10 @@
 
 #include "platform/system.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace quillbox::sys {
 
 using win32::FromWide;
@@ -30,15 +34,42 @@ Text PrivateFolder() {
   return GrowingText([](wchar_t* buffer, DWORD capacity) { return GetTempPathW(capacity, buffer); });
 }
 
+namespace {
+
+// The lock's name: one per user session ("Local\\") and per private folder,
+// the same folder the POSIX lock lives in. Object names cannot hold a
+// backslash, so the folder enters it as a hash.
+std::wstring InstanceLockName(const Text& folder) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char16_t c : LowerCase(folder)) {
+    hash = (hash ^ static_cast<std::uint64_t>(c)) * 1099511628211ull;
+  }
+  wchar_t digits[17] = {};
+  for (int i = 15; i >= 0; --i, hash >>= 4) digits[i] = L"0123456789abcdef"[hash & 15];
+  return std::wstring(L"Local\\Quillbox.Instance.") + digits;
+}
+
+std::vector<std::wstring>& HeldLocks() {
+  static std::vector<std::wstring> held;
+  return held;
+}
+
+}  // namespace
+
 bool AcquireInstanceLock() {
-  // "Local\" keeps the name inside this user's session; the handle stays open
-  // until the process ends, which releases it.
-  HANDLE mutex = CreateMutexW(nullptr, TRUE, L"Local\\Quillbox.SingleInstance");
-  if (mutex == nullptr) return true;  // no lock to be had: behave as the only start
+  const std::wstring name = InstanceLockName(PrivateFolder());
+  for (const std::wstring& held : HeldLocks()) {
+    if (held == name) return true;
+  }
+  // The handle stays open until the process ends, which releases the lock;
+  // the programs this one starts do not inherit it.
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+  if (mutex == nullptr) return true;  // no lock to be had: the start still runs
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
     CloseHandle(mutex);
     return false;
   }
+  HeldLocks().push_back(name);
   return true;
 }
 

@@ -38,4 +38,18 @@ Text LowerCase(TextView text) {
   return lower;
 }
 
+bool SameLowerCase(TextView a, TextView b) {
+  // CharLowerBuffW maps each UTF-16 unit on its own, so the lengths match too.
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    wchar_t lowerA = static_cast<wchar_t>(a[i]);
+    wchar_t lowerB = static_cast<wchar_t>(b[i]);
+    CharLowerBuffW(&lowerA, 1);
+    CharLowerBuffW(&lowerB, 1);
+    if (lowerA != lowerB) return false;
+  }
+  return true;
+}
+
 }  // namespace quillbox::sys
