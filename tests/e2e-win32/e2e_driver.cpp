@@ -267,6 +267,7 @@ bool DropFiles(HANDLE process, HWND target, const std::vector<fs::path>& paths) 
 void Screenshot(HWND window, const std::string& name) {
   const std::wstring folder = Environment(L"QUILLBOX_SCREENSHOTS");
   if (folder.empty()) return;
+  SetCursorPos(0, 0);  // no tooltip over the gadgets
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   RECT rect = {};
