@@ -1,8 +1,13 @@
 #include "program/program_fixture.h"
 
+#ifdef _WIN32
+#include <process.h>
+#include <stdlib.h>
+#else
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -21,10 +26,50 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+#ifdef _WIN32
+const std::string kSeparator = "\\";
+#else
+const std::string kSeparator = "/";
+#endif
 
-void MakeFolder(const std::string& folder, mode_t mode) {
-  fs::create_directories(folder);
-  chmod(folder.c_str(), mode);
+void MakeFolder(const std::string& folder, int mode) {
+  fs::create_directories(fs::path(folder));
+#ifdef _WIN32
+  (void)mode;  // the user's own profile folders already keep others out
+#else
+  chmod(folder.c_str(), static_cast<mode_t>(mode));
+#endif
+}
+
+void SetVariable(const std::string& name, const std::string* value) {
+#ifdef _WIN32
+  // The C runtime's copy and the process environment both change; an empty value removes it.
+  _putenv_s(name.c_str(), value != nullptr ? value->c_str() : "");
+#else
+  if (value != nullptr) {
+    setenv(name.c_str(), value->c_str(), 1);
+  } else {
+    unsetenv(name.c_str());
+  }
+#endif
+}
+
+// A new, empty folder of its own below the system's temporary folder, ending
+// with the separator.
+std::string MakeScratchFolder() {
+#ifdef _WIN32
+  static unsigned counter = 0;
+  for (;;) {
+    const fs::path folder = fs::temp_directory_path() /
+                            ("quillbox-test-" + std::to_string(_getpid()) + "-" +
+                             std::to_string(counter++));
+    if (fs::create_directory(folder)) return folder.string() + "\\";
+  }
+#else
+  char pattern[] = "/tmp/quillbox-test-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return std::string();
+  return std::string(pattern) + "/";
+#endif
 }
 
 std::string Lower(std::string_view text) {
@@ -65,30 +110,36 @@ void ForEachKey(const std::string& iniText, Visit visit) {
 
 void ProgramTest::SetUp() {
   scripted::Reset();
-  char pattern[] = "/tmp/quillbox-test-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  scratch = std::string(pattern) + "/";
-  programFolder = scratch + "program/";
-  configHome = scratch + "config/";
-  runtimeFolder = scratch + "runtime/";
-  home = scratch + "home/";
-  otherFolder = scratch + "elsewhere/";
+  scratch = MakeScratchFolder();
+  ASSERT_FALSE(scratch.empty());
+  programFolder = scratch + "program" + kSeparator;
+  configHome = scratch + "config" + kSeparator;
+  runtimeFolder = scratch + "runtime" + kSeparator;
+  home = scratch + "home" + kSeparator;
+  otherFolder = scratch + "elsewhere" + kSeparator;
   for (const std::string& folder : {programFolder, configHome, home, otherFolder}) MakeFolder(folder, 0755);
   MakeFolder(runtimeFolder, 0700);
   programFile = programFolder + "quillbox";
   WriteFile(programFile, "");
 
-  char* directory = getcwd(nullptr, 0);
-  savedDirectory_ = directory == nullptr ? std::string("/") : std::string(directory);
-  std::free(directory);
+  std::error_code error;
+  savedDirectory_ = fs::current_path(error).string();
+  // On Windows the private folder is %temp%, and the profile holds the desktop.
   for (const auto& [name, value] : {std::pair<const char*, std::string>{"XDG_CONFIG_HOME", configHome},
                                     {"XDG_RUNTIME_DIR", runtimeFolder},
-                                    {"HOME", home}}) {
+                                    {"HOME", home},
+#ifdef _WIN32
+                                    {"TEMP", runtimeFolder},
+                                    {"TMP", runtimeFolder},
+                                    {"USERPROFILE", home},
+#endif
+                                    }) {
     const char* old = std::getenv(name);
     savedEnvironment_.push_back({name, {old != nullptr, old != nullptr ? std::string(old) : std::string()}});
-    setenv(name, value.c_str(), 1);
+    SetVariable(name, &value);
   }
-  ASSERT_EQ(chdir(otherFolder.c_str()), 0);
+  fs::current_path(fs::path(otherFolder), error);
+  ASSERT_FALSE(error) << otherFolder;
 
   program = Program();
   program.start.programFile = TextFromUtf8(programFile);
@@ -96,14 +147,11 @@ void ProgramTest::SetUp() {
 }
 
 void ProgramTest::TearDown() {
-  EXPECT_EQ(chdir(savedDirectory_.c_str()), 0);
-  for (const auto& [name, old] : savedEnvironment_) {
-    if (old.first) {
-      setenv(name.c_str(), old.second.c_str(), 1);
-    } else {
-      unsetenv(name.c_str());
-    }
-  }
+  std::error_code error;
+  fs::current_path(fs::path(savedDirectory_), error);
+  EXPECT_FALSE(error) << savedDirectory_;
+  for (const auto& [name, old] : savedEnvironment_) SetVariable(name, old.first ? &old.second : nullptr);
+  savedEnvironment_.clear();
   std::error_code ignored;
   fs::remove_all(scratch, ignored);
   scripted::Reset();
@@ -168,8 +216,8 @@ std::string ProgramTest::ReadFile(const std::string& path) {
 }
 
 bool ProgramTest::Exists(const std::string& path) {
-  struct stat info {};
-  return lstat(path.c_str(), &info) == 0;
+  std::error_code error;
+  return fs::symlink_status(fs::path(path), error).type() != fs::file_type::not_found && !error;
 }
 
 std::vector<std::string> ProgramTest::FilesBelow(const std::string& folder) {
@@ -183,6 +231,7 @@ std::vector<std::string> ProgramTest::FilesBelow(const std::string& folder) {
   return files;
 }
 
+#ifndef _WIN32
 LockHolder::LockHolder() {
   int report[2];
   int release[2];
@@ -215,5 +264,6 @@ LockHolder::~LockHolder() {
   if (release_ >= 0) close(release_);
   if (pid_ > 0) waitpid(pid_, nullptr, 0);
 }
+#endif
 
 }  // namespace quillbox::testing

@@ -1,8 +1,10 @@
 // Start-up and shutdown: their order, the single-instance rule with its lock,
 // the paths that end at once, and the directory the program runs in.
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,9 @@ namespace quillbox {
 namespace {
 
 using scripted::Scripted;
+#ifndef _WIN32
 using testing::LockHolder;
+#endif
 using testing::ProgramTest;
 
 class StartUpTest : public ProgramTest {
@@ -29,7 +33,8 @@ class StartUpTest : public ProgramTest {
     return files;
   }
 
-  static std::string Directory() { return Utf8FromText(sys::CurrentDirectory()); }
+  // The current directory ending with the separator, as the fixture's folders end.
+  static std::string Directory() { return Utf8FromText(sys::CurrentDirectory() + sys::PathSeparator()); }
 };
 
 TEST_F(StartUpTest, RunsTheStepsInOrderAndEndsWithZero) {
@@ -55,10 +60,10 @@ TEST_F(StartUpTest, RunsTheStepsInOrderAndEndsWithZero) {
 }
 
 TEST_F(StartUpTest, RunsInTheProgramFolderWhereverItWasStartedFrom) {
-  ASSERT_EQ(Directory() + "/", otherFolder);
+  ASSERT_EQ(Directory(), otherFolder);
   ASSERT_TRUE(Start());
   EXPECT_EQ(program.frame.ProgramFolder, TextFromUtf8(programFolder));
-  EXPECT_EQ(Directory() + "/", programFolder);
+  EXPECT_EQ(Directory(), programFolder);
 }
 
 TEST_F(StartUpTest, FindsTheProgramFolderFromItsFileName) {
@@ -99,9 +104,10 @@ TEST_F(StartUpTest, ASecondStartRaisesTheRunningWindowAndTouchesNothing) {
   EXPECT_FALSE(scripted::HasCall("OpenMainWindow"));
   EXPECT_TRUE(Scripted().released);
   EXPECT_EQ(Files(), before);
-  EXPECT_EQ(Directory() + "/", otherFolder);
+  EXPECT_EQ(Directory(), otherFolder);
 }
 
+#ifndef _WIN32  // a second process holding the lock is made with fork
 TEST_F(StartUpTest, AStartThatFindsTheLockHeldWaitsForTheWindowAndRaisesIt) {
   LockHolder running;
   ASSERT_TRUE(running.holds());
@@ -118,7 +124,7 @@ TEST_F(StartUpTest, AStartThatFindsTheLockHeldWaitsForTheWindowAndRaisesIt) {
   EXPECT_TRUE(Scripted().otherWindows[0].raised);
   EXPECT_FALSE(scripted::HasCall("OpenMainWindow"));
   EXPECT_EQ(Files(), before);
-  EXPECT_EQ(Directory() + "/", otherFolder);
+  EXPECT_EQ(Directory(), otherFolder);
 }
 
 TEST_F(StartUpTest, AStartThatFindsTheLockHeldAndNoWindowGivesUpWritingNothing) {
@@ -130,6 +136,7 @@ TEST_F(StartUpTest, AStartThatFindsTheLockHeldAndNoWindowGivesUpWritingNothing) 
   EXPECT_FALSE(scripted::HasCall("RestoreAndRaise"));
   EXPECT_EQ(Files(), before);
 }
+#endif  // _WIN32
 
 TEST_F(StartUpTest, AWindowThatCannotOpenEndsTheRunWithoutSaving) {
   WriteSettings(SettingsBesideProgram(), "[Main]\r\nWidth=500\r\n");
@@ -148,9 +155,10 @@ TEST_F(StartUpTest, NoWindowSystemEndsAtOnce) {
   EXPECT_EQ(Run(), 0);
   EXPECT_FALSE(scripted::HasCall("FindTopLevelWindow"));
   EXPECT_FALSE(scripted::HasCall("OpenMainWindow"));
-  EXPECT_EQ(Directory() + "/", otherFolder);
+  EXPECT_EQ(Directory(), otherFolder);
   EXPECT_TRUE(FilesBelow(configHome).empty());
 }
+#ifndef _WIN32  // a second process holding the lock is made with fork
 
 // Many copies started at once, as a file manager does for several selected
 // files: one runs, every other one ends without writing anything.
@@ -208,6 +216,7 @@ TEST_F(StartUpTest, OfManyConcurrentStartsExactlyOneOpensItsWindow) {
   close(results[0]);
   EXPECT_EQ(opened, 1);
 }
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace quillbox

@@ -109,9 +109,12 @@ bool ReplaceFileAtomically(const Text& path, std::string_view bytes) {
   }
   bool replaced = false;
   if (!g_faults.failRename) {
-    if (GetFileAttributesW(Wide(path)) != INVALID_FILE_ATTRIBUTES) {
-      // ReplaceFileW gives the new file the old one's attributes.
+    const DWORD attributes = GetFileAttributesW(Wide(path));
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      // ReplaceFileW gives the new file the old one's attributes; Wine's does
+      // not, so they are set again (a no-op on Windows).
       replaced = ReplaceFileW(Wide(path), Wide(beside), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
+      if (replaced) SetFileAttributesW(Wide(path), attributes);
     } else {
       replaced = MoveFileExW(Wide(beside), Wide(path), MOVEFILE_WRITE_THROUGH) != 0;
     }
