@@ -1,5 +1,7 @@
 # The fuzz targets (clang, libFuzzer), each run for a short fixed time on its
-# seed corpus in fuzz/corpus/<name>/. QUILLBOX_FUZZ_SECONDS sets the time.
+# seed corpus in fuzz/corpus/<name>/. QUILLBOX_FUZZ_SECONDS sets the time;
+# new inputs gather in build-fuzz/corpus/<name>/, a failing one is kept as
+# build-fuzz/crash-*.
 set -euo pipefail
 seconds=${QUILLBOX_FUZZ_SECONDS:-20}
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -12,6 +14,6 @@ for source in fuzz/*_fuzz.cpp; do
   seeds=()
   [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
   echo "--- $target for ${seconds}s"
-  "./build-fuzz/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
+  "./build-fuzz/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix=build-fuzz/ \
     "build-fuzz/corpus/$name" "${seeds[@]}"
 done

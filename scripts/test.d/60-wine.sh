@@ -24,8 +24,26 @@ QUILLBOX_SCREENSHOTS=$(windows_path "$shots")
 # Wine passes these on to the Windows programs it starts.
 export WINEDLLOVERRIDES
 
+# Tests of the shared suite that are not yet portable to Windows, each for a
+# named reason; everything else of the suite runs here as on Linux.
+#  - the archive job's tests use shell scripts on PATH as stand-in packers
+#    (on Windows the packer comes from the registry): the job is covered by
+#    the end-to-end tests with the Windows 7-Zip instead;
+#  - the settings file in the XDG configuration folder and packing lists
+#    through planted symbolic links exist on Linux only;
+#  - the places tests spell folders with "/" and wait for the Windows folder
+#    services.
+not_yet_portable='ActionTest.*:ArchiveStartUpTest.*:PackerDisplayTest.*'
+not_yet_portable+=':ExpandPathTest.TempIsThePrivateFolderAndWithoutOneTheListPathFallsToTheRoot'
+not_yet_portable+=':PackingListTest.DoesNotWriteThroughALinkPlantedAtTheListPath'
+not_yet_portable+=':PackingListTest.WithoutAPrivateFolderNothingIsWritten'
+not_yet_portable+=':SettingsRoundTripTest.AFirstRunCreatesTheFileInTheConfigurationFolderAtExit'
+not_yet_portable+=':PlacesTest.*'
+
 failed=0
-for tests in tests/quillbox_tests.exe tests/e2e-win32/quillbox_win32_toolkit_tests.exe tests/e2e-win32/quillbox_e2e_driver.exe; do
+echo "--- quillbox_tests (the core's tests against the Win32 system layer)"
+timeout 600 "$WINE" "$build/tests/quillbox_tests.exe" --gtest_filter="-$not_yet_portable" || failed=1
+for tests in tests/e2e-win32/quillbox_win32_toolkit_tests.exe tests/e2e-win32/quillbox_e2e_driver.exe; do
   echo "--- $tests"
   timeout 600 "$WINE" "$build/$tests" || failed=1
 done

@@ -1,10 +1,91 @@
+// The name row: what the action button offers for the typed name, and the
+// menu of archives that already exist in the current place.
 #include "window/name_action.h"
 
-namespace quillbox {
+#include "platform/system.h"
+#include "platform/toolkit.h"
+#include "text/file_names.h"
+#include "window/archive_names.h"
 
-void UpdateAction(Program&) {}
-void ShowArchivePicker(Program&) {}
-void PickArchiveName(Program&, int) {}
-Text ArchivePattern(const Text&) { return Text(); }
+namespace quillbox {
+namespace {
+
+// The last part of the place's folder, for " in ..": the place
+// C:\Users\Ann\Desktop\ gives Desktop, C:\ gives C:, the root "/" nothing.
+Text PlaceFolderName(const Text& place) {
+  TextView folder = place;
+  if (!folder.empty() && folder.back() == sys::PathSeparator()) folder.remove_suffix(1);
+  const std::size_t separator = folder.find_last_of(u"\\/");
+  if (separator != TextView::npos) folder.remove_prefix(separator + 1);
+  return Text(folder);
+}
+
+// A place only lacks its separator when the settings file was edited by
+// hand; the action adds it then, so the lookup here does too.
+Text PathInPlace(const Text& place, const Text& name) {
+  Text path = place;
+  if (!path.empty() && path.back() != sys::PathSeparator()) path += sys::PathSeparator();
+  return path + name;
+}
+
+}  // namespace
+
+void UpdateAction(Program& program) {
+  int state = 0;
+  Text caption = u"Create/Open";
+  // Spaces are not trimmed here, unlike in the action: " report.zip" is
+  // looked up as it stands.
+  const Text name = toolkit::GadgetText(NameField);
+  if (IsUsableArchiveName(name)) {
+    const std::int64_t size = sys::FileSize(PathInPlace(program.places.CurrentPlace, name));
+    if (size >= 0) {
+      state = 3;
+      caption = u"Open";
+      if (program.archive.PackCount != 0) caption += u" && add";
+    } else if (size == -1) {
+      state = 5;
+      caption = u"Create";
+      const Text folderName = PlaceFolderName(program.places.CurrentPlace);
+      if (!folderName.empty()) caption += u" in .." + folderName;
+    }
+    // A folder of that name (-2) leaves the action unusable.
+  }
+  program.window.ActionState = state;
+  toolkit::SetGadgetText(ActionButton, caption);
+  toolkit::EnableGadget(ActionButton, (state & 1) != 0);
+}
+
+Text ArchivePattern(const Text& name) {
+  Text pattern = TrimSpaces(name);
+  if (Extension(pattern).empty()) {
+    if (pattern.empty() || pattern.back() != u'.') pattern += u'.';
+    pattern += u".zip";
+  }
+  const std::size_t dot = pattern.find(u'.');
+  if (dot != Text::npos) pattern[dot] = u'*';
+  return pattern;
+}
+
+void ShowArchivePicker(Program& program) {
+  const Text pattern = ArchivePattern(toolkit::GadgetText(NameField));
+  toolkit::MenuHandle& menu = program.window.PickerMenu;
+  if (menu != 0) toolkit::DestroyPopupMenu(menu);
+  menu = toolkit::CreatePopupMenu();
+  int id = kFirstPickerItem;
+  for (const sys::FolderEntry& entry : sys::ListFolder(program.places.CurrentPlace, pattern)) {
+    if (!entry.folder) toolkit::AppendMenuItem(menu, id++, entry.name);
+  }
+  // Shown also when empty: the user sees that no archive matches.
+  toolkit::ShowPopupMenu(menu, toolkit::ClientToScreen(NameField, toolkit::Point{10, 10}));
+}
+
+void PickArchiveName(Program& program, int id) {
+  if (program.window.PickerMenu == 0) return;
+  // The name exactly as listed: a "&" in it is a character, not a mnemonic.
+  const Text name = toolkit::MenuItemText(program.window.PickerMenu, id);
+  if (name.empty()) return;  // no such item in the menu last shown
+  toolkit::SetGadgetText(NameField, name);
+  UpdateAction(program);
+}
 
 }  // namespace quillbox

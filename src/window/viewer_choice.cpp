@@ -1,12 +1,83 @@
+// The viewer row of the settings panel and the window-position option. The
+// option buttons are the only record of the choice during a run; Selected and
+// ViewerCommand are derived from them when the action starts and at exit.
 #include "window/viewer_choice.h"
 
-namespace quillbox {
+#include "platform/system.h"
+#include "platform/toolkit.h"
+#include "text/file_names.h"
 
-void LoadViewerChoice(Program&) {}
-void ApplyViewerCommand(Program&) {}
-void ChooseViewer(Program&) {}
-void ToggleRememberPosition(Program&) {}
-void SaveViewerChoice(Program&) {}
-Text OtherOptionCaption(const Text&) { return Text(); }
+namespace quillbox {
+namespace {
+
+const Text kViewerSection = u"Viewer";
+
+void OfferOtherViewer(const Text& zipViewer) {
+  toolkit::EnableGadget(OtherOption, true);
+  toolkit::SetGadgetText(OtherOption, OtherOptionCaption(zipViewer));
+}
+
+}  // namespace
+
+Text OtherOptionCaption(const Text& zipViewer) {
+  // Meant to cut ".exe"; a name without such an extension loses other characters.
+  const std::size_t kept = zipViewer.size() > 4 ? zipViewer.size() - 4 : 0;
+  return FilePart(TextView(zipViewer).substr(0, kept));
+}
+
+void LoadViewerChoice(Program& program) {
+  ViewerState& viewer = program.viewer;
+  SettingsStore& settings = program.settings;
+  settings.CurrentSection = kViewerSection;
+  viewer.ZipViewer = SettingsAccess(settings, Read, u"ZipViewer", Text());
+  viewer.Selected = SettingsNumber(settings, Read, u"Selected", 0);
+  if (viewer.ZipViewer.empty()) {
+    toolkit::EnableGadget(OtherOption, false);
+    if (viewer.Selected == 2) viewer.Selected = 0;
+  } else {
+    OfferOtherViewer(viewer.ZipViewer);
+  }
+  // Any other stored number checks no option; the default handler is used then.
+  toolkit::SetCheck(DefaultOption, viewer.Selected == 0);
+  toolkit::SetCheck(ExplorerOption, viewer.Selected == 1);
+  toolkit::SetCheck(OtherOption, viewer.Selected == 2);
+}
+
+void ApplyViewerCommand(Program& program) {
+  ViewerState& viewer = program.viewer;
+  viewer.ViewerCommand.clear();
+  viewer.Selected = 0;
+  if (toolkit::IsChecked(ExplorerOption)) {
+    viewer.ViewerCommand = u"Explorer.exe";
+    viewer.Selected = 1;
+  } else if (toolkit::IsChecked(OtherOption)) {
+    viewer.ViewerCommand = viewer.ZipViewer;
+    viewer.Selected = 2;
+  }
+}
+
+void ChooseViewer(Program& program) {
+  ViewerState& viewer = program.viewer;
+  const Text start = viewer.ZipViewer.empty() ? sys::GetEnvironment(u"ProgramFiles") : viewer.ZipViewer;
+  const Text chosen = toolkit::OpenFileRequester(u"Zip Viewer", start, u"Programs|*.exe");
+  if (chosen.empty()) return;
+  // The option is not checked for the user, and nothing is saved before exit.
+  viewer.ZipViewer = chosen;
+  OfferOtherViewer(chosen);
+}
+
+void ToggleRememberPosition(Program& program) {
+  std::int64_t& keepPos = program.window.KeepPos;
+  keepPos ^= 1;
+  toolkit::SetCheck(RememberPositionCheck, keepPos != 0);
+}
+
+void SaveViewerChoice(Program& program) {
+  SettingsStore& settings = program.settings;
+  settings.CurrentSection = kViewerSection;
+  ApplyViewerCommand(program);
+  SettingsNumber(settings, Write, u"Selected", program.viewer.Selected);
+  SettingsAccess(settings, Write, u"ZipViewer", program.viewer.ZipViewer);
+}
 
 }  // namespace quillbox

@@ -19,7 +19,9 @@ class EventLoopTest : public ProgramTest {
   void SetUp() override {
     ProgramTest::SetUp();
     ASSERT_TRUE(Start());
-    // What start-up queued (the name field's focus) is not the test's business.
+    // What start-up queued and asked for (the name field's focus, one update
+    // of the action) is not these tests' business.
+    program.frame.ActionUpdatePending = 0;
     Scripted().ownQueue.clear();
     Scripted().systemQueue.clear();
     Scripted().calls.clear();

@@ -140,9 +140,8 @@ TEST_F(MainWindowTest, CentresOnThePrimaryScreen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.screen.width) + "x" + std::to_string(c.screen.height));
-    scripted::Reset();
+    Restart();
     Scripted().screen = c.screen;
-    program = Program();
     ASSERT_TRUE(BuildMainWindow(program));
     EXPECT_EQ(Scripted().window.outerPosition.x, c.expected.x);
     EXPECT_EQ(Scripted().window.outerPosition.y, c.expected.y);

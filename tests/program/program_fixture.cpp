@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
 #ifdef _WIN32
 const std::string kSeparator = "\\";
 #else
@@ -33,7 +34,7 @@ const std::string kSeparator = "/";
 #endif
 
 void MakeFolder(const std::string& folder, int mode) {
-  fs::create_directories(fs::path(folder));
+  fs::create_directories(folder);
 #ifdef _WIN32
   (void)mode;  // the user's own profile folders already keep others out
 #else
@@ -61,9 +62,8 @@ std::string MakeScratchFolder() {
   static unsigned counter = 0;
   for (;;) {
     const fs::path folder = fs::temp_directory_path() /
-                            ("quillbox-test-" + std::to_string(_getpid()) + "-" +
-                             std::to_string(counter++));
-    if (fs::create_directory(folder)) return folder.string() + "\\";
+                            ("quillbox-test-" + std::to_string(_getpid()) + "-" + std::to_string(counter++));
+    if (fs::create_directory(folder)) return folder.string() + kSeparator;
   }
 #else
   char pattern[] = "/tmp/quillbox-test-XXXXXX";
@@ -138,9 +138,14 @@ void ProgramTest::SetUp() {
     savedEnvironment_.push_back({name, {old != nullptr, old != nullptr ? std::string(old) : std::string()}});
     SetVariable(name, &value);
   }
-  fs::current_path(fs::path(otherFolder), error);
+  fs::current_path(otherFolder, error);
   ASSERT_FALSE(error) << otherFolder;
 
+  Restart();
+}
+
+void ProgramTest::Restart() {
+  scripted::Reset();
   program = Program();
   program.start.programFile = TextFromUtf8(programFile);
   program.start.arguments = {program.start.programFile};
@@ -148,7 +153,7 @@ void ProgramTest::SetUp() {
 
 void ProgramTest::TearDown() {
   std::error_code error;
-  fs::current_path(fs::path(savedDirectory_), error);
+  fs::current_path(savedDirectory_, error);
   EXPECT_FALSE(error) << savedDirectory_;
   for (const auto& [name, old] : savedEnvironment_) SetVariable(name, old.first ? &old.second : nullptr);
   savedEnvironment_.clear();
@@ -217,7 +222,7 @@ std::string ProgramTest::ReadFile(const std::string& path) {
 
 bool ProgramTest::Exists(const std::string& path) {
   std::error_code error;
-  return fs::symlink_status(fs::path(path), error).type() != fs::file_type::not_found && !error;
+  return fs::symlink_status(path, error).type() != fs::file_type::not_found && !error;
 }
 
 std::vector<std::string> ProgramTest::FilesBelow(const std::string& folder) {
@@ -231,7 +236,48 @@ std::vector<std::string> ProgramTest::FilesBelow(const std::string& folder) {
   return files;
 }
 
-#ifndef _WIN32
+#ifndef _WIN32  // processes made with fork
+std::string AtOnceInProcesses(int count, const std::function<char(int index)>& attempt) {
+  int go[2];
+  int results[2];
+  int release[2];
+  if (pipe(go) != 0 || pipe(results) != 0 || pipe(release) != 0) return std::string();
+  std::vector<pid_t> children;
+  for (int i = 0; i < count; ++i) {
+    const pid_t child = fork();
+    if (child < 0) break;
+    if (child == 0) {
+      close(go[1]);
+      close(results[0]);
+      close(release[1]);
+      char ignored = 0;
+      while (read(go[0], &ignored, 1) > 0) {
+      }
+      scripted::Reset();
+      const char report[2] = {static_cast<char>('0' + i), attempt(i)};
+      if (write(results[1], report, 2) != 2) _exit(1);
+      while (read(release[0], &ignored, 1) > 0) {
+      }
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  close(go[0]);
+  close(results[1]);
+  close(release[0]);
+  close(go[1]);  // all go together
+  std::string reported(children.size(), '?');
+  char report[2];
+  for (std::size_t i = 0; i < children.size() && read(results[0], report, 2) == 2; ++i) {
+    const auto index = static_cast<std::size_t>(report[0] - '0');
+    if (index < reported.size()) reported[index] = report[1];
+  }
+  close(results[0]);
+  close(release[1]);
+  for (pid_t child : children) waitpid(child, nullptr, 0);
+  return reported;
+}
+
 LockHolder::LockHolder() {
   int report[2];
   int release[2];
@@ -264,6 +310,6 @@ LockHolder::~LockHolder() {
   if (release_ >= 0) close(release_);
   if (pid_ > 0) waitpid(pid_, nullptr, 0);
 }
-#endif
+#endif  // _WIN32
 
 }  // namespace quillbox::testing

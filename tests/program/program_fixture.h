@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,8 @@ class ProgramTest : public ::testing::Test {
   int Run();
   // Only the start-up.
   bool Start();
+  // A fresh program object and toolkit for another run in the same scratch area.
+  void Restart();
 
   // Where the settings file lives: beside the program (portable use) or in
   // the configuration folder.
@@ -62,6 +65,11 @@ class ProgramTest : public ::testing::Test {
   std::string savedDirectory_;
   std::vector<std::pair<std::string, std::pair<bool, std::string>>> savedEnvironment_;
 };
+
+// Runs `count` processes that call `attempt` with their index at the same
+// moment, each in a toolkit of its own. Each keeps what it got (a lock, a
+// window) until all have reported; returns what each reported, by index.
+std::string AtOnceInProcesses(int count, const std::function<char(int index)>& attempt);
 
 // A second process that holds the instance lock of the current environment
 // until this object ends, as a running instance does.

@@ -1,10 +1,6 @@
 // Start-up and shutdown: their order, the single-instance rule with its lock,
 // the paths that end at once, and the directory the program runs in.
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +31,15 @@ class StartUpTest : public ProgramTest {
 
   // The current directory ending with the separator, as the fixture's folders end.
   static std::string Directory() { return Utf8FromText(sys::CurrentDirectory() + sys::PathSeparator()); }
+
+  // Position of the last such call before `before`, -1 when there is none.
+  static int LastCallBefore(const std::string& call, int before) {
+    const auto& calls = Scripted().calls;
+    for (int i = std::min(before, static_cast<int>(calls.size())) - 1; i >= 0; --i) {
+      if (calls[static_cast<std::size_t>(i)] == call) return i;
+    }
+    return -1;
+  }
 };
 
 TEST_F(StartUpTest, RunsTheStepsInOrderAndEndsWithZero) {
@@ -45,9 +50,14 @@ TEST_F(StartUpTest, RunsTheStepsInOrderAndEndsWithZero) {
       "ShowMainWindow",    "MakeTopmost",        "SetHandCursor 11", "FocusGadget 5",
       "WaitEvent",         "ReleaseToolkit",
   };
+  // Each call as the start-up's last one of its kind before the loop.
+  const int loop = scripted::CallIndex("WaitEvent");
+  const auto at = [&](const std::string& call) {
+    return call == "WaitEvent" || call == "ReleaseToolkit" ? scripted::CallIndex(call) : LastCallBefore(call, loop);
+  };
   for (std::size_t i = 0; i + 1 < order.size(); ++i) {
-    EXPECT_GE(scripted::CallIndex(order[i]), 0) << order[i];
-    EXPECT_LT(scripted::CallIndex(order[i]), scripted::CallIndex(order[i + 1])) << order[i] << " before " << order[i + 1];
+    EXPECT_GE(at(order[i]), 0) << order[i];
+    EXPECT_LT(at(order[i]), at(order[i + 1])) << order[i] << " before " << order[i + 1];
   }
   EXPECT_TRUE(Scripted().window.shown);
   EXPECT_TRUE(Scripted().window.topmost);
@@ -78,9 +88,8 @@ TEST_F(StartUpTest, FindsTheProgramFolderFromItsFileName) {
       {u"quillbox", u""},
   };
   for (const Case& c : cases) {
-    scripted::Reset();
-    scripted::Scripted().failOpenWindow = true;  // ends after the folder is known
-    program = Program();
+    Restart();
+    Scripted().failOpenWindow = true;  // ends after the folder is known
     program.start.programFile = c.programFile;
     EXPECT_FALSE(Start());
     EXPECT_EQ(program.frame.ProgramFolder, c.folder) << Utf8FromText(c.programFile);
@@ -107,7 +116,7 @@ TEST_F(StartUpTest, ASecondStartRaisesTheRunningWindowAndTouchesNothing) {
   EXPECT_EQ(Directory(), otherFolder);
 }
 
-#ifndef _WIN32  // a second process holding the lock is made with fork
+#ifndef _WIN32  // other processes made with fork; the Windows lock is tested end to end
 TEST_F(StartUpTest, AStartThatFindsTheLockHeldWaitsForTheWindowAndRaisesIt) {
   LockHolder running;
   ASSERT_TRUE(running.holds());
@@ -126,7 +135,9 @@ TEST_F(StartUpTest, AStartThatFindsTheLockHeldWaitsForTheWindowAndRaisesIt) {
   EXPECT_EQ(Files(), before);
   EXPECT_EQ(Directory(), otherFolder);
 }
+#endif  // _WIN32
 
+#ifndef _WIN32  // other processes made with fork; the Windows lock is tested end to end
 TEST_F(StartUpTest, AStartThatFindsTheLockHeldAndNoWindowGivesUpWritingNothing) {
   LockHolder running;
   ASSERT_TRUE(running.holds());
@@ -158,63 +169,20 @@ TEST_F(StartUpTest, NoWindowSystemEndsAtOnce) {
   EXPECT_EQ(Directory(), otherFolder);
   EXPECT_TRUE(FilesBelow(configHome).empty());
 }
-#ifndef _WIN32  // a second process holding the lock is made with fork
 
+#ifndef _WIN32  // other processes made with fork; the Windows lock is tested end to end
 // Many copies started at once, as a file manager does for several selected
 // files: one runs, every other one ends without writing anything.
 TEST_F(StartUpTest, OfManyConcurrentStartsExactlyOneOpensItsWindow) {
-  constexpr int kStarts = 6;
-  int go[2];
-  int results[2];
-  int release[2];
-  ASSERT_EQ(pipe(go), 0);
-  ASSERT_EQ(pipe(results), 0);
-  ASSERT_EQ(pipe(release), 0);
-  std::vector<pid_t> children;
-  for (int i = 0; i < kStarts; ++i) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(go[1]);
-      close(results[0]);
-      close(release[1]);
-      char ignored = 0;
-      while (read(go[0], &ignored, 1) > 0) {
-      }
-      // Each start has a toolkit of its own, as separate processes have.
-      scripted::Reset();
-      Program copy;
-      copy.start.programFile = TextFromUtf8(programFile);
-      copy.start.arguments = {copy.start.programFile};
-      const bool running = StartUp(copy);
-      const char opened = running && Scripted().window.open ? '1' : '0';
-      if (write(results[1], &opened, 1) != 1) _exit(1);
-      // The running one stays until the others have given up.
-      while (read(release[0], &ignored, 1) > 0) {
-      }
-      _exit(0);
-    }
-    children.push_back(child);
-  }
-  close(go[0]);
-  close(results[1]);
-  close(release[0]);
-  close(go[1]);  // all start together
-
-  int opened = 0;
-  for (int i = 0; i < kStarts; ++i) {
-    char result = '0';
-    ASSERT_EQ(read(results[0], &result, 1), 1);
-    if (result == '1') opened += 1;
-  }
-  close(release[1]);
-  for (pid_t child : children) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
-  close(results[0]);
-  EXPECT_EQ(opened, 1);
+  const std::string opened = testing::AtOnceInProcesses(6, [this](int) {
+    Program copy;
+    copy.start.programFile = TextFromUtf8(programFile);
+    copy.start.arguments = {copy.start.programFile};
+    return StartUp(copy) && Scripted().window.open ? 'w' : '-';
+  });
+  ASSERT_EQ(opened.size(), 6u);
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), 'w'), 1) << opened;
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), '-'), 5) << opened;
 }
 #endif  // _WIN32
 

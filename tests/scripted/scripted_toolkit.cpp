@@ -82,6 +82,12 @@ void Reset() { TheState() = State(); }
 
 void Then(std::function<void()> step) { TheState().script.push_back(std::move(step)); }
 
+void Log(const std::string& call) {
+  State& state = TheState();
+  state.calls.push_back(call);
+  if (state.onCall) state.onCall(call);
+}
+
 void UserClicks(int gadget) {
   GadgetRecord* record = Find(gadget);
   if (record == nullptr || !record->enabled) return;
@@ -229,12 +235,12 @@ int FontIndex(FontRole role) { return static_cast<int>(role); }
 }  // namespace
 
 bool InitialiseToolkit() {
-  Scripted().calls.push_back("InitialiseToolkit");
+  scripted::Log("InitialiseToolkit");
   return !Scripted().failInitialise;
 }
 
 WindowHandle FindTopLevelWindow(const Text& title) {
-  Scripted().calls.push_back("FindTopLevelWindow");
+  scripted::Log("FindTopLevelWindow");
   auto& others = Scripted().otherWindows;
   for (std::size_t i = 0; i < others.size(); ++i) {
     if (others[i].hiddenForSearches > 0) {
@@ -247,7 +253,7 @@ WindowHandle FindTopLevelWindow(const Text& title) {
 }
 
 void RestoreAndRaise(WindowHandle window) {
-  Scripted().calls.push_back("RestoreAndRaise");
+  scripted::Log("RestoreAndRaise");
   auto& others = Scripted().otherWindows;
   if (window == 0 || window > others.size()) return;
   others[window - 1].restored = true;
@@ -255,7 +261,7 @@ void RestoreAndRaise(WindowHandle window) {
 }
 
 void CreateFont(FontRole role, const Text& face, int points, bool bold) {
-  Scripted().calls.push_back("CreateFont " + std::to_string(FontIndex(role)));
+  scripted::Log("CreateFont " + std::to_string(FontIndex(role)));
   Scripted().fonts[FontIndex(role)] = {true, face, points, bold};
 }
 
@@ -268,7 +274,7 @@ Size OuterSizeForClient(int clientWidth, int clientHeight) {
 Size PrimaryScreenSize() { return Scripted().screen; }
 
 bool OpenMainWindow(const WindowSpec& spec) {
-  Scripted().calls.push_back("OpenMainWindow");
+  scripted::Log("OpenMainWindow");
   if (Scripted().failOpenWindow) return false;
   auto& window = Scripted().window;
   window.open = true;
@@ -280,12 +286,12 @@ bool OpenMainWindow(const WindowSpec& spec) {
 }
 
 void AcceptDroppedFiles() {
-  Scripted().calls.push_back("AcceptDroppedFiles");
+  scripted::Log("AcceptDroppedFiles");
   Scripted().window.acceptsDrops = true;
 }
 
 void SetClientSizeBounds(int minWidth, int minHeight, int maxHeight) {
-  Scripted().calls.push_back("SetClientSizeBounds");
+  scripted::Log("SetClientSizeBounds");
   auto& window = Scripted().window;
   window.minWidth = minWidth;
   window.minHeight = minHeight;
@@ -304,7 +310,7 @@ void SetClientHeight(int height) {
     if (height < window.minHeight) height = window.minHeight;
     if (window.maxHeight > 0 && height > window.maxHeight) height = window.maxHeight;
   }
-  Scripted().calls.push_back("SetClientHeight " + std::to_string(height));
+  scripted::Log("SetClientHeight " + std::to_string(height));
   window.clientHeight = height;
   // The window's own resize is reported like any other.
   Event event;
@@ -314,18 +320,18 @@ void SetClientHeight(int height) {
 }
 
 void ShowMainWindow() {
-  Scripted().calls.push_back("ShowMainWindow");
+  scripted::Log("ShowMainWindow");
   Scripted().window.shown = true;
   Scripted().window.state = WindowState::kNormal;
 }
 
 void MakeTopmost() {
-  Scripted().calls.push_back("MakeTopmost");
+  scripted::Log("MakeTopmost");
   Scripted().window.topmost = true;
 }
 
 void CreateGadget(const GadgetSpec& spec) {
-  Scripted().calls.push_back("CreateGadget " + std::to_string(spec.number));
+  scripted::Log("CreateGadget " + std::to_string(spec.number));
   scripted::GadgetRecord record;
   record.spec = spec;
   record.creationIndex = static_cast<int>(Scripted().creationOrder.size());
@@ -344,7 +350,7 @@ void SetTooltip(int gadget, const Text& tip) {
 
 void SetGadgetText(int gadget, const Text& text) {
   if (auto* record = Gadget(gadget)) {
-    Scripted().calls.push_back("SetGadgetText " + std::to_string(gadget));
+    scripted::Log("SetGadgetText " + std::to_string(gadget));
     record->spec.text = text;
   }
 }
@@ -356,7 +362,7 @@ Text GadgetText(int gadget) {
 
 void SetCheck(int gadget, bool checked) {
   if (auto* record = Gadget(gadget)) {
-    Scripted().calls.push_back("SetCheck " + std::to_string(gadget));
+    scripted::Log("SetCheck " + std::to_string(gadget));
     record->checked = checked;
   }
 }
@@ -368,7 +374,7 @@ bool IsChecked(int gadget) {
 
 void EnableGadget(int gadget, bool enabled) {
   if (auto* record = Gadget(gadget)) {
-    Scripted().calls.push_back("EnableGadget " + std::to_string(gadget));
+    scripted::Log("EnableGadget " + std::to_string(gadget));
     record->enabled = enabled;
   }
 }
@@ -380,14 +386,14 @@ bool IsGadgetEnabled(int gadget) {
 
 void FocusGadget(int gadget) {
   if (Gadget(gadget) == nullptr) return;
-  Scripted().calls.push_back("FocusGadget " + std::to_string(gadget));
+  scripted::Log("FocusGadget " + std::to_string(gadget));
   scripted::UserFocuses(gadget);
 }
 
 void MoveGadget(int gadget, int x, int y, int width, int height) {
   auto* record = Gadget(gadget);
   if (record == nullptr) return;
-  Scripted().calls.push_back("MoveGadget " + std::to_string(gadget));
+  scripted::Log("MoveGadget " + std::to_string(gadget));
   if (x != kUnchanged) record->spec.x = x;
   if (y != kUnchanged) record->spec.y = y;
   if (width != kUnchanged) record->spec.width = width;
@@ -401,20 +407,20 @@ void SetInnerLeftMargin(int gadget, int pixels) {
 void SetHandCursor(int gadget) {
   if (auto* record = Gadget(gadget)) {
     record->handCursor = true;
-    Scripted().calls.push_back("SetHandCursor " + std::to_string(gadget));
+    scripted::Log("SetHandCursor " + std::to_string(gadget));
   }
 }
 
 void SetTextColour(int gadget, Colour colour) {
   if (auto* record = Gadget(gadget)) {
-    Scripted().calls.push_back("SetTextColour " + std::to_string(gadget));
+    scripted::Log("SetTextColour " + std::to_string(gadget));
     record->colour = colour;
   }
 }
 
 void ClearList(int gadget) {
   if (auto* record = Gadget(gadget)) {
-    Scripted().calls.push_back("ClearList " + std::to_string(gadget));
+    scripted::Log("ClearList " + std::to_string(gadget));
     record->items.clear();
     record->selected = -1;
   }
@@ -462,7 +468,7 @@ Point CursorPosition() { return Scripted().cursor; }
 
 MenuHandle CreatePopupMenu() {
   const MenuHandle handle = Scripted().nextMenu++;
-  Scripted().calls.push_back("CreatePopupMenu " + std::to_string(handle));
+  scripted::Log("CreatePopupMenu " + std::to_string(handle));
   Scripted().menus[handle] = {};
   return handle;
 }
@@ -477,7 +483,7 @@ void ShowPopupMenu(MenuHandle menu, Point screen) {
   if (it == Scripted().menus.end()) return;
   it->second.timesShown += 1;
   it->second.shownAt = screen;
-  Scripted().calls.push_back("ShowPopupMenu " + std::to_string(menu));
+  scripted::Log("ShowPopupMenu " + std::to_string(menu));
 }
 
 Text MenuItemText(MenuHandle menu, int id) {
@@ -492,18 +498,18 @@ Text MenuItemText(MenuHandle menu, int id) {
 void DestroyPopupMenu(MenuHandle menu) {
   auto it = Scripted().menus.find(menu);
   if (it == Scripted().menus.end()) return;
-  Scripted().calls.push_back("DestroyPopupMenu " + std::to_string(menu));
+  scripted::Log("DestroyPopupMenu " + std::to_string(menu));
   it->second.destroyed = true;
 }
 
 void AddShortcut(Key key, int id) {
-  Scripted().calls.push_back("AddShortcut " + std::to_string(id));
+  scripted::Log("AddShortcut " + std::to_string(id));
   Scripted().shortcuts[key] = id;
 }
 
 Event WaitEvent() {
   auto& state = Scripted();
-  state.calls.push_back("WaitEvent");
+  scripted::Log("WaitEvent");
   for (;;) {
     if (!state.ownQueue.empty()) {
       Event event = state.ownQueue.front();
@@ -551,7 +557,7 @@ void WarningMessage(const Text& text, const Text& title) { Scripted().messages.p
 void Beep(BeepKind kind) { Scripted().beeps.push_back(kind); }
 
 void ReleaseToolkit() {
-  Scripted().calls.push_back("ReleaseToolkit");
+  scripted::Log("ReleaseToolkit");
   Scripted().released = true;
 }
 

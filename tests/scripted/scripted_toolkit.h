@@ -108,6 +108,9 @@ struct State {
   // The program's window calls in order, e.g. "ShowMainWindow"; calls on a
   // gadget carry its number, e.g. "SetGadgetText 7".
   std::vector<std::string> calls;
+  // Called with each call as it is logged, before the call does its work:
+  // a test looks there at what the program had done by then.
+  std::function<void(const std::string&)> onCall;
   bool released = false;
   bool ranDry = false;  // a wait found nothing left to play and answered with a close request
 
@@ -126,6 +129,9 @@ void Reset();
 // Runs `step` when the program next waits with no event left; a step usually
 // plays a user's action.
 void Then(std::function<void()> step);
+
+// Logs one of the program's window calls (the toolkit's own bookkeeping).
+void Log(const std::string& call);
 
 // --- a user's actions ------------------------------------------------------------
 void UserClicks(int gadget);        // buttons, check boxes, option buttons, the clickable text

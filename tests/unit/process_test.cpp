@@ -1,12 +1,13 @@
 // The POSIX process services: the program's own file, the current directory,
 // where the settings file lives, and the single-instance lock.
-#ifndef _WIN32  // the Windows process services are tested in win32_process_test.cpp
+#ifndef _WIN32  // the Windows process services are tested in win32_system_test.cpp
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -72,46 +73,12 @@ TEST_F(ProcessTest, SettingsLiveBesideTheProgramOnlyWhenAFileIsThere) {
   }
 }
 
-// Runs `count` processes that try the lock at the same moment and keep what
-// they got until all have tried; returns how many got it.
+// How many of `count` processes trying the lock at the same moment get it.
 int WinnersOfSimultaneousTries(int count) {
-  int go[2];
-  int results[2];
-  int release[2];
-  if (pipe(go) != 0 || pipe(results) != 0 || pipe(release) != 0) return -1;
-  std::vector<pid_t> children;
-  for (int i = 0; i < count; ++i) {
-    const pid_t child = fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-      close(go[1]);
-      close(results[0]);
-      close(release[1]);
-      char ignored = 0;
-      while (read(go[0], &ignored, 1) > 0) {
-      }
-      const char won = sys::AcquireInstanceLock() ? '1' : '0';
-      if (write(results[1], &won, 1) != 1) _exit(1);
-      while (read(release[0], &ignored, 1) > 0) {
-      }
-      _exit(0);
-    }
-    children.push_back(child);
-  }
-  close(go[0]);
-  close(results[1]);
-  close(release[0]);
-  close(go[1]);
-  int winners = 0;
-  for (int i = 0; i < count; ++i) {
-    char won = '0';
-    if (read(results[0], &won, 1) != 1) winners = -1000;
-    if (won == '1') winners += 1;
-  }
-  close(results[0]);
-  close(release[1]);
-  for (pid_t child : children) waitpid(child, nullptr, 0);
-  return winners;
+  const std::string got =
+      testing::AtOnceInProcesses(count, [](int) { return sys::AcquireInstanceLock() ? 'y' : 'n'; });
+  if (static_cast<int>(got.size()) != count || got.find('?') != std::string::npos) return -1;
+  return static_cast<int>(std::count(got.begin(), got.end(), 'y'));
 }
 
 TEST_F(ProcessTest, OfSimultaneousStartsExactlyOneGetsTheLock) {

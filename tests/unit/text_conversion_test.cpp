@@ -112,6 +112,27 @@ TEST(TextConversion, LowerCaseMapsEachCodePoint) {
   for (const LowerCaseCase& c : cases) EXPECT_EQ(sys::LowerCase(c.text), c.lower) << c.name;
 }
 
+// SameLowerCase relies on this to turn away texts of different lengths.
+TEST(TextConversion, LowerCaseKeepsTheLengthOfEveryCodePoint) {
+  Text every;
+  for (char32_t code = 0; code <= 0x10FFFF; ++code) {
+    if (code >= 0xD800 && code <= 0xDFFF) continue;
+    if (code >= 0x10000) {
+      every += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+      every += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      every += static_cast<char16_t>(code);
+    }
+  }
+  const Text lower = sys::LowerCase(every);
+  ASSERT_EQ(lower.size(), every.size());
+  for (std::size_t i = 0; i < every.size(); ++i) {
+    const bool pairBefore = every[i] >= 0xD800 && every[i] <= 0xDFFF;
+    const bool pairAfter = lower[i] >= 0xD800 && lower[i] <= 0xDFFF;
+    ASSERT_EQ(pairBefore, pairAfter) << "unit " << i;
+  }
+}
+
 struct SameCase {
   Text a;
   Text b;
@@ -133,6 +154,10 @@ TEST(TextConversion, SameLowerCaseAgreesWithLowerCase) {
       {u"\xD801", u"\xD801\xDC00", false},
       {u"\xDCC4", u"\xDCE4", false},
       {u"mru10", u"mru1", false},
+      {u"mru12", u"mru13", false},
+      {u"Mru13", u"mRU13", true},
+      {u"\u212A1", u"k1", true},
+      {u"x\u212A", u"xk", true},
   };
   for (const SameCase& c : cases) {
     EXPECT_EQ(sys::SameLowerCase(c.a, c.b), c.same) << Utf8FromText(c.a) << " / " << Utf8FromText(c.b);

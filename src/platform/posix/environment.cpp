@@ -1,9 +1,93 @@
+// The process environment, with Windows' rules: names match without regard to
+// case, and %NAME% references expand in place. "temp" is the private per-user
+// folder, so that the packing list never lands in a folder others can reach.
+#include <cstdlib>
+#include <string>
+
 #include "platform/system.h"
 
-namespace quillbox::sys {
+extern char** environ;
 
-Text GetEnvironment(const Text&) { return Text(); }
-bool SetEnvironment(const Text&, const Text&) { return false; }
-Text ExpandEnvironment(const Text& text) { return text; }
+namespace quillbox::sys {
+namespace {
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+// The value of the variable named `name` without regard to case; an exact
+// match wins over one that differs only in case.
+bool FindVariable(std::string_view name, std::string& value) {
+  if (name.empty() || name.find('=') != std::string_view::npos) return false;
+  if (const char* exact = std::getenv(std::string(name).c_str())) {
+    value = exact;
+    return true;
+  }
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    const std::string_view line(*entry);
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    if (SameNameIgnoringCase(line.substr(0, equals), name)) {
+      value = std::string(line.substr(equals + 1));
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ReferenceValue(std::string_view name, std::string& value) {
+  if (SameNameIgnoringCase(name, "temp")) {
+    std::string folder = Utf8FromText(PrivateFolder());
+    if (folder.empty()) return false;
+    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    value = folder;
+    return true;
+  }
+  return FindVariable(name, value);
+}
+
+}  // namespace
+
+Text GetEnvironment(const Text& name) {
+  std::string value;
+  return FindVariable(Utf8FromText(name), value) ? TextFromUtf8(value) : Text();
+}
+
+bool SetEnvironment(const Text& name, const Text& value) {
+  const std::string key = Utf8FromText(name);
+  if (key.empty() || key.find('=') != std::string::npos) return false;
+  return setenv(key.c_str(), Utf8FromText(value).c_str(), 1) == 0;
+}
+
+// A reference to an undefined variable stays as it is, and its closing "%" may
+// open the next reference, as ExpandEnvironmentStrings does.
+Text ExpandEnvironment(const Text& text) {
+  const std::string source = Utf8FromText(text);
+  std::string result;
+  std::size_t at = 0;
+  while (at < source.size()) {
+    const std::size_t open = source.find('%', at);
+    if (open == std::string::npos) break;
+    const std::size_t close = source.find('%', open + 1);
+    if (close == std::string::npos) break;
+    std::string value;
+    if (ReferenceValue(std::string_view(source).substr(open + 1, close - open - 1), value)) {
+      result.append(source, at, open - at);
+      result += value;
+      at = close + 1;
+    } else {
+      result.append(source, at, close - at);
+      at = close;
+    }
+  }
+  result.append(source, at, std::string::npos);
+  return TextFromUtf8(result);
+}
 
 }  // namespace quillbox::sys

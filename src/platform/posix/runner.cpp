@@ -1,8 +1,312 @@
+// Starting programs. The parameter text is read the way a Windows program
+// reads its command line and only then are environment references expanded
+// inside each argument, so no expanded path or name can add or split an
+// argument. A file that is no program goes to the desktop's default
+// application for its type; "Explorer.exe" stands for the file manager.
+#include <fcntl.h>
+#include <gio/gio.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "platform/system.h"
 
-namespace quillbox::sys {
+extern char** environ;
 
-RunResult RunProgram(const RunRequest&) { return {}; }
-Text InstalledPackerPath() { return Text(); }
+namespace quillbox::sys {
+namespace {
+
+// Output beyond this much is dropped from the front: callers want the last lines.
+constexpr std::size_t kCaptureLimit = 1 << 20;
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+// A double quote toggles quoting and is dropped; blanks outside quoting
+// separate arguments; a backslash is an ordinary character.
+std::vector<Text> SplitParameters(const Text& parameters) {
+  std::vector<Text> arguments;
+  Text current;
+  bool inArgument = false;
+  bool quoting = false;
+  for (char16_t c : parameters) {
+    if (c == u'"') {
+      quoting = !quoting;
+      inArgument = true;
+    } else if (IsBlank(c) && !quoting) {
+      if (inArgument) arguments.push_back(current);
+      current.clear();
+      inArgument = false;
+    } else {
+      current += c;
+      inArgument = true;
+    }
+  }
+  if (inArgument) arguments.push_back(current);
+  return arguments;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool IsExecutableFile(const std::string& path) { return IsRegularFile(path) && access(path.c_str(), X_OK) == 0; }
+
+// The first executable file called `name` in the folders of PATH; empty when none.
+std::string SearchPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return std::string();
+  const std::string folders(path);
+  std::size_t start = 0;
+  while (start <= folders.size()) {
+    std::size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    std::string folder = folders.substr(start, end - start);
+    // An empty entry would mean the current directory: never searched.
+    if (!folder.empty()) {
+      if (folder.back() != '/') folder += '/';
+      if (IsExecutableFile(folder + name)) return folder + name;
+    }
+    start = end + 1;
+  }
+  return std::string();
+}
+
+bool IsFileManager(const Text& program) {
+  Text lower;
+  for (char16_t c : program) lower += (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+  return lower == u"explorer.exe";
+}
+
+std::string UriOf(const std::string& path) {
+  GFile* file = g_file_new_for_path(path.c_str());
+  char* uri = g_file_get_uri(file);
+  std::string result = uri == nullptr ? std::string() : std::string(uri);
+  g_free(uri);
+  g_object_unref(file);
+  return result;
+}
+
+bool OpenWithDefaultApplication(const std::string& path) {
+  const std::string uri = UriOf(path);
+  if (uri.empty()) return false;
+  GError* error = nullptr;
+  const gboolean launched = g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error);
+  if (error != nullptr) g_error_free(error);
+  return launched != FALSE;
+}
+
+bool ShowItemInFileManager(const std::string& path) {
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (bus == nullptr) {
+    if (error != nullptr) g_error_free(error);
+    return false;
+  }
+  GVariantBuilder items;
+  g_variant_builder_init(&items, G_VARIANT_TYPE("as"));
+  g_variant_builder_add(&items, "s", UriOf(path).c_str());
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+      "ShowItems", g_variant_new("(ass)", &items, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+  g_object_unref(bus);
+  if (error != nullptr) g_error_free(error);
+  if (reply == nullptr) return false;
+  g_variant_unref(reply);
+  return true;
+}
+
+RunResult ShowInFileManager(const RunRequest& request) {
+  RunResult result;
+  Text item;
+  if (!request.arguments.empty()) {
+    item = request.arguments.front();
+  } else {
+    const std::vector<Text> split = SplitParameters(request.parameters);
+    if (!split.empty()) item = request.expandEnvironment ? ExpandEnvironment(split.front()) : split.front();
+  }
+  const std::string path = Utf8FromText(item);
+  if (!path.empty() && ShowItemInFileManager(path)) {
+    result.started = true;
+    return result;
+  }
+  // No file manager answers on the bus: open the item's folder instead.
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+  result.started = OpenWithDefaultApplication(folder);
+  return result;
+}
+
+void AppendCapped(std::string& to, const char* bytes, std::size_t count) {
+  to.append(bytes, count);
+  if (to.size() > kCaptureLimit) to.erase(0, to.size() - kCaptureLimit);
+}
+
+// Reads both pipes while the process runs, so that neither can fill up and
+// stop it.
+void ReadBoth(int outFd, int errFd, RunResult& result) {
+  struct pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+  std::string* sinks[2] = {&result.output, &result.errors};
+  char buffer[65536];
+  int open = 2;
+  while (open > 0) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        AppendCapped(*sinks[i], buffer, static_cast<std::size_t>(got));
+      } else if (got == 0 || errno != EINTR) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  for (auto& fd : fds) {
+    if (fd.fd >= 0) close(fd.fd);
+  }
+}
+
+void WaitForExit(pid_t pid, RunResult& result) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return;
+  }
+  if (WIFEXITED(status)) {
+    result.exited = true;
+    result.exitCode = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.signalled = true;
+  }
+}
+
+struct SpawnSetup {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  SpawnSetup() {
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    // The child starts with default signal handling, whatever this process ignores.
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  }
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
+
+bool MakePipe(int fds[2]) { return pipe2(fds, O_CLOEXEC) == 0; }
+
+RunResult Spawn(const std::string& executable, const std::vector<std::string>& arguments, const RunRequest& request) {
+  RunResult result;
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  SpawnSetup setup;
+  const bool capture = request.hide && request.wait;
+  int outPipe[2] = {-1, -1};
+  int errPipe[2] = {-1, -1};
+  if (capture && (!MakePipe(outPipe) || !MakePipe(errPipe))) {
+    for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
+      if (fd >= 0) close(fd);
+    }
+    return result;
+  }
+  if (request.hide) {
+    // A hidden program gets no terminal: it can never stop to ask a question.
+    posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
+    if (capture) {
+      posix_spawn_file_actions_adddup2(&setup.actions, outPipe[1], 1);
+      posix_spawn_file_actions_adddup2(&setup.actions, errPipe[1], 2);
+    } else {
+      posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0);
+    }
+  }
+  const std::string folder = Utf8FromText(request.workingFolder);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&setup.actions, folder.c_str());
+
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, executable.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
+  if (capture) {
+    close(outPipe[1]);
+    close(errPipe[1]);
+  }
+  if (failed != 0) {
+    if (capture) {
+      close(outPipe[0]);
+      close(errPipe[0]);
+    }
+    return result;
+  }
+  result.started = true;
+  if (capture) ReadBoth(outPipe[0], errPipe[0], result);
+  if (request.wait) {
+    WaitForExit(pid, result);
+  } else {
+    // Nobody waits for a viewer; its end is collected so it leaves no zombie.
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  }
+  return result;
+}
+
+}  // namespace
+
+RunResult RunProgram(const RunRequest& request) {
+  if (IsFileManager(request.program)) return ShowInFileManager(request);
+
+  const std::string program = Utf8FromText(request.program);
+  if (program.empty()) return {};
+  std::string executable = program;
+  if (program.find('/') == std::string::npos) {
+    const std::string found = SearchPath(program);
+    if (!found.empty()) executable = found;
+  }
+  if (IsExecutableFile(executable)) {
+    std::vector<std::string> arguments{program};
+    for (const Text& argument : SplitParameters(request.parameters)) {
+      arguments.push_back(Utf8FromText(request.expandEnvironment ? ExpandEnvironment(argument) : argument));
+    }
+    for (const Text& argument : request.arguments) arguments.push_back(Utf8FromText(argument));
+    RunResult result = Spawn(executable, arguments, request);
+    if (result.started) return result;
+  }
+  // Not a program (a document such as an archive, or a file the system cannot
+  // run). A hidden run is never handed over: its caller wants that program's
+  // own result, not a desktop application's.
+  RunResult result;
+  if (!request.hide && IsRegularFile(program)) result.started = OpenWithDefaultApplication(program);
+  return result;
+}
+
+Text InstalledPackerPath() {
+  for (const char* name : {"7z", "7zz", "7za"}) {
+    const std::string found = SearchPath(name);
+    if (!found.empty()) return TextFromUtf8(found);
+  }
+  return Text();
+}
 
 }  // namespace quillbox::sys

@@ -21,15 +21,12 @@ bool IsUndefinedAnsiByte(unsigned char byte) {
 }
 
 // One converter per direction, opened on first use and kept for the run.
-iconv_t Converter(const char* to, const char* from) {
-  return iconv_open(to, from);
-}
 iconv_t AnsiToText() {
-  static const iconv_t converter = Converter(kUtf16Native, "WINDOWS-1252");
+  static const iconv_t converter = iconv_open(kUtf16Native, "WINDOWS-1252");
   return converter;
 }
 iconv_t TextToAnsi() {
-  static const iconv_t converter = Converter("WINDOWS-1252", kUtf16Native);
+  static const iconv_t converter = iconv_open("WINDOWS-1252", kUtf16Native);
   return converter;
 }
 bool Usable(iconv_t converter) { return converter != reinterpret_cast<iconv_t>(-1); }
@@ -48,6 +45,8 @@ char32_t CodePointAt(TextView text, std::size_t at, std::size_t* units) {
   *units = 1;
   return unit;
 }
+
+char16_t AsciiLower(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit; }
 
 char32_t LowerCodePoint(char32_t code) {
   if (code < 0x80) return code >= 'A' && code <= 'Z' ? code + 32 : code;
@@ -167,10 +166,23 @@ Text LowerCase(TextView text) {
 }
 
 bool SameLowerCase(TextView a, TextView b) {
+  // Lower-casing keeps the length of every text (each code point lowers to
+  // one of the same plane), so texts of different lengths never match, and
+  // an ASCII unit at the same place in both can be compared at once.
+  if (a.size() != b.size()) return false;
+  if (!a.empty() && (a.back() | b.back()) < 0x80 && AsciiLower(a.back()) != AsciiLower(b.back())) return false;
   std::size_t i = 0;
   std::size_t j = 0;
   while (i < a.size() && j < b.size()) {
-    if (a[i] == b[j] && a[i] < 0xD800) {  // the same character lowers the same way
+    const char16_t x = a[i];
+    const char16_t y = b[j];
+    if ((x | y) < 0x80) {  // plain ASCII, by far the most common case
+      if (x != y && AsciiLower(x) != AsciiLower(y)) return false;
+      ++i;
+      ++j;
+      continue;
+    }
+    if (x == y && x < 0xD800) {  // the same character lowers the same way
       ++i;
       ++j;
       continue;

@@ -1,0 +1,145 @@
+// The whole action for 10,000 small files against bare 7-Zip on the same
+// list, in one run: start-up's packing list, the packer run with its output
+// captured, the archive made sure of and handed to a viewer. Prints both
+// medians and their ratio.
+//
+// Usage: program_action_bench [files] [rounds]   (needs 7zz on PATH)
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "archive/packer_command.h"
+#include "archive/packer_run.h"
+#include "archive/packing_list.h"
+#include "frame/program.h"
+#include "platform/system.h"
+#include "platform/toolkit.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace quillbox;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Bare 7-Zip: the same list, its output thrown away, nothing around it.
+bool BarePack(const std::string& packer, const fs::path& archive, const fs::path& list) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const std::string listArgument = "@" + list.string();
+  const std::string archiveArgument = archive.string();
+  char* argv[] = {const_cast<char*>(packer.c_str()), const_cast<char*>("a"), const_cast<char*>(archiveArgument.c_str()),
+                  const_cast<char*>(listArgument.c_str()), nullptr};
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, packer.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  return failed == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path == nullptr ? std::string() : std::string(path);
+  std::size_t start = 0;
+  while (start < folders.size()) {
+    std::size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    const std::string candidate = folders.substr(start, end - start) + "/" + name;
+    if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return std::string();
+}
+
+void CreateGadgets() {
+  for (int number : {NameField, CommandText, LocatePackerButton}) {
+    toolkit::GadgetSpec spec;
+    spec.number = number;
+    spec.kind = number == NameField ? toolkit::GadgetKind::kStringField : toolkit::GadgetKind::kText;
+    toolkit::CreateGadget(spec);
+  }
+}
+
+// Start-up's part and the action, as the program runs them.
+bool QuillboxPack(const std::vector<Text>& arguments, const Text& packer, const fs::path& folder,
+                  const std::string& name) {
+  Program program;
+  program.start.arguments = arguments;
+  WritePackingList(program);
+  program.archive.ZipCommand = packer;
+  UpdatePackerDisplay(program);
+  program.places.CurrentPlace = TextFromUtf8(folder.string());
+  program.viewer.ViewerCommand = u"/bin/true";
+  toolkit::SetGadgetText(NameField, TextFromUtf8(name));
+  PerformAction(program);
+  return program.frame.QuitReason == kQuitAfterAction;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int files = argc > 1 ? std::atoi(argv[1]) : 10000;
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+  const std::string packer = FindOnPath("7zz");
+  if (packer.empty()) {
+    std::fprintf(stderr, "7zz not found on PATH\n");
+    return 1;
+  }
+  char pattern[] = "/tmp/quillbox-bench-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return 1;
+  const fs::path root = pattern;
+  setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+  fs::create_directory(root / "run");
+  fs::permissions(root / "run", fs::perms::owner_all);
+  fs::create_directory(root / "out");
+
+  std::vector<Text> arguments{u"quillbox"};
+  std::string list = "\xEF\xBB\xBF";
+  for (int i = 0; i < files; ++i) {
+    const fs::path file = root / "in" / ("folder " + std::to_string(i / 500)) / ("file " + std::to_string(i) + ".txt");
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "small file number " << i << "\n";
+    arguments.push_back(TextFromUtf8(file.string()));
+    list += file.string() + "\r\n";
+  }
+  const fs::path bareList = root / "bare-list.txt";
+  std::ofstream(bareList, std::ios::binary) << list;
+
+  CreateGadgets();
+  std::vector<double> bare, ours;
+  for (int round = 0; round < rounds; ++round) {
+    const std::string n = std::to_string(round);
+    Clock::time_point start = Clock::now();
+    if (!BarePack(packer, root / "out" / ("bare-" + n + ".zip"), bareList)) return 1;
+    bare.push_back(Seconds(start));
+    start = Clock::now();
+    if (!QuillboxPack(arguments, TextFromUtf8(packer), root / "out", "ours-" + n + ".zip")) return 1;
+    ours.push_back(Seconds(start));
+  }
+  std::error_code ignored;
+  fs::remove_all(root, ignored);
+  const double bareMedian = Median(bare), oursMedian = Median(ours);
+  std::printf("files %d, rounds %d\nbare 7zz a: %.3f s\nquillbox action: %.3f s\nratio: %.3f\n", files, rounds,
+              bareMedian, oursMedian, oursMedian / bareMedian);
+  return 0;
+}

@@ -1,0 +1,182 @@
+// Starting programs: one command line for CreateProcessW, and the shell's
+// default action for a file that is no program.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+#include <thread>
+
+#include "platform/system.h"
+#include "platform/win32/registry.h"
+#include "platform/win32/wide_text.h"
+#include "text/file_names.h"
+
+namespace quillbox::sys {
+namespace {
+
+using win32::TextFromWide;
+using win32::WideFromText;
+
+// Output beyond this much is dropped from the front: callers want the last lines.
+constexpr std::size_t kCaptureLimit = 1 << 20;
+
+// One argument in double quotes, read back whole by a program's start-up code:
+// backslashes before a quote are doubled, a quote is escaped.
+Text QuotedArgument(const Text& argument) {
+  Text quoted = u"\"";
+  std::size_t backslashes = 0;
+  for (char16_t c : argument) {
+    if (c == u'"') quoted.append(backslashes + 1, u'\\');
+    backslashes = c == u'\\' ? backslashes + 1 : 0;
+    quoted += c;
+  }
+  quoted.append(backslashes, u'\\');
+  return quoted + u"\"";
+}
+
+// The parameter text after the program: the given text, then each extra argument.
+Text ParameterText(const RunRequest& request) {
+  Text text = request.expandEnvironment ? ExpandEnvironment(request.parameters) : request.parameters;
+  for (const Text& argument : request.arguments) {
+    if (!text.empty()) text += u" ";
+    text += QuotedArgument(argument);
+  }
+  return text;
+}
+
+Text CommandLine(const RunRequest& request, const Text& parameters) {
+  Text line = request.program;
+  if (line.empty() || line.front() != u'"') line = u"\"" + line + u"\"";
+  if (!parameters.empty()) line += u" " + parameters;
+  return line;
+}
+
+void AppendCapped(std::string& to, const char* bytes, std::size_t count) {
+  to.append(bytes, count);
+  if (to.size() > kCaptureLimit) to.erase(0, to.size() - kCaptureLimit);
+}
+
+void ReadPipe(HANDLE pipe, std::string* sink) {
+  char buffer[65536];
+  DWORD got = 0;
+  while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) AppendCapped(*sink, buffer, got);
+}
+
+void WaitForExit(HANDLE process, RunResult& result) {
+  if (WaitForSingleObject(process, INFINITE) != WAIT_OBJECT_0) return;
+  DWORD code = 0;
+  if (!GetExitCodeProcess(process, &code)) return;
+  result.exited = true;
+  result.exitCode = static_cast<int>(code);
+}
+
+struct Handles {
+  HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr, input = nullptr;
+  ~Handles() {
+    for (HANDLE handle : {outRead, outWrite, errRead, errWrite, input}) {
+      if (handle != nullptr && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    }
+  }
+  void Close(HANDLE& handle) {
+    if (handle != nullptr) CloseHandle(handle);
+    handle = nullptr;
+  }
+};
+
+// Only the child's ends of the pipes are inherited.
+bool MakePipe(HANDLE& read, HANDLE& write) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  if (!CreatePipe(&read, &write, &inherit, 0)) return false;
+  return SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0) != FALSE;
+}
+
+bool StartProcess(const RunRequest& request, const Text& parameters, RunResult& result) {
+  const bool capture = request.hide && request.wait;
+  Handles handles;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  if (request.hide) {
+    startup.dwFlags |= STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+  }
+  if (capture) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    handles.input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                                nullptr);
+    if (handles.input == INVALID_HANDLE_VALUE || !MakePipe(handles.outRead, handles.outWrite) ||
+        !MakePipe(handles.errRead, handles.errWrite)) {
+      return false;
+    }
+    startup.dwFlags |= STARTF_USESTDHANDLES;
+    startup.hStdInput = handles.input;
+    startup.hStdOutput = handles.outWrite;
+    startup.hStdError = handles.errWrite;
+  }
+  std::wstring line = WideFromText(CommandLine(request, parameters));
+  const std::wstring folder = WideFromText(request.workingFolder);
+  const DWORD flags = CREATE_UNICODE_ENVIRONMENT | (request.hide ? CREATE_NO_WINDOW : 0);
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, capture ? TRUE : FALSE, flags, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
+    return false;
+  }
+  result.started = true;
+  CloseHandle(process.hThread);
+  if (capture) {
+    // The child now holds the writing ends; ours must go for the reads to end.
+    handles.Close(handles.outWrite);
+    handles.Close(handles.errWrite);
+    // One reader per pipe, so that neither can fill up and stop the packer.
+    std::thread errors(ReadPipe, handles.errRead, &result.errors);
+    ReadPipe(handles.outRead, &result.output);
+    errors.join();
+  }
+  if (request.wait) WaitForExit(process.hProcess, result);
+  CloseHandle(process.hProcess);
+  return true;
+}
+
+// The shell's default action for a document, such as an archive.
+RunResult OpenWithShell(const RunRequest& request, const Text& parameters) {
+  RunResult result;
+  const std::wstring file = WideFromText(request.program);
+  const std::wstring wideParameters = WideFromText(parameters);
+  Text folder = request.workingFolder.empty() ? FolderPart(request.program) : request.workingFolder;
+  const std::wstring wideFolder = WideFromText(folder);
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+  info.lpFile = file.c_str();
+  info.lpParameters = wideParameters.empty() ? nullptr : wideParameters.c_str();
+  info.lpDirectory = wideFolder.empty() ? nullptr : wideFolder.c_str();
+  info.nShow = request.hide ? SW_HIDE : SW_SHOWNORMAL;
+  if (!ShellExecuteExW(&info)) return result;
+  result.started = true;
+  if (info.hProcess != nullptr) {
+    if (request.wait) WaitForExit(info.hProcess, result);
+    CloseHandle(info.hProcess);
+  }
+  return result;
+}
+
+}  // namespace
+
+RunResult RunProgram(const RunRequest& request) {
+  RunResult result;
+  if (request.program.empty()) return result;
+  const Text parameters = ParameterText(request);
+  if (StartProcess(request, parameters, result)) return result;
+  // A hidden run is never handed over: its caller wants that program's own
+  // result, not a desktop application's.
+  if (request.hide) return result;
+  return OpenWithShell(request, parameters);
+}
+
+Text InstalledPackerPath() {
+  Text folder = win32::ReadRegistryString(HKEY_CURRENT_USER, u"Software\\7-ZIP", u"path");
+  if (folder.empty()) return Text();
+  if (folder.back() != u'\\') folder += u'\\';
+  return folder + u"7z.exe";
+}
+
+}  // namespace quillbox::sys

@@ -1,0 +1,235 @@
+// A scratch world for the archive job's tests: a fresh folder with its own
+// private folder and PATH, a program with the gadgets the job touches, a
+// recording viewer, and the real 7-Zip.
+#pragma once
+
+#include <gtest/gtest.h>
+#ifdef _WIN32
+#include <process.h>
+#include <stdlib.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "archive/packer_run.h"
+#include "frame/program.h"
+#include "platform/system.h"
+#include "scripted/scripted_toolkit.h"
+
+namespace quillbox::archive_test {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+inline void WriteBytes(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+inline void WriteScript(const fs::path& path, const std::string& body) {
+  WriteBytes(path, "#!/bin/sh\n" + body);
+  fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
+inline Text T(const std::string& utf8) { return TextFromUtf8(utf8); }
+inline std::string U(const Text& text) { return Utf8FromText(text); }
+
+// Sets or (with no value) removes one environment variable of the process.
+inline void SetVariable(const std::string& name, const std::optional<std::string>& value) {
+#ifdef _WIN32
+  // The C runtime's copy and the process environment both change; an empty value removes it.
+  _putenv_s(name.c_str(), value ? value->c_str() : "");
+#else
+  if (value) {
+    setenv(name.c_str(), value->c_str(), 1);
+  } else {
+    unsetenv(name.c_str());
+  }
+#endif
+}
+
+// A new, empty folder below the system's temporary folder.
+inline fs::path MakeScratchRoot(const std::string& prefix) {
+#ifdef _WIN32
+  static unsigned counter = 0;
+  for (;;) {
+    const fs::path folder =
+        fs::temp_directory_path() / (prefix + std::to_string(_getpid()) + "-" + std::to_string(counter++));
+    if (fs::create_directory(folder)) return folder;
+  }
+#else
+  std::string pattern = "/tmp/" + prefix + "XXXXXX";
+  return mkdtemp(pattern.data()) == nullptr ? fs::path() : fs::path(pattern);
+#endif
+}
+
+// Sets environment variables for one test and puts the old values back after it.
+class EnvironmentGuard {
+ public:
+  void Set(const std::string& name, const std::optional<std::string>& value) {
+    if (saved_.find(name) == saved_.end()) {
+      const char* old = std::getenv(name.c_str());
+      saved_[name] = old == nullptr ? std::nullopt : std::optional<std::string>(old);
+    }
+    SetVariable(name, value);
+  }
+  ~EnvironmentGuard() {
+    for (const auto& [name, value] : saved_) SetVariable(name, value);
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// The empty ZIP end record, spelled out byte by byte.
+inline const std::string kEmptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+
+class ArchiveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scripted::Reset();
+    root = MakeScratchRoot("quillbox-archive-");
+    ASSERT_FALSE(root.empty());
+    runtime = root / "run";
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    bin = root / "bin";
+    fs::create_directory(bin);
+    out = root / "out";
+    fs::create_directory(out);
+    env.Set("XDG_RUNTIME_DIR", runtime.string());
+    env.Set("XDG_CONFIG_HOME", (root / "config").string());
+    env.Set("HOME", root.string());
+#ifdef _WIN32
+    env.Set("TEMP", runtime.string());
+    env.Set("TMP", runtime.string());
+#endif
+    env.Set("zipfile", std::nullopt);
+    // The real 7-Zip stays reachable; the scratch bin comes first.
+    env.Set("PATH", bin.string() + ":/usr/bin:/bin");
+    program.places.CurrentPlace = T(out.string() + "/");
+    BuildGadgets();
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+
+  void BuildGadgets() {
+    using toolkit::GadgetKind;
+    const std::pair<int, GadgetKind> gadgets[] = {
+        {NameField, GadgetKind::kStringField},   {CommandText, GadgetKind::kText},
+        {LocatePackerButton, GadgetKind::kButton}, {DefaultOption, GadgetKind::kOptionButton},
+        {ExplorerOption, GadgetKind::kOptionButton}, {OtherOption, GadgetKind::kOptionButton},
+    };
+    for (const auto& [number, kind] : gadgets) {
+      toolkit::GadgetSpec spec;
+      spec.number = number;
+      spec.kind = kind;
+      spec.parent = kind == GadgetKind::kOptionButton ? ViewerPanel : 0;
+      toolkit::CreateGadget(spec);
+    }
+    toolkit::SetCheck(DefaultOption, true);
+  }
+
+  // The process's arguments, the program's own path first.
+  void StartWith(const std::vector<std::string>& parameters) {
+    program.start.arguments = {T("/opt/quillbox/quillbox")};
+    for (const std::string& parameter : parameters) program.start.arguments.push_back(T(parameter));
+  }
+
+  fs::path PackingListPath() const { return runtime / "PackList.txt"; }
+
+  // A viewer that records its arguments, one per line after their count.
+  void UseRecordingViewer() {
+    const fs::path viewer = bin / "viewer";
+    WriteScript(viewer, "{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > '" + Record().string() +
+                            ".part' && mv '" + Record().string() + ".part' '" + Record().string() + "'\n");
+    SelectViewer(2, T(viewer.string()));
+  }
+
+  // The viewer options as a user left them, and what the action derives from them.
+  void SelectViewer(int selected, const Text& zipViewer) {
+    toolkit::SetCheck(DefaultOption, selected == 0);
+    toolkit::SetCheck(ExplorerOption, selected == 1);
+    toolkit::SetCheck(OtherOption, selected == 2);
+    program.viewer.ZipViewer = zipViewer;
+    program.viewer.Selected = selected;
+    program.viewer.ViewerCommand = selected == 1 ? Text(u"Explorer.exe") : selected == 2 ? zipViewer : Text();
+  }
+
+  fs::path Record() const { return root / "viewer-record"; }
+
+  // The recorded viewer arguments; empty when the viewer did not run within a while.
+  std::vector<std::string> RecordedArguments() const {
+    for (int i = 0; i < 200 && !fs::exists(Record()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::vector<std::string> lines;
+    std::istringstream in(ReadBytes(Record()));
+    std::string line;
+    std::getline(in, line);  // the count
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+  }
+
+  void Act(const std::string& name) {
+    toolkit::SetGadgetText(NameField, T(name));
+    scripted::Scripted().messages.clear();
+    scripted::Scripted().beeps.clear();
+    PerformAction(program);
+  }
+
+  std::vector<Text> Messages() const {
+    std::vector<Text> texts;
+    for (const auto& message : scripted::Scripted().messages) {
+      EXPECT_EQ(message.title, u"Quillbox");
+      texts.push_back(message.text);
+    }
+    return texts;
+  }
+
+  // The names stored in an archive, as 7-Zip lists them.
+  std::vector<std::string> ArchiveNames(const fs::path& archive) const {
+    sys::RunRequest request;
+    request.program = u"7zz";
+    request.arguments = {u"l", u"-slt", u"-ba", T(archive.string())};
+    request.wait = true;
+    request.hide = true;
+    const sys::RunResult listing = sys::RunProgram(request);
+    EXPECT_TRUE(listing.exited && listing.exitCode == 0) << listing.errors;
+    std::vector<std::string> names;
+    std::istringstream in(listing.output);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("Path = ", 0) == 0) names.push_back(line.substr(7));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  EnvironmentGuard env;
+  fs::path root, runtime, bin, out;
+  Program program;
+};
+
+}  // namespace quillbox::archive_test

@@ -1,0 +1,153 @@
+// The command-line rule, path expansion and the packing list's bytes.
+#include "archive/packing_list.h"
+
+#include <gtest/gtest.h>
+
+#include "program/archive_fixture.h"
+
+namespace quillbox::archive_test {
+namespace {
+
+struct SplitCase {
+  const char16_t* commandLine;
+  std::vector<Text> items;
+};
+
+TEST(SplitCommandLine, FollowsTheQuoteAndSpaceRule) {
+  const SplitCase cases[] = {
+      {u"prog", {u"prog"}},
+      {u"", {}},
+      {u"   ", {}},
+      {u"prog a.txt \"My File.doc\"", {u"prog", u"a.txt", u"My File.doc"}},
+      {u"\"C:\\Program Files\\q.exe\" a", {u"C:\\Program Files\\q.exe", u"a"}},
+      {u"prog    a     b   ", {u"prog", u"a", u"b"}},  // runs of spaces, trailing ones make nothing
+      {u"prog \"\"", {u"prog", u""}},                   // a pair of quotes is an empty parameter
+      {u"prog \"\" \"\"", {u"prog", u"", u""}},
+      {u"prog \"a b\"c", {u"prog", u"a b", u"c"}},      // splitting goes on right after the quote
+      {u"prog x\"y", {u"prog", u"x\"y"}},               // a quote inside a word is kept
+      {u"prog x\"y z\"", {u"prog", u"x\"y", u"z\""}},
+      {u"prog \"open to the end", {u"prog", u"open to the end"}},
+      {u"prog a\tb", {u"prog", u"a\tb"}},               // a tab is an ordinary character
+      {u"prog C:\\dir\\ \"D:\\x\\\"", {u"prog", u"C:\\dir\\", u"D:\\x\\"}},  // backslashes are ordinary
+      {u"prog \"\"\"", {u"prog", u"", u""}},
+  };
+  for (const SplitCase& c : cases) {
+    EXPECT_EQ(SplitCommandLine(c.commandLine), c.items) << U(c.commandLine);
+  }
+}
+
+TEST(StartParameters, DropsTheProgramPathOnBothSystems) {
+  StartInfo windows;
+  windows.hasCommandLineText = true;
+  windows.commandLineText = u"\"C:\\Q\\Quillbox.exe\" a.txt \"My File.doc\"";
+  EXPECT_EQ(StartParameters(windows), (std::vector<Text>{u"a.txt", u"My File.doc"}));
+
+  // POSIX arguments are already split by the shell: each is taken as given.
+  StartInfo posix;
+  posix.arguments = {u"/usr/bin/quillbox", u"My \"File\".doc", u"", u"  x  "};
+  EXPECT_EQ(StartParameters(posix), (std::vector<Text>{u"My \"File\".doc", u"", u"  x  "}));
+
+  StartInfo bare;
+  bare.arguments = {u"/usr/bin/quillbox"};
+  EXPECT_TRUE(StartParameters(bare).empty());
+}
+
+class ExpandPathTest : public ArchiveTest {};
+
+TEST_F(ExpandPathTest, RemovesReferencesLeftUnexpandedPairingFromTheLeft) {
+  env.Set("QB_DEFINED", "D");
+  env.Set("a", std::nullopt);
+  env.Set("b", std::nullopt);
+  env.Set("c", std::nullopt);
+  env.Set("d", std::nullopt);
+  env.Set("B", std::nullopt);
+  const struct {
+    const char16_t* path;
+    const char16_t* expanded;
+  } cases[] = {
+      {u"a%b%c%d%e", u"ace"},
+      {u"5%\\%B%", u"5B%"},
+      {u"50%", u"50%"},
+      {u"no reference", u"no reference"},
+      {u"x%QB_DEFINED%y", u"xDy"},
+      {u"x%qb_defined%y%undefined%z", u"xDyz"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExpandPath(c.path), c.expanded) << U(c.path);
+}
+
+TEST_F(ExpandPathTest, TempIsThePrivateFolderAndWithoutOneTheListPathFallsToTheRoot) {
+  EXPECT_EQ(U(ExpandPath(u"%temp%/PackList.txt")), PackingListPath().string());
+  EXPECT_EQ(U(ExpandPath(u"%TEMP%/PackList.txt")), PackingListPath().string());
+
+  // No safe private folder: temp is undefined and its reference is removed.
+  env.Set("XDG_RUNTIME_DIR", std::nullopt);
+  env.Set("TMPDIR", (root / "missing" / "deeper").string());
+  EXPECT_EQ(ExpandPath(u"%temp%/PackList.txt"), u"/PackList.txt");
+}
+
+class PackingListTest : public ArchiveTest {};
+
+TEST_F(PackingListTest, WritesUtf8WithMarkAndCrLfAfterEveryLine) {
+  const struct {
+    std::vector<std::string> parameters;
+    std::string bytes;
+    const char16_t* label;
+  } cases[] = {
+      {{"a.txt", "My File.doc"}, "\xEF\xBB\xBF" "a.txt\r\nMy File.doc\r\n", u"2 items in packing list"},
+      {{"\xC3\xA9t\xC3\xA9.txt"}, "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9.txt\r\n", u"1 items in packing list"},
+      {{"a", "", "b"}, "\xEF\xBB\xBF" "a\r\n\r\nb\r\n", u"3 items in packing list"},
+      {{"x\"y", "../rel/path"}, "\xEF\xBB\xBFx\"y\r\n../rel/path\r\n", u"2 items in packing list"},
+      // A name that is no valid UTF-8 reaches the packer byte for byte.
+      {{"bad\xFF" "name"}, "\xEF\xBB\xBF" "bad\xFF" "name\r\n", u"1 items in packing list"},
+  };
+  for (const auto& c : cases) {
+    program = Program();
+    StartWith(c.parameters);
+    WritePackingList(program);
+    EXPECT_EQ(program.archive.PackCount, static_cast<int>(c.parameters.size()));
+    EXPECT_EQ(program.archive.packCountLabel, c.label);
+    EXPECT_TRUE(program.archive.packingListWritten);
+    EXPECT_EQ(U(program.archive.packingListPath), PackingListPath().string());
+    EXPECT_EQ(ReadBytes(PackingListPath()), c.bytes);
+  }
+}
+
+TEST_F(PackingListTest, ReplacesALongerOldListCompletely) {
+  WriteBytes(PackingListPath(), "\xEF\xBB\xBF" "old-1\r\nold-2\r\nold-3\r\nold-4\r\n");
+  StartWith({"new"});
+  WritePackingList(program);
+  EXPECT_EQ(ReadBytes(PackingListPath()), "\xEF\xBB\xBFnew\r\n");
+}
+
+TEST_F(PackingListTest, WithoutParametersTouchesNothing) {
+  WriteBytes(PackingListPath(), "left by an earlier start");
+  StartWith({});
+  WritePackingList(program);
+  EXPECT_EQ(program.archive.PackCount, 0);
+  EXPECT_TRUE(program.archive.packCountLabel.empty());
+  EXPECT_FALSE(program.archive.packingListWritten);
+  EXPECT_EQ(ReadBytes(PackingListPath()), "left by an earlier start");
+}
+
+TEST_F(PackingListTest, DoesNotWriteThroughALinkPlantedAtTheListPath) {
+  const fs::path victim = root / "victim.txt";
+  WriteBytes(victim, "precious");
+  fs::create_symlink(victim, PackingListPath());
+  StartWith({"a.txt"});
+  WritePackingList(program);
+  EXPECT_FALSE(program.archive.packingListWritten);
+  EXPECT_EQ(ReadBytes(victim), "precious");
+  EXPECT_EQ(program.archive.packCountLabel, u"1 items in packing list");
+}
+
+TEST_F(PackingListTest, WithoutAPrivateFolderNothingIsWritten) {
+  env.Set("XDG_RUNTIME_DIR", std::nullopt);
+  env.Set("TMPDIR", (root / "missing" / "deeper").string());
+  StartWith({"a.txt"});
+  WritePackingList(program);
+  EXPECT_FALSE(program.archive.packingListWritten);
+  EXPECT_EQ(program.archive.PackCount, 1);
+}
+
+}  // namespace
+}  // namespace quillbox::archive_test

@@ -1,0 +1,66 @@
+// Handing an archive to the desktop's default application, and the file
+// manager's stand-in. Each case runs in a fresh process, because GLib reads
+// the desktop's folders once per process: a scratch desktop with one recording
+// application serves as every default.
+#ifndef _WIN32  // the POSIX layer only
+#include <gtest/gtest.h>
+
+#include "archive/packer_run.h"
+#include "program/archive_fixture.h"
+
+namespace quillbox::archive_test {
+namespace {
+
+class DefaultApplicationTest : public ArchiveTest {
+ protected:
+  void SetUp() override {
+    ArchiveTest::SetUp();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path recorder = bin / "recorder";
+    WriteScript(recorder, "echo \"$1\" > '" + Record().string() + ".part' && mv '" + Record().string() + ".part' '" +
+                              Record().string() + "'\n");
+    WriteBytes(root / "data" / "applications" / "quillbox-recorder.desktop",
+               "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + recorder.string() +
+                   " %f\nMimeType=application/zip;application/x-7z-compressed;inode/directory;\n");
+    WriteBytes(root / "config" / "mimeapps.list",
+               "[Default Applications]\napplication/zip=quillbox-recorder.desktop\n"
+               "application/x-7z-compressed=quillbox-recorder.desktop\ninode/directory=quillbox-recorder.desktop\n");
+    env.Set("XDG_DATA_HOME", (root / "data").string());
+    env.Set("XDG_CONFIG_HOME", (root / "config").string());
+    env.Set("XDG_CURRENT_DESKTOP", std::nullopt);
+    // No file manager answers on this bus.
+    env.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (root / "no-bus").string());
+  }
+
+  // What the recording application was started with; empty after a while without it.
+  std::string Recorded() const {
+    for (int i = 0; i < 200 && !fs::exists(Record()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return ReadBytes(Record());
+  }
+
+  // Runs the action's last step in this (fresh) process and ends it: 0 when
+  // the step succeeded and the recorder got `expected`.
+  [[noreturn]] void OpenAndRecord(const std::string& name, const std::string& expected) {
+    WriteBytes(out / name, kEmptyZip);
+    const bool opened = CreateOrOpenArchive(program, T((out / name).string())) != 0;
+    const std::string recorded = Recorded();
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+    std::fprintf(stderr, "opened %d, recorded [%s]\n", opened ? 1 : 0, recorded.c_str());
+    std::_Exit(opened && recorded == expected + "\n" ? 0 : 1);
+  }
+};
+
+TEST_F(DefaultApplicationTest, TheArchiveGoesToTheDefaultApplicationForItsType) {
+  SelectViewer(0, Text());
+  EXPECT_EXIT(OpenAndRecord("my archive.zip", (out / "my archive.zip").string()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(DefaultApplicationTest, WithoutAFileManagerOnTheBusItsFolderIsOpened) {
+  SelectViewer(1, Text());
+  EXPECT_EXIT(OpenAndRecord("x.zip", out.string()), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace quillbox::archive_test
+#endif  // _WIN32
