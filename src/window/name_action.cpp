@@ -12,9 +12,10 @@ namespace {
 
 // The last part of the place's folder, for " in ..": the place
 // C:\Users\Ann\Desktop\ gives Desktop, C:\ gives C:, the root "/" nothing.
+// Either separator counts, as in every file-name rule.
 Text PlaceFolderName(const Text& place) {
   TextView folder = place;
-  if (!folder.empty() && folder.back() == sys::PathSeparator()) folder.remove_suffix(1);
+  if (!folder.empty() && (folder.back() == u'\\' || folder.back() == u'/')) folder.remove_suffix(1);
   const std::size_t separator = folder.find_last_of(u"\\/");
   if (separator != TextView::npos) folder.remove_prefix(separator + 1);
   return Text(folder);

@@ -67,10 +67,7 @@ TEST_F(PlacesTest, LoadsSectionMruUpToTheFirstEmptyValueAndWritesItBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    scripted::Reset();
-    program = Program();
-    program.start.programFile = TextFromUtf8(programFile);
-    program.start.arguments = {program.start.programFile};
+    Restart();
     StartWith("[Main]\r\nWidth=380\r\n" + (c.mru.empty() ? std::string() : "[MRU]\r\n" + c.mru));
     ExpectPlaces(c.places, true);
     ShutDown(program);
@@ -152,6 +149,17 @@ TEST_F(PlacesTest, ChooseBrowseKeepRemoveAndDropInOneRun) {
   EXPECT_EQ(SavedMru(), (std::vector<std::string>{"mru1=" + a, "mru2=" + b, "mru3=" + a}));
 }
 
+TEST_F(PlacesTest, ABrowsedFolderOfAnyLengthIsKeptWhole) {
+  std::string deep = "deep";
+  while (deep.size() < 600) deep += "/" + std::string(50, 'b');
+  const std::string folder = Folder(deep);
+  StartWith("");
+  Scripted().requesterAnswers.push_back(TextFromUtf8(folder));
+  scripted::UserClicks(PlaceButton);
+  Handle();
+  ExpectPlaces({folder, DesktopPlace()}, false);
+}
+
 TEST_F(PlacesTest, RemovingTheOnlyPlaceBringsBackTheDesktop) {
   const std::string a = Folder("A");
   StartWith("[MRU]\r\nmru1=" + a + "\r\n");
@@ -174,10 +182,7 @@ TEST_F(PlacesTest, ARunWithoutKeptPlacesWritesNoSectionMru) {
   ShutDown(program);
   EXPECT_FALSE(HasSection(SettingsInConfig(), "MRU"));
 
-  scripted::Reset();
-  program = Program();
-  program.start.programFile = TextFromUtf8(programFile);
-  program.start.arguments = {program.start.programFile};
+  Restart();
   StartWith("");
   ExpectPlaces({DesktopPlace()}, true);
 }
@@ -215,10 +220,7 @@ TEST_F(PlacesTest, DroppedItems) {
   const std::string desktop = DesktopPlace();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    scripted::Reset();
-    program = Program();
-    program.start.programFile = TextFromUtf8(programFile);
-    program.start.arguments = {program.start.programFile};
+    Restart();
     StartWith("");
     scripted::UserDrops({TextFromUtf8(c.dropped)});
     Handle();

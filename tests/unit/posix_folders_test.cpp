@@ -1,6 +1,6 @@
 // The POSIX folder services on real folders: attributes, listings with a
 // pattern, and the desktop folder from the environment.
-#ifndef _WIN32  // the POSIX layer only
+#ifndef _WIN32
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/system.h"
+#include "program/archive_fixture.h"
 
 namespace quillbox {
 namespace {
@@ -30,13 +30,6 @@ class PosixFolders : public ::testing::Test {
   void TearDown() override {
     std::error_code ignored;
     fs::remove_all(root_, ignored);
-    for (const auto& [name, value] : savedEnvironment_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
   }
 
   fs::path Touch(const std::string& name) {
@@ -52,18 +45,6 @@ class PosixFolders : public ::testing::Test {
   static Text T(const fs::path& path) { return TextFromUtf8(path.string()); }
   Text Root() const { return TextFromUtf8(root_.string()); }
 
-  void SetEnvironment(const std::string& name, const std::optional<std::string>& value) {
-    if (savedEnvironment_.find(name) == savedEnvironment_.end()) {
-      const char* old = std::getenv(name.c_str());
-      savedEnvironment_[name] = old == nullptr ? std::nullopt : std::optional<std::string>(old);
-    }
-    if (value) {
-      setenv(name.c_str(), value->c_str(), 1);
-    } else {
-      unsetenv(name.c_str());
-    }
-  }
-
   // The names the system itself delivers, in its order.
   std::vector<std::string> SystemOrder() const {
     std::vector<std::string> names;
@@ -72,7 +53,7 @@ class PosixFolders : public ::testing::Test {
   }
 
   fs::path root_;
-  std::map<std::string, std::optional<std::string>> savedEnvironment_;
+  archive_test::EnvironmentGuard environment_;
 };
 
 TEST_F(PosixFolders, FileAttributesTellFoldersFilesAndNothing) {
@@ -157,9 +138,11 @@ TEST_F(PosixFolders, DesktopFolderFromTheUserDirectoriesOrTheHomeFolder) {
       {"XDG_DESKTOP_DIR=\"Desk\"\n", home + "/Desktop/"},
       {"XDG_DESKTOP_DIR=\"$HOME/Desk\n", home + "/Desktop/"},
       {"XDG_DESKTOP_DIRECTORY=\"/elsewhere\"\n", home + "/Desktop/"},
+      {"XDG_DESKTOP_DIR=\"$HOMEWORK/x\"\n", home + "/Desktop/"},
+      {"XDG_DESKTOP_DIR=\"$HOME\"\n", home + "/"},
   };
-  SetEnvironment("HOME", home);
-  SetEnvironment("XDG_CONFIG_HOME", config);
+  environment_.Set("HOME", home);
+  environment_.Set("XDG_CONFIG_HOME", config);
   for (const Case& c : cases) {
     fs::remove(fs::path(config) / "user-dirs.dirs");
     if (c.userDirs != nullptr) std::ofstream(fs::path(config) / "user-dirs.dirs") << c.userDirs;
@@ -167,14 +150,14 @@ TEST_F(PosixFolders, DesktopFolderFromTheUserDirectoriesOrTheHomeFolder) {
   }
   // A home folder given with its separator gets no second one.
   fs::remove(fs::path(config) / "user-dirs.dirs");
-  SetEnvironment("HOME", home + "/");
+  environment_.Set("HOME", home + "/");
   EXPECT_EQ(Utf8FromText(sys::DefaultPlaceFolder()), home + "/Desktop/");
 }
 
 TEST_F(PosixFolders, DesktopFolderUsesDotConfigWithoutXdgConfigHome) {
   const std::string home = Folder("home").string();
-  SetEnvironment("HOME", home);
-  SetEnvironment("XDG_CONFIG_HOME", std::nullopt);
+  environment_.Set("HOME", home);
+  environment_.Set("XDG_CONFIG_HOME", std::nullopt);
   Folder("home/.config");
   std::ofstream(root_ / "home/.config/user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n";
   EXPECT_EQ(Utf8FromText(sys::DefaultPlaceFolder()), home + "/Bureau/");

@@ -36,10 +36,37 @@ bool FindHomeFolder(std::string& home) {
   return true;
 }
 
-// The desktop folder named in user-dirs.dirs, a line such as
-// XDG_DESKTOP_DIR="$HOME/Desktop" (a path relative to the home folder or an
-// absolute one; a backslash escapes the next character). Empty when the file
-// names none.
+// The folder of a user-dirs.dirs line such as XDG_DESKTOP_DIR="$HOME/Desktop":
+// a path below the home folder or an absolute one, in double quotes, where a
+// backslash escapes the next character. False for any other line.
+bool DesktopFromLine(const std::string& line, bool hasHome, const std::string& home, std::string& folder) {
+  const std::string_view key = "XDG_DESKTOP_DIR";
+  std::size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos || line.compare(at, key.size(), key) != 0) return false;
+  at = line.find_first_not_of(" \t", at + key.size());
+  if (at == std::string::npos || line[at] != '=') return false;
+  at = line.find_first_not_of(" \t", at + 1);
+  if (at == std::string::npos || line[at] != '"') return false;
+  ++at;
+  folder.clear();
+  const std::string_view homeReference = "$HOME";
+  if (line.compare(at, homeReference.size(), homeReference) == 0) {
+    const std::size_t after = at + homeReference.size();
+    if (!hasHome || after >= line.size() || (line[after] != '/' && line[after] != '"')) return false;
+    folder = home;
+    at = after;
+  } else if (line.compare(at, 1, "/") != 0) {
+    return false;
+  }
+  for (; at < line.size(); ++at) {
+    if (line[at] == '"') return true;
+    if (line[at] == '\\' && at + 1 < line.size()) ++at;
+    folder += line[at];
+  }
+  return false;  // no closing quote
+}
+
+// The desktop folder that user-dirs.dirs names; empty when it names none.
 std::string DesktopFromUserDirs(bool hasHome, const std::string& home) {
   std::string config = EnvironmentValue("XDG_CONFIG_HOME");
   if (config.empty() || config.front() != '/') {
@@ -49,34 +76,10 @@ std::string DesktopFromUserDirs(bool hasHome, const std::string& home) {
   std::ifstream file(config + "/user-dirs.dirs");
   std::string line;
   std::string found;
+  std::string folder;
   while (std::getline(file, line)) {
-    std::size_t at = line.find_first_not_of(" \t");
-    const std::string_view key = "XDG_DESKTOP_DIR";
-    if (at == std::string::npos || line.compare(at, key.size(), key) != 0) continue;
-    at = line.find_first_not_of(" \t", at + key.size());
-    if (at == std::string::npos || line[at] != '=') continue;
-    at = line.find_first_not_of(" \t", at + 1);
-    if (at == std::string::npos || line[at] != '"') continue;
-    ++at;
-    std::string folder;
-    const std::string_view homeReference = "$HOME";
-    if (line.compare(at, homeReference.size(), homeReference) == 0) {
-      if (!hasHome) continue;
-      folder = home;
-      at += homeReference.size();
-    } else if (line.compare(at, 1, "/") != 0) {
-      continue;  // only absolute and home-relative paths are allowed
-    }
-    bool closed = false;
-    for (; at < line.size(); ++at) {
-      if (line[at] == '"') {
-        closed = true;
-        break;
-      }
-      if (line[at] == '\\' && at + 1 < line.size()) ++at;
-      folder += line[at];
-    }
-    if (closed) found = folder;  // as with a shell, the last assignment counts
+    // As with a shell, the last assignment counts.
+    if (DesktopFromLine(line, hasHome, home, folder)) found = folder;
   }
   return found;
 }
