@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kPlacesCombo = 2, kPlaceButton = 3, kNameField = 5, kActionButton = 7, kSettingsToggle = 11;
 constexpr wchar_t kTitle[] = L"Quillbox ";
-const std::string kEmptyZip("PK\x05\x06" + std::string(18, '\0'), 22);
+const std::string kEmptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
 const std::string kUtf8Mark = "\xEF\xBB\xBF";
 
 std::wstring Environment(const wchar_t* name) {
@@ -182,9 +182,16 @@ HWND Control(HWND window, int number) {
   return control;
 }
 
-std::wstring Text(HWND control) {
-  wchar_t text[2048] = {};
-  GetWindowTextW(control, text, 2048);
+// The place the drop-down list shows: its selected item.
+std::wstring SelectedPlace(HWND window) {
+  const HWND combo = Control(window, kPlacesCombo);
+  const LRESULT selected = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+  if (selected == CB_ERR) return std::wstring();
+  const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0);
+  if (length <= 0) return std::wstring();
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(length));
   return text;
 }
 
@@ -323,9 +330,12 @@ class EndToEnd : public ::testing::Test {
     fs::remove_all(root_, ignored);
   }
 
-  // Settings beside the program with this place as the only kept one.
+  // Settings beside the program with this place as the only kept one, and
+  // the Windows 7-Zip as the viewer: it reads the archive and ends, where the
+  // shell's default action would have no program for a .zip under Wine.
   static void KeepPlace(Quillbox& quillbox, const fs::path& place) {
-    WriteBytes(quillbox.Settings(), kUtf8Mark + "[MRU]\r\nmru1=" + Utf8(place.wstring()) + "\\\r\n");
+    WriteBytes(quillbox.Settings(), kUtf8Mark + "[Viewer]\r\nSelected=2\r\nZipViewer=" + Utf8(RegisteredPacker()) +
+                                        "\r\n[MRU]\r\nmru1=" + Utf8(place.wstring()) + "\\\r\n");
   }
 
   fs::path root_;
@@ -345,7 +355,7 @@ TEST_F(EndToEnd, PacksTwoFilesIntoANewZipWithTheWindows7Zip) {
   quillbox.Start({first, second});
   const HWND window = quillbox.Window();
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(Text(Control(window, kPlacesCombo)), out.wstring() + L"\\");
+  EXPECT_EQ(SelectedPlace(window), out.wstring() + L"\\");
   SetName(window, L"packed.zip");
   PostKey(Control(window, kNameField), VK_RETURN);
   EXPECT_EQ(quillbox.ExitCode(), 0);
@@ -416,8 +426,8 @@ TEST_F(EndToEnd, ADroppedArchiveMakesItsFolderThePlace) {
   const HWND window = quillbox.Window();
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(DropFiles(quillbox.Process(), Control(window, kNameField), {drops / "old.zip", root_ / "ignored.txt"}));
-  EXPECT_TRUE(WaitFor([&] { return Text(Control(window, kPlacesCombo)) == drops.wstring() + L"\\"; }, 5000))
-      << Utf8(Text(Control(window, kPlacesCombo)));
+  EXPECT_TRUE(WaitFor([&] { return SelectedPlace(window) == drops.wstring() + L"\\"; }, 5000))
+      << Utf8(SelectedPlace(window));
   PostKey(Control(window, kNameField), VK_ESCAPE);
   EXPECT_EQ(quillbox.ExitCode(), 0);
 }

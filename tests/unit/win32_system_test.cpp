@@ -92,6 +92,19 @@ TEST(Win32SettingsFile, ReplacingKeepsTheOldFilesAttributesAndLeavesNothingBesid
   EXPECT_EQ(scratch.Names(), std::vector<std::string>{"Quillbox.ini"});
 }
 
+TEST(Win32SettingsFile, APathLongerThanTheOldLimitIsWrittenAndReadWhole) {
+  ScratchFolder scratch;
+  Text path = scratch.root().u16string();
+  for (int i = 0; i < 3; ++i) path += u"\\" + Text(100, static_cast<char16_t>(u'k' + i));
+  path += u"\\Quillbox.ini";
+  ASSERT_GT(path.size(), 300u);
+  ASSERT_TRUE(sys::ReplaceFileAtomically(path, "[Main]\r\n"));
+  ASSERT_TRUE(sys::ReplaceFileAtomically(path, "[Main]\r\nWidth=400\r\n"));
+  const sys::FileRead read = sys::ReadWholeFile(path);
+  EXPECT_EQ(read.status, sys::ReadStatus::kOk);
+  EXPECT_EQ(read.bytes, "[Main]\r\nWidth=400\r\n");
+}
+
 TEST(Win32SettingsFile, FailuresLeaveTheOldFileAndNoLeftovers) {
   struct Case {
     const char* name;

@@ -8,6 +8,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   quillbox::StartInfo start;
   start.programFile = quillbox::sys::ProgramFileName();
   start.hasCommandLineText = true;
-  start.commandLineText = quillbox::win32::FromWide(GetCommandLineW());
+  start.commandLineText = quillbox::win32::TextFromWide(GetCommandLineW());
   return quillbox::RunQuillbox(start);
 }

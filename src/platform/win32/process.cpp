@@ -9,7 +9,7 @@
 
 namespace quillbox::sys {
 
-using win32::FromWide;
+using win32::TextFromWide;
 using win32::GrowingText;
 using win32::Wide;
 

@@ -5,7 +5,7 @@
 
 namespace quillbox::sys {
 
-using win32::Wide;
+using win32::WidePath;
 
 namespace {
 
@@ -33,7 +33,7 @@ class FileHandle {
 bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
 bool IsFolder(const Text& path) {
-  const DWORD attributes = GetFileAttributesW(Wide(path));
+  const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -46,7 +46,7 @@ bool CreateParentFolders(const Text& path) {
   const Text parent = path.substr(0, end);
   if (parent.back() == u':' || IsFolder(parent)) return true;
   if (!CreateParentFolders(parent)) return false;
-  return CreateDirectoryW(Wide(parent), nullptr) != 0 || GetLastError() == ERROR_ALREADY_EXISTS;
+  return CreateDirectoryW(WidePath(parent).c_str(), nullptr) != 0 || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
 // Writes all bytes, honouring the injected write fault.
@@ -72,7 +72,7 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 FileRead ReadWholeFile(const Text& path) {
   FileRead result;
   if (path.empty()) return result;
-  FileHandle file(CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  FileHandle file(CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsOpen()) {
     const DWORD error = GetLastError();
@@ -99,27 +99,27 @@ bool ReplaceFileAtomically(const Text& path, std::string_view bytes) {
   if (path.empty() || !CreateParentFolders(path)) return false;
   const Text beside = path + u".new";
   {
-    FileHandle file(CreateFileW(Wide(beside), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(CreateFileW(WidePath(beside).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsOpen()) return false;
     const bool written = WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get()) != 0;
     if (!file.Close() || !written) {
-      DeleteFileW(Wide(beside));
+      DeleteFileW(WidePath(beside).c_str());
       return false;
     }
   }
   bool replaced = false;
   if (!g_faults.failRename) {
-    const DWORD attributes = GetFileAttributesW(Wide(path));
+    const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
       // ReplaceFileW gives the new file the old one's attributes; Wine's does
       // not, so they are set again (a no-op on Windows).
-      replaced = ReplaceFileW(Wide(path), Wide(beside), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
-      if (replaced) SetFileAttributesW(Wide(path), attributes);
+      replaced = ReplaceFileW(WidePath(path).c_str(), WidePath(beside).c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
+      if (replaced) SetFileAttributesW(WidePath(path).c_str(), attributes);
     } else {
-      replaced = MoveFileExW(Wide(beside), Wide(path), MOVEFILE_WRITE_THROUGH) != 0;
+      replaced = MoveFileExW(WidePath(beside).c_str(), WidePath(path).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
     }
   }
-  if (!replaced) DeleteFileW(Wide(beside));
+  if (!replaced) DeleteFileW(WidePath(beside).c_str());
   return replaced;
 }
 

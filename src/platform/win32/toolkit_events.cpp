@@ -35,13 +35,7 @@ void Deliver(const Event& event) {
   }
 }
 
-Event GadgetEvent(int gadget, int kind) {
-  Event event;
-  event.type = EventType::kGadget;
-  event.gadget = gadget;
-  event.kind = kind;
-  return event;
-}
+Event GadgetEvent(int gadget, int kind) { return Event{.type = EventType::kGadget, .gadget = gadget, .kind = kind, .id = 0, .files = {}}; }
 
 }  // namespace
 
@@ -96,7 +90,7 @@ Event DroppedFilesEvent(HDROP drop) {
     const UINT length = DragQueryFileW(drop, i, nullptr, 0);
     std::wstring path(static_cast<std::size_t>(length) + 1, L'\0');
     const UINT copied = DragQueryFileW(drop, i, path.data(), length + 1);
-    event.files.push_back(FromWide(path.data(), copied));
+    event.files.push_back(TextFromWide(path.data(), copied));
   }
   DragFinish(drop);
   return event;

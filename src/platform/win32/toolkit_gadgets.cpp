@@ -203,7 +203,7 @@ Text GadgetText(int gadget) {
   if (length <= 0) return Text();
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   const int copied = GetWindowTextW(handle, text.data(), length + 1);
-  return win32::FromWide(text.data(), static_cast<std::size_t>(copied > 0 ? copied : 0));
+  return win32::TextFromWide(text.data(), static_cast<std::size_t>(copied > 0 ? copied : 0));
 }
 
 void SetCheck(int gadget, bool checked) {

@@ -45,7 +45,7 @@ Text MenuItemText(MenuHandle menu, int id) {
   if (length <= 0) return Text();
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   const int copied = GetMenuStringW(handle, static_cast<UINT>(id), text.data(), length + 1, MF_BYCOMMAND);
-  return win32::FromWide(text.data(), static_cast<std::size_t>(copied > 0 ? copied : 0));
+  return win32::TextFromWide(text.data(), static_cast<std::size_t>(copied > 0 ? copied : 0));
 }
 
 void DestroyPopupMenu(MenuHandle menu) {

@@ -51,7 +51,7 @@ Text OpenFileRequester(const Text& title, const Text& startPath, const Text& fil
   request.lpstrTitle = Wide(title);
   request.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   if (!GetOpenFileNameW(&request)) return Text();
-  return win32::FromWide(name.c_str());
+  return win32::TextFromWide(name.c_str());
 }
 
 Text FolderRequester(const Text& title, const Text& startFolder) {
@@ -67,7 +67,7 @@ Text FolderRequester(const Text& title, const Text& startFolder) {
   PWSTR path = nullptr;
   Text folder;
   if (SUCCEEDED(SHGetNameFromIDList(chosen, SIGDN_FILESYSPATH, &path)) && path != nullptr) {
-    folder = win32::FromWide(path);
+    folder = win32::TextFromWide(path);
     CoTaskMemFree(path);
   }
   CoTaskMemFree(chosen);

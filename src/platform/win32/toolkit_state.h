@@ -16,7 +16,7 @@
 
 namespace quillbox::toolkit::win32 {
 
-using quillbox::win32::FromWide;
+using quillbox::win32::TextFromWide;
 using quillbox::win32::Wide;
 
 struct GadgetInfo {
