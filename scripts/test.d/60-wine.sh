@@ -29,16 +29,18 @@ export WINEDLLOVERRIDES
 #  - the archive job's tests use shell scripts on PATH as stand-in packers
 #    (on Windows the packer comes from the registry): the job is covered by
 #    the end-to-end tests with the Windows 7-Zip instead;
-#  - the settings file in the XDG configuration folder and packing lists
-#    through planted symbolic links exist on Linux only;
-#  - the places tests spell folders with "/" and wait for the Windows folder
-#    services.
+#  - the settings file in the XDG configuration folder (read back by the
+#    viewer-choice and round-trip tests) and packing lists through planted
+#    symbolic links exist on Linux only;
+#  - the places and whole-run tests spell folders with "/", and the whole
+#    runs unpack with the Linux 7-Zip from PATH.
 not_yet_portable='ActionTest.*:ArchiveStartUpTest.*:PackerDisplayTest.*'
 not_yet_portable+=':ExpandPathTest.TempIsThePrivateFolderAndWithoutOneTheListPathFallsToTheRoot'
 not_yet_portable+=':PackingListTest.DoesNotWriteThroughALinkPlantedAtTheListPath'
 not_yet_portable+=':PackingListTest.WithoutAPrivateFolderNothingIsWritten'
 not_yet_portable+=':SettingsRoundTripTest.AFirstRunCreatesTheFileInTheConfigurationFolderAtExit'
-not_yet_portable+=':PlacesTest.*'
+not_yet_portable+=':ViewerChoiceTest.*'
+not_yet_portable+=':PlacesTest.*:WholeRunTest.*'
 
 failed=0
 echo "--- quillbox_tests (the core's tests against the Win32 system layer)"

@@ -155,6 +155,8 @@ class Quillbox {
       if (found != nullptr) GetWindowThreadProcessId(found, &owner);
       return found != nullptr && owner == started_[static_cast<std::size_t>(start)].dwProcessId && IsWindowVisible(found);
     });
+    // Input only once the start-up is over and the program waits for events.
+    if (found != nullptr) WaitForInputIdle(started_[static_cast<std::size_t>(start)].hProcess, 10000);
     return found;
   }
 
@@ -182,15 +184,26 @@ HWND Control(HWND window, int number) {
   return control;
 }
 
+// A message to the program's window that gives up rather than hang the
+// tests when the program does not answer; -1 then.
+LRESULT Ask(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(control, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result)) {
+    ADD_FAILURE() << "the program does not answer message " << message;
+    return -1;
+  }
+  return static_cast<LRESULT>(result);
+}
+
 // The place the drop-down list shows: its selected item.
 std::wstring SelectedPlace(HWND window) {
   const HWND combo = Control(window, kPlacesCombo);
-  const LRESULT selected = SendMessageW(combo, CB_GETCURSEL, 0, 0);
-  if (selected == CB_ERR) return std::wstring();
-  const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0);
+  const LRESULT selected = Ask(combo, CB_GETCURSEL, 0, 0);
+  if (selected < 0) return std::wstring();
+  const LRESULT length = Ask(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0);
   if (length <= 0) return std::wstring();
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text.data()));
+  Ask(combo, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text.data()));
   text.resize(static_cast<std::size_t>(length));
   return text;
 }
@@ -207,7 +220,7 @@ void Click(HWND control) {
 
 // A name in the name field: the edit control reports the change as typing would.
 void SetName(HWND window, const std::wstring& name) {
-  SendMessageW(Control(window, kNameField), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+  Ask(Control(window, kNameField), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
 }
 
 int ClientHeight(HWND window) {
