@@ -46,7 +46,8 @@ bool BarePack(const std::string& packer, const fs::path& archive, const fs::path
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const std::string listArgument = "@" + list.string();
+  std::string listArgument = "@";
+  listArgument += list.string();
   const std::string archiveArgument = archive.string();
   char* argv[] = {const_cast<char*>(packer.c_str()), const_cast<char*>("a"), const_cast<char*>(archiveArgument.c_str()),
                   const_cast<char*>(listArgument.c_str()), nullptr};
@@ -72,12 +73,15 @@ std::string FindOnPath(const std::string& name) {
 }
 
 void CreateGadgets() {
-  for (int number : {NameField, CommandText, LocatePackerButton}) {
+  for (int number : {NameField, CommandText, LocatePackerButton, OtherOption}) {
     toolkit::GadgetSpec spec;
     spec.number = number;
     spec.kind = number == NameField ? toolkit::GadgetKind::kStringField : toolkit::GadgetKind::kText;
+    if (number == OtherOption) spec.kind = toolkit::GadgetKind::kOptionButton;
     toolkit::CreateGadget(spec);
   }
+  // The viewer is a program that ends at once: the action does not wait for it anyway.
+  toolkit::SetCheck(OtherOption, true);
 }
 
 // Start-up's part and the action, as the program runs them.
@@ -89,10 +93,14 @@ bool QuillboxPack(const std::vector<Text>& arguments, const Text& packer, const 
   program.archive.ZipCommand = packer;
   UpdatePackerDisplay(program);
   program.places.CurrentPlace = TextFromUtf8(folder.string());
-  program.viewer.ViewerCommand = u"/bin/true";
+  program.viewer.ZipViewer = u"/bin/true";
   toolkit::SetGadgetText(NameField, TextFromUtf8(name));
   PerformAction(program);
-  return program.frame.QuitReason == kQuitAfterAction;
+  if (program.frame.QuitReason != kQuitAfterAction) {
+    std::fprintf(stderr, "the action failed: %s\n", Utf8FromText(program.archive.StatusMessage).c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -108,6 +116,14 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/quillbox-bench-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;
   const fs::path root = pattern;
+  // The scratch folder goes on every way out.
+  struct Cleanup {
+    fs::path folder;
+    ~Cleanup() {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  } cleanup{root};
   setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
   fs::create_directory(root / "run");
   fs::permissions(root / "run", fs::perms::owner_all);
@@ -130,14 +146,15 @@ int main(int argc, char** argv) {
   for (int round = 0; round < rounds; ++round) {
     const std::string n = std::to_string(round);
     Clock::time_point start = Clock::now();
-    if (!BarePack(packer, root / "out" / ("bare-" + n + ".zip"), bareList)) return 1;
+    if (!BarePack(packer, root / "out" / ("bare-" + n + ".zip"), bareList)) {
+      std::fprintf(stderr, "bare 7-Zip failed\n");
+      return 1;
+    }
     bare.push_back(Seconds(start));
     start = Clock::now();
     if (!QuillboxPack(arguments, TextFromUtf8(packer), root / "out", "ours-" + n + ".zip")) return 1;
     ours.push_back(Seconds(start));
   }
-  std::error_code ignored;
-  fs::remove_all(root, ignored);
   const double bareMedian = Median(bare), oursMedian = Median(ours);
   std::printf("files %d, rounds %d\nbare 7zz a: %.3f s\nquillbox action: %.3f s\nratio: %.3f\n", files, rounds,
               bareMedian, oursMedian, oursMedian / bareMedian);

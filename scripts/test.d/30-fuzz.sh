@@ -9,7 +9,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=
 for source in fuzz/*_fuzz.cpp; do
   target=$(basename "$source" .cpp)
   name=${target%_fuzz}
-  cmake --build build-fuzz --target "$target"
+  cmake --build build-fuzz --parallel "${QUILLBOX_JOBS:-4}" --target "$target"
   mkdir -p "build-fuzz/corpus/$name"
   seeds=()
   [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")

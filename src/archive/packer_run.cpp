@@ -6,6 +6,7 @@
 #include "platform/system.h"
 #include "platform/toolkit.h"
 #include "text/file_names.h"
+#include "window/archive_names.h"
 #include "window/viewer_choice.h"
 
 namespace quillbox {
@@ -52,11 +53,6 @@ Text WithLines(Text message, const Text& lines) {
   return message;
 }
 
-bool IsArchiveName(const Text& name) {
-  const Text ext = sys::LowerCase(Extension(name));
-  return IsAcceptableName(name) && name.front() != u'.' && (ext == u"7z" || ext == u"zip");
-}
-
 }  // namespace
 
 void PerformAction(Program& program) {
@@ -65,7 +61,7 @@ void PerformAction(Program& program) {
   if (folder.empty() || folder.back() != sys::PathSeparator()) folder += sys::PathSeparator();
   toolkit::FocusGadget(NameField);
   const Text name = TrimSpaces(toolkit::GadgetText(NameField));
-  if (!IsArchiveName(name)) {
+  if (!IsUsableArchiveName(name)) {
     toolkit::Beep(toolkit::BeepKind::kDefault);
     return;
   }

@@ -139,8 +139,9 @@ struct RunResult {
 
 // Starts `program` with its parameters. When it cannot be started as a
 // process (a document, such as an archive), it is handed to the desktop's
-// default application for its type. The program "Explorer.exe" stands for the
-// file manager: on POSIX it shows its one argument there.
+// default application for its type; a hidden run is never handed over, since
+// its caller wants that program's own result. The program "Explorer.exe"
+// stands for the file manager: on POSIX it shows its one argument there.
 RunResult RunProgram(const RunRequest& request);
 
 // The packer installed on this system: 7z.exe in the folder that the registry

@@ -59,68 +59,46 @@ Walk WalkDocument(SettingsStore& store, SettingsMode mode, const Text& key, cons
   std::size_t kept = WalkStart(store);  // lines [0, kept) are final
   std::size_t at = kept;                // the line being visited
   bool ended = false;
-  const auto keep = [&] {
-    if (kept != at) lines[kept] = std::move(lines[at]);
-    ++kept;
-    ++at;
-  };
   while (at < lines.size() && !ended) {
     SettingsLine& line = lines[at];
+    bool remove = false;
     if (line.Key.empty()) {
       if (sys::SameLowerCase(line.Value, store.CurrentSection)) {
         if (mode == RenameSection) {
           line.Value = text;
           store.CurrentSection = text;
           walk.position = static_cast<std::ptrdiff_t>(kept);
-          keep();
           ended = true;
-          continue;
-        }
-        walk.inSection = true;
-        if (mode == DeleteSection) {
-          ++at;
         } else {
-          if (walk.header < 0) walk.header = static_cast<std::ptrdiff_t>(kept);
-          keep();
+          walk.inSection = true;
+          remove = mode == DeleteSection;
+          if (!remove && walk.header < 0) walk.header = static_cast<std::ptrdiff_t>(kept);
         }
-        continue;
-      }
-      if (walk.inSection) {  // the section ended before this header
+      } else if (walk.inSection) {  // the section ended before this header
         walk.position = static_cast<std::ptrdiff_t>(kept) - 1;
         ended = true;
-        continue;
+        break;
       }
-      keep();
-      continue;
-    }
-    if (!walk.inSection) {
-      keep();
-      continue;
-    }
-    if (mode == DeleteSection) {
-      ++at;
-      continue;
-    }
-    if (sys::SameLowerCase(line.Key, key)) {
-      walk.found = true;
-      ended = true;
-      if (mode == Delete) {
-        ++at;
-      } else {
-        walk.position = static_cast<std::ptrdiff_t>(kept);
-        keep();
+    } else if (walk.inSection) {
+      if (mode == DeleteSection) {
+        remove = true;
+      } else if (sys::SameLowerCase(line.Key, key)) {
+        walk.found = true;
+        ended = true;
+        remove = mode == Delete;
+        if (!remove) walk.position = static_cast<std::ptrdiff_t>(kept);
+      } else if (deletingAll) {
+        remove = true;
+      } else if (listing && line.Key.front() != u';') {
+        if (!listed.empty()) listed += u';';
+        listed += line.Key;
       }
-      continue;
     }
-    if (deletingAll) {
-      ++at;
-      continue;
+    if (!remove) {
+      if (kept != at) lines[kept] = std::move(lines[at]);
+      ++kept;
     }
-    if (listing && line.Key.front() != u';') {
-      if (!listed.empty()) listed += u';';
-      listed += line.Key;
-    }
-    keep();
+    ++at;
   }
   lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(kept), lines.begin() + static_cast<std::ptrdiff_t>(at));
   if (!ended) walk.position = static_cast<std::ptrdiff_t>(lines.size()) - 1;

@@ -211,6 +211,7 @@ TEST_F(ActionTest, AfterAFailureTheSameListIsPackedAgain) {
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
   EXPECT_EQ(ArchiveNames(out / "x.zip").size(), 4u);
+  EXPECT_EQ(RecordedArguments(), std::vector<std::string>{(out / "x.zip").string()});
 }
 
 TEST_F(ActionTest, TheViewerGetsTheArchivePathAsOneArgument) {

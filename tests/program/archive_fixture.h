@@ -4,13 +4,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#ifdef _WIN32
-#include <process.h>
-#include <stdlib.h>
-#else
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 #include <algorithm>
 #include <chrono>
@@ -54,33 +49,23 @@ inline void WriteScript(const fs::path& path, const std::string& body) {
 inline Text T(const std::string& utf8) { return TextFromUtf8(utf8); }
 inline std::string U(const Text& text) { return Utf8FromText(text); }
 
-// Sets or (with no value) removes one environment variable of the process.
-inline void SetVariable(const std::string& name, const std::optional<std::string>& value) {
-#ifdef _WIN32
-  // The C runtime's copy and the process environment both change; an empty value removes it.
-  _putenv_s(name.c_str(), value ? value->c_str() : "");
-#else
-  if (value) {
-    setenv(name.c_str(), value->c_str(), 1);
-  } else {
-    unsetenv(name.c_str());
+// The names stored in an archive, as 7-Zip lists them.
+inline std::vector<std::string> ArchiveNames(const fs::path& archive) {
+  sys::RunRequest request;
+  request.program = u"7zz";
+  request.arguments = {u"l", u"-slt", u"-ba", T(archive.string())};
+  request.wait = true;
+  request.hide = true;
+  const sys::RunResult listing = sys::RunProgram(request);
+  EXPECT_TRUE(listing.exited && listing.exitCode == 0) << listing.errors;
+  std::vector<std::string> names;
+  std::istringstream in(listing.output);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("Path = ", 0) == 0) names.push_back(line.substr(7));
   }
-#endif
-}
-
-// A new, empty folder below the system's temporary folder.
-inline fs::path MakeScratchRoot(const std::string& prefix) {
-#ifdef _WIN32
-  static unsigned counter = 0;
-  for (;;) {
-    const fs::path folder =
-        fs::temp_directory_path() / (prefix + std::to_string(_getpid()) + "-" + std::to_string(counter++));
-    if (fs::create_directory(folder)) return folder;
-  }
-#else
-  std::string pattern = "/tmp/" + prefix + "XXXXXX";
-  return mkdtemp(pattern.data()) == nullptr ? fs::path() : fs::path(pattern);
-#endif
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // Sets environment variables for one test and puts the old values back after it.
@@ -91,10 +76,20 @@ class EnvironmentGuard {
       const char* old = std::getenv(name.c_str());
       saved_[name] = old == nullptr ? std::nullopt : std::optional<std::string>(old);
     }
-    SetVariable(name, value);
+    if (value) {
+      setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
   }
   ~EnvironmentGuard() {
-    for (const auto& [name, value] : saved_) SetVariable(name, value);
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
   }
 
  private:
@@ -108,8 +103,9 @@ class ArchiveTest : public ::testing::Test {
  protected:
   void SetUp() override {
     scripted::Reset();
-    root = MakeScratchRoot("quillbox-archive-");
-    ASSERT_FALSE(root.empty());
+    char pattern[] = "/tmp/quillbox-archive-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
     runtime = root / "run";
     fs::create_directory(runtime);
     fs::permissions(runtime, fs::perms::owner_all);
@@ -120,10 +116,6 @@ class ArchiveTest : public ::testing::Test {
     env.Set("XDG_RUNTIME_DIR", runtime.string());
     env.Set("XDG_CONFIG_HOME", (root / "config").string());
     env.Set("HOME", root.string());
-#ifdef _WIN32
-    env.Set("TEMP", runtime.string());
-    env.Set("TMP", runtime.string());
-#endif
     env.Set("zipfile", std::nullopt);
     // The real 7-Zip stays reachable; the scratch bin comes first.
     env.Set("PATH", bin.string() + ":/usr/bin:/bin");
@@ -131,9 +123,15 @@ class ArchiveTest : public ::testing::Test {
     BuildGadgets();
   }
 
+  // A viewer is never waited for: one still writing its record may refill
+  // the folder while it goes, so a second sweep follows a pause.
   void TearDown() override {
     std::error_code ignored;
     fs::remove_all(root, ignored);
+    if (fs::exists(root)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      fs::remove_all(root, ignored);
+    }
   }
 
   void BuildGadgets() {
@@ -206,25 +204,6 @@ class ArchiveTest : public ::testing::Test {
       texts.push_back(message.text);
     }
     return texts;
-  }
-
-  // The names stored in an archive, as 7-Zip lists them.
-  std::vector<std::string> ArchiveNames(const fs::path& archive) const {
-    sys::RunRequest request;
-    request.program = u"7zz";
-    request.arguments = {u"l", u"-slt", u"-ba", T(archive.string())};
-    request.wait = true;
-    request.hide = true;
-    const sys::RunResult listing = sys::RunProgram(request);
-    EXPECT_TRUE(listing.exited && listing.exitCode == 0) << listing.errors;
-    std::vector<std::string> names;
-    std::istringstream in(listing.output);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.rfind("Path = ", 0) == 0) names.push_back(line.substr(7));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
   }
 
   EnvironmentGuard env;

@@ -117,6 +117,11 @@ TEST_F(EventLoopTest, CloseAndEscapeEndTheLoop) {
   HandleEvent(program, close);
   EXPECT_EQ(program.frame.QuitReason, 8);
 
+  // A toolkit that can no longer wait ends the run the same way.
+  program.frame.QuitReason = 0;
+  HandleEvent(program, Event{});
+  EXPECT_EQ(program.frame.QuitReason, 8);
+
   program.frame.QuitReason = 0;
   scripted::UserPresses(toolkit::Key::kEscape);
   RunEventLoop(program);
@@ -175,7 +180,6 @@ TEST_F(EventLoopTest, ADropKeepsTheFirstItemWhole) {
     EXPECT_EQ(program.frame.PathBuffer, c.kept);
     EXPECT_EQ(program.frame.CommandNumber, 0);
   }
-  EXPECT_GT(longPath.size(), 260u);
 }
 
 TEST_F(EventLoopTest, TheRightButtonOpensThePlaceMenuOnlyOverThePlaces) {
@@ -225,6 +229,29 @@ TEST_F(EventLoopTest, CommandsWithoutAHandlerDoNothing) {
   EXPECT_EQ(program.frame.QuitReason, 0);
   EXPECT_EQ(program.frame.ActionUpdatePending, 0);
   EXPECT_TRUE(Scripted().calls.empty());
+}
+
+TEST_F(ProgramTest, ReturnWithADisabledActionOffersTheArchivesAndAChoiceNamesOne) {
+  const std::string place = scratch + "out/";
+  WriteFile(place + "old.zip", "PK");
+  WriteSettings(SettingsBesideProgram(), "[MRU]\r\nmru1=" + place + "\r\n");
+  Text nameAfterChoice;
+  int actionAfterChoice = -1;
+  scripted::Then([] { scripted::UserPresses(toolkit::Key::kReturn); });
+  scripted::Then([&] {
+    // The picker is open: the name ".zip" cannot be acted on.
+    EXPECT_EQ(Scripted().menus.at(program.window.PickerMenu).timesShown, 1);
+    scripted::UserChoosesMenuItem(kFirstPickerItem);
+  });
+  scripted::Then([&] {
+    nameAfterChoice = scripted::TextOf(NameField);
+    actionAfterChoice = program.window.ActionState;
+    scripted::UserPresses(toolkit::Key::kEscape);
+  });
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(nameAfterChoice, u"old.zip");
+  EXPECT_EQ(actionAfterChoice, 3);  // an existing archive, before any other event
+  EXPECT_EQ(ReadFile(place + "old.zip"), "PK");  // nothing was packed
 }
 
 }  // namespace

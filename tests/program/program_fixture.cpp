@@ -26,7 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
 #ifdef _WIN32
 const std::string kSeparator = "\\";
 #else
@@ -34,7 +33,7 @@ const std::string kSeparator = "/";
 #endif
 
 void MakeFolder(const std::string& folder, int mode) {
-  fs::create_directories(folder);
+  fs::create_directories(fs::path(folder));
 #ifdef _WIN32
   (void)mode;  // the user's own profile folders already keep others out
 #else
@@ -62,8 +61,9 @@ std::string MakeScratchFolder() {
   static unsigned counter = 0;
   for (;;) {
     const fs::path folder = fs::temp_directory_path() /
-                            ("quillbox-test-" + std::to_string(_getpid()) + "-" + std::to_string(counter++));
-    if (fs::create_directory(folder)) return folder.string() + kSeparator;
+                            ("quillbox-test-" + std::to_string(_getpid()) + "-" +
+                             std::to_string(counter++));
+    if (fs::create_directory(folder)) return folder.string() + "\\";
   }
 #else
   char pattern[] = "/tmp/quillbox-test-XXXXXX";
@@ -138,7 +138,7 @@ void ProgramTest::SetUp() {
     savedEnvironment_.push_back({name, {old != nullptr, old != nullptr ? std::string(old) : std::string()}});
     SetVariable(name, &value);
   }
-  fs::current_path(otherFolder, error);
+  fs::current_path(fs::path(otherFolder), error);
   ASSERT_FALSE(error) << otherFolder;
 
   Restart();
@@ -153,7 +153,7 @@ void ProgramTest::Restart() {
 
 void ProgramTest::TearDown() {
   std::error_code error;
-  fs::current_path(savedDirectory_, error);
+  fs::current_path(fs::path(savedDirectory_), error);
   EXPECT_FALSE(error) << savedDirectory_;
   for (const auto& [name, old] : savedEnvironment_) SetVariable(name, old.first ? &old.second : nullptr);
   savedEnvironment_.clear();
@@ -222,7 +222,7 @@ std::string ProgramTest::ReadFile(const std::string& path) {
 
 bool ProgramTest::Exists(const std::string& path) {
   std::error_code error;
-  return fs::symlink_status(path, error).type() != fs::file_type::not_found && !error;
+  return fs::symlink_status(fs::path(path), error).type() != fs::file_type::not_found && !error;
 }
 
 std::vector<std::string> ProgramTest::FilesBelow(const std::string& folder) {
@@ -236,7 +236,7 @@ std::vector<std::string> ProgramTest::FilesBelow(const std::string& folder) {
   return files;
 }
 
-#ifndef _WIN32  // processes made with fork
+#ifndef _WIN32
 std::string AtOnceInProcesses(int count, const std::function<char(int index)>& attempt) {
   int go[2];
   int results[2];

@@ -66,6 +66,7 @@ class ProgramTest : public ::testing::Test {
   std::vector<std::pair<std::string, std::pair<bool, std::string>>> savedEnvironment_;
 };
 
+#ifndef _WIN32  // both are made with fork
 // Runs `count` processes that call `attempt` with their index at the same
 // moment, each in a toolkit of its own. Each keeps what it got (a lock, a
 // window) until all have reported; returns what each reported, by index.
@@ -86,5 +87,6 @@ class LockHolder {
   int release_ = -1;  // closing it lets the holder end
   bool holds_ = false;
 };
+#endif  // _WIN32
 
 }  // namespace quillbox::testing

@@ -2,6 +2,8 @@
 // window's width and place, whichever way the run ends.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "program/program_fixture.h"
 #include "scripted/scripted_toolkit.h"
 
@@ -36,15 +38,17 @@ TEST_F(SettingsRoundTripTest, AFirstRunCreatesTheFileInTheConfigurationFolderAtE
 }
 
 TEST_F(SettingsRoundTripTest, EveryEndingSavesTheSameWay) {
-  const std::string stored =
-      "; kept\r\n[Main]\r\nWidth=420\r\nWinX=5\r\nWinY=6\r\nKeepPos=0\r\n[Other]\r\nAnything=as it was\r\n";
+  const std::string place = scratch + "out/";
+  std::filesystem::create_directories(place);
+  const std::string stored = "; kept\r\n[Main]\r\nWidth=420\r\nWinX=5\r\nWinY=6\r\nKeepPos=0\r\n[MRU]\r\nmru1=" + place +
+                             "\r\n[Viewer]\r\nSelected=2\r\nZipViewer=/bin/true\r\n[Other]\r\nAnything=as it was\r\n";
   // How the run ends: Escape, the close box, or the action's success.
   const std::vector<std::pair<const char*, std::function<void(Program&)>>> endings = {
       {"Escape", [](Program&) { scripted::UserPresses(toolkit::Key::kEscape); }},
       {"close box", [](Program&) { scripted::UserCloses(); }},
-      {"success", [](Program& run) {
-         run.frame.QuitReason = 7;
-         scripted::UserMoves(toolkit::OuterPosition());
+      {"success", [](Program&) {
+         scripted::UserTypes(NameField, u"new.zip");
+         scripted::UserPresses(toolkit::Key::kReturn);
        }},
   };
   std::string first;
@@ -59,13 +63,21 @@ TEST_F(SettingsRoundTripTest, EveryEndingSavesTheSameWay) {
     const std::string saved = ReadFile(SettingsBesideProgram());
     EXPECT_EQ(Main(SettingsBesideProgram(), "Width"), "450");
     EXPECT_EQ(SettingsValue(SettingsBesideProgram(), "Other", "Anything"), "as it was");
+    const bool succeeded = name == std::string("success");
+    EXPECT_EQ(program.frame.QuitReason, succeeded ? 7 : 8);
+    EXPECT_EQ(ReadFile(place + "new.zip").size(), succeeded ? 22u : 0u);
     if (first.empty()) first = saved;
     EXPECT_EQ(saved, first);
   }
 }
 
 TEST_F(SettingsRoundTripTest, AMinimisedOrMaximisedWindowWritesNoMainSection) {
-  const std::string stored = "[Main]\r\nWidth=500\r\nWinX=10\r\nWinY=20\r\nKeepPos=1\r\n";
+  const std::string first = scratch + "first/";
+  const std::string second = scratch + "second/";
+  std::filesystem::create_directories(first);
+  std::filesystem::create_directories(second);
+  const std::string stored = "[Main]\r\nWidth=500\r\nWinX=10\r\nWinY=20\r\nKeepPos=1\r\n[Viewer]\r\nSelected=1\r\n[MRU]\r\nmru1=" +
+                             first + "\r\nmru2=" + second + "\r\n";
   const std::vector<std::pair<const char*, void (*)()>> states = {
       {"minimised", [] { scripted::UserMinimises(); }},
       {"maximised", [] { scripted::UserMaximises(); }},
@@ -79,6 +91,11 @@ TEST_F(SettingsRoundTripTest, AMinimisedOrMaximisedWindowWritesNoMainSection) {
       scripted::UserResizes(700, 125);
       scripted::UserMoves({300, 400});
     });
+    // Kept in this run, minimised or not: the viewer and the order of the places.
+    scripted::Then([] {
+      scripted::UserClicks(DefaultOption);
+      scripted::UserSelects(PlacesCombo, 1);
+    });
     scripted::Then([leave = leave] {
       leave();
       scripted::UserCloses();
@@ -88,6 +105,9 @@ TEST_F(SettingsRoundTripTest, AMinimisedOrMaximisedWindowWritesNoMainSection) {
     EXPECT_EQ(Main(SettingsBesideProgram(), "WinX"), "10");
     EXPECT_EQ(Main(SettingsBesideProgram(), "WinY"), "20");
     EXPECT_EQ(Main(SettingsBesideProgram(), "KeepPos"), "1");
+    EXPECT_EQ(SettingsValue(SettingsBesideProgram(), "Viewer", "Selected"), "0");
+    EXPECT_EQ(SettingsValue(SettingsBesideProgram(), "MRU", "mru1"), second);
+    EXPECT_EQ(SettingsValue(SettingsBesideProgram(), "MRU", "mru2"), first);
   }
 }
 

@@ -116,7 +116,7 @@ TEST_F(StartUpTest, ASecondStartRaisesTheRunningWindowAndTouchesNothing) {
   EXPECT_EQ(Directory(), otherFolder);
 }
 
-#ifndef _WIN32  // other processes made with fork; the Windows lock is tested end to end
+#ifndef _WIN32  // a second process holding the lock is made with fork
 TEST_F(StartUpTest, AStartThatFindsTheLockHeldWaitsForTheWindowAndRaisesIt) {
   LockHolder running;
   ASSERT_TRUE(running.holds());
@@ -135,9 +135,7 @@ TEST_F(StartUpTest, AStartThatFindsTheLockHeldWaitsForTheWindowAndRaisesIt) {
   EXPECT_EQ(Files(), before);
   EXPECT_EQ(Directory(), otherFolder);
 }
-#endif  // _WIN32
 
-#ifndef _WIN32  // other processes made with fork; the Windows lock is tested end to end
 TEST_F(StartUpTest, AStartThatFindsTheLockHeldAndNoWindowGivesUpWritingNothing) {
   LockHolder running;
   ASSERT_TRUE(running.holds());
@@ -170,20 +168,27 @@ TEST_F(StartUpTest, NoWindowSystemEndsAtOnce) {
   EXPECT_TRUE(FilesBelow(configHome).empty());
 }
 
-#ifndef _WIN32  // other processes made with fork; the Windows lock is tested end to end
+#ifndef _WIN32  // a second process holding the lock is made with fork
 // Many copies started at once, as a file manager does for several selected
 // files: one runs, every other one ends without writing anything.
 TEST_F(StartUpTest, OfManyConcurrentStartsExactlyOneOpensItsWindow) {
-  const std::string opened = testing::AtOnceInProcesses(6, [this](int) {
+  const auto packed = [this](std::size_t start) { return scratch + "file" + std::to_string(start); };
+  const std::string opened = testing::AtOnceInProcesses(6, [&](int start) {
     Program copy;
     copy.start.programFile = TextFromUtf8(programFile);
-    copy.start.arguments = {copy.start.programFile};
+    // Each start packs a file of its own.
+    copy.start.arguments = {copy.start.programFile, TextFromUtf8(packed(static_cast<std::size_t>(start)))};
     return StartUp(copy) && Scripted().window.open ? 'w' : '-';
   });
   ASSERT_EQ(opened.size(), 6u);
   EXPECT_EQ(std::count(opened.begin(), opened.end(), 'w'), 1) << opened;
   EXPECT_EQ(std::count(opened.begin(), opened.end(), '-'), 5) << opened;
+  // The packing list is the running start's alone.
+  const std::size_t running = opened.find('w');
+  ASSERT_NE(running, std::string::npos);
+  EXPECT_EQ(ReadFile(runtimeFolder + "PackList.txt"), "\xEF\xBB\xBF" + packed(running) + "\r\n");
 }
+
 #endif  // _WIN32
 
 }  // namespace

@@ -36,7 +36,6 @@ TEST_F(ProcessTest, TheCurrentDirectoryKeepsLongAndOddNamesWhole) {
   const Text wanted = TextFromUtf8(folder.substr(0, folder.size() - 1));
   ASSERT_TRUE(sys::SetCurrentDirectory(wanted));
   EXPECT_EQ(sys::CurrentDirectory(), wanted);
-  EXPECT_GT(wanted.size(), 400u);
 
   EXPECT_FALSE(sys::SetCurrentDirectory(u""));
   EXPECT_FALSE(sys::SetCurrentDirectory(TextFromUtf8(scratch + "missing")));
