@@ -13,10 +13,14 @@ wine_setup() {
   export WINE
   QUILLBOX_XVFB_PID=""
   if [ -z "${DISPLAY:-}" ] || [ -n "${QUILLBOX_OWN_XVFB:-}" ]; then
-    local display=:$(( 90 + RANDOM % 400 ))
-    Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    # Xvfb picks a free display itself and writes its number to fd 3.
+    local numberFile
+    numberFile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
     QUILLBOX_XVFB_PID=$!
-    export DISPLAY=$display
+    for _ in $(seq 100); do [ -s "$numberFile" ] && break; sleep 0.1; done
+    export DISPLAY=":$(head -n 1 "$numberFile")"
+    rm -f "$numberFile"
     for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   fi
   # One prefix per run.
