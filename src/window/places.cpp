@@ -26,6 +26,21 @@ void EndWithSeparator(Text& folder) {
   if (folder.empty() || folder.back() != separator) folder += separator;
 }
 
+// A dropped path is the system's own. Where "/" is the only separator, a
+// backslash, a double quote or a "|" is an ordinary character of a name, so
+// only the last "/" divides folder and file; the general rules would make
+// another folder of it.
+void SplitDroppedFile(const Text& path, Text& folder, Text& file) {
+  if (sys::PathSeparator() != u'/') {
+    folder = FolderPart(path);
+    file = FilePart(path);
+    return;
+  }
+  const std::size_t slash = path.rfind(u'/');
+  folder = slash == Text::npos ? Text() : path.substr(0, slash + 1);
+  file = slash == Text::npos ? path : path.substr(slash + 1);
+}
+
 void PutFirst(Program& program, const Text& folder) {
   auto& list = program.places.PlacesList;
   list.insert(list.begin(), PlaceEntry{0, folder});
@@ -115,8 +130,11 @@ void AddDroppedPlace(Program& program) {
       toolkit::Beep(toolkit::BeepKind::kWarning);
       return;
     }
-    toolkit::SetGadgetText(NameField, FilePart(path));
-    path = FolderPart(path);
+    Text folder;
+    Text file;
+    SplitDroppedFile(path, folder, file);
+    toolkit::SetGadgetText(NameField, file);
+    path = folder;
   }
   EndWithSeparator(path);
   PutFirst(program, path);

@@ -198,6 +198,11 @@ TEST_F(PlacesTest, DroppedItems) {
   while (deep.size() < 320) deep += "/" + std::string(40, 'n');
   const std::string deepFolder = Folder(deep);
   File(deep + "/far.zip");
+  // Characters that no Windows name holds are ordinary here.
+  const std::string barFolder = Folder("Work/old|new");
+  File("Work/old|new/in.7z");
+  File("Work/back\\slash.zip");
+  File("Work/say \"hi\".zip");
   struct Case {
     const char* name;
     std::string dropped;
@@ -213,6 +218,9 @@ TEST_F(PlacesTest, DroppedItems) {
       {"the root folder", "/", "/", ".zip"},
       {"a deep folder", scratch + deep, deepFolder, ".zip"},
       {"an archive in a deep folder", scratch + deep + "/far.zip", deepFolder, "far.zip"},
+      {"an archive in a folder with a bar", scratch + "Work/old|new/in.7z", barFolder, "in.7z"},
+      {"an archive with a backslash", scratch + "Work/back\\slash.zip", work, "back\\slash.zip"},
+      {"an archive with double quotes", scratch + "Work/say \"hi\".zip", work, "say \"hi\".zip"},
       {"a text file", scratch + "Work/notes.txt", "", ".zip"},
       {"a file without extension", scratch + "Work/zip", "", ".zip"},
       {"an empty path", "", "", ".zip"},

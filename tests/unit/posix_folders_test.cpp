@@ -154,6 +154,27 @@ TEST_F(PosixFolders, DesktopFolderFromTheUserDirectoriesOrTheHomeFolder) {
   EXPECT_EQ(Utf8FromText(sys::DefaultPlaceFolder()), home + "/Desktop/");
 }
 
+TEST_F(PosixFolders, DesktopFolderBelowTheRootFolderAsHome) {
+  const std::string config = Folder("config").string();
+  environment_.Set("HOME", "/");
+  environment_.Set("XDG_CONFIG_HOME", config);
+  struct Case {
+    const char* userDirs;  // nullptr: no such file
+    const char* desktop;
+  } cases[] = {
+      {nullptr, "/Desktop/"},
+      {"XDG_DESKTOP_DIR=\"$HOME/Desk\"\n", "/Desk/"},
+      {"XDG_DESKTOP_DIR=\"$HOME\"\n", "/"},
+      {"XDG_DESKTOP_DIR=\"$HOME/\"\n", "/"},
+      {"XDG_DESKTOP_DIR=\"/\"\n", "/"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(fs::path(config) / "user-dirs.dirs");
+    if (c.userDirs != nullptr) std::ofstream(fs::path(config) / "user-dirs.dirs") << c.userDirs;
+    EXPECT_EQ(Utf8FromText(sys::DefaultPlaceFolder()), c.desktop) << (c.userDirs ? c.userDirs : "(no file)");
+  }
+}
+
 TEST_F(PosixFolders, DesktopFolderUsesDotConfigWithoutXdgConfigHome) {
   const std::string home = Folder("home").string();
   environment_.Set("HOME", home);

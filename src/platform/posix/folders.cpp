@@ -59,7 +59,11 @@ bool DesktopFromLine(const std::string& line, bool hasHome, const std::string& h
     return false;
   }
   for (; at < line.size(); ++at) {
-    if (line[at] == '"') return true;
+    if (line[at] == '"') {
+      // "$HOME" alone with the root folder as home: the root folder, not "none".
+      if (folder.empty()) folder = "/";
+      return true;
+    }
     if (line[at] == '\\' && at + 1 < line.size()) ++at;
     folder += line[at];
   }
