@@ -22,10 +22,10 @@ class ArchiveStartUpTest : public ProgramTest {
     // Only a scratch bin: the test decides whether a packer is there.
     bin = scratch + "bin/";
     std::filesystem::create_directory(bin);
-    setenv("PATH", bin.c_str(), 1);
+    archive_test::SetVariable("PATH", bin);
   }
   void TearDown() override {
-    setenv("PATH", savedPath_.c_str(), 1);
+    archive_test::SetVariable("PATH", savedPath_);
     ProgramTest::TearDown();
   }
 
@@ -78,7 +78,7 @@ TEST_F(ArchiveStartUpTest, StoredCommandAndArgumentsAreUsedAsTheyStand) {
 
 TEST_F(ArchiveStartUpTest, TheUserNamesTheArchivePressesReturnAndTheProgramPacksOpensAndEnds) {
   namespace at = archive_test;
-  setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), 1);
+  archive_test::SetVariable("PATH", bin + ":/usr/bin:/bin");
   const std::string place = scratch + "out place/";
   std::filesystem::create_directory(place);
   const std::string record = scratch + "viewer-record";
