@@ -94,6 +94,9 @@ int RunPacker(Program& program, const Text& path) {
   request.program = archive.ZipCommand;
   request.parameters = archive.ZipArguments;
   request.expandEnvironment = true;
+  // Paths given relative to where the user started the program (a shell's
+  // "quillbox notes.txt") are found from there.
+  request.workingFolder = program.frame.StartDirectory;
   request.wait = true;
   request.hide = true;
   const sys::RunResult run = sys::RunProgram(request);

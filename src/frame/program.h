@@ -24,6 +24,7 @@ enum QuitReasons : int { kRunning = 0, kQuitAfterAction = 7, kQuitByClose = 8 };
 
 struct FrameState {
   Text ProgramFolder;
+  Text StartDirectory;  // the current directory the program was started in
   int CommandNumber = 0;
   int ChangeEvent = 0;
   int ActionUpdatePending = 0;

@@ -77,6 +77,7 @@ bool StartUp(Program& program) {
   }
   if (RaiseRunningInstance()) return false;
 
+  program.frame.StartDirectory = sys::CurrentDirectory();
   sys::SetCurrentDirectory(program.frame.ProgramFolder);
   program.settings.SettingsPath = sys::SettingsPathFor(program.frame.ProgramFolder);
   LoadSettings(program.settings);

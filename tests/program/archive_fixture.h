@@ -4,8 +4,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <process.h>
+#include <stdlib.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -68,6 +73,35 @@ inline std::vector<std::string> ArchiveNames(const fs::path& archive) {
   return names;
 }
 
+// Sets or (with no value) removes one environment variable of the process.
+inline void SetVariable(const std::string& name, const std::optional<std::string>& value) {
+#ifdef _WIN32
+  // The C runtime's copy and the process environment both change; an empty value removes it.
+  _putenv_s(name.c_str(), value ? value->c_str() : "");
+#else
+  if (value) {
+    setenv(name.c_str(), value->c_str(), 1);
+  } else {
+    unsetenv(name.c_str());
+  }
+#endif
+}
+
+// A new, empty folder below the system's temporary folder.
+inline fs::path MakeScratchRoot(const std::string& prefix) {
+#ifdef _WIN32
+  static unsigned counter = 0;
+  for (;;) {
+    const fs::path folder =
+        fs::temp_directory_path() / (prefix + std::to_string(_getpid()) + "-" + std::to_string(counter++));
+    if (fs::create_directory(folder)) return folder;
+  }
+#else
+  std::string pattern = "/tmp/" + prefix + "XXXXXX";
+  return mkdtemp(pattern.data()) == nullptr ? fs::path() : fs::path(pattern);
+#endif
+}
+
 // Sets environment variables for one test and puts the old values back after it.
 class EnvironmentGuard {
  public:
@@ -76,20 +110,10 @@ class EnvironmentGuard {
       const char* old = std::getenv(name.c_str());
       saved_[name] = old == nullptr ? std::nullopt : std::optional<std::string>(old);
     }
-    if (value) {
-      setenv(name.c_str(), value->c_str(), 1);
-    } else {
-      unsetenv(name.c_str());
-    }
+    SetVariable(name, value);
   }
   ~EnvironmentGuard() {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
+    for (const auto& [name, value] : saved_) SetVariable(name, value);
   }
 
  private:
@@ -103,9 +127,8 @@ class ArchiveTest : public ::testing::Test {
  protected:
   void SetUp() override {
     scripted::Reset();
-    char pattern[] = "/tmp/quillbox-archive-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
+    root = MakeScratchRoot("quillbox-archive-");
+    ASSERT_FALSE(root.empty());
     runtime = root / "run";
     fs::create_directory(runtime);
     fs::permissions(runtime, fs::perms::owner_all);
@@ -116,6 +139,10 @@ class ArchiveTest : public ::testing::Test {
     env.Set("XDG_RUNTIME_DIR", runtime.string());
     env.Set("XDG_CONFIG_HOME", (root / "config").string());
     env.Set("HOME", root.string());
+#ifdef _WIN32
+    env.Set("TEMP", runtime.string());
+    env.Set("TMP", runtime.string());
+#endif
     env.Set("zipfile", std::nullopt);
     // The real 7-Zip stays reachable; the scratch bin comes first.
     env.Set("PATH", bin.string() + ":/usr/bin:/bin");

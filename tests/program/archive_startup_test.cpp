@@ -22,10 +22,10 @@ class ArchiveStartUpTest : public ProgramTest {
     // Only a scratch bin: the test decides whether a packer is there.
     bin = scratch + "bin/";
     std::filesystem::create_directory(bin);
-    setenv("PATH", bin.c_str(), 1);
+    archive_test::SetVariable("PATH", bin);
   }
   void TearDown() override {
-    setenv("PATH", savedPath_.c_str(), 1);
+    archive_test::SetVariable("PATH", savedPath_);
     ProgramTest::TearDown();
   }
 
@@ -78,7 +78,7 @@ TEST_F(ArchiveStartUpTest, StoredCommandAndArgumentsAreUsedAsTheyStand) {
 
 TEST_F(ArchiveStartUpTest, TheUserNamesTheArchivePressesReturnAndTheProgramPacksOpensAndEnds) {
   namespace at = archive_test;
-  setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), 1);
+  archive_test::SetVariable("PATH", bin + ":/usr/bin:/bin");
   const std::string place = scratch + "out place/";
   std::filesystem::create_directory(place);
   const std::string record = scratch + "viewer-record";
@@ -102,6 +102,27 @@ TEST_F(ArchiveStartUpTest, TheUserNamesTheArchivePressesReturnAndTheProgramPacks
   SettingsValue(SettingsInConfig(), "Command", "ZipCommand", &stored);
   EXPECT_FALSE(stored);
   EXPECT_EQ(SettingsValue(SettingsInConfig(), "MRU", "mru1"), place);
+}
+
+TEST_F(ArchiveStartUpTest, PathsGivenRelativeToTheStartingFolderArePackedFromThere) {
+  namespace at = archive_test;
+  archive_test::SetVariable("PATH", bin + ":/usr/bin:/bin");
+  const std::string place = scratch + "out/";
+  std::filesystem::create_directory(place);
+  WriteSettings(SettingsInConfig(), "[Viewer]\nSelected=2\nZipViewer=/bin/true\n[MRU]\nmru1=" + place + "\n");
+  // As a shell passes them: relative to the folder the program was started in.
+  WriteFile(otherFolder + "notes.txt", "n");
+  WriteFile(otherFolder + "sub/inner.txt", "i");
+  SetParameters({u"notes.txt", u"sub"});
+
+  scripted::Then([] { scripted::UserTypes(NameField, u"rel.zip"); });
+  scripted::Then([] { scripted::UserPresses(toolkit::Key::kReturn); });
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_TRUE(scripted::Scripted().messages.empty());
+  // The list holds the paths as given; the program itself ends in its own folder.
+  EXPECT_EQ(ReadFile(runtimeFolder + "PackList.txt"), "\xEF\xBB\xBF" "notes.txt\r\nsub\r\n");
+  EXPECT_EQ(at::ArchiveNames(place + "rel.zip"), (std::vector<std::string>{"notes.txt", "sub", "sub/inner.txt"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // manager's stand-in. Each case runs in a fresh process, because GLib reads
 // the desktop's folders once per process: a scratch desktop with one recording
 // application serves as every default.
+#ifndef _WIN32  // the POSIX layer only
 #include <gtest/gtest.h>
 
 #include "archive/packer_run.h"
@@ -75,3 +76,4 @@ TEST_F(DefaultApplicationTest, WithoutAFileManagerOnTheBusItsFolderIsOpened) {
 
 }  // namespace
 }  // namespace quillbox::archive_test
+#endif  // _WIN32

@@ -1,6 +1,6 @@
 // The POSIX process services: the program's own file, the current directory,
 // where the settings file lives, and the single-instance lock.
-#ifndef _WIN32  // the Windows process services are tested in win32_process_test.cpp
+#ifndef _WIN32  // the Windows process services are tested in win32_system_test.cpp
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -290,6 +290,11 @@ RunResult RunProgram(const RunRequest& request) {
       arguments.push_back(Utf8FromText(request.expandEnvironment ? ExpandEnvironment(argument) : argument));
     }
     for (const Text& argument : request.arguments) arguments.push_back(Utf8FromText(argument));
+    // A program named relative to the current directory is still found when
+    // it is to run in another folder.
+    if (!request.workingFolder.empty() && executable.front() != '/') {
+      executable = Utf8FromText(CurrentDirectory()) + "/" + executable;
+    }
     RunResult result = Spawn(executable, arguments, request);
     if (result.started) return result;
   }

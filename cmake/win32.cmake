@@ -1,0 +1,39 @@
+# The Windows platform layer and program (MinGW-w64 or MSVC).
+#   quillbox_win32_system   system services without the toolkit (also linked by the tests)
+#   quillbox_win32_toolkit  the window, its controls and events
+#   quillbox                quillbox.exe with its icon, version resource and manifest
+enable_language(RC)
+
+set(QUILLBOX_WIN32_DEFINITIONS UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+
+file(GLOB QUILLBOX_WIN32_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/win32/*.cpp)
+set(QUILLBOX_WIN32_TOOLKIT_SOURCES ${QUILLBOX_WIN32_SOURCES})
+list(FILTER QUILLBOX_WIN32_TOOLKIT_SOURCES INCLUDE REGEX "/toolkit[^/]*\\.cpp$")
+set(QUILLBOX_WIN32_SYSTEM_SOURCES ${QUILLBOX_WIN32_SOURCES})
+list(FILTER QUILLBOX_WIN32_SYSTEM_SOURCES EXCLUDE REGEX "/(toolkit[^/]*|main)\\.cpp$")
+
+add_library(quillbox_win32_system OBJECT ${QUILLBOX_WIN32_SYSTEM_SOURCES})
+target_link_libraries(quillbox_win32_system PUBLIC quillbox_core shell32 ole32 advapi32 user32)
+target_compile_definitions(quillbox_win32_system PUBLIC ${QUILLBOX_WIN32_DEFINITIONS})
+quillbox_warnings(quillbox_win32_system)
+
+add_library(quillbox_win32_toolkit OBJECT ${QUILLBOX_WIN32_TOOLKIT_SOURCES})
+target_link_libraries(quillbox_win32_toolkit PUBLIC quillbox_core comctl32 comdlg32 gdi32 user32 shell32 ole32 uuid)
+target_compile_definitions(quillbox_win32_toolkit PUBLIC ${QUILLBOX_WIN32_DEFINITIONS})
+quillbox_warnings(quillbox_win32_toolkit)
+
+set(QUILLBOX_WIN32_RESOURCE_DIR ${PROJECT_SOURCE_DIR}/src/platform/win32/resources)
+add_executable(quillbox WIN32
+  ${PROJECT_SOURCE_DIR}/src/platform/win32/main.cpp
+  ${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.rc)
+set_source_files_properties(${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.rc PROPERTIES
+  OBJECT_DEPENDS "${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.manifest;${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.ico")
+target_link_libraries(quillbox PRIVATE quillbox_win32_system quillbox_win32_toolkit quillbox_core)
+quillbox_warnings(quillbox)
+if(MSVC)
+  # The manifest comes from the resource script; the linker must not add its own.
+  target_link_options(quillbox PRIVATE /MANIFEST:NO)
+else()
+  # wWinMain as the entry point of a GUI program.
+  target_link_options(quillbox PRIVATE -municode)
+endif()

@@ -1,0 +1,58 @@
+# The Windows program: cross-built with MinGW-w64 and tested under Wine in a
+# headless X server: the core's tests against the Win32 system layer, the
+# toolkit's own tests, and end-to-end tests of quillbox.exe with the genuine
+# Windows 7-Zip (built from Debian's source package, cached in the build folder).
+set -euo pipefail
+build=build-win32
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-toolchain.cmake -DQUILLBOX_WERROR=ON
+cmake --build "$build"
+bash tests/e2e-win32/build-7zip.sh "$build/7zip"
+
+. tests/e2e-win32/wine-env.sh
+trap wine_teardown EXIT
+wine_setup "$PWD/$build"
+wine_register_packer "$PWD/$build/7zip"
+
+windows_path() { "$WINE" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+shots="$PWD/$build/screenshots"
+rm -rf "$shots"
+mkdir -p "$shots"
+export QUILLBOX_EXE QUILLBOX_DROP_HELPER QUILLBOX_SCREENSHOTS
+QUILLBOX_EXE=$(windows_path "$PWD/$build/quillbox.exe")
+QUILLBOX_DROP_HELPER=$(windows_path "$PWD/$build/tests/e2e-win32/drop_helper.dll")
+QUILLBOX_SCREENSHOTS=$(windows_path "$shots")
+# Wine passes these on to the Windows programs it starts.
+export WINEDLLOVERRIDES
+
+# Tests of the shared suite that are not yet portable to Windows, each for a
+# named reason; everything else of the suite runs here as on Linux.
+#  - the archive job's tests use shell scripts on PATH as stand-in packers
+#    (on Windows the packer comes from the registry): the job is covered by
+#    the end-to-end tests with the Windows 7-Zip instead;
+#  - the settings file in the XDG configuration folder (read back by the
+#    viewer-choice and round-trip tests) and packing lists through planted
+#    symbolic links exist on Linux only;
+#  - the places and whole-run tests spell folders with "/", and the whole
+#    runs unpack with the Linux 7-Zip from PATH.
+not_yet_portable='ActionTest.*:ArchiveStartUpTest.*:PackerDisplayTest.*'
+not_yet_portable+=':ExpandPathTest.TempIsThePrivateFolderAndWithoutOneTheListPathFallsToTheRoot'
+not_yet_portable+=':PackingListTest.DoesNotWriteThroughALinkPlantedAtTheListPath'
+not_yet_portable+=':PackingListTest.WithoutAPrivateFolderNothingIsWritten'
+not_yet_portable+=':SettingsRoundTripTest.AFirstRunCreatesTheFileInTheConfigurationFolderAtExit'
+not_yet_portable+=':ViewerChoiceTest.*'
+not_yet_portable+=':PlacesTest.*:WholeRunTest.*'
+
+failed=0
+echo "--- quillbox_tests (the core's tests against the Win32 system layer)"
+timeout 600 "$WINE" "$build/tests/quillbox_tests.exe" --gtest_filter="-$not_yet_portable" || failed=1
+for tests in tests/e2e-win32/quillbox_win32_toolkit_tests.exe tests/e2e-win32/quillbox_e2e_driver.exe; do
+  echo "--- $tests"
+  timeout 600 "$WINE" "$build/$tests" || failed=1
+done
+
+for bmp in "$shots"/*.bmp; do
+  [ -e "$bmp" ] || continue
+  convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
+done
+echo "screenshots: $(ls "$shots" 2>/dev/null | tr '\n' ' ')"
+exit $failed

@@ -1,0 +1,13 @@
+// The Windows program's entry point: gathers what the process was started with.
+#include "platform/win32/wide.h"
+
+#include "frame/startup.h"
+#include "platform/system.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  quillbox::StartInfo start;
+  start.programFile = quillbox::sys::ProgramFileName();
+  start.hasCommandLineText = true;
+  start.commandLineText = quillbox::win32::TextFromWide(GetCommandLineW());
+  return quillbox::RunQuillbox(start);
+}

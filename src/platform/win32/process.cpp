@@ -1,0 +1,78 @@
+// The process on Windows: its file, folders, the single-instance lock.
+#include "platform/win32/wide.h"
+
+#include "platform/system.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillbox::sys {
+
+using win32::TextFromWide;
+using win32::GrowingText;
+using win32::Wide;
+
+char16_t PathSeparator() { return u'\\'; }
+
+Text ProgramFileName() {
+  // GetModuleFileNameW cuts the name to the buffer and returns its size when
+  // it did not fit, so the buffer grows until the length comes back smaller.
+  return GrowingText([](wchar_t* buffer, DWORD capacity) { return GetModuleFileNameW(nullptr, buffer, capacity); });
+}
+
+Text CurrentDirectory() {
+  // With a buffer too small the result is the size needed, terminator included.
+  return GrowingText([](wchar_t* buffer, DWORD capacity) { return GetCurrentDirectoryW(capacity, buffer); });
+}
+
+bool SetCurrentDirectory(const Text& folder) { return !folder.empty() && SetCurrentDirectoryW(Wide(folder)) != 0; }
+
+Text SettingsPathFor(const Text& programFolder) { return programFolder + u"Quillbox.ini"; }
+
+Text PrivateFolder() {
+  return GrowingText([](wchar_t* buffer, DWORD capacity) { return GetTempPathW(capacity, buffer); });
+}
+
+namespace {
+
+// The lock's name: one per user session ("Local\\") and per private folder,
+// the same folder the POSIX lock lives in. Object names cannot hold a
+// backslash, so the folder enters it as a hash.
+std::wstring InstanceLockName(const Text& folder) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char16_t c : LowerCase(folder)) {
+    hash = (hash ^ static_cast<std::uint64_t>(c)) * 1099511628211ull;
+  }
+  wchar_t digits[17] = {};
+  for (int i = 15; i >= 0; --i, hash >>= 4) digits[i] = L"0123456789abcdef"[hash & 15];
+  return std::wstring(L"Local\\Quillbox.Instance.") + digits;
+}
+
+std::vector<std::wstring>& HeldLocks() {
+  static std::vector<std::wstring> held;
+  return held;
+}
+
+}  // namespace
+
+bool AcquireInstanceLock() {
+  const std::wstring name = InstanceLockName(PrivateFolder());
+  for (const std::wstring& held : HeldLocks()) {
+    if (held == name) return true;
+  }
+  // The handle stays open until the process ends, which releases the lock;
+  // the programs this one starts do not inherit it.
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+  if (mutex == nullptr) return true;  // no lock to be had: the start still runs
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    CloseHandle(mutex);
+    return false;
+  }
+  HeldLocks().push_back(name);
+  return true;
+}
+
+void Pause(int milliseconds) { Sleep(milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0); }
+
+}  // namespace quillbox::sys

@@ -1,0 +1,174 @@
+// System messages become the program's events here.
+//
+// An event arrives in one of two ways: straight from the system message that
+// caused it (control notifications, menu choices and shortcuts, dropped files,
+// the right button over a control), or through the toolkit's own queue (close
+// requests, size events, the drop-down list's change of selection and a
+// string field's own focus kinds), which a wait serves first. Of the
+// notifications of one dispatched message only the last becomes the event, and
+// notifications sent while the program itself changes a control are dropped.
+#include "platform/win32/toolkit_state.h"
+
+#include <shellapi.h>
+
+namespace quillbox::toolkit {
+
+using win32::State;
+
+namespace win32 {
+
+namespace {
+
+bool SameEvent(const Event& a, const Event& b) {
+  return a.type == b.type && a.gadget == b.gadget && a.kind == b.kind && a.id == b.id && a.files == b.files;
+}
+
+// A notification straight from a message: while WaitEvent dispatches one, the
+// last of its notifications wins; a notification outside a dispatch (a message
+// sent by another program, or a focus move the program made) is queued.
+void Deliver(const Event& event) {
+  ToolkitState& state = State();
+  if (state.dispatching) {
+    state.direct = event;
+  } else {
+    QueueOwnEvent(event);
+  }
+}
+
+Event GadgetEvent(int gadget, int kind) { return Event{.type = EventType::kGadget, .gadget = gadget, .kind = kind, .id = 0, .files = {}}; }
+
+}  // namespace
+
+void QueueOwnEvent(const Event& event) {
+  ToolkitState& state = State();
+  if (!state.ownQueue.empty() && SameEvent(state.ownQueue.back(), event)) return;
+  state.ownQueue.push_back(event);
+}
+
+void OnCommand(WPARAM wParam, LPARAM lParam) {
+  ToolkitState& state = State();
+  const int id = LOWORD(wParam);
+  const int code = HIWORD(wParam);
+  if (lParam == 0) {
+    // A menu item (code 0) or a shortcut (code 1).
+    Event event;
+    event.type = EventType::kMenu;
+    event.id = id;
+    Deliver(event);
+    return;
+  }
+  if (state.programChanging > 0) return;
+  const GadgetInfo* gadget = FindGadget(id);
+  if (gadget == nullptr || gadget->handle != reinterpret_cast<HWND>(lParam)) return;
+  switch (gadget->kind) {
+    case GadgetKind::kDropDownList:
+      if (code == CBN_SELCHANGE) QueueOwnEvent(GadgetEvent(id, kKindSelectionChanged));
+      return;
+    case GadgetKind::kStringField:
+      Deliver(GadgetEvent(id, code));
+      if (code == EN_SETFOCUS) QueueOwnEvent(GadgetEvent(id, kKindOwnFocusGained));
+      if (code == EN_KILLFOCUS) QueueOwnEvent(GadgetEvent(id, kKindOwnFocusLost));
+      return;
+    case GadgetKind::kButton:
+    case GadgetKind::kCheckBox:
+    case GadgetKind::kOptionButton:
+      if (code == BN_CLICKED) Deliver(GadgetEvent(id, kKindClicked));
+      return;
+    case GadgetKind::kClickableText:
+      if (code == STN_CLICKED || code == STN_DBLCLK) Deliver(GadgetEvent(id, code));
+      return;
+    default:
+      return;
+  }
+}
+
+Event DroppedFilesEvent(HDROP drop) {
+  Event event;
+  event.type = EventType::kFilesDropped;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    std::wstring path(static_cast<std::size_t>(length) + 1, L'\0');
+    const UINT copied = DragQueryFileW(drop, i, path.data(), length + 1);
+    event.files.push_back(TextFromWide(path.data(), copied));
+  }
+  DragFinish(drop);
+  return event;
+}
+
+}  // namespace win32
+
+namespace {
+
+// The gadget a message for `control` belongs to: the control itself or the
+// nearest enclosing gadget (a combo box's own child windows).
+int OwningGadget(HWND control) {
+  const HWND window = State().window;
+  for (HWND walk = control; walk != nullptr && walk != window; walk = GetParent(walk)) {
+    const int number = win32::GadgetNumber(walk);
+    if (number != 0) return number;
+  }
+  return 0;
+}
+
+// Dispatches one message; an event straight from it, if any.
+std::optional<Event> DispatchOne(MSG& message) {
+  win32::ToolkitState& state = State();
+  const HWND window = state.window;
+  const bool forWindow = window != nullptr && (message.hwnd == window || IsChild(window, message.hwnd));
+
+  if (forWindow && message.message == WM_DROPFILES) {
+    // Dropped on the window or any control: the window takes it.
+    return win32::DroppedFilesEvent(reinterpret_cast<HDROP>(message.wParam));
+  }
+
+  state.direct.reset();
+  state.dispatching = true;
+  bool handled = false;
+  if (forWindow) {
+    handled = state.accelerators != nullptr && TranslateAcceleratorW(window, state.accelerators, &message) != 0;
+    if (!handled) handled = IsDialogMessageW(window, &message) != 0;
+  }
+  if (!handled) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  state.dispatching = false;
+
+  if (forWindow && message.message == WM_RBUTTONUP) {
+    // Over the window's own background it is nothing the program acts on.
+    Event event;
+    event.type = message.hwnd == window ? EventType::kOther : EventType::kRightButtonUp;
+    event.gadget = message.hwnd == window ? 0 : OwningGadget(message.hwnd);
+    return event;
+  }
+  std::optional<Event> direct = state.direct;
+  state.direct.reset();
+  return direct;
+}
+
+Event TakeOwn() {
+  Event event = State().ownQueue.front();
+  State().ownQueue.pop_front();
+  return event;
+}
+
+}  // namespace
+
+Event WaitEvent() {
+  win32::ToolkitState& state = State();
+  for (;;) {
+    if (!state.ownQueue.empty()) return TakeOwn();
+    MSG message;
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0 || got == -1) {
+      // WM_QUIT or a broken queue: nothing more will come; ask the program to close.
+      Event event;
+      event.type = EventType::kClose;
+      return event;
+    }
+    if (std::optional<Event> event = DispatchOne(message)) return *event;
+  }
+}
+
+}  // namespace quillbox::toolkit

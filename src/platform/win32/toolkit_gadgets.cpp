@@ -1,0 +1,320 @@
+// Fonts and the controls of the main window, addressed by their numbers.
+#include "platform/win32/toolkit_state.h"
+
+#include <commctrl.h>
+
+namespace quillbox::toolkit {
+
+using win32::GadgetHandle;
+using win32::State;
+using win32::Wide;
+
+namespace win32 {
+
+ToolkitState& State() {
+  static ToolkitState state;
+  return state;
+}
+
+const GadgetInfo* FindGadget(int gadget) {
+  const auto found = State().gadgets.find(gadget);
+  return found == State().gadgets.end() ? nullptr : &found->second;
+}
+
+HWND GadgetHandle(int gadget) {
+  const GadgetInfo* info = FindGadget(gadget);
+  return info == nullptr ? nullptr : info->handle;
+}
+
+int GadgetNumber(HWND control) {
+  if (control == nullptr) return 0;
+  for (const auto& [number, info] : State().gadgets) {
+    if (info.handle == control) return number;
+  }
+  return 0;
+}
+
+LRESULT OnControlColour(HDC dc, HWND control) {
+  SetTextColor(dc, State().textColours[control]);
+  SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+}
+
+bool OnSetCursor(HWND control) {
+  if (State().handCursorGadgets.count(control) == 0) return false;
+  SetCursor(LoadCursorW(nullptr, IDC_HAND));
+  return true;
+}
+
+}  // namespace win32
+
+namespace {
+
+// The list that drops down below a closed drop-down list, in pixels.
+constexpr int kDroppedListHeight = 240;
+
+int FontIndex(FontRole role) { return static_cast<int>(role); }
+
+struct ControlClass {
+  const wchar_t* name;
+  DWORD style;
+  DWORD exStyle;
+};
+
+ControlClass ClassFor(GadgetKind kind) {
+  switch (kind) {
+    case GadgetKind::kButton:
+      return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
+    case GadgetKind::kDropDownList:
+      return {WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0};
+    case GadgetKind::kCheckBox:
+      return {L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, 0};
+    case GadgetKind::kText:
+      return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0};
+    case GadgetKind::kCentredText:
+      return {L"STATIC", SS_CENTER | SS_NOPREFIX, 0};
+    case GadgetKind::kClickableText:
+      return {L"STATIC", SS_CENTER | SS_NOPREFIX | SS_NOTIFY, 0};
+    case GadgetKind::kStringField:
+      return {L"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
+    case GadgetKind::kPanel:
+      return {win32::PanelClassName(), WS_CLIPSIBLINGS, WS_EX_STATICEDGE | WS_EX_CONTROLPARENT};
+    case GadgetKind::kOptionButton:
+      return {L"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0};
+  }
+  return {L"STATIC", 0, 0};
+}
+
+// The closed field of a drop-down list is as high as its selection field
+// plus the borders; its height is set through the selection field.
+void SetClosedHeight(HWND combo, int height) {
+  // The borders around the selection field, and what CB_GETITEMHEIGHT reports
+  // after a change, differ between control versions (and Wine), so measure
+  // the result and correct the value asked for until the field fits.
+  LRESULT asked = SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+  for (int attempt = 0; attempt < 4 && asked > 0; ++attempt) {
+    RECT rect = {};
+    GetWindowRect(combo, &rect);
+    const int difference = height - (rect.bottom - rect.top);
+    if (difference == 0 || asked + difference <= 0) return;
+    asked += difference;
+    SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), asked);
+  }
+}
+
+HWND PreviousSibling(int parent) {
+  HWND last = nullptr;
+  for (int number : State().creationOrder) {
+    const win32::GadgetInfo& info = State().gadgets[number];
+    if (info.parent == parent) last = info.handle;
+  }
+  return last;
+}
+
+}  // namespace
+
+void CreateFont(FontRole role, const Text& face, int points, bool bold) {
+  win32::ToolkitState& state = State();
+  HDC screen = GetDC(nullptr);
+  const int dotsPerInch = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  LOGFONTW font = {};
+  font.lfHeight = -MulDiv(points, dotsPerInch, 72);
+  font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+  font.lfCharSet = DEFAULT_CHARSET;
+  font.lfQuality = DEFAULT_QUALITY;
+  const std::size_t length = face.size() < LF_FACESIZE - 1 ? face.size() : LF_FACESIZE - 1;
+  face.copy(reinterpret_cast<char16_t*>(font.lfFaceName), length);
+  HFONT& slot = state.fonts[FontIndex(role)];
+  if (slot != nullptr) DeleteObject(slot);
+  slot = CreateFontIndirectW(&font);
+}
+
+void SetDefaultFont(FontRole role) { State().defaultFont = role; }
+
+void CreateGadget(const GadgetSpec& spec) {
+  win32::ToolkitState& state = State();
+  if (state.window == nullptr || state.gadgets.count(spec.number) != 0) return;
+  const HWND parent = spec.parent == 0 ? state.window : GadgetHandle(spec.parent);
+  if (parent == nullptr) return;
+  const ControlClass control = ClassFor(spec.kind);
+  DWORD style = WS_CHILD | WS_VISIBLE | control.style;
+  // Option buttons that follow each other form one group; every other gadget starts one.
+  const HWND previous = PreviousSibling(spec.parent);
+  const bool continuesGroup = spec.kind == GadgetKind::kOptionButton && previous != nullptr &&
+                              win32::FindGadget(win32::GadgetNumber(previous))->kind == GadgetKind::kOptionButton;
+  if (!continuesGroup) style |= WS_GROUP;
+  const int height = spec.kind == GadgetKind::kDropDownList ? spec.height + kDroppedListHeight : spec.height;
+  win32::ProgramChange change;
+  const HWND handle = CreateWindowExW(control.exStyle, control.name, Wide(spec.text), style, spec.x, spec.y,
+                                      spec.width, height, parent,
+                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.number)), state.instance,
+                                      nullptr);
+  if (handle == nullptr) return;
+  state.gadgets[spec.number] = win32::GadgetInfo{handle, spec.kind, spec.parent};
+  state.creationOrder.push_back(spec.number);
+  HFONT font = state.fonts[FontIndex(state.defaultFont)];
+  if (font != nullptr) SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (spec.kind == GadgetKind::kDropDownList) SetClosedHeight(handle, spec.height);
+}
+
+void SetGadgetFont(int gadget, FontRole role) {
+  const HWND handle = GadgetHandle(gadget);
+  HFONT font = State().fonts[FontIndex(role)];
+  if (handle == nullptr || font == nullptr) return;
+  win32::ProgramChange change;
+  SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  if (win32::FindGadget(gadget)->kind == GadgetKind::kDropDownList) {
+    RECT rect = {};
+    GetWindowRect(handle, &rect);
+    SetClosedHeight(handle, rect.bottom - rect.top);
+  }
+}
+
+void SetTooltip(int gadget, const Text& tip) {
+  win32::ToolkitState& state = State();
+  const HWND handle = GadgetHandle(gadget);
+  if (handle == nullptr || state.tooltips == nullptr) return;
+  Text text = tip;  // the tool info takes a writable pointer
+  TOOLINFOW tool = {};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = state.window;
+  tool.uId = reinterpret_cast<UINT_PTR>(handle);
+  tool.lpszText = reinterpret_cast<wchar_t*>(text.data());
+  if (state.tooltipGadgets.count(gadget) != 0) {
+    SendMessageW(state.tooltips, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  } else if (SendMessageW(state.tooltips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) {
+    state.tooltipGadgets.insert(gadget);
+  }
+}
+
+void SetGadgetText(int gadget, const Text& text) {
+  const HWND handle = GadgetHandle(gadget);
+  if (handle == nullptr) return;
+  win32::ProgramChange change;
+  SetWindowTextW(handle, Wide(text));
+}
+
+Text GadgetText(int gadget) {
+  const HWND handle = GadgetHandle(gadget);
+  if (handle == nullptr) return Text();
+  const int length = GetWindowTextLengthW(handle);
+  if (length <= 0) return Text();
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int copied = GetWindowTextW(handle, text.data(), length + 1);
+  return win32::TextFromWide(text.data(), static_cast<std::size_t>(copied > 0 ? copied : 0));
+}
+
+void SetCheck(int gadget, bool checked) {
+  const HWND handle = GadgetHandle(gadget);
+  if (handle == nullptr) return;
+  win32::ProgramChange change;
+  SendMessageW(handle, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+bool IsChecked(int gadget) {
+  const HWND handle = GadgetHandle(gadget);
+  return handle != nullptr && SendMessageW(handle, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void EnableGadget(int gadget, bool enabled) {
+  const HWND handle = GadgetHandle(gadget);
+  if (handle == nullptr) return;
+  win32::ProgramChange change;
+  EnableWindow(handle, enabled ? TRUE : FALSE);
+}
+
+bool IsGadgetEnabled(int gadget) {
+  const HWND handle = GadgetHandle(gadget);
+  return handle != nullptr && IsWindowEnabled(handle) != 0;
+}
+
+void FocusGadget(int gadget) {
+  // Not a program change: the focus kinds it raises are delivered.
+  const HWND handle = GadgetHandle(gadget);
+  if (handle != nullptr) SetFocus(handle);
+}
+
+void MoveGadget(int gadget, int x, int y, int width, int height) {
+  const win32::GadgetInfo* info = win32::FindGadget(gadget);
+  if (info == nullptr) return;
+  RECT rect = {};
+  GetWindowRect(info->handle, &rect);
+  MapWindowPoints(nullptr, GetParent(info->handle), reinterpret_cast<POINT*>(&rect), 2);
+  const bool list = info->kind == GadgetKind::kDropDownList;
+  const int newX = x == kUnchanged ? rect.left : x;
+  const int newY = y == kUnchanged ? rect.top : y;
+  const int newWidth = width == kUnchanged ? rect.right - rect.left : width;
+  const int closedHeight = height == kUnchanged ? rect.bottom - rect.top : height;
+  win32::ProgramChange change;
+  MoveWindow(info->handle, newX, newY, newWidth, list ? closedHeight + kDroppedListHeight : closedHeight, TRUE);
+  if (list && height != kUnchanged) SetClosedHeight(info->handle, height);
+}
+
+void SetInnerLeftMargin(int gadget, int pixels) {
+  const HWND handle = GadgetHandle(gadget);
+  if (handle != nullptr) SendMessageW(handle, EM_SETMARGINS, EC_LEFTMARGIN, MAKELPARAM(pixels, 0));
+}
+
+void SetHandCursor(int gadget) {
+  const HWND handle = GadgetHandle(gadget);
+  if (handle != nullptr) State().handCursorGadgets.insert(handle);
+}
+
+void SetTextColour(int gadget, Colour colour) {
+  const HWND handle = GadgetHandle(gadget);
+  if (handle == nullptr) return;
+  State().textColours[handle] = colour;
+  InvalidateRect(handle, nullptr, TRUE);
+}
+
+void ClearList(int gadget) {
+  const HWND handle = GadgetHandle(gadget);
+  if (handle == nullptr) return;
+  win32::ProgramChange change;
+  SendMessageW(handle, CB_RESETCONTENT, 0, 0);
+}
+
+void AppendListItem(int gadget, const Text& text) {
+  const HWND handle = GadgetHandle(gadget);
+  if (handle == nullptr) return;
+  win32::ProgramChange change;
+  SendMessageW(handle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(text)));
+}
+
+void SelectListItem(int gadget, int index) {
+  const HWND handle = GadgetHandle(gadget);
+  if (handle == nullptr) return;
+  win32::ProgramChange change;
+  SendMessageW(handle, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+int SelectedListItem(int gadget) {
+  const HWND handle = GadgetHandle(gadget);
+  if (handle == nullptr) return -1;
+  const LRESULT selected = SendMessageW(handle, CB_GETCURSEL, 0, 0);
+  return selected == CB_ERR ? -1 : static_cast<int>(selected);
+}
+
+Point ClientToScreen(int gadget, Point client) {
+  const HWND handle = gadget == 0 ? State().window : GadgetHandle(gadget);
+  POINT point = {client.x, client.y};
+  if (handle != nullptr) ::ClientToScreen(handle, &point);
+  return Point{point.x, point.y};
+}
+
+Rect GadgetScreenRect(int gadget) {
+  RECT rect = {};
+  const HWND handle = GadgetHandle(gadget);
+  if (handle == nullptr || !GetWindowRect(handle, &rect)) return Rect{};
+  return Rect{rect.left, rect.top, rect.right, rect.bottom};
+}
+
+Point CursorPosition() {
+  POINT point = {};
+  GetCursorPos(&point);
+  return Point{point.x, point.y};
+}
+
+}  // namespace quillbox::toolkit

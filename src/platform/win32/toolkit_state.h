@@ -1,0 +1,87 @@
+// What the Win32 toolkit holds between calls: the window, its controls by
+// number, fonts, menus, shortcuts and the event queue of its own.
+#pragma once
+
+#include "platform/win32/wide.h"
+
+#include <shellapi.h>
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "platform/toolkit.h"
+
+namespace quillbox::toolkit::win32 {
+
+using quillbox::win32::TextFromWide;
+using quillbox::win32::Wide;
+
+struct GadgetInfo {
+  HWND handle = nullptr;
+  GadgetKind kind = GadgetKind::kText;
+  int parent = 0;
+};
+
+struct ToolkitState {
+  HINSTANCE instance = nullptr;
+  bool comInitialised = false;
+  HWND window = nullptr;
+  HWND tooltips = nullptr;
+  HWND focusBeforeDeactivation = nullptr;
+
+  HFONT fonts[3] = {nullptr, nullptr, nullptr};
+  FontRole defaultFont = FontRole::kNormal;
+
+  std::map<int, GadgetInfo> gadgets;
+  std::vector<int> creationOrder;
+  std::set<int> tooltipGadgets;
+  std::set<HWND> handCursorGadgets;
+  std::map<HWND, Colour> textColours;
+
+  std::vector<HMENU> menus;  // MenuHandle n is menus[n - 1]; null once destroyed
+  std::vector<ACCEL> shortcuts;
+  HACCEL accelerators = nullptr;
+
+  int minClientWidth = 0;
+  int minClientHeight = 0;
+  int maxClientHeight = 0;
+
+  // Events.
+  std::deque<Event> ownQueue;
+  std::optional<Event> direct;  // the last notification of the system message being dispatched
+  bool dispatching = false;     // inside WaitEvent's dispatch of one system message
+  int programChanging = 0;      // >0 while the program itself changes a control
+};
+
+ToolkitState& State();
+
+// Controls change under this guard so that the notifications they send are dropped.
+class ProgramChange {
+ public:
+  ProgramChange() { ++State().programChanging; }
+  ~ProgramChange() { --State().programChanging; }
+  ProgramChange(const ProgramChange&) = delete;
+  ProgramChange& operator=(const ProgramChange&) = delete;
+};
+
+HWND GadgetHandle(int gadget);     // null for a number never created
+int GadgetNumber(HWND control);    // 0 for a window that is no gadget
+const GadgetInfo* FindGadget(int gadget);
+
+// The main window's styles, shared by creation and the size computations.
+inline constexpr DWORD kMainStyle = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+inline constexpr DWORD kMainExStyle = WS_EX_CONTROLPARENT;
+
+bool RegisterWindowClasses();
+const wchar_t* PanelClassName();
+// A WM_COMMAND from a control, a menu item or a shortcut.
+void OnCommand(WPARAM wParam, LPARAM lParam);
+void QueueOwnEvent(const Event& event);
+Event DroppedFilesEvent(HDROP drop);
+LRESULT OnControlColour(HDC dc, HWND control);
+bool OnSetCursor(HWND control);
+
+}  // namespace quillbox::toolkit::win32

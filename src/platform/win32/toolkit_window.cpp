@@ -1,0 +1,266 @@
+// The main window, the panel class, and the toolkit's start and end.
+#include "platform/win32/toolkit_state.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+#include <shellapi.h>
+
+namespace quillbox::toolkit {
+
+namespace win32 {
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"QuillboxWindow";
+constexpr wchar_t kPanelClass[] = L"QuillboxPanel";
+constexpr int kIconResource = 1;
+
+RECT OuterRectForClient(int width, int height) {
+  RECT rect = {0, 0, width, height};
+  AdjustWindowRectEx(&rect, kMainStyle, FALSE, kMainExStyle);
+  return rect;
+}
+
+void OnMinMaxInfo(MINMAXINFO* info) {
+  const ToolkitState& state = State();
+  if (state.minClientWidth > 0 || state.minClientHeight > 0) {
+    const RECT minimum = OuterRectForClient(state.minClientWidth, state.minClientHeight);
+    info->ptMinTrackSize.x = minimum.right - minimum.left;
+    info->ptMinTrackSize.y = minimum.bottom - minimum.top;
+  }
+  if (state.maxClientHeight > 0) {
+    const RECT maximum = OuterRectForClient(state.minClientWidth, state.maxClientHeight);
+    info->ptMaxTrackSize.y = maximum.bottom - maximum.top;
+    info->ptMaxSize.y = info->ptMaxTrackSize.y;
+  }
+}
+
+// Messages that the main window and the panels answer alike: a panel passes
+// its children's notifications on to the main window.
+bool CommonMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(wParam, lParam);
+      result = 0;
+      return true;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      if (State().textColours.count(reinterpret_cast<HWND>(lParam)) != 0) {
+        result = OnControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        return true;
+      }
+      return false;
+    case WM_SETCURSOR:
+      if (OnSetCursor(reinterpret_cast<HWND>(wParam))) {
+        result = TRUE;
+        return true;
+      }
+      return false;
+    case WM_DROPFILES:
+      // Sent rather than posted: the drop still becomes an event.
+      QueueOwnEvent(DroppedFilesEvent(reinterpret_cast<HDROP>(wParam)));
+      result = 0;
+      return true;
+    default:
+      (void)window;
+      return false;
+  }
+}
+
+LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (CommonMessage(window, message, wParam, lParam, result)) return result;
+  ToolkitState& state = State();
+  switch (message) {
+    case WM_CLOSE: {
+      Event event;
+      event.type = EventType::kClose;
+      QueueOwnEvent(event);
+      return 0;
+    }
+    case WM_SIZE:
+      if (wParam != SIZE_MINIMIZED) {
+        Event event;
+        event.type = EventType::kSized;
+        QueueOwnEvent(event);
+      }
+      return 0;
+    case WM_GETMINMAXINFO:
+      OnMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
+      return 0;
+    case WM_ACTIVATE:
+      // Give the focus back to the control that had it, as a dialog does.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window, focus)) state.focusBeforeDeactivation = focus;
+      } else if (state.focusBeforeDeactivation != nullptr && IsWindow(state.focusBeforeDeactivation)) {
+        SetFocus(state.focusBeforeDeactivation);
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK PanelProcedure(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND || message == WM_DROPFILES) {
+    return SendMessageW(State().window, message, wParam, lParam);
+  }
+  LRESULT result = 0;
+  if (CommonMessage(panel, message, wParam, lParam, result)) return result;
+  return DefWindowProcW(panel, message, wParam, lParam);
+}
+
+}  // namespace
+
+bool RegisterWindowClasses() {
+  ToolkitState& state = State();
+  WNDCLASSEXW main = {};
+  main.cbSize = sizeof main;
+  main.lpfnWndProc = MainWindowProcedure;
+  main.hInstance = state.instance;
+  main.hIcon = LoadIconW(state.instance, MAKEINTRESOURCEW(kIconResource));
+  main.hIconSm = static_cast<HICON>(LoadImageW(state.instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  main.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  main.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  main.lpszClassName = kWindowClass;
+  if (RegisterClassExW(&main) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+
+  WNDCLASSEXW panel = {};
+  panel.cbSize = sizeof panel;
+  panel.lpfnWndProc = PanelProcedure;
+  panel.hInstance = state.instance;
+  panel.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  panel.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  panel.lpszClassName = kPanelClass;
+  return RegisterClassExW(&panel) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+const wchar_t* PanelClassName() { return kPanelClass; }
+
+}  // namespace win32
+
+using win32::State;
+
+bool InitialiseToolkit() {
+  win32::ToolkitState& state = State();
+  state.instance = GetModuleHandleW(nullptr);
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  // The folder requester and the shell need a single-threaded apartment on this thread.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  state.comInitialised = SUCCEEDED(com);
+  return win32::RegisterWindowClasses();
+}
+
+WindowHandle FindTopLevelWindow(const Text& title) {
+  return reinterpret_cast<WindowHandle>(FindWindowW(nullptr, win32::Wide(title)));
+}
+
+void RestoreAndRaise(WindowHandle window) {
+  const HWND handle = reinterpret_cast<HWND>(window);
+  if (handle == nullptr) return;
+  ShowWindow(handle, SW_RESTORE);
+  SetForegroundWindow(handle);
+}
+
+Size OuterSizeForClient(int clientWidth, int clientHeight) {
+  const RECT rect = win32::OuterRectForClient(clientWidth, clientHeight);
+  return Size{rect.right - rect.left, rect.bottom - rect.top};
+}
+
+Size PrimaryScreenSize() { return Size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+bool OpenMainWindow(const WindowSpec& spec) {
+  win32::ToolkitState& state = State();
+  if (state.window != nullptr) return false;
+  const Size outer = OuterSizeForClient(spec.clientWidth, spec.clientHeight);
+  state.window = CreateWindowExW(win32::kMainExStyle, win32::kWindowClass, win32::Wide(spec.title), win32::kMainStyle,
+                                 spec.outerPosition.x, spec.outerPosition.y, outer.width, outer.height, nullptr,
+                                 nullptr, state.instance, nullptr);
+  if (state.window == nullptr) return false;
+  state.tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, state.window, nullptr,
+                                   state.instance, nullptr);
+  return true;
+}
+
+void AcceptDroppedFiles() {
+  if (State().window != nullptr) DragAcceptFiles(State().window, TRUE);
+}
+
+void SetClientSizeBounds(int minWidth, int minHeight, int maxHeight) {
+  win32::ToolkitState& state = State();
+  state.minClientWidth = minWidth;
+  state.minClientHeight = minHeight;
+  state.maxClientHeight = maxHeight;
+}
+
+int ClientWidth() {
+  RECT rect = {};
+  if (State().window == nullptr || !GetClientRect(State().window, &rect)) return 0;
+  return rect.right - rect.left;
+}
+
+int ClientHeight() {
+  RECT rect = {};
+  if (State().window == nullptr || !GetClientRect(State().window, &rect)) return 0;
+  return rect.bottom - rect.top;
+}
+
+Point OuterPosition() {
+  RECT rect = {};
+  if (State().window == nullptr || !GetWindowRect(State().window, &rect)) return Point{};
+  return Point{rect.left, rect.top};
+}
+
+WindowState GetWindowState() {
+  const HWND window = State().window;
+  if (window != nullptr && IsIconic(window)) return WindowState::kMinimised;
+  if (window != nullptr && IsZoomed(window)) return WindowState::kMaximised;
+  return WindowState::kNormal;
+}
+
+void SetClientHeight(int height) {
+  const HWND window = State().window;
+  if (window == nullptr) return;
+  const Size outer = OuterSizeForClient(ClientWidth(), height);
+  SetWindowPos(window, nullptr, 0, 0, outer.width, outer.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ShowMainWindow() {
+  const HWND window = State().window;
+  if (window == nullptr) return;
+  ShowWindow(window, SW_SHOWNORMAL);
+  UpdateWindow(window);
+  SetForegroundWindow(window);
+}
+
+void MakeTopmost() {
+  if (State().window != nullptr) {
+    SetWindowPos(State().window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
+
+void ReleaseToolkit() {
+  win32::ToolkitState& state = State();
+  if (state.window != nullptr) DestroyWindow(state.window);  // its controls and the tooltips go with it
+  if (state.accelerators != nullptr) DestroyAcceleratorTable(state.accelerators);
+  for (HMENU menu : state.menus) {
+    if (menu != nullptr) DestroyMenu(menu);
+  }
+  for (HFONT& font : state.fonts) {
+    if (font != nullptr) DeleteObject(font);
+    font = nullptr;
+  }
+  const bool com = state.comInitialised;
+  const HINSTANCE instance = state.instance;
+  state = win32::ToolkitState();
+  state.instance = instance;
+  if (com) CoUninitialize();
+}
+
+}  // namespace quillbox::toolkit

@@ -1,0 +1,492 @@
+// End-to-end tests of the real quillbox.exe under Wine (or Windows): each test
+// gives a copy of the program a fresh folder, starts it, finds its window by
+// the title "Quillbox ", drives it with the messages a user's input causes,
+// and checks what it left on disk.
+//
+// Environment: QUILLBOX_EXE (the program), QUILLBOX_DROP_HELPER (drop_helper.dll),
+// QUILLBOX_SCREENSHOTS (folder for the screenshots; optional). The Windows
+// 7-Zip is found as the program finds it: HKCU\Software\7-ZIP, value "path".
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPlacesCombo = 2, kPlaceButton = 3, kNameField = 5, kActionButton = 7, kSettingsToggle = 11;
+constexpr wchar_t kTitle[] = L"Quillbox ";
+const std::string kEmptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+const std::string kUtf8Mark = "\xEF\xBB\xBF";
+
+std::wstring Environment(const wchar_t* name) {
+  const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+  if (size == 0) return std::wstring();
+  std::wstring value(size, L'\0');
+  value.resize(GetEnvironmentVariableW(name, value.data(), size));
+  return value;
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string Utf8(const std::wstring& text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+  return bytes;
+}
+
+template <typename Condition>
+bool WaitFor(Condition condition, int milliseconds = 20000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return condition();
+}
+
+// Runs a program hidden and returns its standard output; empty when it failed.
+std::string RunForOutput(const std::wstring& commandLine) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return std::string();
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW start = {};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdOutput = writeEnd;
+  start.hStdError = writeEnd;
+  PROCESS_INFORMATION process = {};
+  std::wstring line = commandLine;
+  const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                                      &start, &process);
+  CloseHandle(writeEnd);
+  std::string output;
+  if (started) {
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) output.append(buffer, got);
+    WaitForSingleObject(process.hProcess, 30000);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+  }
+  CloseHandle(readEnd);
+  return output;
+}
+
+// The 7-Zip the program finds: the folder in HKCU\Software\7-ZIP "path".
+std::wstring RegisteredPacker() {
+  wchar_t folder[1024] = {};
+  DWORD size = sizeof folder;
+  if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\7-ZIP", L"path", RRF_RT_REG_SZ, nullptr, folder, &size) != ERROR_SUCCESS) {
+    return std::wstring();
+  }
+  std::wstring path = folder;
+  if (!path.empty() && path.back() != L'\\') path += L'\\';
+  return path + L"7z.exe";
+}
+
+// One copy of the program in a folder of its own, with its settings beside it.
+class Quillbox {
+ public:
+  explicit Quillbox(const fs::path& folder) : folder_(folder) {
+    fs::create_directories(folder_);
+    fs::copy_file(Environment(L"QUILLBOX_EXE"), Program(), fs::copy_options::overwrite_existing);
+  }
+  ~Quillbox() {
+    for (PROCESS_INFORMATION& process : started_) {
+      if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 1);
+      CloseHandle(process.hProcess);
+      CloseHandle(process.hThread);
+    }
+  }
+  Quillbox(const Quillbox&) = delete;
+  Quillbox& operator=(const Quillbox&) = delete;
+
+  fs::path Program() const { return folder_ / "quillbox.exe"; }
+  fs::path Settings() const { return folder_ / "Quillbox.ini"; }
+
+  // Starts it with the command-line parameters; the index of the start.
+  int Start(const std::vector<fs::path>& parameters = {}) {
+    std::wstring line = L"\"" + Program().wstring() + L"\"";
+    for (const fs::path& parameter : parameters) line += L" \"" + parameter.wstring() + L"\"";
+    STARTUPINFOW start = {};
+    start.cb = sizeof start;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder_.wstring().c_str(), &start,
+                        &process)) {
+      ADD_FAILURE() << "cannot start quillbox.exe: error " << GetLastError();
+      return -1;
+    }
+    started_.push_back(process);
+    return static_cast<int>(started_.size()) - 1;
+  }
+
+  // The window of the start, found by its title as a second start finds it.
+  HWND Window(int start = 0) {
+    HWND found = nullptr;
+    WaitFor([&] {
+      found = FindWindowW(nullptr, kTitle);
+      DWORD owner = 0;
+      if (found != nullptr) GetWindowThreadProcessId(found, &owner);
+      return found != nullptr && owner == started_[static_cast<std::size_t>(start)].dwProcessId && IsWindowVisible(found);
+    });
+    // Input only once the start-up is over and the program waits for events.
+    if (found != nullptr) WaitForInputIdle(started_[static_cast<std::size_t>(start)].hProcess, 10000);
+    return found;
+  }
+
+  // The exit code once it has ended; -1 when it is still running.
+  int ExitCode(int start = 0, int milliseconds = 30000) {
+    const HANDLE process = started_[static_cast<std::size_t>(start)].hProcess;
+    if (WaitForSingleObject(process, static_cast<DWORD>(milliseconds)) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    return static_cast<int>(code);
+  }
+
+  HANDLE Process(int start = 0) const { return started_[static_cast<std::size_t>(start)].hProcess; }
+
+ private:
+  fs::path folder_;
+  std::vector<PROCESS_INFORMATION> started_;
+};
+
+HWND Control(HWND window, int number) {
+  HWND control = GetDlgItem(window, number);
+  for (int panel : {12, 13, 14}) {
+    if (control == nullptr) control = GetDlgItem(GetDlgItem(window, panel), number);
+  }
+  return control;
+}
+
+// A message to the program's window that gives up rather than hang the
+// tests when the program does not answer; -1 then.
+LRESULT Ask(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(control, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result)) {
+    ADD_FAILURE() << "the program does not answer message " << message;
+    return -1;
+  }
+  return static_cast<LRESULT>(result);
+}
+
+// The place the drop-down list shows: its selected item.
+std::wstring SelectedPlace(HWND window) {
+  const HWND combo = Control(window, kPlacesCombo);
+  const LRESULT selected = Ask(combo, CB_GETCURSEL, 0, 0);
+  if (selected < 0) return std::wstring();
+  const LRESULT length = Ask(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0);
+  if (length <= 0) return std::wstring();
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  Ask(combo, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+void PostKey(HWND control, WPARAM key) {
+  PostMessageW(control, WM_KEYDOWN, key, 1);
+  PostMessageW(control, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+}
+
+void Click(HWND control) {
+  PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+}
+
+// A name in the name field: the edit control reports the change as typing would.
+void SetName(HWND window, const std::wstring& name) {
+  Ask(Control(window, kNameField), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+}
+
+int ClientHeight(HWND window) {
+  RECT rect = {};
+  GetClientRect(window, &rect);
+  return rect.bottom;
+}
+
+// A drop as the shell makes one: the DROPFILES block must live in the target
+// process, so drop_helper.dll is loaded there and builds and posts it.
+bool DropFiles(HANDLE process, HWND target, const std::vector<fs::path>& paths) {
+  const std::wstring helper = Environment(L"QUILLBOX_DROP_HELPER");
+  const HMODULE local = LoadLibraryW(helper.c_str());
+  if (local == nullptr) return false;
+  const auto deliver = reinterpret_cast<std::uintptr_t>(GetProcAddress(local, "DeliverDrop"));
+  const std::uintptr_t offset = deliver - reinterpret_cast<std::uintptr_t>(local);
+
+  auto remoteCall = [&](LPTHREAD_START_ROUTINE routine, const void* data, std::size_t bytes) -> DWORD {
+    void* remote = VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (remote == nullptr || !WriteProcessMemory(process, remote, data, bytes, nullptr)) return 0xFFFFFFFF;
+    HANDLE thread = CreateRemoteThread(process, nullptr, 0, routine, remote, 0, nullptr);
+    if (thread == nullptr) return 0xFFFFFFFF;
+    WaitForSingleObject(thread, 10000);
+    DWORD code = 0xFFFFFFFF;
+    GetExitCodeThread(thread, &code);
+    CloseHandle(thread);
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    return code;
+  };
+
+  // kernel32 lies at the same address in every process of the session.
+  const auto loadLibrary = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
+  if (remoteCall(loadLibrary, helper.c_str(), (helper.size() + 1) * sizeof(wchar_t)) == 0) return false;
+
+  std::uintptr_t remoteBase = 0;
+  HANDLE modules = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, GetProcessId(process));
+  MODULEENTRY32W module = {};
+  module.dwSize = sizeof module;
+  for (BOOL more = Module32FirstW(modules, &module); more; more = Module32NextW(modules, &module)) {
+    if (_wcsicmp(module.szModule, fs::path(helper).filename().c_str()) == 0) {
+      remoteBase = reinterpret_cast<std::uintptr_t>(module.modBaseAddr);
+    }
+  }
+  CloseHandle(modules);
+  if (remoteBase == 0) return false;
+
+  // The request: target window, drop point, the paths double-null-terminated.
+  std::vector<unsigned char> request(sizeof(HWND) + sizeof(POINT));
+  std::memcpy(request.data(), &target, sizeof(HWND));
+  const POINT point = {10, 10};
+  std::memcpy(request.data() + sizeof(HWND), &point, sizeof(POINT));
+  for (const fs::path& path : paths) {
+    const std::wstring wide = path.wstring();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(wide.c_str());
+    request.insert(request.end(), bytes, bytes + (wide.size() + 1) * sizeof(wchar_t));
+  }
+  request.insert(request.end(), sizeof(wchar_t) * 2, 0);
+  const auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(remoteBase + offset);
+  return remoteCall(routine, request.data(), request.size()) == 0;
+}
+
+// The window as it stands on the screen, as a BMP file.
+void Screenshot(HWND window, const std::string& name) {
+  const std::wstring folder = Environment(L"QUILLBOX_SCREENSHOTS");
+  if (folder.empty()) return;
+  SetCursorPos(0, 0);  // no tooltip over the gadgets
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  RECT rect = {};
+  GetWindowRect(window, &rect);
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  GdiFlush();
+  const DWORD rowBytes = static_cast<DWORD>((width * 3 + 3) & ~3);
+  BITMAPFILEHEADER file = {};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+  file.bfSize = file.bfOffBits + rowBytes * static_cast<DWORD>(height);
+  std::ofstream out(fs::path(folder) / (name + ".bmp"), std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&file), sizeof file);
+  out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+  out.write(static_cast<const char*>(bits), static_cast<std::streamsize>(rowBytes) * height);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+}
+
+bool MenuIsOpen() {
+  HWND menu = FindWindowW(L"#32768", nullptr);
+  return menu != nullptr && IsWindowVisible(menu);
+}
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(Environment(L"QUILLBOX_EXE").empty()) << "QUILLBOX_EXE names the program under test";
+    wchar_t temp[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, temp);
+    root_ = fs::path(temp) / ("quillbox-e2e-" + std::to_string(GetCurrentProcessId()) + "-" +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    ASSERT_EQ(FindWindowW(nullptr, kTitle), nullptr) << "another Quillbox window is open";
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  // Settings beside the program with this place as the only kept one, and
+  // the Windows 7-Zip as the viewer: it reads the archive and ends, where the
+  // shell's default action would have no program for a .zip under Wine.
+  static void KeepPlace(Quillbox& quillbox, const fs::path& place) {
+    WriteBytes(quillbox.Settings(), kUtf8Mark + "[Viewer]\r\nSelected=2\r\nZipViewer=" + Utf8(RegisteredPacker()) +
+                                        "\r\n[MRU]\r\nmru1=" + Utf8(place.wstring()) + "\\\r\n");
+  }
+
+  fs::path root_;
+};
+
+TEST_F(EndToEnd, PacksTwoFilesIntoANewZipWithTheWindows7Zip) {
+  const std::wstring packer = RegisteredPacker();
+  ASSERT_TRUE(fs::exists(packer)) << "HKCU\\Software\\7-ZIP path names no 7z.exe";
+  const fs::path out = root_ / "out";
+  fs::create_directories(out);
+  const fs::path first = root_ / "files" / "first file.txt", second = root_ / "files" / "second.txt";
+  WriteBytes(first, "the first file\r\n");
+  WriteBytes(second, "the second file\r\n");
+  Quillbox quillbox(root_ / "program");
+  KeepPlace(quillbox, out);
+
+  quillbox.Start({first, second});
+  const HWND window = quillbox.Window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(SelectedPlace(window), out.wstring() + L"\\");
+  SetName(window, L"packed.zip");
+  PostKey(Control(window, kNameField), VK_RETURN);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+
+  const fs::path archive = out / "packed.zip";
+  ASSERT_TRUE(fs::exists(archive));
+  const std::string listing = RunForOutput(L"\"" + packer + L"\" l \"" + archive.wstring() + L"\"");
+  EXPECT_NE(listing.find("first file.txt"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("second.txt"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("2 files"), std::string::npos) << listing;
+}
+
+TEST_F(EndToEnd, CreatesAnEmptyZipWhenStartedWithoutParameters) {
+  const fs::path out = root_ / "out";
+  fs::create_directories(out);
+  Quillbox quillbox(root_ / "program");
+  KeepPlace(quillbox, out);
+  quillbox.Start();
+  const HWND window = quillbox.Window();
+  ASSERT_NE(window, nullptr);
+  SetName(window, L"empty.zip");
+  PostKey(Control(window, kNameField), VK_RETURN);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+  EXPECT_EQ(ReadBytes(out / "empty.zip"), kEmptyZip);
+}
+
+TEST_F(EndToEnd, ASecondStartRaisesTheFirstAndEnds) {
+  const fs::path file = root_ / "second start.txt";
+  WriteBytes(file, "data");
+  Quillbox quillbox(root_ / "program");
+  quillbox.Start();
+  const HWND window = quillbox.Window();
+  ASSERT_NE(window, nullptr);
+  ShowWindow(window, SW_MINIMIZE);
+  ASSERT_TRUE(WaitFor([&] { return IsIconic(window) != 0; }));
+  const std::string settingsBefore = ReadBytes(quillbox.Settings());
+
+  const int second = quillbox.Start({file});
+  EXPECT_EQ(quillbox.ExitCode(second), 0);
+  EXPECT_TRUE(WaitFor([&] { return IsIconic(window) == 0; }, 5000)) << "the first window was not restored";
+  EXPECT_EQ(quillbox.ExitCode(0, 0), -1) << "the first instance must still run";
+  EXPECT_EQ(ReadBytes(quillbox.Settings()), settingsBefore);
+
+  PostKey(Control(window, kNameField), VK_ESCAPE);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+}
+
+TEST_F(EndToEnd, EscapeEndsTheProgramAndSavesItsSettings) {
+  Quillbox quillbox(root_ / "program");
+  ASSERT_FALSE(fs::exists(quillbox.Settings()));
+  quillbox.Start();
+  const HWND window = quillbox.Window();
+  ASSERT_NE(window, nullptr);
+  PostKey(Control(window, kPlaceButton), VK_ESCAPE);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+  const std::string settings = ReadBytes(quillbox.Settings());
+  EXPECT_EQ(settings.compare(0, kUtf8Mark.size(), kUtf8Mark), 0) << settings;
+  EXPECT_NE(settings.find("[Main]"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("Width=380"), std::string::npos) << settings;
+}
+
+TEST_F(EndToEnd, ADroppedArchiveMakesItsFolderThePlace) {
+  const fs::path drops = root_ / "dropped here";
+  WriteBytes(drops / "old.zip", kEmptyZip);
+  WriteBytes(root_ / "ignored.txt", "second item of the drop");
+  Quillbox quillbox(root_ / "program");
+  quillbox.Start();
+  const HWND window = quillbox.Window();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(DropFiles(quillbox.Process(), Control(window, kNameField), {drops / "old.zip", root_ / "ignored.txt"}));
+  EXPECT_TRUE(WaitFor([&] { return SelectedPlace(window) == drops.wstring() + L"\\"; }, 5000))
+      << Utf8(SelectedPlace(window));
+  PostKey(Control(window, kNameField), VK_ESCAPE);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+}
+
+TEST_F(EndToEnd, RightClickOnThePlacesComboOpensThePlaceMenuAndNowhereElse) {
+  Quillbox quillbox(root_ / "program");
+  KeepPlace(quillbox, root_);
+  quillbox.Start();
+  const HWND window = quillbox.Window();
+  ASSERT_NE(window, nullptr);
+  struct Case {
+    int gadget;
+    bool opens;
+  };
+  for (const Case& c : {Case{kPlaceButton, false}, Case{kPlacesCombo, true}}) {
+    SCOPED_TRACE(c.gadget);
+    const HWND control = Control(window, c.gadget);
+    RECT rect = {};
+    GetWindowRect(control, &rect);
+    SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    PostMessageW(control, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+    PostMessageW(control, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(WaitFor(MenuIsOpen, c.opens ? 5000 : 1000), c.opens);
+    if (MenuIsOpen()) {
+      PostKey(FindWindowW(L"#32768", nullptr), VK_ESCAPE);
+      EXPECT_TRUE(WaitFor([] { return !MenuIsOpen(); }, 5000));
+    }
+  }
+  PostKey(Control(window, kNameField), VK_ESCAPE);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+}
+
+TEST_F(EndToEnd, TheSettingsToggleExpandsAndCollapsesTheWindow) {
+  Quillbox quillbox(root_ / "program");
+  quillbox.Start();
+  const HWND window = quillbox.Window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(ClientHeight(window), 125);
+  Screenshot(window, "quillbox-collapsed");
+  Click(Control(window, kSettingsToggle));
+  EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == 258; }, 5000)) << ClientHeight(window);
+  Screenshot(window, "quillbox-expanded");
+  Click(Control(window, kSettingsToggle));
+  EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == 125; }, 5000)) << ClientHeight(window);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,411 @@
+// The Win32 toolkit with real controls and real system messages: which
+// messages become which events, and which do not.
+//
+// Each test posts the messages a user's action would cause, then a marker
+// (a menu command no gadget uses) and collects the events up to the marker.
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <commctrl.h>
+#undef CreateFont  // the toolkit's own operation of that name
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/system.h"
+#include "platform/toolkit.h"
+
+namespace tk = quillbox::toolkit;
+using quillbox::Text;
+
+namespace {
+
+constexpr int kMarker = 999;
+constexpr int kPlaceButton = 3, kPlacesCombo = 2, kKeepCheck = 4, kNameField = 5, kActionButton = 7;
+constexpr int kToggle = 11, kCommandPanel = 12, kLocateButton = 17, kViewerPanel = 13;
+constexpr int kDefaultOption = 18, kExplorerOption = 19, kOtherOption = 20, kCaption = 1000;
+
+struct Seen {
+  tk::EventType type;
+  int gadget;
+  int kind;
+  int id;
+  bool operator==(const Seen& other) const {
+    return type == other.type && gadget == other.gadget && kind == other.kind && id == other.id;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const Seen& seen) {
+  return out << "{type " << static_cast<int>(seen.type) << ", gadget " << seen.gadget << ", kind " << seen.kind
+             << ", id " << seen.id << "}";
+}
+
+Seen GadgetSeen(int gadget, int kind) { return {tk::EventType::kGadget, gadget, kind, 0}; }
+Seen MenuSeen(int id) { return {tk::EventType::kMenu, 0, 0, id}; }
+Seen TypeSeen(tk::EventType type, int gadget = 0) { return {type, gadget, 0, 0}; }
+
+const Text kTitle = u"Quillbox toolkit test ";
+
+class ToolkitTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(tk::InitialiseToolkit());
+    tk::CreateFont(tk::FontRole::kNormal, u"MS Shell Dlg 2", 8, false);
+    tk::CreateFont(tk::FontRole::kBold, u"MS Shell Dlg 2", 8, true);
+    tk::CreateFont(tk::FontRole::kSymbol, u"Marlett", 9, false);
+    ASSERT_TRUE(tk::OpenMainWindow({kTitle, 380, 125, {40, 40}}));
+    tk::AcceptDroppedFiles();
+    tk::SetDefaultFont(tk::FontRole::kNormal);
+    using K = tk::GadgetKind;
+    const tk::GadgetSpec gadgets[] = {
+        {kPlaceButton, K::kButton, 0, 10, 15, 60, 24, u"Place"},
+        {kPlacesCombo, K::kDropDownList, 0, 75, 15, 295, 24, u""},
+        {kKeepCheck, K::kCheckBox, 0, 75, 40, 147, 22, u" Keep"},
+        {kCaption, K::kCentredText, 0, 10, 71, 60, 22, u"Name"},
+        {kNameField, K::kStringField, 0, 75, 68, 122, 24, u".zip"},
+        {kActionButton, K::kButton, 0, 222, 68, 147, 24, u"Create"},
+        {kToggle, K::kClickableText, 0, 0, 110, 50, 15, u"u"},
+        {kCommandPanel, K::kPanel, 0, 10, 132, 360, 28, u""},
+        {kLocateButton, K::kButton, kCommandPanel, 338, 3, 20, 22, u"4"},
+        {kViewerPanel, K::kPanel, 0, 10, 161, 360, 28, u""},
+        {kDefaultOption, K::kOptionButton, kViewerPanel, 95, 5, 70, 22, u"Default"},
+        {kExplorerOption, K::kOptionButton, kViewerPanel, 170, 5, 70, 22, u"Explorer"},
+        {kOtherOption, K::kOptionButton, kViewerPanel, 245, 5, 70, 22, u"Other.."},
+    };
+    for (const tk::GadgetSpec& spec : gadgets) tk::CreateGadget(spec);
+    tk::SetGadgetFont(kToggle, tk::FontRole::kSymbol);
+    tk::SetClientSizeBounds(380, 125, 258);
+    tk::AddShortcut(tk::Key::kReturn, 7);
+    tk::AddShortcut(tk::Key::kEscape, 8);
+    tk::ShowMainWindow();
+    tk::SetHandCursor(kToggle);
+  }
+  static void TearDownTestSuite() { tk::ReleaseToolkit(); }
+
+  void SetUp() override {
+    ASSERT_NE(Window(), nullptr);
+    tk::SetClientHeight(125);
+    tk::ClearList(kPlacesCombo);
+    for (const char16_t* item : {u"C:\\one\\", u"C:\\two\\", u"C:\\three\\"}) tk::AppendListItem(kPlacesCombo, item);
+    tk::SelectListItem(kPlacesCombo, 0);
+    SetFocus(Control(kPlaceButton));
+    Collect();  // whatever the set-up itself raised
+  }
+
+  static HWND Window() { return reinterpret_cast<HWND>(tk::FindTopLevelWindow(kTitle)); }
+  static HWND Control(int gadget) {
+    HWND handle = GetDlgItem(Window(), gadget);
+    for (int panel : {kCommandPanel, kViewerPanel}) {
+      if (handle == nullptr) handle = GetDlgItem(GetDlgItem(Window(), panel), gadget);
+    }
+    return handle;
+  }
+
+  // The events up to the marker, posted behind whatever the test posted.
+  static std::vector<Seen> Collect(std::vector<tk::Event>* all = nullptr) {
+    PostMessageW(Window(), WM_COMMAND, MAKEWPARAM(kMarker, 0), 0);
+    std::vector<Seen> seen;
+    for (int guard = 0; guard < 1000; ++guard) {
+      tk::Event event = tk::WaitEvent();
+      if (event.type == tk::EventType::kMenu && event.id == kMarker) break;
+      seen.push_back({event.type, event.gadget, event.kind, event.id});
+      if (all) all->push_back(event);
+    }
+    return seen;
+  }
+
+  static void PostKey(HWND target, WPARAM key) {
+    PostMessageW(target, WM_KEYDOWN, key, 1);
+    PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+  }
+
+  static void PostClick(HWND target, bool twice = false) {
+    const LPARAM at = MAKELPARAM(4, 4);
+    PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(target, WM_LBUTTONUP, 0, at);
+    if (twice) {
+      PostMessageW(target, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+      PostMessageW(target, WM_LBUTTONUP, 0, at);
+    }
+  }
+};
+
+TEST_F(ToolkitTest, ReturnAndEscapeAreShortcutsWhateverHasTheFocus) {
+  struct Case {
+    int focus;
+    WPARAM key;
+    int id;
+  };
+  const Case cases[] = {
+      {kNameField, VK_RETURN, 7}, {kPlacesCombo, VK_RETURN, 7}, {kPlaceButton, VK_RETURN, 7},
+      {kLocateButton, VK_RETURN, 7}, {kNameField, VK_ESCAPE, 8}, {kKeepCheck, VK_ESCAPE, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.focus);
+    SetFocus(Control(c.focus));
+    Collect();
+    PostKey(GetFocus(), c.key);
+    EXPECT_EQ(Collect(), std::vector<Seen>{MenuSeen(c.id)});
+  }
+}
+
+TEST_F(ToolkitTest, TypingIntoTheStringFieldReportsTheChangeOnly) {
+  SetFocus(Control(kNameField));
+  Collect();
+  PostMessageW(Control(kNameField), WM_CHAR, L'a', 1);
+  // EN_UPDATE and EN_CHANGE come from the one message: only the last is an event.
+  EXPECT_EQ(Collect(), std::vector<Seen>{GadgetSeen(kNameField, tk::kKindTextChanged)});
+  EXPECT_NE(tk::GadgetText(kNameField).find(u'a'), Text::npos);
+}
+
+TEST_F(ToolkitTest, ChangesTheProgramMakesRaiseNoEvent) {
+  tk::SetGadgetText(kNameField, u"archive.zip");
+  tk::ClearList(kPlacesCombo);
+  tk::AppendListItem(kPlacesCombo, u"C:\\four\\");
+  tk::AppendListItem(kPlacesCombo, u"C:\\five\\");
+  tk::SelectListItem(kPlacesCombo, 1);
+  tk::SetCheck(kKeepCheck, true);
+  tk::SetCheck(kExplorerOption, true);
+  tk::EnableGadget(kActionButton, false);
+  tk::EnableGadget(kActionButton, true);
+  tk::MoveGadget(kNameField, tk::kUnchanged, tk::kUnchanged, 150, tk::kUnchanged);
+  EXPECT_EQ(Collect(), std::vector<Seen>{});
+  EXPECT_EQ(tk::GadgetText(kNameField), u"archive.zip");
+  EXPECT_EQ(tk::SelectedListItem(kPlacesCombo), 1);
+  EXPECT_TRUE(tk::IsChecked(kKeepCheck));
+}
+
+TEST_F(ToolkitTest, FocusMovesOfTheStringFieldRaiseItsFocusKinds) {
+  tk::FocusGadget(kNameField);
+  EXPECT_EQ(Collect(), (std::vector<Seen>{GadgetSeen(kNameField, tk::kKindFocusGained),
+                                          GadgetSeen(kNameField, tk::kKindOwnFocusGained)}));
+  tk::FocusGadget(kPlaceButton);
+  EXPECT_EQ(Collect(), (std::vector<Seen>{GadgetSeen(kNameField, tk::kKindFocusLost),
+                                          GadgetSeen(kNameField, tk::kKindOwnFocusLost)}));
+}
+
+TEST_F(ToolkitTest, TheDropDownListReportsOnlyAChangeOfSelection) {
+  SetFocus(Control(kPlacesCombo));
+  Collect();  // its focus notifications are swallowed
+  PostKey(Control(kPlacesCombo), VK_DOWN);
+  EXPECT_EQ(Collect(), std::vector<Seen>{GadgetSeen(kPlacesCombo, tk::kKindSelectionChanged)});
+  EXPECT_EQ(tk::SelectedListItem(kPlacesCombo), 1);
+}
+
+TEST_F(ToolkitTest, ClosedDropDownListIsTwentyFourPixelsHigh) {
+  tk::Rect rect = tk::GadgetScreenRect(kPlacesCombo);
+  EXPECT_EQ(rect.bottom - rect.top, 24);
+  tk::MoveGadget(kPlacesCombo, tk::kUnchanged, tk::kUnchanged, 200, 24);
+  rect = tk::GadgetScreenRect(kPlacesCombo);
+  EXPECT_EQ(rect.bottom - rect.top, 24);
+  EXPECT_EQ(rect.right - rect.left, 200);
+  tk::MoveGadget(kPlacesCombo, tk::kUnchanged, tk::kUnchanged, 295, 24);
+}
+
+TEST_F(ToolkitTest, ClicksAreReportedByTheGadgetsThatTakeThem) {
+  struct Case {
+    int gadget;
+    bool twice;
+    std::vector<Seen> expected;
+  };
+  const Case cases[] = {
+      {kPlaceButton, false, {GadgetSeen(kPlaceButton, tk::kKindClicked)}},
+      {kKeepCheck, false, {GadgetSeen(kKeepCheck, tk::kKindClicked)}},
+      {kLocateButton, false, {GadgetSeen(kLocateButton, tk::kKindClicked)}},
+      {kOtherOption, false, {GadgetSeen(kOtherOption, tk::kKindClicked)}},
+      {kToggle, false, {GadgetSeen(kToggle, tk::kKindClicked)}},
+      {kToggle, true, {GadgetSeen(kToggle, tk::kKindClicked), GadgetSeen(kToggle, tk::kKindDoubleClicked)}},
+      {kCaption, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gadget);
+    PostClick(Control(c.gadget), c.twice);
+    EXPECT_EQ(Collect(), c.expected);
+  }
+}
+
+TEST_F(ToolkitTest, OptionButtonsOfOnePanelFormOneGroup) {
+  tk::SetCheck(kDefaultOption, true);
+  PostClick(Control(kExplorerOption));
+  Collect();
+  EXPECT_FALSE(tk::IsChecked(kDefaultOption));
+  EXPECT_TRUE(tk::IsChecked(kExplorerOption));
+  EXPECT_FALSE(tk::IsChecked(kOtherOption));
+}
+
+TEST_F(ToolkitTest, CheckBoxTogglesItself) {
+  tk::SetCheck(kKeepCheck, false);
+  PostClick(Control(kKeepCheck));
+  Collect();
+  EXPECT_TRUE(tk::IsChecked(kKeepCheck));
+  PostClick(Control(kKeepCheck));
+  Collect();
+  EXPECT_FALSE(tk::IsChecked(kKeepCheck));
+}
+
+TEST_F(ToolkitTest, CloseRequestLeavesTheWindowStanding) {
+  PostMessageW(Window(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(Collect(), std::vector<Seen>{TypeSeen(tk::EventType::kClose)});
+  EXPECT_TRUE(IsWindow(Window()));
+}
+
+TEST_F(ToolkitTest, SizeEventsWaitingTogetherAreHandledOnceAndMinimisingRaisesNone) {
+  tk::SetClientHeight(258);
+  tk::SetClientHeight(200);
+  EXPECT_EQ(Collect(), std::vector<Seen>{TypeSeen(tk::EventType::kSized)});
+  ShowWindow(Window(), SW_MINIMIZE);
+  EXPECT_EQ(Collect(), std::vector<Seen>{});
+  EXPECT_EQ(tk::GetWindowState(), tk::WindowState::kMinimised);
+  ShowWindow(Window(), SW_RESTORE);
+  EXPECT_EQ(Collect(), std::vector<Seen>{TypeSeen(tk::EventType::kSized)});
+  EXPECT_EQ(tk::GetWindowState(), tk::WindowState::kNormal);
+}
+
+TEST_F(ToolkitTest, ClientHeightStaysWithinItsBoundsAndKeepsWidthAndPosition) {
+  const tk::Point before = tk::OuterPosition();
+  const int width = tk::ClientWidth();
+  struct Case {
+    int asked;
+    int expected;
+  };
+  for (const Case& c : {Case{258, 258}, Case{136, 136}, Case{400, 258}, Case{50, 125}}) {
+    tk::SetClientHeight(c.asked);
+    EXPECT_EQ(tk::ClientHeight(), c.expected) << c.asked;
+  }
+  EXPECT_EQ(tk::ClientWidth(), width);
+  EXPECT_EQ(tk::OuterPosition().x, before.x);
+  EXPECT_EQ(tk::OuterPosition().y, before.y);
+  const tk::Size outer = tk::OuterSizeForClient(380, 125);
+  RECT rect = {};
+  GetWindowRect(Window(), &rect);
+  EXPECT_EQ(rect.right - rect.left, outer.width);
+  EXPECT_EQ(rect.bottom - rect.top, outer.height);
+  Collect();
+}
+
+TEST_F(ToolkitTest, RightButtonOverAControlNamesItsGadget) {
+  struct Case {
+    HWND target;
+    Seen expected;
+  };
+  const Case cases[] = {
+      {Control(kPlacesCombo), TypeSeen(tk::EventType::kRightButtonUp, kPlacesCombo)},
+      {Control(kLocateButton), TypeSeen(tk::EventType::kRightButtonUp, kLocateButton)},
+      {Window(), TypeSeen(tk::EventType::kOther)},
+  };
+  for (const Case& c : cases) {
+    PostMessageW(c.target, WM_RBUTTONUP, 0, MAKELPARAM(3, 3));
+    EXPECT_EQ(Collect(), std::vector<Seen>{c.expected});
+  }
+}
+
+// A drop as the shell makes it: a DROPFILES block in global memory of this process.
+HDROP MakeDrop(const std::vector<std::wstring>& paths) {
+  std::size_t characters = 1;
+  for (const std::wstring& path : paths) characters += path.size() + 1;
+  const SIZE_T bytes = sizeof(DROPFILES) + characters * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  auto* names = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(drop) + sizeof(DROPFILES));
+  for (const std::wstring& path : paths) {
+    path.copy(names, path.size());
+    names += path.size() + 1;
+  }
+  GlobalUnlock(memory);
+  return static_cast<HDROP>(memory);
+}
+
+TEST_F(ToolkitTest, FilesDroppedOnTheWindowOrAnyControlArriveWholeAndInOrder) {
+  const std::wstring longPath = L"C:\\" + std::wstring(300, L'x') + L"\\archive.zip";
+  const std::vector<std::wstring> paths = {L"C:\\first folder\\", longPath, L"C:\\third.txt"};
+  for (HWND target : {Window(), Control(kNameField), Control(kLocateButton)}) {
+    PostMessageW(target, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0);
+    std::vector<tk::Event> events;
+    ASSERT_EQ(Collect(&events), std::vector<Seen>{TypeSeen(tk::EventType::kFilesDropped)});
+    ASSERT_EQ(events[0].files.size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      EXPECT_EQ(events[0].files[i], Text(reinterpret_cast<const char16_t*>(paths[i].c_str())));
+    }
+  }
+}
+
+TEST_F(ToolkitTest, TabMovesTheFocusInCreationOrderAndShiftTabBack) {
+  SetFocus(Control(kPlaceButton));
+  Collect();
+  PostKey(GetFocus(), VK_TAB);
+  Collect();
+  EXPECT_EQ(GetFocus(), Control(kPlacesCombo));
+  PostKey(GetFocus(), VK_TAB);
+  Collect();
+  EXPECT_EQ(GetFocus(), Control(kKeepCheck));
+
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = 0x80;
+  SetKeyboardState(keys);
+  PostKey(GetFocus(), VK_TAB);
+  Collect();
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
+  EXPECT_EQ(GetFocus(), Control(kPlacesCombo));
+}
+
+TEST_F(ToolkitTest, PopupMenuChoiceArrivesAsAMenuEvent) {
+  const tk::MenuHandle menu = tk::CreatePopupMenu();
+  ASSERT_NE(menu, 0);
+  tk::AppendMenuItem(menu, 9, u"Remove from list");
+  tk::AppendMenuItem(menu, 10, u"Open Explorer window");
+  EXPECT_EQ(tk::MenuItemText(menu, 10), u"Open Explorer window");
+  EXPECT_EQ(tk::MenuItemText(menu, 11), u"");
+  // The menu's own loop reads these keys: the first item, chosen.
+  PostKey(Window(), VK_DOWN);
+  PostKey(Window(), VK_RETURN);
+  // Should the menu not take them, it is closed rather than left open.
+  SetTimer(nullptr, 0, 5000, [](HWND, UINT, UINT_PTR, DWORD) { EndMenu(); });
+  tk::ShowPopupMenu(menu, tk::ClientToScreen(kPlacesCombo, {0, 24}));
+  EXPECT_EQ(Collect(), std::vector<Seen>{MenuSeen(9)});
+  tk::DestroyPopupMenu(menu);
+  EXPECT_EQ(tk::MenuItemText(menu, 10), u"");
+}
+
+TEST_F(ToolkitTest, TooltipIsReplacedBySettingItAgain) {
+  tk::SetTooltip(kPlaceButton, u"Browse");
+  tk::SetTooltip(kPlaceButton, u"Browse again");
+  HWND tips = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) {
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        if (std::wstring(name) == TOOLTIPS_CLASSW) *reinterpret_cast<HWND*>(found) = window;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&tips));
+  ASSERT_NE(tips, nullptr);
+  EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 1);
+  wchar_t text[80] = {};
+  TOOLINFOW tool = {};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = Window();
+  tool.uId = reinterpret_cast<UINT_PTR>(Control(kPlaceButton));
+  tool.lpszText = text;
+  SendMessageW(tips, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_EQ(std::wstring(text), L"Browse again");
+}
+
+TEST_F(ToolkitTest, OperationsOnGadgetsNeverCreatedDoNothing) {
+  tk::SetGadgetText(77, u"x");
+  tk::SetCheck(77, true);
+  tk::MoveGadget(77, 1, 2, 3, 4);
+  EXPECT_EQ(tk::GadgetText(77), u"");
+  EXPECT_FALSE(tk::IsChecked(77));
+  EXPECT_FALSE(tk::IsGadgetEnabled(77));
+  EXPECT_EQ(tk::SelectedListItem(77), -1);
+  EXPECT_EQ(Collect(), std::vector<Seen>{});
+}
+
+}  // namespace
