@@ -20,7 +20,8 @@ cc -O2 -o "$out/map_timer" "$here/map_timer.c" -lX11
 cc -O2 -o "$out/bare_window" "$here/bare_window.c" -lX11
 # shellcheck disable=SC2046
 cc -O2 -o "$out/gtk_window" "$here/gtk_window.c" $(pkg-config --cflags --libs gtk+-3.0)
-command -v file-roller >/dev/null || { echo "file-roller is not installed (Debian package file-roller)" >&2; exit 1; }
+# The peer is not needed by the tests, so it is not among scripts/packages.d.
+command -v file-roller >/dev/null || { echo "file-roller is not installed: apt-get install file-roller" >&2; exit 1; }
 
 source "$root/tests/e2e-linux/x_session.sh"
 trap stop_x_session EXIT
