@@ -80,6 +80,7 @@ bool OpenMainWindow(const WindowSpec& spec) {
   state.layout = layout;
   state.configuredWidth = spec.clientWidth;
   state.configuredHeight = spec.clientHeight;
+  gtk::RebuildStyle();
   gtk::ConnectWindowEvents(window);
   // Realised now, hidden: the window has its title and X window from here on.
   gtk_widget_realize(window);

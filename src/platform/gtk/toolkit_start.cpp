@@ -67,7 +67,9 @@ std::string FontRule(toolkit::FontRole role, const FontChoice& font) {
 
 void RebuildStyle() {
   State& state = Toolkit();
-  if (state.style == nullptr) return;
+  // Parsed once the window is opened: the fonts are all created by then, and
+  // each parse before would be thrown away.
+  if (state.style == nullptr || state.window == nullptr) return;
   std::string css = kLayoutRules;
   for (int role = 0; role < 3; ++role) {
     css += FontRule(static_cast<toolkit::FontRole>(role), state.fonts[role]);
@@ -91,7 +93,6 @@ bool InitialiseToolkit() {
   state.fonts[static_cast<int>(FontRole::kBold)].bold = true;
   state.fonts[static_cast<int>(FontRole::kSymbol)].pixels = 12;
   state.style = gtk_css_provider_new();
-  gtk::RebuildStyle();
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(state.style),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   state.initialised = true;
