@@ -106,7 +106,7 @@ TEST_F(ArchiveStartUpTest, TheUserNamesTheArchivePressesReturnAndTheProgramPacks
 
 TEST_F(ArchiveStartUpTest, PathsGivenRelativeToTheStartingFolderArePackedFromThere) {
   namespace at = archive_test;
-  setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), 1);
+  archive_test::SetVariable("PATH", bin + ":/usr/bin:/bin");
   const std::string place = scratch + "out/";
   std::filesystem::create_directory(place);
   WriteSettings(SettingsInConfig(), "[Viewer]\nSelected=2\nZipViewer=/bin/true\n[MRU]\nmru1=" + place + "\n");
