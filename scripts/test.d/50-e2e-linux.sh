@@ -1,0 +1,19 @@
+# End-to-end tests of the Linux program in a virtual X server (Xvfb), without
+# and with a window manager, driven as a user would. Screenshots are kept in
+# build/e2e-artefacts.
+set -euo pipefail
+cmake -S . -B build -G Ninja -DQUILLBOX_WERROR=ON
+cmake --build build --target quillbox toolkit_driver drag_source x_tool
+bash tests/e2e-linux/e2e.sh build build/e2e-artefacts
+
+# Desktop integration: what `cmake --install` puts in place, and a desktop
+# entry that desktop-file-validate accepts.
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install build --prefix "$prefix" >/dev/null
+for file in bin/quillbox share/applications/quillbox.desktop share/icons/hicolor/scalable/apps/quillbox.svg; do
+  [ -f "$prefix/$file" ] || { echo "cmake --install did not install $file"; exit 1; }
+done
+desktop-file-validate "$prefix/share/applications/quillbox.desktop"
+grep -qx 'Exec=quillbox %F' "$prefix/share/applications/quillbox.desktop"
+echo "ok   cmake --install: program, icon and desktop entry in their XDG places"

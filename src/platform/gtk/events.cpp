@@ -1,0 +1,165 @@
+// Events on GTK: the toolkit's queue, the waiting, and what the main window
+// itself reports (close, size, keys, the right button over a gadget).
+#include <gdk/gdkx.h>
+
+#include "platform/gtk/gtk_state.h"
+
+namespace quillbox::gtk {
+namespace {
+
+bool Equal(const toolkit::Event& a, const toolkit::Event& b) {
+  return a.type == b.type && a.gadget == b.gadget && a.kind == b.kind && a.id == b.id && a.files == b.files;
+}
+
+// The events that Windows passes through the toolkit's own queue.
+bool GoesThroughOwnQueue(const toolkit::Event& event) {
+  switch (event.type) {
+    case toolkit::EventType::kClose:
+    case toolkit::EventType::kSized:
+      return true;
+    case toolkit::EventType::kGadget:
+      return event.kind == toolkit::kKindSelectionChanged || event.kind == toolkit::kKindOwnFocusGained ||
+             event.kind == toolkit::kKindOwnFocusLost;
+    default:
+      return false;
+  }
+}
+
+gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer) {
+  toolkit::Event close;
+  close.type = toolkit::EventType::kClose;
+  PostEvent(close);
+  return TRUE;  // the window stays; the program decides
+}
+
+void PostSized() {
+  toolkit::Event sized;
+  sized.type = toolkit::EventType::kSized;
+  PostEvent(sized);
+}
+
+gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer) {
+  State& state = Toolkit();
+  state.pendingHeight = 0;
+  if (event->width == state.configuredWidth && event->height == state.configuredHeight) return FALSE;
+  state.configuredWidth = event->width;
+  state.configuredHeight = event->height;
+  if (!state.minimised) PostSized();
+  return FALSE;
+}
+
+gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer) {
+  State& state = Toolkit();
+  bool wasMinimised = state.minimised;
+  state.minimised = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  state.maximised = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+  if (wasMinimised && !state.minimised) PostSized();  // the restore after minimising
+  return FALSE;
+}
+
+gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
+  State& state = Toolkit();
+  constexpr guint kModifiers = GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK;
+  if ((event->state & kModifiers) != 0) return FALSE;
+  guint key = event->keyval == GDK_KEY_KP_Enter || event->keyval == GDK_KEY_ISO_Enter ? GDK_KEY_Return : event->keyval;
+  if (key == GDK_KEY_Tab || key == GDK_KEY_ISO_Left_Tab) {
+    bool backwards = key == GDK_KEY_ISO_Left_Tab || (event->state & GDK_SHIFT_MASK) != 0;
+    return MoveFocusInTabOrder(!backwards) ? TRUE : FALSE;
+  }
+  auto shortcut = state.shortcuts.find(key);
+  if (shortcut == state.shortcuts.end()) return FALSE;
+  toolkit::Event menu;
+  menu.type = toolkit::EventType::kMenu;
+  menu.id = shortcut->second;
+  PostEvent(menu);
+  return TRUE;
+}
+
+// The program's icon comes from the icon theme, whose loading would delay
+// the window; it is set once the window is up.
+gboolean SetProgramIcon(gpointer window) {
+  gtk_window_set_icon_name(GTK_WINDOW(window), "quillbox");
+  return G_SOURCE_REMOVE;
+}
+
+// Shown for the first time: without a window manager nobody else gives the
+// window the keyboard, and "shown" means "activated".
+gboolean OnMap(GtkWidget* widget, GdkEvent*, gpointer) {
+  State& state = Toolkit();
+  if (state.mappedOnce) return FALSE;
+  state.mappedOnce = true;
+  g_idle_add(SetProgramIcon, widget);
+  GdkScreen* screen = gtk_widget_get_screen(widget);
+  if (!gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"))) {
+    GdkDisplay* display = gtk_widget_get_display(widget);
+    gdk_x11_display_error_trap_push(display);
+    XSetInputFocus(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gtk_widget_get_window(widget)), RevertToParent,
+                   CurrentTime);
+    gdk_x11_display_error_trap_pop_ignored(display);
+  }
+  return FALSE;
+}
+
+// Every GDK event passes here first: the right button released over a gadget
+// is reported whichever widget takes it.
+void OnAnyEvent(GdkEvent* event, gpointer) {
+  State& state = Toolkit();
+  if (event->type == GDK_BUTTON_RELEASE && event->button.button == GDK_BUTTON_SECONDARY && state.window != nullptr) {
+    GtkWidget* widget = gtk_get_event_widget(event);
+    if (widget != nullptr && gtk_widget_get_toplevel(widget) == state.window) {
+      toolkit::Event up;
+      int gadget = GadgetOfWidget(widget);
+      up.type = gadget != 0 ? toolkit::EventType::kRightButtonUp : toolkit::EventType::kOther;
+      up.gadget = gadget;
+      PostEvent(up);
+    }
+  }
+  gtk_main_do_event(event);
+}
+
+}  // namespace
+
+void PostEvent(const toolkit::Event& event) {
+  State& state = Toolkit();
+  if (GoesThroughOwnQueue(event) && !state.queue.empty() && Equal(state.queue.back(), event)) return;
+  state.queue.push_back(event);
+}
+
+void PostGadgetEvent(int gadget, int kind) {
+  toolkit::Event event;
+  event.type = toolkit::EventType::kGadget;
+  event.gadget = gadget;
+  event.kind = kind;
+  PostEvent(event);
+}
+
+void ConnectWindowEvents(GtkWidget* window) {
+  g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), nullptr);
+  g_signal_connect(window, "configure-event", G_CALLBACK(OnConfigure), nullptr);
+  g_signal_connect(window, "window-state-event", G_CALLBACK(OnWindowState), nullptr);
+  g_signal_connect(window, "key-press-event", G_CALLBACK(OnKeyPress), nullptr);
+  g_signal_connect(window, "map-event", G_CALLBACK(OnMap), nullptr);
+  gdk_event_handler_set(OnAnyEvent, nullptr, nullptr);
+}
+
+}  // namespace quillbox::gtk
+
+namespace quillbox::toolkit {
+
+void AddShortcut(Key key, int id) {
+  gtk::Toolkit().shortcuts[key == Key::kReturn ? GDK_KEY_Return : GDK_KEY_Escape] = id;
+}
+
+Event WaitEvent() {
+  gtk::State& state = gtk::Toolkit();
+  if (!state.initialised) return Event{};
+  while (state.queue.empty()) {
+    if (state.window == nullptr) return Event{};
+    gtk_main_iteration();
+  }
+  Event event = state.queue.front();
+  state.queue.pop_front();
+  return event;
+}
+
+}  // namespace quillbox::toolkit

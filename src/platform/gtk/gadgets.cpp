@@ -1,0 +1,487 @@
+// Gadgets on GTK: every kind of the toolkit as a GTK widget at fixed pixels
+// of the main window or of a panel, addressed by its number. A change the
+// program makes itself runs with the gadget's own handlers blocked, so it
+// raises no event.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "platform/gtk/gtk_state.h"
+
+namespace quillbox::gtk {
+namespace {
+
+using toolkit::GadgetKind;
+
+gpointer NumberData(int number) { return GINT_TO_POINTER(number); }
+int NumberOf(gpointer data) { return GPOINTER_TO_INT(data); }
+
+// --- what the user does to a gadget -------------------------------------------
+
+void OnClicked(GtkButton* button, gpointer data) {
+  // Checking one option button clears the one checked before, which GTK
+  // reports as a click of that one too; only the button now checked counts.
+  if (GTK_IS_RADIO_BUTTON(button) && !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button))) return;
+  PostGadgetEvent(NumberOf(data), toolkit::kKindClicked);
+}
+
+void OnTextChanged(GtkEditable*, gpointer data) { PostGadgetEvent(NumberOf(data), toolkit::kKindTextChanged); }
+
+void OnSelectionChanged(GtkComboBox*, gpointer data) {
+  PostGadgetEvent(NumberOf(data), toolkit::kKindSelectionChanged);
+}
+
+gboolean OnFocusIn(GtkWidget*, GdkEvent*, gpointer data) {
+  PostGadgetEvent(NumberOf(data), toolkit::kKindOwnFocusGained);
+  return FALSE;
+}
+
+gboolean OnFocusOut(GtkWidget*, GdkEvent*, gpointer data) {
+  PostGadgetEvent(NumberOf(data), toolkit::kKindOwnFocusLost);
+  return FALSE;
+}
+
+// The clickable text: a double-click arrives as a click and a double-click,
+// as the press, release, press, double-press, release of GDK give it.
+gboolean OnTextPress(GtkWidget*, GdkEventButton* event, gpointer data) {
+  if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
+  if (event->type == GDK_2BUTTON_PRESS) {
+    PostGadgetEvent(NumberOf(data), toolkit::kKindDoubleClicked);
+    Toolkit().releaseAfterDoubleClick = true;
+  }
+  return TRUE;
+}
+
+gboolean OnTextRelease(GtkWidget*, GdkEventButton* event, gpointer data) {
+  if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
+  State& state = Toolkit();
+  if (state.releaseAfterDoubleClick) {
+    state.releaseAfterDoubleClick = false;
+  } else {
+    PostGadgetEvent(NumberOf(data), toolkit::kKindClicked);
+  }
+  return TRUE;
+}
+
+void SetHandCursorNow(GtkWidget* widget) {
+  GdkWindow* window = gtk_widget_get_window(widget);
+  if (window == nullptr) return;
+  GdkCursor* cursor = gdk_cursor_new_from_name(gtk_widget_get_display(widget), "pointer");
+  gdk_window_set_cursor(window, cursor);
+  if (cursor != nullptr) g_object_unref(cursor);
+}
+
+void OnRealiseWithHand(GtkWidget* widget, gpointer) { SetHandCursorNow(widget); }
+
+// --- the program's own changes --------------------------------------------------
+
+// Blocks this gadget's handlers, and those of its option-button group, for
+// as long as it lives.
+class ProgramChange {
+ public:
+  explicit ProgramChange(const Gadget& gadget) {
+    if (GTK_IS_RADIO_BUTTON(gadget.widget)) {
+      for (GSList* member = gtk_radio_button_get_group(GTK_RADIO_BUTTON(gadget.widget)); member != nullptr;
+           member = member->next) {
+        Block(GTK_WIDGET(member->data));
+      }
+    } else {
+      Block(gadget.widget);
+    }
+  }
+  ~ProgramChange() {
+    for (auto& [widget, number] : blocked_) {
+      g_signal_handlers_unblock_by_func(widget, reinterpret_cast<gpointer>(OnClicked), NumberData(number));
+      g_signal_handlers_unblock_by_func(widget, reinterpret_cast<gpointer>(OnTextChanged), NumberData(number));
+      g_signal_handlers_unblock_by_func(widget, reinterpret_cast<gpointer>(OnSelectionChanged), NumberData(number));
+    }
+  }
+  ProgramChange(const ProgramChange&) = delete;
+  ProgramChange& operator=(const ProgramChange&) = delete;
+
+ private:
+  void Block(GtkWidget* widget) {
+    int number = NumberOf(g_object_get_data(G_OBJECT(widget), "quillbox-gadget"));
+    g_signal_handlers_block_by_func(widget, reinterpret_cast<gpointer>(OnClicked), NumberData(number));
+    g_signal_handlers_block_by_func(widget, reinterpret_cast<gpointer>(OnTextChanged), NumberData(number));
+    g_signal_handlers_block_by_func(widget, reinterpret_cast<gpointer>(OnSelectionChanged), NumberData(number));
+    blocked_.emplace_back(widget, number);
+  }
+  std::vector<std::pair<GtkWidget*, int>> blocked_;
+};
+
+bool TakesMnemonics(GadgetKind kind) {
+  return kind == GadgetKind::kButton || kind == GadgetKind::kCheckBox || kind == GadgetKind::kOptionButton;
+}
+
+void ShowText(Gadget& gadget) {
+  if (gadget.label == nullptr) return;
+  // Static texts show an ampersand as it stands (a path may hold one).
+  bool converted = TakesMnemonics(gadget.kind) || gadget.font == toolkit::FontRole::kSymbol;
+  std::string shown = converted ? DisplayText(gadget.text, gadget.font) : Utf8FromText(gadget.text);
+  gtk_label_set_text(GTK_LABEL(gadget.label), shown.c_str());
+}
+
+GtkWidget* NewLabel(float xalign) {
+  GtkWidget* label = gtk_label_new(nullptr);
+  gtk_label_set_xalign(GTK_LABEL(label), xalign);
+  gtk_label_set_yalign(GTK_LABEL(label), 0.5f);
+  gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
+  gtk_label_set_single_line_mode(GTK_LABEL(label), TRUE);
+  gtk_widget_show(label);
+  return label;
+}
+
+// The hidden member of each panel's option-button group: checked while none
+// of the visible ones is, as a group of Windows option buttons starts.
+GtkWidget* GroupOf(int parent) {
+  State& state = Toolkit();
+  for (int number : state.tabOrder) {
+    Gadget& other = state.gadgets[number];
+    if (other.kind == GadgetKind::kOptionButton && other.parent == parent) {
+      return other.widget;
+    }
+  }
+  GtkWidget* none = gtk_radio_button_new(nullptr);
+  g_object_ref_sink(none);
+  g_object_set_data(G_OBJECT(none), "quillbox-gadget", NumberData(0));
+  return none;
+}
+
+GtkWidget* NewWidget(Gadget& gadget) {
+  switch (gadget.kind) {
+    case GadgetKind::kButton: {
+      GtkWidget* button = gtk_button_new();
+      gadget.label = NewLabel(0.5f);
+      gtk_container_add(GTK_CONTAINER(button), gadget.label);
+      g_signal_connect(button, "clicked", G_CALLBACK(OnClicked), NumberData(gadget.number));
+      return button;
+    }
+    case GadgetKind::kCheckBox:
+    case GadgetKind::kOptionButton: {
+      GtkWidget* button = nullptr;
+      if (gadget.kind == GadgetKind::kCheckBox) {
+        button = gtk_check_button_new();
+      } else {
+        button = gtk_radio_button_new_from_widget(GTK_RADIO_BUTTON(GroupOf(gadget.parent)));
+      }
+      gadget.label = NewLabel(0.0f);
+      gtk_container_add(GTK_CONTAINER(button), gadget.label);
+      g_signal_connect(button, "clicked", G_CALLBACK(OnClicked), NumberData(gadget.number));
+      return button;
+    }
+    case GadgetKind::kDropDownList: {
+      GtkWidget* combo = gtk_combo_box_text_new();
+      // Long items are cut with an ellipsis rather than widening the field.
+      GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(combo));
+      for (GList* cell = cells; cell != nullptr; cell = cell->next) {
+        g_object_set(cell->data, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
+      }
+      g_list_free(cells);
+      g_signal_connect(combo, "changed", G_CALLBACK(OnSelectionChanged), NumberData(gadget.number));
+      return combo;
+    }
+    case GadgetKind::kText:
+    case GadgetKind::kCentredText:
+      gadget.label = NewLabel(gadget.kind == GadgetKind::kText ? 0.0f : 0.5f);
+      return gadget.label;
+    case GadgetKind::kClickableText: {
+      GtkWidget* box = gtk_event_box_new();
+      gadget.label = NewLabel(0.5f);
+      gtk_container_add(GTK_CONTAINER(box), gadget.label);
+      g_signal_connect(box, "button-press-event", G_CALLBACK(OnTextPress), NumberData(gadget.number));
+      g_signal_connect(box, "button-release-event", G_CALLBACK(OnTextRelease), NumberData(gadget.number));
+      return box;
+    }
+    case GadgetKind::kStringField: {
+      GtkWidget* entry = gtk_entry_new();
+      gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);  // its width is the layout's, not the text's
+      // Dropped files go to the window, not into the text.
+      gtk_drag_dest_unset(entry);
+      g_signal_connect(entry, "changed", G_CALLBACK(OnTextChanged), NumberData(gadget.number));
+      g_signal_connect(entry, "focus-in-event", G_CALLBACK(OnFocusIn), NumberData(gadget.number));
+      g_signal_connect(entry, "focus-out-event", G_CALLBACK(OnFocusOut), NumberData(gadget.number));
+      return entry;
+    }
+    case GadgetKind::kPanel: {
+      GtkWidget* frame = gtk_frame_new(nullptr);
+      gtk_frame_set_shadow_type(GTK_FRAME(frame), GTK_SHADOW_IN);
+      gtk_style_context_add_class(gtk_widget_get_style_context(frame), "qb-panel");
+      // A layout, not a GtkFixed: children reaching past the edge are cut
+      // there, and the panel keeps its size.
+      gadget.container = gtk_layout_new(nullptr, nullptr);
+      gtk_container_add(GTK_CONTAINER(frame), gadget.container);
+      gtk_widget_show(gadget.container);
+      return frame;
+    }
+  }
+  return nullptr;
+}
+
+GtkWidget* ContainerFor(int parent) {
+  if (parent == 0) return Toolkit().layout;
+  Gadget* panel = FindGadget(parent);
+  return panel != nullptr ? panel->container : nullptr;
+}
+
+void Place(Gadget& gadget, bool first) {
+  GtkWidget* container = ContainerFor(gadget.parent);
+  gtk_widget_set_size_request(gadget.widget, std::max(gadget.width, 0), std::max(gadget.height, 0));
+  if (first) {
+    gtk_layout_put(GTK_LAYOUT(container), gadget.widget, gadget.x, gadget.y);
+  } else {
+    gtk_layout_move(GTK_LAYOUT(container), gadget.widget, gadget.x, gadget.y);
+  }
+}
+
+void SetFontClass(Gadget& gadget, toolkit::FontRole role) {
+  GtkStyleContext* context = gtk_widget_get_style_context(gadget.widget);
+  for (int other = 0; other < 3; ++other) {
+    gtk_style_context_remove_class(context, FontClass(static_cast<toolkit::FontRole>(other)));
+  }
+  gtk_style_context_add_class(context, FontClass(role));
+  gadget.font = role;
+}
+
+// This gadget's own rules: the string field's inner margin and a text colour.
+void ApplyOwnStyle(Gadget& gadget) {
+  std::string css;
+  if (gadget.innerLeftMargin >= 0) css += "entry { padding-left: " + std::to_string(gadget.innerLeftMargin) + "px; }\n";
+  if (!gadget.colour.empty()) css += "entry, label { color: " + gadget.colour + "; }\n";
+  if (gadget.ownStyle == nullptr) {
+    gadget.ownStyle = gtk_css_provider_new();
+    for (GtkWidget* widget : {gadget.widget, gadget.label}) {
+      if (widget == nullptr) continue;
+      gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(gadget.ownStyle),
+                                     GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+    }
+  }
+  gtk_css_provider_load_from_data(gadget.ownStyle, css.c_str(), -1, nullptr);
+}
+
+bool TakesFocus(const Gadget& gadget) {
+  switch (gadget.kind) {
+    case GadgetKind::kButton:
+    case GadgetKind::kDropDownList:
+    case GadgetKind::kCheckBox:
+    case GadgetKind::kStringField:
+    case GadgetKind::kOptionButton:
+      return gtk_widget_is_sensitive(gadget.widget) && gtk_widget_get_visible(gadget.widget);
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+Gadget* FindGadget(int number) {
+  State& state = Toolkit();
+  auto found = state.gadgets.find(number);
+  return found != state.gadgets.end() ? &found->second : nullptr;
+}
+
+int GadgetOfWidget(GtkWidget* widget) {
+  for (; widget != nullptr; widget = gtk_widget_get_parent(widget)) {
+    gpointer number = g_object_get_data(G_OBJECT(widget), "quillbox-gadget");
+    if (number != nullptr) return NumberOf(number);
+  }
+  return 0;
+}
+
+bool MoveFocusInTabOrder(bool forwards) {
+  State& state = Toolkit();
+  if (state.window == nullptr || state.tabOrder.empty()) return false;
+  int current = GadgetOfWidget(gtk_window_get_focus(GTK_WINDOW(state.window)));
+  auto order = state.tabOrder;
+  if (!forwards) std::reverse(order.begin(), order.end());
+  auto at = std::find(order.begin(), order.end(), current);
+  std::size_t start = at == order.end() ? order.size() - 1 : static_cast<std::size_t>(at - order.begin());
+  for (std::size_t step = 1; step <= order.size(); ++step) {
+    Gadget& candidate = state.gadgets[order[(start + step) % order.size()]];
+    if (TakesFocus(candidate)) {
+      gtk_widget_grab_focus(candidate.widget);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace quillbox::gtk
+
+namespace quillbox::toolkit {
+
+using gtk::FindGadget;
+using gtk::Gadget;
+using gtk::Toolkit;
+
+void CreateGadget(const GadgetSpec& spec) {
+  gtk::State& state = Toolkit();
+  if (state.window == nullptr || state.gadgets.count(spec.number) != 0) return;
+  if (spec.parent != 0) {
+    Gadget* panel = FindGadget(spec.parent);
+    if (panel == nullptr || panel->container == nullptr) return;
+  }
+  Gadget gadget;
+  gadget.number = spec.number;
+  gadget.kind = spec.kind;
+  gadget.parent = spec.parent;
+  gadget.x = spec.x;
+  gadget.y = spec.y;
+  gadget.width = spec.width;
+  gadget.height = spec.height;
+  gadget.text = spec.text;
+  gadget.widget = gtk::NewWidget(gadget);
+  if (gadget.widget == nullptr) return;
+  g_object_set_data(G_OBJECT(gadget.widget), "quillbox-gadget", GINT_TO_POINTER(spec.number));
+  gtk::SetFontClass(gadget, state.defaultFont);
+  {
+    gtk::ProgramChange quiet(gadget);
+    if (gadget.kind == GadgetKind::kStringField) {
+      gtk_entry_set_text(GTK_ENTRY(gadget.widget), Utf8FromText(spec.text).c_str());
+    }
+    gtk::ShowText(gadget);
+  }
+  gtk::Place(gadget, true);
+  gtk_widget_show(gadget.widget);
+  state.tabOrder.push_back(spec.number);
+  state.gadgets[spec.number] = gadget;
+}
+
+void SetGadgetFont(int number, FontRole role) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget == nullptr) return;
+  gtk::SetFontClass(*gadget, role);
+  gtk::ShowText(*gadget);
+}
+
+void SetTooltip(int number, const Text& tip) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget != nullptr) gtk_widget_set_tooltip_text(gadget->widget, Utf8FromText(tip).c_str());
+}
+
+void SetGadgetText(int number, const Text& text) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget == nullptr) return;
+  gtk::ProgramChange quiet(*gadget);
+  gadget->text = text;
+  if (gadget->kind == GadgetKind::kStringField) {
+    gtk_entry_set_text(GTK_ENTRY(gadget->widget), Utf8FromText(text).c_str());
+  }
+  gtk::ShowText(*gadget);
+}
+
+Text GadgetText(int number) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget == nullptr) return Text();
+  if (gadget->kind == GadgetKind::kStringField) {
+    return TextFromUtf8(gtk_entry_get_text(GTK_ENTRY(gadget->widget)));
+  }
+  if (gadget->kind == GadgetKind::kDropDownList) {
+    gchar* item = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(gadget->widget));
+    Text text = item != nullptr ? TextFromUtf8(item) : Text();
+    g_free(item);
+    return text;
+  }
+  return gadget->text;
+}
+
+void SetCheck(int number, bool checked) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget == nullptr || !GTK_IS_TOGGLE_BUTTON(gadget->widget)) return;
+  gtk::ProgramChange quiet(*gadget);
+  if (checked || !GTK_IS_RADIO_BUTTON(gadget->widget)) {
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(gadget->widget), checked);
+    return;
+  }
+  // An option button is cleared by checking the group's hidden member.
+  if (!gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(gadget->widget))) return;
+  for (GSList* member = gtk_radio_button_get_group(GTK_RADIO_BUTTON(gadget->widget)); member != nullptr;
+       member = member->next) {
+    if (gtk::GadgetOfWidget(GTK_WIDGET(member->data)) == 0) {
+      gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(member->data), TRUE);
+    }
+  }
+}
+
+bool IsChecked(int number) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget == nullptr || !GTK_IS_TOGGLE_BUTTON(gadget->widget)) return false;
+  return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(gadget->widget));
+}
+
+void EnableGadget(int number, bool enabled) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget != nullptr) gtk_widget_set_sensitive(gadget->widget, enabled);
+}
+
+bool IsGadgetEnabled(int number) {
+  Gadget* gadget = FindGadget(number);
+  return gadget != nullptr && gtk_widget_get_sensitive(gadget->widget);
+}
+
+void FocusGadget(int number) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget != nullptr) gtk_widget_grab_focus(gadget->widget);
+}
+
+void MoveGadget(int number, int x, int y, int width, int height) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget == nullptr) return;
+  if (x != kUnchanged) gadget->x = x;
+  if (y != kUnchanged) gadget->y = y;
+  if (width != kUnchanged) gadget->width = width;
+  if (height != kUnchanged) gadget->height = height;
+  gtk::Place(*gadget, false);
+}
+
+void SetInnerLeftMargin(int number, int pixels) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget == nullptr) return;
+  gadget->innerLeftMargin = pixels;
+  gtk::ApplyOwnStyle(*gadget);
+}
+
+void SetHandCursor(int number) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget == nullptr) return;
+  if (gtk_widget_get_realized(gadget->widget)) gtk::SetHandCursorNow(gadget->widget);
+  g_signal_connect(gadget->widget, "realize", G_CALLBACK(gtk::OnRealiseWithHand), nullptr);
+}
+
+void SetTextColour(int number, Colour colour) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget == nullptr) return;
+  char css[8];
+  std::snprintf(css, sizeof css, "#%02x%02x%02x", colour & 0xFFu, (colour >> 8) & 0xFFu, (colour >> 16) & 0xFFu);
+  gadget->colour = css;
+  gtk::ApplyOwnStyle(*gadget);
+}
+
+void ClearList(int number) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget == nullptr || gadget->kind != GadgetKind::kDropDownList) return;
+  gtk::ProgramChange quiet(*gadget);
+  gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(gadget->widget));
+}
+
+void AppendListItem(int number, const Text& text) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget == nullptr || gadget->kind != GadgetKind::kDropDownList) return;
+  gtk::ProgramChange quiet(*gadget);
+  gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(gadget->widget), Utf8FromText(text).c_str());
+}
+
+void SelectListItem(int number, int index) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget == nullptr || gadget->kind != GadgetKind::kDropDownList) return;
+  gtk::ProgramChange quiet(*gadget);
+  gtk_combo_box_set_active(GTK_COMBO_BOX(gadget->widget), index);
+}
+
+int SelectedListItem(int number) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget == nullptr || gadget->kind != GadgetKind::kDropDownList) return -1;
+  return gtk_combo_box_get_active(GTK_COMBO_BOX(gadget->widget));
+}
+
+}  // namespace quillbox::toolkit

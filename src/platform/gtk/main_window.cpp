@@ -1,0 +1,156 @@
+// The main window on GTK: a GtkWindow whose client area is a GtkLayout, so
+// gadgets sit at fixed pixels and the window may be lower than its gadgets
+// (the settings panel is folded away by the window's height alone).
+#include <gdk/gdkx.h>
+
+#include <algorithm>
+
+#include "platform/gtk/gtk_state.h"
+
+namespace quillbox::gtk {
+namespace {
+
+// The frame's extents around the client area, once the window manager has
+// told them; zero before the window is mapped or without a window manager.
+GdkRectangle FrameExtents() {
+  GdkRectangle extents{0, 0, 0, 0};
+  State& state = Toolkit();
+  if (state.window == nullptr) return extents;
+  GdkWindow* window = gtk_widget_get_window(state.window);
+  if (window == nullptr || !gtk_widget_get_mapped(state.window)) return extents;
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(window, &frame);
+  int x = 0, y = 0;
+  gdk_window_get_origin(window, &x, &y);
+  extents.x = x - frame.x;
+  extents.y = y - frame.y;
+  extents.width = frame.width - gdk_window_get_width(window);
+  extents.height = frame.height - gdk_window_get_height(window);
+  return extents;
+}
+
+}  // namespace
+
+void RemoveMaximizeBox(GtkWidget* window) {
+  GdkWindow* gdkWindow = gtk_widget_get_window(window);
+  if (gdkWindow == nullptr) return;
+  // With GDK_FUNC_ALL set, the other bits name what is taken away.
+  gdk_window_set_functions(gdkWindow, static_cast<GdkWMFunction>(GDK_FUNC_ALL | GDK_FUNC_MAXIMIZE));
+  gdk_window_set_decorations(gdkWindow, static_cast<GdkWMDecoration>(GDK_DECOR_ALL | GDK_DECOR_MAXIMIZE));
+}
+
+}  // namespace quillbox::gtk
+
+namespace quillbox::toolkit {
+
+using gtk::Toolkit;
+
+Size OuterSizeForClient(int clientWidth, int clientHeight) {
+  GdkRectangle extents = gtk::FrameExtents();
+  return Size{clientWidth + extents.width, clientHeight + extents.height};
+}
+
+Size PrimaryScreenSize() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr) return Size{};
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+  if (monitor == nullptr) return Size{};
+  GdkRectangle area;
+  gdk_monitor_get_geometry(monitor, &area);
+  return Size{area.width, area.height};
+}
+
+bool OpenMainWindow(const WindowSpec& spec) {
+  gtk::State& state = Toolkit();
+  if (!state.initialised || state.window != nullptr) return false;
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  if (window == nullptr) return false;
+  gtk_style_context_add_class(gtk_widget_get_style_context(window), "quillbox");
+  gtk_style_context_add_class(gtk_widget_get_style_context(window), gtk::FontClass(FontRole::kNormal));
+  std::string title = Utf8FromText(spec.title);
+  gtk_window_set_title(GTK_WINDOW(window), title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window), spec.clientWidth, spec.clientHeight);
+  gtk_window_move(GTK_WINDOW(window), spec.outerPosition.x, spec.outerPosition.y);
+
+  GtkWidget* layout = gtk_layout_new(nullptr, nullptr);
+  gtk_container_add(GTK_CONTAINER(window), layout);
+  gtk_widget_show(layout);
+  state.window = window;
+  state.layout = layout;
+  state.configuredWidth = spec.clientWidth;
+  state.configuredHeight = spec.clientHeight;
+  gtk::ConnectWindowEvents(window);
+  // Realised now, hidden: the window has its title and X window from here on.
+  gtk_widget_realize(window);
+  gtk::RemoveMaximizeBox(window);
+  return true;
+}
+
+void AcceptDroppedFiles() {
+  gtk::State& state = Toolkit();
+  if (state.window != nullptr) gtk::ConnectDrops(state.window);
+}
+
+void SetClientSizeBounds(int minWidth, int minHeight, int maxHeight) {
+  gtk::State& state = Toolkit();
+  if (state.window == nullptr) return;
+  GdkGeometry geometry{};
+  geometry.min_width = minWidth;
+  geometry.min_height = minHeight;
+  geometry.max_width = G_MAXSHORT;  // no bound on the width
+  geometry.max_height = maxHeight;
+  state.minHeight = minHeight;
+  state.maxHeight = maxHeight;
+  gtk_window_set_geometry_hints(GTK_WINDOW(state.window), nullptr, &geometry,
+                                static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+}
+
+int ClientWidth() { return Toolkit().window != nullptr ? Toolkit().configuredWidth : 0; }
+
+int ClientHeight() {
+  gtk::State& state = Toolkit();
+  if (state.window == nullptr) return 0;
+  return state.pendingHeight != 0 ? state.pendingHeight : state.configuredHeight;
+}
+
+Point OuterPosition() {
+  gtk::State& state = Toolkit();
+  if (state.window == nullptr) return Point{};
+  GdkWindow* window = gtk_widget_get_window(state.window);
+  if (window == nullptr) return Point{};
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(window, &frame);
+  return Point{frame.x, frame.y};
+}
+
+WindowState GetWindowState() {
+  gtk::State& state = Toolkit();
+  if (state.minimised) return WindowState::kMinimised;
+  if (state.maximised) return WindowState::kMaximised;
+  return WindowState::kNormal;
+}
+
+void SetClientHeight(int height) {
+  gtk::State& state = Toolkit();
+  if (state.window == nullptr) return;
+  // Within the bounds, as the window system holds it.
+  if (state.maxHeight > 0) height = std::min(height, state.maxHeight);
+  height = std::max({height, state.minHeight, 1});
+  gtk_window_resize(GTK_WINDOW(state.window), std::max(state.configuredWidth, 1), height);
+  state.pendingHeight = height;
+}
+
+void ShowMainWindow() {
+  gtk::State& state = Toolkit();
+  if (state.window == nullptr) return;
+  gtk_widget_show(state.window);
+  gtk_window_present(GTK_WINDOW(state.window));
+}
+
+void MakeTopmost() {
+  gtk::State& state = Toolkit();
+  if (state.window != nullptr) gtk_window_set_keep_above(GTK_WINDOW(state.window), TRUE);
+}
+
+}  // namespace quillbox::toolkit

@@ -1,0 +1,85 @@
+// Popup menus on GTK: shown at a screen point; the chosen item comes back
+// as a menu event, so showing returns at once.
+#include "platform/gtk/gtk_state.h"
+
+namespace quillbox::gtk {
+namespace {
+
+void OnItemActivated(GtkMenuItem*, gpointer id) {
+  toolkit::Event chosen;
+  chosen.type = toolkit::EventType::kMenu;
+  chosen.id = GPOINTER_TO_INT(id);
+  PostEvent(chosen);
+}
+
+Menu* FindMenu(toolkit::MenuHandle handle) {
+  auto found = Toolkit().menus.find(handle);
+  return found != Toolkit().menus.end() ? &found->second : nullptr;
+}
+
+}  // namespace
+}  // namespace quillbox::gtk
+
+namespace quillbox::toolkit {
+
+MenuHandle CreatePopupMenu() {
+  gtk::State& state = gtk::Toolkit();
+  if (!state.initialised) return 0;
+  gtk::Menu menu;
+  menu.menu = gtk_menu_new();
+  g_object_ref_sink(menu.menu);
+  gtk_style_context_add_class(gtk_widget_get_style_context(menu.menu), gtk::FontClass(FontRole::kNormal));
+  int handle = state.nextMenu++;
+  state.menus[handle] = menu;
+  return handle;
+}
+
+void AppendMenuItem(MenuHandle handle, int id, const Text& text) {
+  gtk::Menu* menu = gtk::FindMenu(handle);
+  if (menu == nullptr) return;
+  // Shown as it stands: a file name with an ampersand shows it.
+  GtkWidget* item = gtk_menu_item_new_with_label(Utf8FromText(text).c_str());
+  g_signal_connect(item, "activate", G_CALLBACK(gtk::OnItemActivated), GINT_TO_POINTER(id));
+  gtk_widget_show(item);
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu->menu), item);
+  menu->items.emplace_back(id, text);
+}
+
+void ShowPopupMenu(MenuHandle handle, Point screen) {
+  gtk::State& state = gtk::Toolkit();
+  gtk::Menu* menu = gtk::FindMenu(handle);
+  if (menu == nullptr) return;
+  GdkWindow* anchor = gdk_get_default_root_window();
+  GdkRectangle at{screen.x, screen.y, 1, 1};
+  if (state.window != nullptr && gtk_widget_get_realized(state.window)) {
+    if (gtk_menu_get_attach_widget(GTK_MENU(menu->menu)) == nullptr) {
+      gtk_menu_attach_to_widget(GTK_MENU(menu->menu), state.window, nullptr);
+    }
+    anchor = gtk_widget_get_window(state.window);
+    int originX = 0, originY = 0;
+    gdk_window_get_origin(anchor, &originX, &originY);
+    at.x -= originX;
+    at.y -= originY;
+  }
+  gtk_menu_popup_at_rect(GTK_MENU(menu->menu), anchor, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
+                         nullptr);
+}
+
+Text MenuItemText(MenuHandle handle, int id) {
+  gtk::Menu* menu = gtk::FindMenu(handle);
+  if (menu == nullptr) return Text();
+  for (const auto& [itemId, text] : menu->items) {
+    if (itemId == id) return text;
+  }
+  return Text();
+}
+
+void DestroyPopupMenu(MenuHandle handle) {
+  gtk::Menu* menu = gtk::FindMenu(handle);
+  if (menu == nullptr) return;
+  gtk_widget_destroy(menu->menu);
+  g_object_unref(menu->menu);
+  gtk::Toolkit().menus.erase(handle);
+}
+
+}  // namespace quillbox::toolkit

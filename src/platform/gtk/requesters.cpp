@@ -1,0 +1,163 @@
+// Requesters on GTK: file choosers for a file and a folder, the warning
+// message and the beep.
+#include <string>
+#include <vector>
+
+#include "platform/gtk/gtk_state.h"
+#include "text/file_names.h"
+
+namespace quillbox::gtk {
+namespace {
+
+GtkWindow* MainWindow() {
+  State& state = Toolkit();
+  return state.window != nullptr ? GTK_WINDOW(state.window) : nullptr;
+}
+
+std::vector<Text> SplitAt(const Text& text, char16_t separator) {
+  std::vector<Text> parts;
+  Text part;
+  for (char16_t c : text) {
+    if (c == separator) {
+      parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  parts.push_back(part);
+  return parts;
+}
+
+bool EndsWithExe(const Text& pattern) {
+  constexpr char16_t kExe[] = u".exe";
+  if (pattern.size() < 4) return false;
+  for (std::size_t i = 0; i < 4; ++i) {
+    char16_t c = pattern[pattern.size() - 4 + i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (c != kExe[i]) return false;
+  }
+  return true;
+}
+
+// The names a Windows program's file has here: the name without ".exe",
+// and for 7-Zip's command-line program the names Debian gives it.
+struct ProgramNames {
+  bool anyProgram = false;
+  std::vector<std::string> names;
+};
+
+gboolean IsNamedProgram(const GtkFileFilterInfo* info, gpointer data) {
+  const auto* programs = static_cast<const ProgramNames*>(data);
+  if (info->filename == nullptr || g_file_test(info->filename, G_FILE_TEST_IS_DIR)) return FALSE;
+  if (!g_file_test(info->filename, G_FILE_TEST_IS_EXECUTABLE)) return FALSE;
+  if (programs->anyProgram) return TRUE;
+  gchar* base = g_path_get_basename(info->filename);
+  bool named = false;
+  for (const std::string& name : programs->names) named = named || name == base;
+  g_free(base);
+  return named ? TRUE : FALSE;
+}
+
+void AddFilters(GtkFileChooser* chooser, const Text& filter) {
+  std::vector<Text> parts = SplitAt(filter, u'|');
+  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+    GtkFileFilter* fileFilter = gtk_file_filter_new();
+    gtk_file_filter_set_name(fileFilter, Utf8FromText(TrimSpaces(parts[i])).c_str());
+    auto* programs = new ProgramNames;
+    for (const Text& onePattern : SplitAt(parts[i + 1], u';')) {
+      Text pattern = TrimSpaces(onePattern);
+      if (pattern.empty()) continue;
+      if (!EndsWithExe(pattern)) {
+        gtk_file_filter_add_pattern(fileFilter, Utf8FromText(pattern).c_str());
+        continue;
+      }
+      Text base(pattern.begin(), pattern.end() - 4);
+      if (base == u"*") {
+        programs->anyProgram = true;
+      } else {
+        programs->names.push_back(Utf8FromText(base));
+        if (base == u"7z") {
+          programs->names.push_back("7zz");
+          programs->names.push_back("7za");
+        }
+      }
+    }
+    gtk_file_filter_add_custom(fileFilter, GTK_FILE_FILTER_FILENAME, IsNamedProgram, programs,
+                               [](gpointer data) { delete static_cast<ProgramNames*>(data); });
+    gtk_file_chooser_add_filter(chooser, fileFilter);
+  }
+}
+
+Text RunChooser(GtkWidget* dialog) {
+  Text chosen;
+  if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+    gchar* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
+    if (path != nullptr) chosen = TextFromUtf8(path);
+    g_free(path);
+  }
+  gtk_widget_destroy(dialog);
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  return chosen;
+}
+
+}  // namespace
+}  // namespace quillbox::gtk
+
+namespace quillbox::toolkit {
+
+Text OpenFileRequester(const Text& title, const Text& startPath, const Text& filter) {
+  if (!gtk::Toolkit().initialised) return Text();
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(Utf8FromText(title).c_str(), gtk::MainWindow(),
+                                                  GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL,
+                                                  "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  gtk::AddFilters(GTK_FILE_CHOOSER(dialog), filter);
+  std::size_t split = startPath.find_last_of(u"/\\");
+  // A start path at the root keeps its one separator as the folder.
+  Text folder = split == Text::npos ? Text() : startPath.substr(0, split == 0 ? 1 : split);
+  Text name = split == Text::npos ? startPath : startPath.substr(split + 1);
+  std::string folderBytes = Utf8FromText(folder);
+  if (!folder.empty() && g_file_test(folderBytes.c_str(), G_FILE_TEST_IS_DIR)) {
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folderBytes.c_str());
+    std::string file = folderBytes + "/" + Utf8FromText(name);
+    if (IsAcceptableName(name) && g_file_test(file.c_str(), G_FILE_TEST_EXISTS)) {
+      gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(dialog), file.c_str());
+    }
+  }
+  return gtk::RunChooser(dialog);
+}
+
+Text FolderRequester(const Text& title, const Text& startFolder) {
+  if (!gtk::Toolkit().initialised) return Text();
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(Utf8FromText(title).c_str(), gtk::MainWindow(),
+                                                  GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
+                                                  GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  std::string start = Utf8FromText(startFolder);
+  if (!start.empty() && g_file_test(start.c_str(), G_FILE_TEST_IS_DIR)) {
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), start.c_str());
+  }
+  Text chosen = gtk::RunChooser(dialog);
+  if (!chosen.empty() && chosen.back() != u'/') chosen += u'/';
+  return chosen;
+}
+
+void WarningMessage(const Text& text, const Text& title) {
+  if (!gtk::Toolkit().initialised) return;
+  GtkWidget* dialog = gtk_message_dialog_new(gtk::MainWindow(),
+                                             static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                             GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, "%s", Utf8FromText(text).c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), Utf8FromText(title).c_str());
+  gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+void Beep(BeepKind) {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display != nullptr) gdk_display_beep(display);
+}
+
+}  // namespace quillbox::toolkit

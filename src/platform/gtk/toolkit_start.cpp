@@ -1,0 +1,138 @@
+// Start and end of the GTK toolkit, and the fonts of the gadgets.
+#include <cmath>
+#include <string>
+
+#include "platform/gtk/gtk_state.h"
+
+namespace quillbox::gtk {
+
+State& Toolkit() {
+  static State state;
+  return state;
+}
+
+const char* FontClass(toolkit::FontRole role) {
+  switch (role) {
+    case toolkit::FontRole::kBold: return "qb-font-bold";
+    case toolkit::FontRole::kSymbol: return "qb-font-symbol";
+    case toolkit::FontRole::kNormal: break;
+  }
+  return "qb-font-normal";
+}
+
+namespace {
+
+// Faces of about the width of the Windows dialog font come first, so the
+// texts of the fixed layout fit their gadgets; any sans-serif face will do.
+constexpr const char* kSansFaces =
+    "\"Liberation Sans\", Arimo, \"Nimbus Sans\", Arial, Helvetica, \"DejaVu Sans\", sans-serif";
+constexpr const char* kSymbolFaces = "\"DejaVu Sans\", \"Nimbus Sans\", sans-serif";
+
+// The theme's minimum heights and paddings would make the gadgets taller
+// than the layout's pixels; these rules let the given sizes hold. Check
+// marks are drawn by GTK itself and the list's arrow by two gradients,
+// rather than from the icon theme's images, whose loading (and an SVG
+// renderer's) would delay every start.
+constexpr const char* kLayoutRules = R"css(
+window.quillbox button { min-height: 0; min-width: 0; padding: 0 2px; }
+window.quillbox entry { min-height: 0; padding-top: 0; padding-bottom: 0; padding-right: 2px; }
+window.quillbox combobox button { min-height: 0; padding: 0 4px; }
+window.quillbox checkbutton, window.quillbox radiobutton { min-height: 0; padding: 0; }
+window.quillbox check, window.quillbox radio { min-width: 13px; min-height: 13px; margin: 0 4px 0 0; }
+window.quillbox check, window.quillbox radio { -gtk-icon-source: builtin; }
+window.quillbox combobox arrow {
+  -gtk-icon-source: none; min-width: 10px; min-height: 5px;
+  background-image: linear-gradient(to bottom left, currentColor 50%, transparent 50%),
+                    linear-gradient(to bottom right, currentColor 50%, transparent 50%);
+  background-size: 5px 5px; background-position: left center, right center; background-repeat: no-repeat;
+}
+window.quillbox frame.qb-panel > border {
+  border-style: solid; border-width: 1px; border-radius: 0;
+  border-color: #a0a0a0 #ffffff #ffffff #a0a0a0;
+}
+)css";
+
+std::string FontRule(toolkit::FontRole role, const FontChoice& font) {
+  std::string rule = ".";
+  rule += FontClass(role);
+  rule += " { font-family: ";
+  rule += role == toolkit::FontRole::kSymbol ? kSymbolFaces : kSansFaces;
+  rule += "; font-size: " + std::to_string(font.pixels) + "px; font-weight: ";
+  rule += font.bold ? "bold" : "normal";
+  rule += "; }\n";
+  return rule;
+}
+
+}  // namespace
+
+void RebuildStyle() {
+  State& state = Toolkit();
+  if (state.style == nullptr) return;
+  std::string css = kLayoutRules;
+  for (int role = 0; role < 3; ++role) {
+    css += FontRule(static_cast<toolkit::FontRole>(role), state.fonts[role]);
+  }
+  gtk_css_provider_load_from_data(state.style, css.c_str(), -1, nullptr);
+}
+
+}  // namespace quillbox::gtk
+
+namespace quillbox::toolkit {
+
+using gtk::Toolkit;
+
+bool InitialiseToolkit() {
+  gtk::State& state = Toolkit();
+  if (state.initialised) return true;
+  // The title lookup, the window's position and always-on-top need X11;
+  // on a Wayland desktop this runs through XWayland.
+  gdk_set_allowed_backends("x11");
+  if (!gtk_init_check(nullptr, nullptr)) return false;
+  state.fonts[static_cast<int>(FontRole::kBold)].bold = true;
+  state.fonts[static_cast<int>(FontRole::kSymbol)].pixels = 12;
+  state.style = gtk_css_provider_new();
+  gtk::RebuildStyle();
+  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(state.style),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  state.initialised = true;
+  return true;
+}
+
+void CreateFont(FontRole role, const Text&, int points, bool bold) {
+  gtk::State& state = Toolkit();
+  double dpi = state.initialised ? gdk_screen_get_resolution(gdk_screen_get_default()) : -1.0;
+  if (dpi <= 0) dpi = 96.0;
+  gtk::FontChoice& font = state.fonts[static_cast<int>(role)];
+  font.created = true;
+  font.pixels = static_cast<int>(std::lround(points * dpi / 72.0));
+  font.bold = bold;
+  gtk::RebuildStyle();
+}
+
+void SetDefaultFont(FontRole role) { Toolkit().defaultFont = role; }
+
+void ReleaseToolkit() {
+  gtk::State& state = Toolkit();
+  for (auto& [id, menu] : state.menus) {
+    if (menu.menu != nullptr) gtk_widget_destroy(menu.menu);
+  }
+  state.menus.clear();
+  for (auto& [number, gadget] : state.gadgets) {
+    if (gadget.ownStyle != nullptr) g_object_unref(gadget.ownStyle);
+  }
+  state.gadgets.clear();
+  state.tabOrder.clear();
+  if (state.window != nullptr) gtk_widget_destroy(state.window);
+  state.window = nullptr;
+  state.layout = nullptr;
+  state.queue.clear();
+  if (state.style != nullptr) {
+    gtk_style_context_remove_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(state.style));
+    g_object_unref(state.style);
+    state.style = nullptr;
+  }
+  while (state.initialised && gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  state.initialised = false;
+}
+
+}  // namespace quillbox::toolkit

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The Linux program's end-to-end tests: the real windows in a virtual X
+# server, driven from outside as a user would (xdotool, a real drag source),
+# once without and once with a window manager.
+#   e2e.sh BUILD_DIR [ARTEFACT_DIR]
+# Screenshots go to ARTEFACT_DIR (default BUILD_DIR/e2e-artefacts).
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "$1" && pwd)
+bin="$build/tests/e2e-linux"
+artefacts=${2:-$build/e2e-artefacts}
+mkdir -p "$artefacts"
+artefacts=$(cd "$artefacts" && pwd)
+
+source "$here/x_session.sh"
+source "$here/toolkit_cases.sh"
+source "$here/program_cases.sh"
+
+scratch=""
+trap 'stop_x_session; [ -n "$scratch" ] && rm -rf "$scratch"' EXIT
+
+for manager in ${E2E_MANAGERS:-none openbox}; do
+  echo "--- window manager: $manager"
+  scratch=$(mktemp -d)
+  suffix="-$manager"
+  start_x_session || exit 1
+  if [ "$manager" = openbox ]; then start_window_manager || exit 1; fi
+  run_toolkit_cases
+  run_program_cases
+  stop_x_session
+  window_manager_pid=""
+  rm -rf "$scratch"
+done
+
+echo "Screenshots: $artefacts"
+echo "$tests_passed passed, $tests_failed failed"
+for name in "${failed_names[@]}"; do echo "failed: $name"; done
+[ "$tests_failed" -eq 0 ]

@@ -1,0 +1,216 @@
+# End-to-end cases of the real program: quillbox copied into a scratch
+# folder beside its own Quillbox.ini, with the real 7-Zip, driven by keys,
+# clicks and a real drag. Sourced by e2e.sh after x_session.sh; needs
+# $build, $bin, $scratch and $artefacts.
+
+program_dir=""
+program_pid=""
+program_window=""
+case_number=0
+
+# A fresh program folder, with a private home, runtime and configuration
+# folder for it; then its settings file.
+new_program() {
+  case_number=$((case_number + 1))
+  program_dir="$scratch/case$case_number"
+  mkdir -p "$program_dir/prog" "$program_dir/home/Desktop" "$program_dir/config" "$program_dir/target"
+  mkdir -p -m 0700 "$program_dir/run"
+  cp "$build/quillbox" "$program_dir/prog/quillbox"
+  # The viewer records what it was started with.
+  printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/viewer-ran.txt"\n' "$program_dir" >"$program_dir/viewer.sh"
+  chmod +x "$program_dir/viewer.sh"
+}
+
+write_settings() { printf '%s\r\n' "$@" >"$program_dir/prog/Quillbox.ini"; }
+
+run_program() {
+  HOME="$program_dir/home" XDG_RUNTIME_DIR="$program_dir/run" XDG_CONFIG_HOME="$program_dir/config" \
+    "$program_dir/prog/quillbox" "$@"
+}
+
+start_program() {
+  run_program "$@" >"$program_dir/output.txt" 2>&1 &
+  program_pid=$!
+  program_window=$(quillbox_window) || return 1
+  has_window_manager || focus_window "$program_window"
+  sleep 0.3
+}
+
+# The program must end by itself (after Return or Escape); exit code 0.
+program_ended() {
+  wait_for_exit "$program_pid" || { kill "$program_pid"; return 1; }
+  wait "$program_pid"
+}
+
+# The settings file without its CR LF line ends.
+settings() { tr -d '\r' <"$program_dir/prog/Quillbox.ini"; }
+
+type_name() {
+  xdotool key ctrl+a
+  xdotool type --delay 15 "$1"
+  sleep 0.2
+}
+
+case_pack_two_files() {
+  new_program
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
+  printf 'first\n' >"$program_dir/one.txt"
+  mkdir -p "$program_dir/a folder"
+  printf 'second\n' >"$program_dir/a folder/two words.txt"
+  start_program "$program_dir/one.txt" "$program_dir/a folder" || return 1
+  screenshot "$program_window" "$artefacts/program-collapsed$suffix.png"
+  type_name backup.zip
+  xdotool key Return
+  program_ended || return 1
+  local listing
+  listing=$(7z l -ba "$program_dir/target/backup.zip") || return 1
+  grep -q ' one\.txt$' <<<"$listing" || { echo "$listing" >&2; return 1; }
+  grep -q ' a folder/two words\.txt$' <<<"$listing" || { echo "$listing" >&2; return 1; }
+  # The chosen viewer ran, with the new archive.
+  wait_for_line "$program_dir/viewer-ran.txt" "^$program_dir/target/backup\\.zip\$"
+}
+
+case_empty_zip_without_files() {
+  new_program
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
+  start_program || return 1
+  type_name empty.zip
+  xdotool key Return
+  program_ended || return 1
+  [ "$(stat -c %s "$program_dir/target/empty.zip")" = 22 ] || return 1
+  7z t "$program_dir/target/empty.zip" >/dev/null
+}
+
+case_escape_saves_width() {
+  new_program
+  write_settings "[Main]" "Width=380" "[MRU]" "mru1=$program_dir/target/"
+  start_program || return 1
+  xdotool windowsize "$program_window" 512 125
+  sleep 0.5
+  read_geometry "$program_window"
+  [ "$WIDTH" = 512 ] || { echo "window is $WIDTH wide" >&2; return 1; }
+  xdotool key Escape
+  program_ended || return 1
+  settings | grep -qx 'Width=512' || { settings >&2; return 1; }
+}
+
+case_second_start_raises_first() {
+  new_program
+  write_settings "[MRU]" "mru1=$program_dir/target/" "; kept as it is"
+  printf 'x\n' >"$program_dir/one.txt"
+  printf 'y\n' >"$program_dir/other.txt"
+  start_program "$program_dir/one.txt" || return 1
+  local first=$program_pid list
+  list=$(ls "$program_dir/run"/*PackList* 2>/dev/null | head -n1)
+  [ -n "$list" ] || { echo "the first start wrote no packing list" >&2; return 1; }
+  local list_before settings_before
+  list_before=$(cat "$list" 2>/dev/null)
+  settings_before=$(settings)
+  if has_window_manager; then
+    xdotool windowminimize "$program_window"
+    sleep 0.5
+  else
+    xdotool windowunmap "$program_window"   # out of sight, as an iconified window is
+    sleep 0.3
+  fi
+  local result=0
+  run_program "$program_dir/other.txt" >"$program_dir/second.txt" 2>&1 || { echo "second start failed" >&2; result=1; }
+  # The first window is back; the second start wrote nothing.
+  quillbox_window >/dev/null || { echo "the first window did not come back" >&2; result=1; }
+  [ "$(cat "$list" 2>/dev/null)" = "$list_before" ] || { echo "packing list changed" >&2; result=1; }
+  [ "$(settings)" = "$settings_before" ] || { echo "settings changed" >&2; result=1; }
+  kill -0 "$first" || result=1
+  program_pid=$first
+  has_window_manager || focus_window "$program_window"
+  xdotool key Escape
+  program_ended || result=1
+  return $result
+}
+
+case_place_menu_removes_place() {
+  new_program
+  write_settings "[MRU]" "mru1=$program_dir/target/" "mru2=$program_dir/home/"
+  start_program || return 1
+  click_at "$program_window" 200 27 3
+  sleep 0.4
+  # "Remove from list", the menu's first item, just below the pointer.
+  xdotool mousemove_relative 30 12
+  sleep 0.2
+  xdotool click 1
+  sleep 0.3
+  has_window_manager || focus_window "$program_window"
+  xdotool key Escape
+  program_ended || return 1
+  if settings | grep -q "=$program_dir/target/\$"; then
+    settings >&2
+    return 1
+  fi
+  settings | grep -q "^mru1=$program_dir/home/\$" || { settings >&2; return 1; }
+}
+
+case_dropped_folder_becomes_place() {
+  new_program
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
+  local dropped="$program_dir/dropped place"
+  mkdir -p "$dropped"
+  start_program || return 1
+  drag_onto "$bin/drag_source" "$program_window" 300 100 "$dropped" || return 1
+  sleep 0.3
+  has_window_manager || focus_window "$program_window"
+  type_name here.zip
+  xdotool key Return
+  program_ended || return 1
+  [ "$(stat -c %s "$dropped/here.zip" 2>/dev/null)" = 22 ] || { ls -la "$dropped" "$program_dir/target" >&2; return 1; }
+}
+
+case_toggle_opens_and_closes_panel() {
+  new_program
+  write_settings "[MRU]" "mru1=$program_dir/target/"
+  start_program || return 1
+  local result=0
+  click_at "$program_window" 25 117
+  sleep 0.5
+  read_geometry "$program_window"
+  [ "$HEIGHT" = 258 ] || { echo "expanded to $HEIGHT" >&2; result=1; }
+  screenshot "$program_window" "$artefacts/program-expanded$suffix.png"
+  click_at "$program_window" 25 117
+  sleep 0.5
+  read_geometry "$program_window"
+  [ "$HEIGHT" = 125 ] || { echo "collapsed to $HEIGHT" >&2; result=1; }
+  xdotool key Escape
+  program_ended || result=1
+  return $result
+}
+
+# The outer frame's top-left corner (the client's without a window manager).
+read_frame_position() {
+  read_geometry "$1"
+  local info
+  info=$(xwininfo -id "$1")
+  FRAME_X=$((X - $(sed -n 's/^ *Relative upper-left X: *//p' <<<"$info")))
+  FRAME_Y=$((Y - $(sed -n 's/^ *Relative upper-left Y: *//p' <<<"$info")))
+  if ! has_window_manager; then FRAME_X=$X FRAME_Y=$Y; fi
+}
+
+case_kept_position_round_trip() {
+  new_program
+  write_settings "[Main]" "KeepPos=1" "WinX=140" "WinY=90" "[MRU]" "mru1=$program_dir/target/"
+  start_program || return 1
+  read_frame_position "$program_window"
+  [ "$FRAME_X,$FRAME_Y" = "140,90" ] || { echo "opened with its frame at $FRAME_X,$FRAME_Y" >&2; return 1; }
+  xdotool key Escape
+  program_ended || return 1
+  settings | grep -qx 'WinX=140' && settings | grep -qx 'WinY=90' || { settings >&2; return 1; }
+}
+
+run_program_cases() {
+  [ -x "$build/quillbox" ] || { echo "no program built" >&2; return 1; }
+  check "program: two files packed by name and Return, the chosen viewer ran" case_pack_two_files
+  check "program: without files an empty zip is created" case_empty_zip_without_files
+  check "program: Escape saves the window's width" case_escape_saves_width
+  check "program: a second start raises the first and writes nothing" case_second_start_raises_first
+  check "program: the place menu's Remove from list removes the place" case_place_menu_removes_place
+  check "program: a dropped folder becomes the place" case_dropped_folder_becomes_place
+  check "program: the toggle opens and closes the settings panel" case_toggle_opens_and_closes_panel
+  check "program: a kept position opens the frame there and is saved unchanged" case_kept_position_round_trip
+}

@@ -1,0 +1,249 @@
+# End-to-end cases of the GTK toolkit alone, through toolkit_driver (the
+# whole gadget table, every event printed). Sourced by e2e.sh after
+# x_session.sh; needs $bin (the built helpers) and $artefacts.
+
+driver_log=""
+driver_pid=""
+driver_window=""
+
+start_driver() {
+  driver_log=$(mktemp)
+  "$bin/toolkit_driver" window >"$driver_log" 2>&1 &
+  driver_pid=$!
+  wait_for_line "$driver_log" '^ready' || return 1
+  driver_window=$(quillbox_window) || return 1
+  has_window_manager || focus_window "$driver_window"
+  sleep 0.2
+}
+
+stop_driver() {
+  if kill -0 "$driver_pid" 2>/dev/null; then
+    "$bin/x_tool" close "$driver_window"
+    wait_for_exit "$driver_pid" || kill "$driver_pid"
+  fi
+  wait "$driver_pid" 2>/dev/null
+  rm -f "$driver_log"
+}
+
+# The events since the driver said "ready".
+events() { sed -n '/^ready$/,$p' "$driver_log" | tail -n +2; }
+
+# Geometry as the driver measured it after a Return.
+layout_holds() {
+  local from
+  from=$(line_count "$driver_log")
+  xdotool key Return
+  wait_for_line "$driver_log" '^(geometry ok|geometry [0-9]+ at)' "$from" || return 1
+  if tail -n +$((from + 1)) "$driver_log" | grep '^geometry [0-9]' >&2; then return 1; fi
+}
+
+case_layout_and_panel() {
+  start_driver || return 1
+  local result=0
+  layout_holds || result=1
+  read_geometry "$driver_window"
+  [ "$WIDTH" = 380 ] && [ "$HEIGHT" = 125 ] || { echo "opened at ${WIDTH}x$HEIGHT" >&2; result=1; }
+  screenshot "$driver_window" "$artefacts/toolkit-collapsed$suffix.png"
+  # The clickable text folds the panel out, and in again.
+  click_at "$driver_window" 25 117
+  wait_for_line "$driver_log" '^sized 380x258' || result=1
+  sleep 0.2
+  read_geometry "$driver_window"
+  [ "$HEIGHT" = 258 ] || { echo "expanded to ${WIDTH}x$HEIGHT" >&2; result=1; }
+  layout_holds || result=1
+  screenshot "$driver_window" "$artefacts/toolkit-expanded$suffix.png"
+  click_at "$driver_window" 25 117
+  wait_for_line "$driver_log" '^sized 380x125' || result=1
+  stop_driver
+  return $result
+}
+
+case_program_changes_raise_nothing() {
+  start_driver || return 1
+  # Filling the list, checking boxes and setting the name at start-up
+  # reported nothing; the focus given to the name field did.
+  local result=0
+  if events | grep -Ev '^gadget 5 kind 1400[01]$|^name ' | grep -q .; then
+    events >&2
+    result=1
+  fi
+  events | grep -q '^gadget 5 kind 14000$' || result=1
+  stop_driver
+  return $result
+}
+
+case_typing_and_focus_kinds() {
+  start_driver || return 1
+  local result=0
+  xdotool type --delay 20 "ab"
+  wait_for_line "$driver_log" '^name \.zipab$|^name ab$' || result=1
+  events | grep -q '^gadget 5 kind 768$' || result=1
+  # Tab leaves the field (its own focus-lost kind), Shift+Tab comes back.
+  xdotool key Tab
+  wait_for_line "$driver_log" '^gadget 5 kind 14001$' || result=1
+  local before
+  before=$(grep -c '^gadget 5 kind 14000$' "$driver_log")
+  xdotool key shift+Tab
+  sleep 0.3
+  [ "$(grep -c '^gadget 5 kind 14000$' "$driver_log")" -gt "$before" ] || result=1
+  stop_driver
+  return $result
+}
+
+case_tab_order_wraps() {
+  start_driver || return 1
+  local result=0
+  # From the name field: picker, action, (toggle and panels take no focus)
+  # locate packer, three options, locate viewer, remember, then around to
+  # place button, list, keep and the name field again.
+  xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+  sleep 0.3
+  local ins
+  ins=$(grep -c '^gadget 5 kind 14000$' "$driver_log")
+  [ "$ins" -ge 2 ] || { echo "the field got the focus $ins times" >&2; result=1; }
+  stop_driver
+  return $result
+}
+
+case_keys_whatever_has_focus() {
+  start_driver || return 1
+  local result=0
+  xdotool key Tab Tab   # the action button
+  sleep 0.1
+  xdotool key Return
+  wait_for_line "$driver_log" '^menu 7$' || result=1
+  events | grep -q '^gadget 7 kind 0$' && result=1   # the key is the shortcut, not a click
+  xdotool key Escape
+  wait_for_line "$driver_log" '^menu 8$' || result=1
+  wait_for_exit "$driver_pid" || result=1
+  stop_driver
+  return $result
+}
+
+case_clicks_and_option_group() {
+  start_driver || return 1
+  local result=0
+  click_at "$driver_window" 25 117   # expand, so the options can be reached
+  wait_for_line "$driver_log" '^sized 380x258' || result=1
+  sleep 0.2
+  # The Default option (panel 13 at 10,161; option at 95,5 inside).
+  click_at "$driver_window" $((10 + 95 + 10)) $((161 + 5 + 11))
+  wait_for_line "$driver_log" '^options 100$' || result=1
+  # Only the option now checked reports the click.
+  [ "$(events | grep -c '^gadget 1[89] kind 0$')" = 1 ] || { events >&2; result=1; }
+  click_at "$driver_window" $((10 + 245 + 10)) $((161 + 5 + 11))
+  wait_for_line "$driver_log" '^options 001$' || result=1
+  stop_driver
+  return $result
+}
+
+case_double_click_is_click_and_double_click() {
+  start_driver || return 1
+  local result=0
+  read_geometry "$driver_window"
+  xdotool mousemove $((X + 25)) $((Y + 117))
+  sleep 0.1
+  xdotool click --repeat 2 --delay 60 1
+  wait_for_line "$driver_log" '^gadget 11 kind 1$' || result=1
+  sleep 0.3
+  [ "$(events | grep -c '^gadget 11 kind 0$')" = 1 ] || { events >&2; result=1; }
+  stop_driver
+  return $result
+}
+
+case_list_reports_users_choice() {
+  start_driver || return 1
+  local result=0
+  xdotool key shift+Tab shift+Tab   # keep box, then the list
+  sleep 0.1
+  xdotool key Down
+  wait_for_line "$driver_log" '^gadget 2 kind 768$' || result=1
+  stop_driver
+  return $result
+}
+
+case_right_click_menu() {
+  start_driver || return 1
+  local result=0
+  click_at "$driver_window" 40 110 3   # background: no gadget
+  sleep 0.2
+  events | grep -q '^menu shown$' && result=1
+  click_at "$driver_window" 200 27 3   # the list
+  wait_for_line "$driver_log" '^right 2$' || result=1
+  wait_for_line "$driver_log" '^menu shown$' || result=1
+  sleep 0.3
+  read_geometry "$driver_window"
+  xdotool mousemove $((X + 230)) $((Y + 40))
+  sleep 0.2
+  xdotool click 1
+  wait_for_line "$driver_log" '^menu 9$' || result=1
+  wait_for_line "$driver_log" '^remove 0$' || result=1
+  stop_driver
+  return $result
+}
+
+case_close_box_is_a_request() {
+  start_driver || return 1
+  local result=0
+  "$bin/x_tool" close "$driver_window"
+  wait_for_line "$driver_log" '^close$' || result=1
+  wait_for_exit "$driver_pid" || result=1
+  stop_driver
+  return $result
+}
+
+case_drop_on_window_and_gadgets() {
+  start_driver || return 1
+  local result=0 folder="$scratch/drop here" odd
+  odd="$scratch/$(printf 'caf\xe9') & more.txt"
+  mkdir -p "$folder"
+  : >"$odd"
+  # On a gadget (the name field, which would otherwise take the text).
+  drag_onto "$bin/drag_source" "$driver_window" 130 80 "$folder" "$odd" || result=1
+  wait_for_line "$driver_log" '^dropped ' || result=1
+  sleep 0.2
+  local expected
+  expected=$(printf 'dropped %s\ndropped %s' "$folder" "$odd")
+  [ "$(grep -a '^dropped ' "$driver_log")" = "$expected" ] || { grep -a '^dropped ' "$driver_log" | od -c >&2; result=1; }
+  grep -aq '^gadget 5 kind 768$' "$driver_log" && result=1   # nothing reached the field's text
+  # On the background.
+  local from
+  from=$(line_count "$driver_log")
+  drag_onto "$bin/drag_source" "$driver_window" 300 110 "$folder" || result=1
+  wait_for_line "$driver_log" "^dropped $folder\$" "$from" || result=1
+  [ "$result" = 0 ] || cat -v "$driver_log" >&2
+  stop_driver
+  return $result
+}
+
+case_find_by_exact_title() {
+  start_driver || return 1
+  local result=0 found
+  found=$("$bin/toolkit_driver" find 'Quillbox ')
+  [ "$found" = "found $((driver_window))" ] || { echo "$found, window $driver_window" >&2; result=1; }
+  [ "$("$bin/toolkit_driver" find 'Quillbox')" = "found 0" ] || result=1
+  [ "$("$bin/toolkit_driver" find 'Quillbox  ')" = "found 0" ] || result=1
+  if ! has_window_manager; then
+    # A window manager that ended left its check window's id behind.
+    "$bin/x_tool" stale-wm-check
+    found=$("$bin/toolkit_driver" find 'Quillbox ')
+    [ "$found" = "found $((driver_window))" ] || { echo "with a stale check: $found" >&2; result=1; }
+  fi
+  stop_driver
+  return $result
+}
+
+run_toolkit_cases() {
+  check "toolkit: gadgets at the table's pixels, panel folds out and in" case_layout_and_panel
+  check "toolkit: program-made changes raise no event" case_program_changes_raise_nothing
+  check "toolkit: typing and the name field's focus kinds" case_typing_and_focus_kinds
+  check "toolkit: Tab moves through the gadgets and wraps" case_tab_order_wraps
+  check "toolkit: Return and Escape whatever has the focus" case_keys_whatever_has_focus
+  check "toolkit: option buttons form one group" case_clicks_and_option_group
+  check "toolkit: a double-click on the toggle is a click and a double-click" case_double_click_is_click_and_double_click
+  check "toolkit: the list reports the user's choice" case_list_reports_users_choice
+  check "toolkit: right button over the list shows the menu, not over the background" case_right_click_menu
+  check "toolkit: the close box is a request" case_close_box_is_a_request
+  check "toolkit: dropped files and folders, in order, names kept whole" case_drop_on_window_and_gadgets
+  check "toolkit: a window found by its exact title" case_find_by_exact_title
+}

@@ -1,0 +1,220 @@
+// A small program on the GTK toolkit alone: it opens the main window with
+// the program's whole gadget table and prints every event it gets, one line
+// each, so the end-to-end tests can act on the window as a user and compare
+// what the toolkit reported. It answers a few events as the program would:
+// the clickable text folds the panel, a right click on the list shows a
+// menu, Escape and the close box end it.
+//
+//   toolkit_driver window     the window, until Escape or close
+//   toolkit_driver find TITLE prints the number of another window so titled, and raises it
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit.h"
+
+using namespace quillbox;
+using namespace quillbox::toolkit;
+
+namespace {
+
+struct Row {
+  int number;
+  GadgetKind kind;
+  int parent;
+  int x, y, width, height;
+  const char16_t* text;
+  FontRole font;
+  const char16_t* tooltip;
+};
+
+constexpr GadgetKind kB = GadgetKind::kButton, kList = GadgetKind::kDropDownList, kCheck = GadgetKind::kCheckBox,
+                     kTxt = GadgetKind::kText, kCentred = GadgetKind::kCentredText,
+                     kClick = GadgetKind::kClickableText, kField = GadgetKind::kStringField,
+                     kPanel = GadgetKind::kPanel, kOption = GadgetKind::kOptionButton;
+constexpr FontRole kN = FontRole::kNormal, kBold = FontRole::kBold, kSym = FontRole::kSymbol;
+
+const Row kRows[] = {
+    {3, kB, 0, 10, 15, 60, 24, u"Place", kN, u"Browse"},
+    {2, kList, 0, 75, 15, 295, 24, u"", kN, u"Place of ZIP file; right click for menu"},
+    {4, kCheck, 0, 75, 40, 147, 22, u" Keep", kN, u"Keep in List of places?"},
+    {1000, kCentred, 0, 10, 71, 60, 22, u"Name", kN, nullptr},
+    {5, kField, 0, 75, 68, 122, 24, u".zip", kBold, nullptr},
+    {6, kB, 0, 197, 68, 20, 24, u"u", kSym, nullptr},
+    {7, kB, 0, 222, 68, 147, 24, u"Open && add in ..Documents", kBold, nullptr},
+    {1001, kCentred, 0, 75, 96, 141, 20, u"2 items to pack", kN, nullptr},
+    {11, kClick, 0, 0, 110, 50, 15, u"u", kSym, u"Settings"},
+    {12, kPanel, 0, 10, 132, 360, 28, u"", kN, nullptr},
+    {15, kTxt, 12, 10, 7, 90, 20, u"ZIP command:", kN, nullptr},
+    {16, kTxt, 12, 100, 7, 265, 20, u"7z a \"%zipfile%\" @%temp%/PackList.txt", kN, nullptr},
+    {17, kB, 12, 338, 3, 20, 22, u"4", kSym, u"Locate 7z.exe"},
+    {13, kPanel, 0, 10, 161, 360, 28, u"", kN, nullptr},
+    {1002, kTxt, 13, 10, 8, 70, 22, u"Open with:", kN, nullptr},
+    {18, kOption, 13, 95, 5, 70, 22, u"Default", kN, nullptr},
+    {19, kOption, 13, 170, 5, 70, 22, u"Explorer", kN, nullptr},
+    {20, kOption, 13, 245, 5, 70, 22, u"Other..", kN, nullptr},
+    {21, kB, 13, 338, 5, 20, 22, u"4", kSym, u"Locate Zip UI"},
+    {14, kPanel, 0, 10, 191, 360, 30, u"", kN, nullptr},
+    {22, kCheck, 14, 10, 3, 330, 22, u"  Remember window position (default: centered)", kN, nullptr},
+    {23, kCentred, 0, 10, 233, 360, 22, u"Quillbox 1.00 b13, Unicode, x64", kN, nullptr},
+};
+
+const Row* RowOf(int number) {
+  for (const Row& row : kRows) {
+    if (row.number == number) return &row;
+  }
+  return nullptr;
+}
+
+// The gadget's place inside the main window's client area, from the table.
+Point ClientPlace(const Row& row) {
+  Point place{row.x, row.y};
+  if (row.parent != 0) {
+    const Row* panel = RowOf(row.parent);
+    place.x += panel->x + 1;  // inside the panel's one-pixel edge
+    place.y += panel->y + 1;
+  }
+  return place;
+}
+
+void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Print(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  std::vprintf(format, arguments);
+  va_end(arguments);
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
+// Every gadget where the table puts it, as large as the table says.
+void CheckGeometry() {
+  Point origin = ClientToScreen(0, Point{0, 0});
+  int wrong = 0;
+  for (const Row& row : kRows) {
+    Rect rect = GadgetScreenRect(row.number);
+    Point place = ClientPlace(row);
+    int x = rect.left - origin.x, y = rect.top - origin.y;
+    int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (x != place.x || y != place.y || width != row.width || height != row.height) {
+      Print("geometry %d at %d,%d size %dx%d, wanted %d,%d size %dx%d", row.number, x, y, width, height, place.x,
+            place.y, row.width, row.height);
+      ++wrong;
+    }
+  }
+  if (wrong == 0) Print("geometry ok");
+}
+
+void PrintEvent(const Event& event) {
+  switch (event.type) {
+    case EventType::kClose: Print("close"); break;
+    case EventType::kSized: Print("sized %dx%d", ClientWidth(), ClientHeight()); break;
+    case EventType::kGadget: Print("gadget %d kind %d", event.gadget, event.kind); break;
+    case EventType::kRightButtonUp: Print("right %d", event.gadget); break;
+    case EventType::kMenu: Print("menu %d", event.id); break;
+    case EventType::kFilesDropped:
+      for (const Text& file : event.files) Print("dropped %s", Utf8FromText(file).c_str());
+      break;
+    case EventType::kOther: Print("other"); break;
+    case EventType::kNone: Print("none"); break;
+  }
+}
+
+int RunWindow() {
+  CreateFont(FontRole::kNormal, u"MS Shell DLG 2", 8, false);
+  CreateFont(FontRole::kBold, u"MS Shell DLG 2", 8, true);
+  CreateFont(FontRole::kSymbol, u"Marlett", 9, false);
+  WindowSpec spec;
+  spec.title = u"Quillbox ";
+  spec.clientWidth = 380;
+  spec.clientHeight = 125;
+  Size screen = PrimaryScreenSize();
+  Size outer = OuterSizeForClient(380, 125);
+  spec.outerPosition = Point{(screen.width - outer.width) / 2, (screen.height - outer.height) / 2};
+  if (!OpenMainWindow(spec)) return 2;
+  AcceptDroppedFiles();
+  SetDefaultFont(FontRole::kNormal);
+  for (const Row& row : kRows) {
+    GadgetSpec gadget;
+    gadget.number = row.number;
+    gadget.kind = row.kind;
+    gadget.parent = row.parent;
+    gadget.x = row.x;
+    gadget.y = row.y;
+    gadget.width = row.width;
+    gadget.height = row.height;
+    gadget.text = row.text;
+    CreateGadget(gadget);
+    if (row.font != FontRole::kNormal) SetGadgetFont(row.number, row.font);
+    if (row.tooltip != nullptr) SetTooltip(row.number, row.tooltip);
+    if (row.number == 5) SetInnerLeftMargin(5, 3);
+  }
+  SetClientSizeBounds(380, 125, 258);
+  MenuHandle placeMenu = CreatePopupMenu();
+  AppendMenuItem(placeMenu, 9, u"Remove from list");
+  AppendMenuItem(placeMenu, 10, u"Open Explorer window");
+  AddShortcut(Key::kReturn, 7);
+  AddShortcut(Key::kEscape, 8);
+
+  // The program's own changes, which must raise nothing.
+  ClearList(2);
+  AppendListItem(2, u"/tmp/");
+  AppendListItem(2, TextFromUtf8("/home/\xc3\xa9t\xc3\xa9/"));
+  SelectListItem(2, 0);
+  SetCheck(4, true);
+  SetCheck(19, true);
+  SetGadgetText(5, u"backup.zip");
+  SetGadgetText(5, u".zip");
+  SetTextColour(16, Rgb(255, 0, 0));
+  SetTextColour(16, Rgb(0, 0, 0));
+
+  ShowMainWindow();
+  MakeTopmost();
+  SetHandCursor(11);
+  FocusGadget(5);
+  Print("ready");
+  for (;;) {
+    Event event = WaitEvent();
+    PrintEvent(event);
+    if (event.type == EventType::kClose || (event.type == EventType::kMenu && event.id == 8)) break;
+    if (event.type == EventType::kGadget && event.gadget == 11) {
+      SetClientHeight(ClientHeight() < 136 ? 258 : 125);
+    } else if (event.type == EventType::kRightButtonUp && event.gadget == 2) {
+      ShowPopupMenu(placeMenu, CursorPosition());
+      Print("menu shown");
+    } else if (event.type == EventType::kMenu && event.id == 9) {
+      Print("remove %d", SelectedListItem(2));
+    } else if (event.type == EventType::kGadget && event.gadget == 5) {
+      Print("name %s", Utf8FromText(GadgetText(5)).c_str());
+    } else if (event.type == EventType::kGadget && event.gadget >= 18 && event.gadget <= 20) {
+      Print("options %d%d%d", IsChecked(18), IsChecked(19), IsChecked(20));
+    } else if (event.type == EventType::kMenu && event.id == 7) {
+      CheckGeometry();
+      Point position = OuterPosition();
+      Print("outer %d,%d client %dx%d", position.x, position.y, ClientWidth(), ClientHeight());
+    }
+  }
+  ReleaseToolkit();
+  Print("ended");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!InitialiseToolkit()) {
+    std::fprintf(stderr, "no display\n");
+    return 2;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "find") == 0) {
+    WindowHandle found = FindTopLevelWindow(TextFromUtf8(argv[2]));
+    Print("found %lu", static_cast<unsigned long>(found));
+    if (found != 0) RestoreAndRaise(found);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "window") == 0) return RunWindow();
+  std::fprintf(stderr, "usage: toolkit_driver window | find TITLE\n");
+  return 2;
+}
