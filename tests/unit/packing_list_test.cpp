@@ -129,7 +129,7 @@ TEST_F(PackingListTest, WithoutParametersTouchesNothing) {
   EXPECT_EQ(ReadBytes(PackingListPath()), "left by an earlier start");
 }
 
-#ifndef _WIN32  // links are planted by users without privileges on POSIX only
+#ifndef _WIN32  // a link planted by another user is a POSIX risk: on Windows making one takes a privilege
 TEST_F(PackingListTest, DoesNotWriteThroughALinkPlantedAtTheListPath) {
   const fs::path victim = root / "victim.txt";
   WriteBytes(victim, "precious");
