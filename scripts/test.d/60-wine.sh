@@ -24,27 +24,13 @@ QUILLBOX_SCREENSHOTS=$(windows_path "$shots")
 # Wine passes these on to the Windows programs it starts.
 export WINEDLLOVERRIDES
 
-# Tests of the shared suite that are not yet portable to Windows, each for a
-# named reason; everything else of the suite runs here as on Linux.
-#  - the archive job's tests use shell scripts on PATH as stand-in packers
-#    (on Windows the packer comes from the registry): the job is covered by
-#    the end-to-end tests with the Windows 7-Zip instead;
-#  - the settings file in the XDG configuration folder (read back by the
-#    viewer-choice and round-trip tests) and packing lists through planted
-#    symbolic links exist on Linux only;
-#  - the places and whole-run tests spell folders with "/", and the whole
-#    runs unpack with the Linux 7-Zip from PATH.
-not_yet_portable='ActionTest.*:ArchiveStartUpTest.*:PackerDisplayTest.*'
-not_yet_portable+=':ExpandPathTest.TempIsThePrivateFolderAndWithoutOneTheListPathFallsToTheRoot'
-not_yet_portable+=':PackingListTest.DoesNotWriteThroughALinkPlantedAtTheListPath'
-not_yet_portable+=':PackingListTest.WithoutAPrivateFolderNothingIsWritten'
-not_yet_portable+=':SettingsRoundTripTest.AFirstRunCreatesTheFileInTheConfigurationFolderAtExit'
-not_yet_portable+=':ViewerChoiceTest.*'
-not_yet_portable+=':PlacesTest.*:WholeRunTest.*'
+# The core's tests pack and unpack with this 7-Zip.
+export QUILLBOX_TEST_7Z
+QUILLBOX_TEST_7Z=$(windows_path "$PWD/$build/7zip/7z.exe")
 
 failed=0
 echo "--- quillbox_tests (the core's tests against the Win32 system layer)"
-timeout 600 "$WINE" "$build/tests/quillbox_tests.exe" --gtest_filter="-$not_yet_portable" || failed=1
+timeout 600 "$WINE" "$build/tests/quillbox_tests.exe" || failed=1
 for tests in tests/e2e-win32/quillbox_win32_toolkit_tests.exe tests/e2e-win32/quillbox_e2e_driver.exe; do
   echo "--- $tests"
   timeout 600 "$WINE" "$build/$tests" || failed=1

@@ -55,9 +55,12 @@ void WritePackingList(Program& program) {
     bytes += Utf8FromText(parameter);
     bytes += "\r\n";
   }
-  // Without a private folder the path would fall back to the root: nothing is written then.
-  archive.packingListWritten =
-      everyNameFits && !sys::PrivateFolder().empty() && sys::WriteNewFile(archive.packingListPath, bytes);
+  // Without a private folder for %temp% to name (no safe one on POSIX, no
+  // variable temp on Windows) the path falls back to the root folder of the
+  // drive: nothing is written then.
+  const Text temp = sys::ExpandEnvironment(u"%temp%");
+  const bool privateFolder = !temp.empty() && temp != u"%temp%";
+  archive.packingListWritten = everyNameFits && privateFolder && sys::WriteNewFile(archive.packingListPath, bytes);
   archive.packCountLabel = DecimalText(archive.PackCount) + u" items in packing list";
 }
 

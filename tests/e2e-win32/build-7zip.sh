@@ -16,18 +16,19 @@ rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
 
-# apt-get source needs a deb-src entry for the release this machine runs.
+# apt-get source needs deb-src entries: made from the machine's own package
+# sources, so the source comes from wherever its binary packages come from.
 if ! apt-get source --download-only --print-uris 7zip >/dev/null 2>&1; then
   sudo=""
   [ "$(id -u)" -ne 0 ] && sudo=sudo
-  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-  $sudo tee /etc/apt/sources.list.d/quillbox-src.sources >/dev/null <<SOURCES
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $codename $codename-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$file" ] && [ "$(basename "$file")" != quillbox-src.sources ] || continue
+    sed -E 's/^Types:.*/Types: deb-src/' "$file"
+    echo
+  done | $sudo tee /etc/apt/sources.list.d/quillbox-src.sources >/dev/null
+  if [ -e /etc/apt/sources.list ]; then
+    sed -n -E 's/^deb[[:space:]]+/deb-src /p' /etc/apt/sources.list | $sudo tee /etc/apt/sources.list.d/quillbox-src.list >/dev/null
+  fi
   $sudo apt-get update
 fi
 apt-get source --download-only 7zip

@@ -1,6 +1,13 @@
 // The action with the real 7-Zip: packing, creating and opening archives, and
 // every failure the user can meet.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+// The boundary's own operations share these names.
+#undef CreateFont
+#undef GetFileAttributes
+#undef SetCurrentDirectory
+#endif
 
 #include "archive/packer_command.h"
 #include "archive/packing_list.h"
@@ -22,12 +29,15 @@ class ActionTest : public ArchiveTest {
   // Two files and a folder with spaces and non-ASCII names.
   std::vector<std::string> MakeItems() {
     const fs::path in = root / "in put";
+    const fs::path second = in / testing::PathFromUtf8("\xC3\xA9t\xC3\xA9 \xE2\x82\xAC.txt");
     WriteBytes(in / "a file.txt", "one");
-    WriteBytes(in / "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC.txt", "two");
-    WriteBytes(in / "my folder" / "inner \xC3\xBC.txt", "three");
-    return {(in / "a file.txt").string(), (in / "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC.txt").string(),
-            (in / "my folder").string()};
+    WriteBytes(second, "two");
+    WriteBytes(in / "my folder" / testing::PathFromUtf8("inner \xC3\xBC.txt"), "three");
+    return {U8(in / "a file.txt"), U8(second), U8(in / "my folder")};
   }
+
+  // The place of the archives, with the separator at its end.
+  std::string OutPlace() const { return U8(out) + testing::kSeparator; }
 };
 
 TEST_F(ActionTest, PacksFilesAndAFolderWithSpacesAndNonAsciiNames) {
@@ -41,8 +51,8 @@ TEST_F(ActionTest, PacksFilesAndAFolderWithSpacesAndNonAsciiNames) {
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
     EXPECT_EQ(ArchiveNames(out / name), expected);
-    EXPECT_EQ(RecordedArguments(), std::vector<std::string>{(out / name).string()});
-    EXPECT_EQ(U(sys::GetEnvironment(u"zipfile")), (out / name).string());
+    EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(out / name)});
+    EXPECT_EQ(U(sys::GetEnvironment(u"zipfile")), U8(out / name));
     fs::remove(Record());
   }
 }
@@ -61,26 +71,26 @@ TEST_F(ActionTest, WithoutParametersCreatesOrOpensTheArchive) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     program = Program();
-    program.places.CurrentPlace = T(out.string() + "/");
+    program.places.CurrentPlace = T(OutPlace());
     if (c.before) WriteBytes(out / c.name, *c.before);
     StartUp({});
     Act(c.name);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
     EXPECT_EQ(ReadBytes(out / c.name), c.after);
-    EXPECT_EQ(RecordedArguments(), std::vector<std::string>{(out / c.name).string()});
+    EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(out / c.name)});
     fs::remove(Record());
   }
 }
 
 TEST_F(ActionTest, TheArchivePathIsThePlaceAndTheTrimmedName) {
-  for (const std::string& place : {out.string() + "/", out.string()}) {
+  for (const std::string& place : {OutPlace(), U8(out)}) {
     program = Program();
     program.places.CurrentPlace = T(place);
     StartUp({});
     Act("  new.ZIP ");
     EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction) << place;
-    EXPECT_EQ(RecordedArguments(), std::vector<std::string>{(out / "new.ZIP").string()}) << place;
+    EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(out / "new.ZIP")}) << place;
     fs::remove(Record());
   }
 }
@@ -99,11 +109,12 @@ TEST_F(ActionTest, AnUnusableNameOnlyBeeps) {
 TEST_F(ActionTest, EveryFailureShowsItsMessageAndKeepsTheWindow) {
   WriteBytes(bin / "pack.txt", "not a program at all");
   WriteBytes(bin / "empty-7z", "");
-  WriteScript(bin / "killed-7z", "kill -KILL $$\n");
-  WriteScript(bin / "failing-7z", "echo progress; echo 'ERROR: the disk is on fire' >&2; exit 2\n");
+  const std::string killed = U8(testing::MakeStandIn(bin, "killed-7z", {.die = true}));
+  const std::string failing = U8(testing::MakeStandIn(
+      bin, "failing-7z", {.out = {"progress"}, .errors = {"ERROR: the disk is on fire"}, .exitCode = 2}));
   fs::create_directory(out / "taken.zip");
-  const std::string items = (root / "item.txt").string();
-  WriteBytes(items, "item");
+  const std::string items = U8(root / "item.txt");
+  WriteBytes(root / "item.txt", "item");
 
   const std::string failed = "Zip command failed\r\n";
   const struct {
@@ -117,25 +128,21 @@ TEST_F(ActionTest, EveryFailureShowsItsMessageAndKeepsTheWindow) {
     bool fileAfter;
   } cases[] = {
       {"no packer", {items}, "", "", "", "x.zip", "Command line packer not defined", false},
-      {"packer missing", {items}, (bin / "7z-gone").string(), "", "", "x.zip", "Command line packer not defined", false},
-      {"packer a folder", {items}, bin.string(), "", "", "x.zip", "Command line packer not defined", false},
-      {"packer empty", {items}, (bin / "empty-7z").string(), "", "", "x.zip", "Command line packer not defined", false},
-      {"packer cannot run", {items}, (bin / "pack.txt").string(), "", "", "x.zip",
-       failed + (bin / "pack.txt").string(), false},
-      {"packer fails", {items}, (bin / "failing-7z").string(), "", "", "x.zip",
-       failed + (bin / "failing-7z").string() + "\r\nERROR: the disk is on fire", false},
-      {"packer killed", {items}, (bin / "killed-7z").string(), "", "", "x.zip",
-       failed + (bin / "killed-7z").string(), false},
-      {"place missing", {}, std::nullopt, (root / "no such place").string(), "", "x.zip", "Cannot create zip file",
-       false},
+      {"packer missing", {items}, U8(bin / "7z-gone"), "", "", "x.zip", "Command line packer not defined", false},
+      {"packer a folder", {items}, U8(bin), "", "", "x.zip", "Command line packer not defined", false},
+      {"packer empty", {items}, U8(bin / "empty-7z"), "", "", "x.zip", "Command line packer not defined", false},
+      {"packer cannot run", {items}, U8(bin / "pack.txt"), "", "", "x.zip", failed + U8(bin / "pack.txt"), false},
+      {"packer fails", {items}, failing, "", "", "x.zip", failed + failing + "\r\nERROR: the disk is on fire", false},
+      {"packer killed", {items}, killed, "", "", "x.zip", failed + killed, false},
+      {"place missing", {}, std::nullopt, U8(root / "no such place"), "", "x.zip", "Cannot create zip file", false},
       {"a folder of that name", {}, std::nullopt, "", "", "taken.zip", "Cannot create zip file", true},
-      {"viewer missing", {}, std::nullopt, "", (root / "no-viewer").string(), "y.zip",
-       "Canot open packer user interface", true},
+      {"viewer missing", {}, std::nullopt, "", U8(root / "no-viewer"), "y.zip", "Canot open packer user interface",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     program = Program();
-    program.places.CurrentPlace = T(c.place.empty() ? out.string() + "/" : c.place);
+    program.places.CurrentPlace = T(c.place.empty() ? OutPlace() : c.place);
     StartWith(c.parameters);
     WritePackingList(program);
     // A command that is not found stays in memory for the action to report.
@@ -151,7 +158,7 @@ TEST_F(ActionTest, EveryFailureShowsItsMessageAndKeepsTheWindow) {
     EXPECT_EQ(Messages(), std::vector<Text>{T(c.message)});
     EXPECT_EQ(U(program.archive.StatusMessage), c.message);
     EXPECT_EQ(program.frame.QuitReason, kRunning);
-    const fs::path archive = fs::path(U(program.places.CurrentPlace)) / c.name;
+    const fs::path archive = fs::path(program.places.CurrentPlace) / c.name;
     EXPECT_EQ(fs::exists(archive), c.fileAfter);
     if (c.zipViewer.empty()) {
       EXPECT_FALSE(fs::exists(Record()));
@@ -176,7 +183,7 @@ TEST_F(ActionTest, APackerErrorOverAnExistingRecordIsAFailureAndTheFileStays) {
 
 TEST_F(ActionTest, APackerWarningIsShownAndTheArchiveStillOpens) {
   std::vector<std::string> items = MakeItems();
-  items.push_back((root / "vanished.txt").string());
+  items.push_back(U8(root / "vanished.txt"));
   StartUp(items);
   Act("partly.zip");
   ASSERT_EQ(Messages().size(), 1u);
@@ -186,16 +193,27 @@ TEST_F(ActionTest, APackerWarningIsShownAndTheArchiveStillOpens) {
   EXPECT_TRUE(program.archive.StatusMessage.empty());
   EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
   EXPECT_EQ(ArchiveNames(out / "partly.zip").size(), 4u);
-  EXPECT_EQ(RecordedArguments(), std::vector<std::string>{(out / "partly.zip").string()});
+  EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(out / "partly.zip")});
 }
 
 TEST_F(ActionTest, AListThatCouldNotBeWrittenIsNeverPacked) {
-  // A stale list from an earlier start, behind a link the list is not written through.
-  WriteBytes(root / "stale.txt", "\xEF\xBB\xBF" + (root / "stale.txt").string() + "\r\n");
-  fs::create_symlink(root / "stale.txt", PackingListPath());
+  // A stale list from an earlier start, which the list of this start cannot replace.
+  const fs::path stale = root / "stale.txt";
+  WriteBytes(stale, "\xEF\xBB\xBF" + U8(stale) + "\r\n");
+#ifdef _WIN32
+  // Another program holds it open and shares it with no writer.
+  fs::copy_file(stale, PackingListPath());
+  HANDLE held = CreateFileW(PackingListPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
   StartUp(MakeItems());
+  CloseHandle(held);
+#else
+  // Behind a link the list is not written through.
+  fs::create_symlink(stale, PackingListPath());
+  StartUp(MakeItems());
+#endif
   Act("x.zip");
-  EXPECT_EQ(Messages(), std::vector<Text>{T("Cannot write packing list\r\n" + PackingListPath().string())});
+  EXPECT_EQ(Messages(), std::vector<Text>{T("Cannot write packing list\r\n" + U8(PackingListPath()))});
   EXPECT_EQ(program.frame.QuitReason, kRunning);
   EXPECT_FALSE(fs::exists(out / "x.zip"));
 }
@@ -211,19 +229,23 @@ TEST_F(ActionTest, AfterAFailureTheSameListIsPackedAgain) {
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
   EXPECT_EQ(ArchiveNames(out / "x.zip").size(), 4u);
-  EXPECT_EQ(RecordedArguments(), std::vector<std::string>{(out / "x.zip").string()});
+  EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(out / "x.zip")});
 }
 
 TEST_F(ActionTest, TheViewerGetsTheArchivePathAsOneArgument) {
+#ifdef _WIN32
+  const fs::path odd = root / "a place with %HOME% & ^ in it";  // no Windows name holds a double quote
+#else
   const fs::path odd = root / "a \"quoted\" place with %HOME% in it";
+#endif
   fs::create_directory(odd);
-  program.places.CurrentPlace = T(odd.string());
+  program.places.CurrentPlace = T(U8(odd));
   StartUp(MakeItems());
   Act("my archive.zip");
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(program.viewer.Selected, 2);
   EXPECT_EQ(ArchiveNames(odd / "my archive.zip").size(), 4u);
-  EXPECT_EQ(RecordedArguments(), std::vector<std::string>{(odd / "my archive.zip").string()});
+  EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(odd / "my archive.zip")});
 }
 
 }  // namespace

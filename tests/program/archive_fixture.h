@@ -27,6 +27,9 @@
 #include "archive/packer_run.h"
 #include "frame/program.h"
 #include "platform/system.h"
+#include "program/installed_packer.h"
+#include "program/native_paths.h"
+#include "program/stand_in.h"
 #include "scripted/scripted_toolkit.h"
 
 namespace quillbox::archive_test {
@@ -53,12 +56,15 @@ inline void WriteScript(const fs::path& path, const std::string& body) {
 
 inline Text T(const std::string& utf8) { return TextFromUtf8(utf8); }
 inline std::string U(const Text& text) { return Utf8FromText(text); }
+inline std::string U8(const fs::path& path) { return testing::Utf8FromPath(path); }
 
-// The names stored in an archive, as 7-Zip lists them.
+// The names stored in an archive, as 7-Zip lists them, with "/" between
+// folders on every system.
 inline std::vector<std::string> ArchiveNames(const fs::path& archive) {
   sys::RunRequest request;
-  request.program = u"7zz";
-  request.arguments = {u"l", u"-slt", u"-ba", T(archive.string())};
+  request.program = T(testing::RealSevenZip());
+  // The listing in UTF-8, not in the console's code page.
+  request.arguments = {u"l", u"-slt", u"-ba", u"-sccUTF-8", archive.u16string()};
   request.wait = true;
   request.hide = true;
   const sys::RunResult listing = sys::RunProgram(request);
@@ -67,7 +73,13 @@ inline std::vector<std::string> ArchiveNames(const fs::path& archive) {
   std::istringstream in(listing.output);
   std::string line;
   while (std::getline(in, line)) {
-    if (line.rfind("Path = ", 0) == 0) names.push_back(line.substr(7));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("Path = ", 0) != 0) continue;
+    std::string name = line.substr(7);
+#ifdef _WIN32
+    std::replace(name.begin(), name.end(), '\\', '/');
+#endif
+    names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -144,9 +156,12 @@ class ArchiveTest : public ::testing::Test {
     env.Set("TMP", runtime.string());
 #endif
     env.Set("zipfile", std::nullopt);
-    // The real 7-Zip stays reachable; the scratch bin comes first.
-    env.Set("PATH", bin.string() + ":/usr/bin:/bin");
-    program.places.CurrentPlace = T(out.string() + "/");
+    packer.UseRealSevenZip();
+#ifndef _WIN32
+    // Programs in the scratch bin are found by name, ahead of the system's.
+    env.Set("PATH", bin.string() + ":" + std::getenv("PATH"));
+#endif
+    program.places.CurrentPlace = T(U8(out) + testing::kSeparator);
     BuildGadgets();
   }
 
@@ -186,12 +201,20 @@ class ArchiveTest : public ::testing::Test {
 
   fs::path PackingListPath() const { return runtime / "PackList.txt"; }
 
-  // A viewer that records its arguments, one per line after their count.
+  // No private folder for the packing list: on POSIX none can be had, on
+  // Windows no variable temp names one.
+  void LoseThePrivateFolder() {
+#ifdef _WIN32
+    env.Set("TEMP", std::nullopt);
+#else
+    env.Set("XDG_RUNTIME_DIR", std::nullopt);
+    env.Set("TMPDIR", (root / "missing" / "deeper").string());
+#endif
+  }
+
+  // A viewer that records its arguments.
   void UseRecordingViewer() {
-    const fs::path viewer = bin / "viewer";
-    WriteScript(viewer, "{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > '" + Record().string() +
-                            ".part' && mv '" + Record().string() + ".part' '" + Record().string() + "'\n");
-    SelectViewer(2, T(viewer.string()));
+    SelectViewer(2, testing::MakeStandIn(bin, "viewer", {.record = Record()}).u16string());
   }
 
   // The viewer options as a user left them, and what the action derives from them.
@@ -207,15 +230,7 @@ class ArchiveTest : public ::testing::Test {
   fs::path Record() const { return root / "viewer-record"; }
 
   // The recorded viewer arguments; empty when the viewer did not run within a while.
-  std::vector<std::string> RecordedArguments() const {
-    for (int i = 0; i < 200 && !fs::exists(Record()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::vector<std::string> lines;
-    std::istringstream in(ReadBytes(Record()));
-    std::string line;
-    std::getline(in, line);  // the count
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> RecordedArguments() const { return testing::RecordedArguments(Record()); }
 
   void Act(const std::string& name) {
     toolkit::SetGadgetText(NameField, T(name));
@@ -233,6 +248,8 @@ class ArchiveTest : public ::testing::Test {
     return texts;
   }
 
+  // Before the guard, so that its own changes are undone after the guard's.
+  testing::InstalledPacker packer;
   EnvironmentGuard env;
   fs::path root, runtime, bin, out;
   Program program;

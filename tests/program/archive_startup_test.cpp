@@ -2,31 +2,30 @@
 // the packer display, as the program shows them before the user acts.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "program/archive_fixture.h"
+#include "program/installed_packer.h"
+#include "program/native_paths.h"
 #include "program/program_fixture.h"
+#include "program/stand_in.h"
 #include "scripted/scripted_toolkit.h"
 #include "window/main_window.h"
 
 namespace quillbox::testing {
 namespace {
 
+// The default argument template as the settings panel shows it.
+const Text kDefaultTemplate = u"a \"%zipfile%\" @%temp%" + TextFromUtf8(kSeparator) + u"PackList.txt";
+
 class ArchiveStartUpTest : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    const char* path = std::getenv("PATH");
-    savedPath_ = path == nullptr ? std::string() : std::string(path);
     // Only a scratch bin: the test decides whether a packer is there.
-    bin = scratch + "bin/";
-    std::filesystem::create_directory(bin);
-    archive_test::SetVariable("PATH", bin);
-  }
-  void TearDown() override {
-    archive_test::SetVariable("PATH", savedPath_);
-    ProgramTest::TearDown();
+    bin = scratch + "bin" + kSeparator;
+    std::filesystem::create_directory(PathFromUtf8(bin));
+    packer.LookIn(PathFromUtf8(bin));
   }
 
   // Runs the program until the user, doing nothing else, presses Escape.
@@ -35,26 +34,28 @@ class ArchiveStartUpTest : public ProgramTest {
     return Run();
   }
 
-  std::string bin;
+  // A viewer that records its arguments at `record`, for section Viewer.
+  std::string RecordingViewer(const std::string& record) {
+    return Utf8FromPath(MakeStandIn(PathFromUtf8(bin), "viewer", {.record = PathFromUtf8(record)}));
+  }
 
- private:
-  std::string savedPath_;
+  std::string bin;
+  InstalledPacker packer;
 };
 
 TEST_F(ArchiveStartUpTest, WithAPackerAndParametersTheListIsWrittenAndTheCommandShownInBlack) {
-  WriteFile(bin + "7z", "#!/bin/sh\nexit 0\n");
-  std::filesystem::permissions(bin + "7z", std::filesystem::perms::owner_all);
+  MakeStandIn(PathFromUtf8(bin), "7z");
   SetParameters({u"a.txt", u"My File.doc"});
   EXPECT_EQ(RunUntilEscape(), 0);
   EXPECT_EQ(ReadFile(runtimeFolder + "PackList.txt"), "\xEF\xBB\xBF" "a.txt\r\nMy File.doc\r\n");
   EXPECT_EQ(scripted::TextOf(PackCountLabel), u"2 items in packing list");
-  EXPECT_EQ(scripted::TextOf(CommandText), u"7z a \"%zipfile%\" @%temp%/PackList.txt");
+  EXPECT_EQ(scripted::TextOf(CommandText), TextFromUtf8(InstalledPacker::FileName()) + u" " + kDefaultTemplate);
   EXPECT_EQ(scripted::FindGadget(CommandText)->colour, 0u);
   EXPECT_FALSE(scripted::FindGadget(LocatePackerButton)->enabled);
   EXPECT_LT(scripted::Scripted().window.clientHeight, kExpandedFromHeight);
   // A packer found on the system is found again at every start, never stored.
   bool stored = true;
-  SettingsValue(SettingsInConfig(), "Command", "ZipCommand", &stored);
+  SettingsValue(SettingsFile(), "Command", "ZipCommand", &stored);
   EXPECT_FALSE(stored);
 }
 
@@ -70,7 +71,7 @@ TEST_F(ArchiveStartUpTest, WithoutAPackerTheSettingsPanelOpensOnTheRedMessage) {
 
 TEST_F(ArchiveStartUpTest, StoredCommandAndArgumentsAreUsedAsTheyStand) {
   WriteFile(bin + "7za.exe", "#!/bin/sh\nexit 0\n");
-  WriteSettings(SettingsInConfig(), "[Command]\nZipCommand=" + bin + "7za.exe\nZipArguments=u \"%zipfile%\" @list\n");
+  WriteSettings(SettingsFile(), "[Command]\nZipCommand=" + bin + "7za.exe\nZipArguments=u \"%zipfile%\" @list\n");
   EXPECT_EQ(RunUntilEscape(), 0);
   EXPECT_EQ(scripted::TextOf(CommandText), u"7za.exe u \"%zipfile%\" @list");
   EXPECT_EQ(scripted::FindGadget(CommandText)->colour, 0x777777u);  // nothing to pack
@@ -78,41 +79,42 @@ TEST_F(ArchiveStartUpTest, StoredCommandAndArgumentsAreUsedAsTheyStand) {
 
 TEST_F(ArchiveStartUpTest, TheUserNamesTheArchivePressesReturnAndTheProgramPacksOpensAndEnds) {
   namespace at = archive_test;
-  archive_test::SetVariable("PATH", bin + ":/usr/bin:/bin");
-  const std::string place = scratch + "out place/";
-  std::filesystem::create_directory(place);
+  packer.UseRealSevenZip();
+  const std::string place = scratch + "out place" + kSeparator;
+  std::filesystem::create_directory(PathFromUtf8(place));
   const std::string record = scratch + "viewer-record";
-  at::WriteScript(bin + "viewer", "printf '%s|' \"$@\" > '" + record + ".part' && mv '" + record + ".part' '" + record + "'\n");
-  WriteSettings(SettingsInConfig(), "[Viewer]\nSelected=2\nZipViewer=" + bin + "viewer\n[MRU]\nmru1=" + place + "\n");
+  WriteSettings(SettingsFile(),
+                "[Viewer]\nSelected=2\nZipViewer=" + RecordingViewer(record) + "\n[MRU]\nmru1=" + place + "\n");
+  const std::string uber = otherFolder + "\xC3\xBC" "ber";
   WriteFile(otherFolder + "one file.txt", "1");
-  WriteFile(otherFolder + "\xC3\xBC" "ber/zwei.txt", "2");
-  SetParameters({TextFromUtf8(otherFolder + "one file.txt"), TextFromUtf8(otherFolder + "\xC3\xBC" "ber")});
+  WriteFile(uber + kSeparator + "zwei.txt", "2");
+  SetParameters({TextFromUtf8(otherFolder + "one file.txt"), TextFromUtf8(uber)});
 
   scripted::Then([] { scripted::UserTypes(NameField, u"backup.7z"); });
   scripted::Then([] { scripted::UserPresses(toolkit::Key::kReturn); });
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
   EXPECT_TRUE(scripted::Scripted().messages.empty());
-  EXPECT_EQ(at::ArchiveNames(place + "backup.7z"),
+  EXPECT_EQ(at::ArchiveNames(PathFromUtf8(place + "backup.7z")),
             (std::vector<std::string>{"one file.txt", "\xC3\xBC" "ber", "\xC3\xBC" "ber/zwei.txt"}));
-  for (int i = 0; i < 200 && !Exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(ReadFile(record), place + "backup.7z|");
+  EXPECT_EQ(RecordedArguments(PathFromUtf8(record)), std::vector<std::string>{place + "backup.7z"});
   // The found packer is not stored; the place is kept.
   bool stored = true;
-  SettingsValue(SettingsInConfig(), "Command", "ZipCommand", &stored);
+  SettingsValue(SettingsFile(), "Command", "ZipCommand", &stored);
   EXPECT_FALSE(stored);
-  EXPECT_EQ(SettingsValue(SettingsInConfig(), "MRU", "mru1"), place);
+  EXPECT_EQ(SettingsValue(SettingsFile(), "MRU", "mru1"), place);
 }
 
 TEST_F(ArchiveStartUpTest, PathsGivenRelativeToTheStartingFolderArePackedFromThere) {
   namespace at = archive_test;
-  archive_test::SetVariable("PATH", bin + ":/usr/bin:/bin");
-  const std::string place = scratch + "out/";
-  std::filesystem::create_directory(place);
-  WriteSettings(SettingsInConfig(), "[Viewer]\nSelected=2\nZipViewer=/bin/true\n[MRU]\nmru1=" + place + "\n");
+  packer.UseRealSevenZip();
+  const std::string place = scratch + "out" + kSeparator;
+  std::filesystem::create_directory(PathFromUtf8(place));
+  const std::string viewer = Utf8FromPath(MakeStandIn(PathFromUtf8(bin), "viewer"));
+  WriteSettings(SettingsFile(), "[Viewer]\nSelected=2\nZipViewer=" + viewer + "\n[MRU]\nmru1=" + place + "\n");
   // As a shell passes them: relative to the folder the program was started in.
   WriteFile(otherFolder + "notes.txt", "n");
-  WriteFile(otherFolder + "sub/inner.txt", "i");
+  WriteFile(otherFolder + "sub" + kSeparator + "inner.txt", "i");
   SetParameters({u"notes.txt", u"sub"});
 
   scripted::Then([] { scripted::UserTypes(NameField, u"rel.zip"); });
@@ -122,7 +124,8 @@ TEST_F(ArchiveStartUpTest, PathsGivenRelativeToTheStartingFolderArePackedFromThe
   EXPECT_TRUE(scripted::Scripted().messages.empty());
   // The list holds the paths as given; the program itself ends in its own folder.
   EXPECT_EQ(ReadFile(runtimeFolder + "PackList.txt"), "\xEF\xBB\xBF" "notes.txt\r\nsub\r\n");
-  EXPECT_EQ(at::ArchiveNames(place + "rel.zip"), (std::vector<std::string>{"notes.txt", "sub", "sub/inner.txt"}));
+  EXPECT_EQ(at::ArchiveNames(PathFromUtf8(place + "rel.zip")),
+            (std::vector<std::string>{"notes.txt", "sub", "sub/inner.txt"}));
 }
 
 }  // namespace

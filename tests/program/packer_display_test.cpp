@@ -9,7 +9,9 @@
 namespace quillbox::archive_test {
 namespace {
 
-const Text kDefaultTemplate = u"a \"%zipfile%\" @%temp%/PackList.txt";
+const Text kDefaultTemplate = u"a \"%zipfile%\" @%temp%" + T(testing::kSeparator) + u"PackList.txt";
+// The name the installed packer is found under, as the panel shows it.
+const Text kPackerName = T(testing::InstalledPacker::FileName());
 constexpr toolkit::Colour kRed = toolkit::Rgb(204, 0, 0);
 
 class PackerDisplayTest : public ArchiveTest {
@@ -17,7 +19,7 @@ class PackerDisplayTest : public ArchiveTest {
   void SetUp() override {
     ArchiveTest::SetUp();
     // Only the scratch bin: no packer unless a test puts one there.
-    env.Set("PATH", bin.string());
+    packer.LookIn(bin);
   }
 
   void ExpectNotFound() {
@@ -33,8 +35,8 @@ class PackerDisplayTest : public ArchiveTest {
   }
 };
 
-TEST_F(PackerDisplayTest, APackerFoundOnPathGetsTheDefaultTemplate) {
-  WriteScript(bin / "7z", "exit 0\n");
+TEST_F(PackerDisplayTest, AnInstalledPackerGetsTheDefaultTemplate) {
+  const fs::path installed = testing::MakeStandIn(bin, "7z");
   const struct {
     int packCount;
     toolkit::Colour colour;
@@ -44,57 +46,68 @@ TEST_F(PackerDisplayTest, APackerFoundOnPathGetsTheDefaultTemplate) {
     program.archive.PackCount = c.packCount;
     program.archive.ZipArguments = u"stored arguments give way to the template";
     UpdatePackerDisplay(program);
-    EXPECT_EQ(U(program.archive.ZipCommand), (bin / "7z").string());
+    EXPECT_EQ(program.archive.ZipCommand, installed.u16string());
     EXPECT_EQ(program.archive.ZipArguments, kDefaultTemplate);
-    ExpectFound(u"7z " + kDefaultTemplate, c.colour);
+    ExpectFound(kPackerName + u" " + kDefaultTemplate, c.colour);
   }
 }
 
 TEST_F(PackerDisplayTest, AStoredCommandIsAcceptedWhenItsFileNameBeginsWith7) {
-  WriteScript(bin / "7z", "exit 0\n");
+  testing::MakeStandIn(bin, "7z");
   WriteScript(root / "tools" / "7za.exe", "exit 0\n");
   WriteScript(root / "tools" / "pack.exe", "exit 0\n");
   const struct {
-    const char* command;
+    const char* file;  // in the folder tools
     const char16_t* arguments;
-    const char16_t* shown;  // nothing: refused
+    Text shown;  // empty: refused
   } cases[] = {
-      {"tools/7za.exe", u"", u"7za.exe a \"%zipfile%\" @%temp%/PackList.txt"},
-      {"tools/7za.exe", u"u -tzip \"%zipfile%\" @list", u"7za.exe u -tzip \"%zipfile%\" @list"},
-      // Refused even with a packer on PATH: the system is searched only when none was set.
-      {"tools/pack.exe", u"x", nullptr},
+      {"7za.exe", u"", u"7za.exe " + kDefaultTemplate},
+      {"7za.exe", u"u -tzip \"%zipfile%\" @list", u"7za.exe u -tzip \"%zipfile%\" @list"},
+      // Refused even with a packer installed: the system is searched only when none was set.
+      {"pack.exe", u"x", Text()},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.command);
+    SCOPED_TRACE(c.file);
+    const Text command = (root / "tools" / c.file).u16string();
     program = Program();
     program.archive.PackCount = 2;
-    program.archive.ZipCommand = T((root / c.command).string());
+    program.archive.ZipCommand = command;
     program.archive.ZipArguments = c.arguments;
     UpdatePackerDisplay(program);
-    if (c.shown == nullptr) {
+    if (c.shown.empty()) {
       EXPECT_TRUE(program.archive.ZipCommand.empty());
       ExpectNotFound();
     } else {
-      EXPECT_EQ(U(program.archive.ZipCommand), (root / c.command).string());
+      EXPECT_EQ(program.archive.ZipCommand, command);
       ExpectFound(c.shown, 0);
     }
   }
 }
 
 TEST_F(PackerDisplayTest, NoUsablePackerShowsTheRedNotFound) {
+  const fs::path packerFile = bin / T(testing::InstalledPacker::FileName());
+#ifdef _WIN32
+  // The registry names the folder, and 7z.exe in it is taken, whatever is there.
+  constexpr bool kNamedFileIsTaken = true;
+#else
+  // A search of PATH passes over what is no program.
+  constexpr bool kNamedFileIsTaken = false;
+#endif
   const struct {
     const char* what;
     std::function<void()> arrange;
     bool commandKept;
   } cases[] = {
-      {"nothing on PATH", [] {}, false},
-      {"an empty 7z", [this] { WriteScript(bin / "7z", ""); fs::resize_file(bin / "7z", 0); }, true},
-      {"a 7z folder", [this] { fs::create_directory(bin / "7zz"); }, false},
+      {"nothing installed", [this] { packer.LookNowhere(); }, false},
+      {"no packer where the system looks", [] {}, kNamedFileIsTaken},
+      {"an empty packer", [&] { WriteScript(packerFile, ""); fs::resize_file(packerFile, 0); }, true},
+      {"a folder in the packer's place", [&] { fs::create_directory(packerFile); }, kNamedFileIsTaken},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(bin);
     fs::create_directory(bin);
+    packer.LookIn(bin);
     c.arrange();
     program = Program();
     program.archive.PackCount = 1;
@@ -107,7 +120,7 @@ TEST_F(PackerDisplayTest, NoUsablePackerShowsTheRedNotFound) {
 TEST_F(PackerDisplayTest, LocatingThePackerAsksForIt) {
   const fs::path located = root / "elsewhere" / "7z.exe";
   WriteScript(located, "exit 0\n");
-  scripted::Scripted().requesterAnswers.push_back(T(located.string()));
+  scripted::Scripted().requesterAnswers.push_back(located.u16string());
   program.archive.PackCount = 1;
   program.archive.ZipArguments = kDefaultTemplate;
   LocatePacker(program);
@@ -118,10 +131,10 @@ TEST_F(PackerDisplayTest, LocatingThePackerAsksForIt) {
   EXPECT_EQ(asked.title, u"Locate 7z.exe");
   EXPECT_EQ(asked.start, u"7z.exe");
   EXPECT_EQ(asked.filter, u"7z executable | 7z.exe");
-  EXPECT_EQ(U(program.archive.ZipCommand), located.string());
+  EXPECT_EQ(program.archive.ZipCommand, located.u16string());
   ExpectFound(u"7z.exe " + kDefaultTemplate, 0);
   program.settings.CurrentSection = u"Command";
-  EXPECT_EQ(U(SettingsAccess(program.settings, Read, u"ZipCommand", Text())), located.string());
+  EXPECT_EQ(SettingsAccess(program.settings, Read, u"ZipCommand", Text()), located.u16string());
 
   // Cancelled: the command is dropped and the system is searched again (nothing there).
   LocatePacker(program);
@@ -130,7 +143,7 @@ TEST_F(PackerDisplayTest, LocatingThePackerAsksForIt) {
   ExpectNotFound();
   // Only a picked file is stored.
   program.settings.CurrentSection = u"Command";
-  EXPECT_EQ(U(SettingsAccess(program.settings, Read, u"ZipCommand", Text())), located.string());
+  EXPECT_EQ(SettingsAccess(program.settings, Read, u"ZipCommand", Text()), located.u16string());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "program/native_paths.h"
 #include "program/window_fixture.h"
 #include "window/places.h"
 
@@ -13,6 +14,9 @@ namespace quillbox {
 namespace {
 
 using scripted::Scripted;
+using testing::kSeparator;
+using testing::PathFromUtf8;
+using testing::Utf8FromPath;
 using testing::WindowTest;
 
 class PlacesTest : public WindowTest {
@@ -21,7 +25,7 @@ class PlacesTest : public WindowTest {
   std::vector<std::string> SavedMru() {
     std::vector<std::string> lines;
     bool inMru = false;
-    std::string text = SettingsText(SettingsInConfig());
+    std::string text = SettingsText(SettingsFile());
     std::size_t start = 0;
     while (start < text.size()) {
       std::size_t end = text.find("\r\n", start);
@@ -94,7 +98,7 @@ TEST_F(PlacesTest, ChooseBrowseKeepRemoveAndDropInOneRun) {
   ExpectPlaces({b, a}, true);
 
   // The requester starts at the current place; the folder gets its separator.
-  Scripted().requesterAnswers.push_back(TextFromUtf8(scratch + "C"));
+  Scripted().requesterAnswers.push_back(TextFromUtf8(Path("C")));
   scripted::UserClicks(PlaceButton);
   Handle();
   ASSERT_EQ(Scripted().requesters.size(), 1u);
@@ -132,15 +136,15 @@ TEST_F(PlacesTest, ChooseBrowseKeepRemoveAndDropInOneRun) {
   ExpectPlaces({a, b, a}, true);
 
   // Dropping: a folder, then an archive file, then a file that is neither.
-  scripted::UserDrops({TextFromUtf8(scratch + "D")});
+  scripted::UserDrops({TextFromUtf8(Path("D"))});
   Handle();
   ExpectPlaces({d, a, b, a}, false);
   EXPECT_EQ(TextOf(NameField), ".zip");
-  scripted::UserDrops({TextFromUtf8(scratch + "E/Old.ZIP"), TextFromUtf8(a)});
+  scripted::UserDrops({TextFromUtf8(Path("E/Old.ZIP")), TextFromUtf8(a)});
   Handle();
   ExpectPlaces({e, d, a, b, a}, false);
   EXPECT_EQ(TextOf(NameField), "Old.ZIP");
-  scripted::UserDrops({TextFromUtf8(scratch + "notes.txt")});
+  scripted::UserDrops({TextFromUtf8(Path("notes.txt"))});
   Handle();
   ExpectPlaces({e, d, a, b, a}, false);
   EXPECT_EQ(Scripted().beeps, std::vector<toolkit::BeepKind>{toolkit::BeepKind::kWarning});
@@ -180,7 +184,7 @@ TEST_F(PlacesTest, ARunWithoutKeptPlacesWritesNoSectionMru) {
   Handle();
   ExpectPlaces({x}, false);
   ShutDown(program);
-  EXPECT_FALSE(HasSection(SettingsInConfig(), "MRU"));
+  EXPECT_FALSE(HasSection(SettingsFile(), "MRU"));
 
   Restart();
   StartWith("");
@@ -198,31 +202,36 @@ TEST_F(PlacesTest, DroppedItems) {
   while (deep.size() < 320) deep += "/" + std::string(40, 'n');
   const std::string deepFolder = Folder(deep);
   File(deep + "/far.zip");
+#ifndef _WIN32
   // Characters that no Windows name holds are ordinary here.
   const std::string barFolder = Folder("Work/old|new");
   File("Work/old|new/in.7z");
   File("Work/back\\slash.zip");
   File("Work/say \"hi\".zip");
+#endif
+  const std::string root = Utf8FromPath(PathFromUtf8(scratch).root_path());
   struct Case {
     const char* name;
     std::string dropped;
     std::string place;  // empty: nothing changes and the warning beep sounds
     std::string nameField;
   } cases[] = {
-      {"a folder", scratch + "Work", work, ".zip"},
+      {"a folder", Path("Work"), work, ".zip"},
       {"a folder with its separator", work, work, ".zip"},
-      {"a folder whose name ends in .zip", scratch + "Work/report.zip", zipFolder, ".zip"},
-      {"an archive, extension in capitals", scratch + "Work/Old.ZIP", work, "Old.ZIP"},
-      {"a 7z archive", scratch + "Work/pack.7z", work, "pack.7z"},
-      {"an archive that is not there", scratch + "Gone/new.zip", scratch + "Gone/", "new.zip"},
-      {"the root folder", "/", "/", ".zip"},
-      {"a deep folder", scratch + deep, deepFolder, ".zip"},
-      {"an archive in a deep folder", scratch + deep + "/far.zip", deepFolder, "far.zip"},
-      {"an archive in a folder with a bar", scratch + "Work/old|new/in.7z", barFolder, "in.7z"},
-      {"an archive with a backslash", scratch + "Work/back\\slash.zip", work, "back\\slash.zip"},
-      {"an archive with double quotes", scratch + "Work/say \"hi\".zip", work, "say \"hi\".zip"},
-      {"a text file", scratch + "Work/notes.txt", "", ".zip"},
-      {"a file without extension", scratch + "Work/zip", "", ".zip"},
+      {"a folder whose name ends in .zip", Path("Work/report.zip"), zipFolder, ".zip"},
+      {"an archive, extension in capitals", Path("Work/Old.ZIP"), work, "Old.ZIP"},
+      {"a 7z archive", Path("Work/pack.7z"), work, "pack.7z"},
+      {"an archive that is not there", Path("Gone/new.zip"), Path("Gone") + kSeparator, "new.zip"},
+      {"the root folder", root, root, ".zip"},
+      {"a deep folder", Path(deep), deepFolder, ".zip"},
+      {"an archive in a deep folder", Path(deep + "/far.zip"), deepFolder, "far.zip"},
+#ifndef _WIN32
+      {"an archive in a folder with a bar", Path("Work/old|new/in.7z"), barFolder, "in.7z"},
+      {"an archive with a backslash", Path("Work/back\\slash.zip"), work, "back\\slash.zip"},
+      {"an archive with double quotes", Path("Work/say \"hi\".zip"), work, "say \"hi\".zip"},
+#endif
+      {"a text file", Path("Work/notes.txt"), "", ".zip"},
+      {"a file without extension", Path("Work/zip"), "", ".zip"},
       {"an empty path", "", "", ".zip"},
   };
   const std::string desktop = DesktopPlace();

@@ -18,6 +18,7 @@
 
 #include "frame/startup.h"
 #include "platform/system.h"
+#include "program/native_paths.h"
 #include "scripted/scripted_toolkit.h"
 
 namespace quillbox::testing {
@@ -26,14 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-#ifdef _WIN32
-const std::string kSeparator = "\\";
-#else
-const std::string kSeparator = "/";
-#endif
 
 void MakeFolder(const std::string& folder, int mode) {
-  fs::create_directories(fs::path(folder));
+  fs::create_directories(FileSystemPath(folder));
 #ifdef _WIN32
   (void)mode;  // the user's own profile folders already keep others out
 #else
@@ -63,7 +59,7 @@ std::string MakeScratchFolder() {
     const fs::path folder = fs::temp_directory_path() /
                             ("quillbox-test-" + std::to_string(_getpid()) + "-" +
                              std::to_string(counter++));
-    if (fs::create_directory(folder)) return folder.string() + "\\";
+    if (fs::create_directory(folder)) return Utf8FromPath(folder) + "\\";
   }
 #else
   char pattern[] = "/tmp/quillbox-test-XXXXXX";
@@ -123,22 +119,21 @@ void ProgramTest::SetUp() {
   WriteFile(programFile, "");
 
   std::error_code error;
-  savedDirectory_ = fs::current_path(error).string();
-  // On Windows the private folder is %temp%, and the profile holds the desktop.
+  savedDirectory_ = Utf8FromPath(fs::current_path(error));
+  // On Windows the private folder is %temp%.
   for (const auto& [name, value] : {std::pair<const char*, std::string>{"XDG_CONFIG_HOME", configHome},
                                     {"XDG_RUNTIME_DIR", runtimeFolder},
                                     {"HOME", home},
 #ifdef _WIN32
                                     {"TEMP", runtimeFolder},
                                     {"TMP", runtimeFolder},
-                                    {"USERPROFILE", home},
 #endif
                                     }) {
     const char* old = std::getenv(name);
     savedEnvironment_.push_back({name, {old != nullptr, old != nullptr ? std::string(old) : std::string()}});
     SetVariable(name, &value);
   }
-  fs::current_path(fs::path(otherFolder), error);
+  fs::current_path(PathFromUtf8(otherFolder), error);
   ASSERT_FALSE(error) << otherFolder;
 
   Restart();
@@ -153,7 +148,7 @@ void ProgramTest::Restart() {
 
 void ProgramTest::TearDown() {
   std::error_code error;
-  fs::current_path(fs::path(savedDirectory_), error);
+  fs::current_path(PathFromUtf8(savedDirectory_), error);
   EXPECT_FALSE(error) << savedDirectory_;
   for (const auto& [name, old] : savedEnvironment_) SetVariable(name, old.first ? &old.second : nullptr);
   savedEnvironment_.clear();
@@ -168,6 +163,18 @@ void ProgramTest::SetParameters(const std::vector<Text>& paths) {
 }
 
 int ProgramTest::Run() { return RunQuillbox(program); }
+
+std::string ProgramTest::DesktopPlace() const {
+#ifdef _WIN32
+  // The desktop of the user's own profile, which no variable of the test moves.
+  const char* profile = std::getenv("USERPROFILE");
+  std::string folder = profile != nullptr ? profile : "";
+  if (folder.empty() || folder.back() != '\\') folder += "\\";
+  return folder + "Desktop\\";
+#else
+  return home + "Desktop/";
+#endif
+}
 
 bool ProgramTest::Start() { return StartUp(program); }
 
@@ -207,14 +214,14 @@ bool ProgramTest::HasSection(const std::string& path, std::string_view section) 
 }
 
 void ProgramTest::WriteFile(const std::string& path, std::string_view bytes) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  fs::create_directories(FileSystemPath(path).parent_path());
+  std::ofstream file(FileSystemPath(path), std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   ASSERT_TRUE(file.good()) << path;
 }
 
 std::string ProgramTest::ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(FileSystemPath(path), std::ios::binary);
   std::ostringstream bytes;
   bytes << file.rdbuf();
   return bytes.str();
@@ -222,15 +229,16 @@ std::string ProgramTest::ReadFile(const std::string& path) {
 
 bool ProgramTest::Exists(const std::string& path) {
   std::error_code error;
-  return fs::symlink_status(fs::path(path), error).type() != fs::file_type::not_found && !error;
+  return fs::symlink_status(FileSystemPath(path), error).type() != fs::file_type::not_found && !error;
 }
 
 std::vector<std::string> ProgramTest::FilesBelow(const std::string& folder) {
   std::vector<std::string> files;
   std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+  const fs::path top = FileSystemPath(folder);
+  for (auto it = fs::recursive_directory_iterator(top, error); !error && it != fs::recursive_directory_iterator();
        it.increment(error)) {
-    if (!it->is_directory()) files.push_back(fs::relative(it->path(), folder).string());
+    if (!it->is_directory()) files.push_back(GenericUtf8FromPath(fs::relative(it->path(), top)));
   }
   std::sort(files.begin(), files.end());
   return files;

@@ -34,6 +34,17 @@ class ProgramTest : public ::testing::Test {
   // the configuration folder.
   std::string SettingsBesideProgram() const { return programFolder + "Quillbox.ini"; }
   std::string SettingsInConfig() const { return configHome + "quillbox/Quillbox.ini"; }
+  // The settings file of a run that finds none beside the program: in the
+  // configuration folder on POSIX, beside the program on Windows.
+  std::string SettingsFile() const {
+#ifdef _WIN32
+    return SettingsBesideProgram();
+#else
+    return SettingsInConfig();
+#endif
+  }
+  // The place a program without places starts with: the desktop folder.
+  std::string DesktopPlace() const;
   // Writes an INI text as UTF-8 with its mark, the form the program writes.
   static void WriteSettings(const std::string& path, std::string_view iniText);
   // The INI text of a settings file without its UTF-8 mark; empty when missing.
@@ -50,7 +61,7 @@ class ProgramTest : public ::testing::Test {
   // Every file below a folder, as paths relative to it, sorted.
   static std::vector<std::string> FilesBelow(const std::string& folder);
 
-  // Folders, each ending with "/".
+  // Folders, each ending with the system's separator. Paths are UTF-8.
   std::string scratch;
   std::string programFolder;
   std::string configHome;     // XDG_CONFIG_HOME

@@ -24,16 +24,17 @@ void PressEscapeWhenWaiting() {
   scripted::Then([] { scripted::UserPresses(toolkit::Key::kEscape); });
 }
 
-TEST_F(SettingsRoundTripTest, AFirstRunCreatesTheFileInTheConfigurationFolderAtExit) {
+// In the configuration folder on POSIX, beside the program on Windows, and nowhere else.
+TEST_F(SettingsRoundTripTest, AFirstRunCreatesTheSettingsFileAtExit) {
   PressEscapeWhenWaiting();
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(Scripted().window.clientWidth, 380);
-  ASSERT_TRUE(Exists(SettingsInConfig()));
-  EXPECT_FALSE(Exists(SettingsBesideProgram()));
-  EXPECT_EQ(Main(SettingsInConfig(), "Width"), "380");
-  EXPECT_EQ(Main(SettingsInConfig(), "KeepPos"), "0");
+  ASSERT_TRUE(Exists(SettingsFile()));
+  EXPECT_FALSE(Exists(SettingsFile() == SettingsInConfig() ? SettingsBesideProgram() : configHome + "quillbox"));
+  EXPECT_EQ(Main(SettingsFile(), "Width"), "380");
+  EXPECT_EQ(Main(SettingsFile(), "KeepPos"), "0");
   bool found = true;
-  Main(SettingsInConfig(), "WinX", &found);
+  Main(SettingsFile(), "WinX", &found);
   EXPECT_FALSE(found);
 }
 

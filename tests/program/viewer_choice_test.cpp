@@ -20,7 +20,7 @@ class ViewerChoiceTest : public WindowTest {
     Restart();
     StartWith(iniText);
   }
-  std::string Saved(const char* key) { return SettingsValue(SettingsInConfig(), "Viewer", key); }
+  std::string Saved(const char* key) { return SettingsValue(SettingsFile(), "Viewer", key); }
 };
 
 TEST_F(ViewerChoiceTest, StartStateCommandAndWhatIsWrittenAtExit) {
@@ -54,13 +54,13 @@ TEST_F(ViewerChoiceTest, StartStateCommandAndWhatIsWrittenAtExit) {
     ShutDown(program);
     EXPECT_EQ(Saved("Selected"), std::to_string(c.written));
     bool found = false;
-    EXPECT_EQ(SettingsValue(SettingsInConfig(), "Viewer", "ZipViewer", &found), c.zipViewer);
+    EXPECT_EQ(SettingsValue(SettingsFile(), "Viewer", "ZipViewer", &found), c.zipViewer);
     EXPECT_TRUE(found);  // written also when empty
   }
 }
 
 TEST_F(ViewerChoiceTest, ChoosingAViewerOffersItWithoutCheckingIt) {
-  const std::string chosen = scratch + "bin/ArcView.exe";
+  const std::string chosen = Path("bin/ArcView.exe");
   RestartWith("");
   environment.Set("ProgramFiles", "C:\\Program Files");
 

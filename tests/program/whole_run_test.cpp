@@ -3,40 +3,43 @@
 // records how it was started.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "program/installed_packer.h"
+#include "program/native_paths.h"
+#include "program/stand_in.h"
 #include "program/window_fixture.h"
 
 namespace quillbox {
 namespace {
 
 using scripted::Scripted;
+using testing::InstalledPacker;
+using testing::MakeStandIn;
+using testing::PathFromUtf8;
+using testing::RealSevenZip;
+using testing::RecordedArguments;
+using testing::Utf8FromPath;
 using testing::WindowTest;
 
 class WholeRunTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    viewer = scratch + "bin/viewer";
-    record = scratch + "viewer-record";
-    archive_test::WriteScript(viewer, "for a in \"$@\"; do echo \"$a\"; done > '" + record + ".part' && mv '" + record +
-                                          ".part' '" + record + "'\n");
+    packer.UseRealSevenZip();
+    record = PathFromUtf8(Path("viewer-record"));
+    viewer = Utf8FromPath(MakeStandIn(PathFromUtf8(Path("bin")), "viewer", {.record = record}));
   }
 
-  // The viewer's arguments, one per line; empty when it did not run within a while.
-  std::string ViewerArguments() const {
-    for (int i = 0; i < 200 && !Exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    return ReadFile(record);
-  }
+  // The viewer's arguments; empty when it did not run within a while.
+  std::vector<std::string> ViewerArguments() const { return RecordedArguments(record); }
 
   // The real 7-Zip, run by the test itself; true when it succeeded.
   static bool SevenZip(const std::vector<Text>& arguments) {
     sys::RunRequest request;
-    request.program = u"7z";
+    request.program = TextFromUtf8(RealSevenZip());
     request.arguments = arguments;
     request.wait = true;
     request.hide = true;
@@ -44,17 +47,18 @@ class WholeRunTest : public WindowTest {
     return run.exited && run.exitCode == 0;
   }
 
+  InstalledPacker packer;
   std::string viewer;
-  std::string record;
+  std::filesystem::path record;
 };
 
 TEST_F(WholeRunTest, TwoFilesPackedIntoANewArchiveInAChosenKeptPlace) {
   const std::string desk = Folder("Desk");
   const std::string backups = Folder("Backups");
-  WriteFile(scratch + "in/one.txt", "first file\n");
-  WriteFile(scratch + "in/two.txt", "second file\n");
-  SetParameters({TextFromUtf8(scratch + "in/one.txt"), TextFromUtf8(scratch + "in/two.txt")});
-  WriteSettings(SettingsInConfig(), "[Viewer]\r\nSelected=2\r\nZipViewer=" + viewer + "\r\n[MRU]\r\nmru1=" + desk +
+  WriteFile(Path("in/one.txt"), "first file\n");
+  WriteFile(Path("in/two.txt"), "second file\n");
+  SetParameters({TextFromUtf8(Path("in/one.txt")), TextFromUtf8(Path("in/two.txt"))});
+  WriteSettings(SettingsFile(), "[Viewer]\r\nSelected=2\r\nZipViewer=" + viewer + "\r\n[MRU]\r\nmru1=" + desk +
                                         "\r\nmru2=" + backups + "\r\n");
 
   scripted::Then([] { scripted::UserSelects(PlacesCombo, 1); });
@@ -75,23 +79,23 @@ TEST_F(WholeRunTest, TwoFilesPackedIntoANewArchiveInAChosenKeptPlace) {
   EXPECT_EQ(FilesBelow(unpacked), (std::vector<std::string>{"one.txt", "two.txt"}));
   EXPECT_EQ(ReadFile(unpacked + "one.txt"), "first file\n");
   EXPECT_EQ(ReadFile(unpacked + "two.txt"), "second file\n");
-  EXPECT_EQ(ViewerArguments(), archive + "\n");
+  EXPECT_EQ(ViewerArguments(), std::vector<std::string>{archive});
   // The chosen place went first and stays kept; the viewer choice is written.
-  EXPECT_EQ(SettingsValue(SettingsInConfig(), "MRU", "mru1"), backups);
-  EXPECT_EQ(SettingsValue(SettingsInConfig(), "MRU", "mru2"), desk);
-  EXPECT_EQ(SettingsValue(SettingsInConfig(), "Viewer", "Selected"), "2");
-  EXPECT_EQ(SettingsValue(SettingsInConfig(), "Viewer", "ZipViewer"), viewer);
+  EXPECT_EQ(SettingsValue(SettingsFile(), "MRU", "mru1"), backups);
+  EXPECT_EQ(SettingsValue(SettingsFile(), "MRU", "mru2"), desk);
+  EXPECT_EQ(SettingsValue(SettingsFile(), "Viewer", "Selected"), "2");
+  EXPECT_EQ(SettingsValue(SettingsFile(), "Viewer", "ZipViewer"), viewer);
 }
 
 TEST_F(WholeRunTest, ADroppedArchiveIsOpenedUnchanged) {
   const std::string old = Folder("Old");
-  WriteFile(scratch + "Old/content.txt", "kept inside\n");
+  WriteFile(Path("Old/content.txt"), "kept inside\n");
   ASSERT_TRUE(SevenZip({u"a", u"-tzip", TextFromUtf8(old + "Keep.ZIP"), TextFromUtf8(old + "content.txt")}));
   const std::string before = ReadFile(old + "Keep.ZIP");
   ASSERT_FALSE(before.empty());
-  WriteSettings(SettingsInConfig(), "[Viewer]\r\nSelected=2\r\nZipViewer=" + viewer + "\r\n");
+  WriteSettings(SettingsFile(), "[Viewer]\r\nSelected=2\r\nZipViewer=" + viewer + "\r\n");
 
-  scripted::Then([this] { scripted::UserDrops({TextFromUtf8(scratch + "Old/Keep.ZIP")}); });
+  scripted::Then([this] { scripted::UserDrops({TextFromUtf8(Path("Old/Keep.ZIP"))}); });
   scripted::Then([this, old] {
     EXPECT_EQ(CurrentPlace(), old);
     EXPECT_EQ(TextOf(NameField), "Keep.ZIP");
@@ -103,11 +107,11 @@ TEST_F(WholeRunTest, ADroppedArchiveIsOpenedUnchanged) {
   EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
   EXPECT_TRUE(Scripted().messages.empty());
   EXPECT_EQ(ReadFile(old + "Keep.ZIP"), before);
-  EXPECT_EQ(ViewerArguments(), old + "Keep.ZIP\n");
+  EXPECT_EQ(ViewerArguments(), std::vector<std::string>{old + "Keep.ZIP"});
   // The dropped place was not kept: only the desktop, kept from the start, is written.
-  EXPECT_EQ(SettingsValue(SettingsInConfig(), "MRU", "mru1"), DesktopPlace());
+  EXPECT_EQ(SettingsValue(SettingsFile(), "MRU", "mru1"), DesktopPlace());
   bool second = true;
-  SettingsValue(SettingsInConfig(), "MRU", "mru2", &second);
+  SettingsValue(SettingsFile(), "MRU", "mru2", &second);
   EXPECT_FALSE(second);
 }
 

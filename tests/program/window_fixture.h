@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "frame/event_loop.h"
 #include "frame/startup.h"
 #include "program/archive_fixture.h"
+#include "program/native_paths.h"
 #include "program/program_fixture.h"
 #include "scripted/scripted_toolkit.h"
 
@@ -21,7 +23,7 @@ class WindowTest : public ProgramTest {
  protected:
   // Starts the program with this settings text (none when empty).
   void StartWith(std::string_view iniText) {
-    if (!iniText.empty()) WriteSettings(SettingsInConfig(), iniText);
+    if (!iniText.empty()) WriteSettings(SettingsFile(), iniText);
     ASSERT_TRUE(Start());
     Handle();
   }
@@ -32,12 +34,18 @@ class WindowTest : public ProgramTest {
     while (!state.ownQueue.empty() || !state.systemQueue.empty()) HandleEvent(program, toolkit::WaitEvent());
   }
 
-  // A folder in the scratch area, made when missing; its path ends with "/".
-  std::string Folder(const std::string& name) {
-    std::filesystem::create_directories(scratch + name);
-    return scratch + name + "/";
+  // A path in the scratch area; `name` has "/" between folders, the path the
+  // system's separator.
+  std::string Path(std::string name) const {
+    std::replace(name.begin(), name.end(), '/', kSeparator[0]);
+    return scratch + name;
   }
-  void File(const std::string& name) { WriteFile(scratch + name, "PK"); }
+  // A folder in the scratch area, made when missing; its path ends with the separator.
+  std::string Folder(const std::string& name) {
+    std::filesystem::create_directories(FileSystemPath(Path(name)));
+    return Path(name) + kSeparator;
+  }
+  void File(const std::string& name) { WriteFile(Path(name), "PK"); }
 
   static std::vector<std::string> ComboItems() {
     std::vector<std::string> items;
@@ -45,7 +53,6 @@ class WindowTest : public ProgramTest {
     return items;
   }
   std::string CurrentPlace() const { return Utf8FromText(program.places.CurrentPlace); }
-  std::string DesktopPlace() const { return home + "Desktop/"; }
   static std::string TextOf(int gadget) { return Utf8FromText(scripted::TextOf(gadget)); }
   static bool Checked(int gadget) { return scripted::FindGadget(gadget)->checked; }
   static bool Enabled(int gadget) { return scripted::FindGadget(gadget)->enabled; }

@@ -76,13 +76,13 @@ TEST_F(ExpandPathTest, RemovesReferencesLeftUnexpandedPairingFromTheLeft) {
 }
 
 TEST_F(ExpandPathTest, TempIsThePrivateFolderAndWithoutOneTheListPathFallsToTheRoot) {
-  EXPECT_EQ(U(ExpandPath(u"%temp%/PackList.txt")), PackingListPath().string());
-  EXPECT_EQ(U(ExpandPath(u"%TEMP%/PackList.txt")), PackingListPath().string());
+  const Text separator = T(testing::kSeparator);
+  EXPECT_EQ(U(ExpandPath(u"%temp%" + separator + u"PackList.txt")), U8(PackingListPath()));
+  EXPECT_EQ(U(ExpandPath(u"%TEMP%" + separator + u"PackList.txt")), U8(PackingListPath()));
 
   // No safe private folder: temp is undefined and its reference is removed.
-  env.Set("XDG_RUNTIME_DIR", std::nullopt);
-  env.Set("TMPDIR", (root / "missing" / "deeper").string());
-  EXPECT_EQ(ExpandPath(u"%temp%/PackList.txt"), u"/PackList.txt");
+  LoseThePrivateFolder();
+  EXPECT_EQ(ExpandPath(u"%temp%" + separator + u"PackList.txt"), separator + u"PackList.txt");
 }
 
 class PackingListTest : public ArchiveTest {};
@@ -129,6 +129,7 @@ TEST_F(PackingListTest, WithoutParametersTouchesNothing) {
   EXPECT_EQ(ReadBytes(PackingListPath()), "left by an earlier start");
 }
 
+#ifndef _WIN32  // a link planted by another user is a POSIX risk: on Windows making one takes a privilege
 TEST_F(PackingListTest, DoesNotWriteThroughALinkPlantedAtTheListPath) {
   const fs::path victim = root / "victim.txt";
   WriteBytes(victim, "precious");
@@ -139,6 +140,7 @@ TEST_F(PackingListTest, DoesNotWriteThroughALinkPlantedAtTheListPath) {
   EXPECT_EQ(ReadBytes(victim), "precious");
   EXPECT_EQ(program.archive.packCountLabel, u"1 items in packing list");
 }
+#endif
 
 // One name per line: a name with a line end in it would hand the packer other
 // names, such as a file the user never chose.
@@ -161,8 +163,7 @@ TEST_F(PackingListTest, ANameHoldingALineEndWritesNoList) {
 }
 
 TEST_F(PackingListTest, WithoutAPrivateFolderNothingIsWritten) {
-  env.Set("XDG_RUNTIME_DIR", std::nullopt);
-  env.Set("TMPDIR", (root / "missing" / "deeper").string());
+  LoseThePrivateFolder();
   StartWith({"a.txt"});
   WritePackingList(program);
   EXPECT_FALSE(program.archive.packingListWritten);

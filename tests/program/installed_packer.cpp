@@ -1,0 +1,114 @@
+#include "program/installed_packer.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#include <process.h>
+#else
+#include <stdlib.h>
+#endif
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "program/native_paths.h"
+
+namespace quillbox::testing {
+
+std::string RealSevenZip() {
+  const char* named = std::getenv("QUILLBOX_TEST_7Z");
+  if (named != nullptr && *named != '\0') return named;
+#ifdef _WIN32
+  ADD_FAILURE() << "QUILLBOX_TEST_7Z names no 7z.exe to pack and unpack with";
+  return std::string();
+#else
+  return "/usr/bin/7z";
+#endif
+}
+
+#ifdef _WIN32
+
+namespace {
+HKEY Key(void* key) { return static_cast<HKEY>(key); }
+}  // namespace
+
+InstalledPacker::InstalledPacker() {
+  static unsigned counter = 0;
+  scratchName_ = L"Software\\Quillbox Tests\\" + std::to_wstring(_getpid()) + L"-" + std::to_wstring(counter++);
+  HKEY key = nullptr;
+  const LSTATUS made = RegCreateKeyExW(HKEY_CURRENT_USER, scratchName_.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                                       KEY_ALL_ACCESS, nullptr, &key, nullptr);
+  if (made != ERROR_SUCCESS) {
+    ADD_FAILURE() << "cannot make the scratch registry key";
+    return;
+  }
+  scratchKey_ = key;
+  EXPECT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, key), ERROR_SUCCESS);
+}
+
+InstalledPacker::~InstalledPacker() {
+  if (scratchKey_ == nullptr) return;
+  RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+  RegDeleteTreeW(Key(scratchKey_), nullptr);
+  RegCloseKey(Key(scratchKey_));
+  RegDeleteKeyW(HKEY_CURRENT_USER, scratchName_.c_str());
+  RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Quillbox Tests");  // only when no other test's key is left
+}
+
+std::string InstalledPacker::FileName() { return "7z.exe"; }
+
+void InstalledPacker::LookIn(const std::filesystem::path& folder) {
+  ASSERT_NE(scratchKey_, nullptr);
+  HKEY sevenZip = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(Key(scratchKey_), L"Software\\7-ZIP", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
+                            nullptr, &sevenZip, nullptr),
+            ERROR_SUCCESS);
+  const std::wstring value = folder.wstring();
+  const LSTATUS set = RegSetValueExW(sevenZip, L"path", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(sevenZip);
+  ASSERT_EQ(set, ERROR_SUCCESS);
+}
+
+void InstalledPacker::LookNowhere() {
+  if (scratchKey_ == nullptr) return;
+  RegDeleteTreeW(Key(scratchKey_), L"Software\\7-ZIP");
+  RegDeleteKeyW(Key(scratchKey_), L"Software\\7-ZIP");
+}
+
+void InstalledPacker::UseRealSevenZip() {
+  const std::filesystem::path real = PathFromUtf8(RealSevenZip());
+  ASSERT_EQ(real.filename(), FileName()) << Utf8FromPath(real);
+  LookIn(real.parent_path());
+}
+
+#else
+
+InstalledPacker::InstalledPacker() {
+  const char* path = std::getenv("PATH");
+  if (path != nullptr) savedPath_ = path;
+}
+
+InstalledPacker::~InstalledPacker() {
+  if (savedPath_) {
+    setenv("PATH", savedPath_->c_str(), 1);
+  } else {
+    unsetenv("PATH");
+  }
+}
+
+std::string InstalledPacker::FileName() { return "7z"; }
+
+void InstalledPacker::LookIn(const std::filesystem::path& folder) { setenv("PATH", folder.c_str(), 1); }
+
+void InstalledPacker::LookNowhere() { unsetenv("PATH"); }
+
+void InstalledPacker::UseRealSevenZip() {
+  // The system's folders stay reachable for a packer that is a script.
+  const std::string folder = std::filesystem::path(RealSevenZip()).parent_path().string();
+  setenv("PATH", (folder + ":/usr/bin:/bin").c_str(), 1);
+}
+
+#endif
+
+}  // namespace quillbox::testing
