@@ -74,11 +74,11 @@ std::string FindOnPath(const std::string& name) {
 
 void CreateGadgets() {
   for (int number : {NameField, CommandText, LocatePackerButton, OtherOption}) {
-    toolkit::GadgetSpec spec;
-    spec.number = number;
-    spec.kind = number == NameField ? toolkit::GadgetKind::kStringField : toolkit::GadgetKind::kText;
-    if (number == OtherOption) spec.kind = toolkit::GadgetKind::kOptionButton;
-    toolkit::CreateGadget(spec);
+    toolkit::GadgetSpec def;
+    def.number = number;
+    def.kind = number == NameField ? toolkit::GadgetKind::kStringField : toolkit::GadgetKind::kText;
+    if (number == OtherOption) def.kind = toolkit::GadgetKind::kOptionButton;
+    toolkit::CreateGadget(def);
   }
   // The viewer is a program that ends at once: the action does not wait for it anyway.
   toolkit::SetCheck(OtherOption, true);

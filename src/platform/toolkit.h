@@ -132,7 +132,7 @@ Size OuterSizeForClient(int clientWidth, int clientHeight);
 Size PrimaryScreenSize();
 // Opens the main window hidden: caption, system menu, sizing border, minimize
 // box, no maximize box, dialog face background, the program's icon.
-bool OpenMainWindow(const WindowSpec& spec);
+bool OpenMainWindow(const WindowSpec& def);
 void AcceptDroppedFiles();
 void SetClientSizeBounds(int minWidth, int minHeight, int maxHeight);
 int ClientWidth();
@@ -154,7 +154,7 @@ struct GadgetSpec {
 };
 // Gadgets are created in Tab order; Tab and Shift+Tab move the focus through
 // those that take it, wrapping around.
-void CreateGadget(const GadgetSpec& spec);
+void CreateGadget(const GadgetSpec& def);
 void SetGadgetFont(int gadget, FontRole role);
 void SetTooltip(int gadget, const Text& tip);  // replaces an earlier tooltip
 void SetGadgetText(int gadget, const Text& text);  // raises no event

@@ -76,35 +76,35 @@ void CreateFonts() {
 
 // The stored width is used as it is, except that a window needs some width at all.
 toolkit::WindowSpec MainWindowSpec(const WindowState& window) {
-  toolkit::WindowSpec spec;
-  spec.title = kMainWindowTitle;
-  spec.clientWidth = std::max(1, ToInt(window.Width));
-  spec.clientHeight = kCollapsedHeight;
+  toolkit::WindowSpec def;
+  def.title = kMainWindowTitle;
+  def.clientWidth = std::max(1, ToInt(window.Width));
+  def.clientHeight = kCollapsedHeight;
   if (window.KeepPos != 0) {
     // Used as stored, even where no screen is any more.
-    spec.outerPosition = {ToInt(window.WinX), ToInt(window.WinY)};
+    def.outerPosition = {ToInt(window.WinX), ToInt(window.WinY)};
   } else {
     const toolkit::Size screen = toolkit::PrimaryScreenSize();
-    toolkit::Size outer = toolkit::OuterSizeForClient(spec.clientWidth, spec.clientHeight);
+    toolkit::Size outer = toolkit::OuterSizeForClient(def.clientWidth, def.clientHeight);
     outer.width = std::min(outer.width, screen.width);
     outer.height = std::min(outer.height, screen.height);
-    spec.outerPosition = {(screen.width - outer.width) / 2, (screen.height - outer.height) / 2};
+    def.outerPosition = {(screen.width - outer.width) / 2, (screen.height - outer.height) / 2};
   }
-  return spec;
+  return def;
 }
 
 void CreateGadgets(const Program& program) {
   for (const GadgetRow& row : kGadgetTable) {
-    toolkit::GadgetSpec spec;
-    spec.number = row.number;
-    spec.kind = row.kind;
-    spec.parent = row.parent;
-    spec.x = row.x;
-    spec.y = row.y;
-    spec.width = row.width;
-    spec.height = row.height;
-    spec.text = row.number == PackCountLabel ? program.archive.packCountLabel : Text(row.text);
-    toolkit::CreateGadget(spec);
+    toolkit::GadgetSpec def;
+    def.number = row.number;
+    def.kind = row.kind;
+    def.parent = row.parent;
+    def.x = row.x;
+    def.y = row.y;
+    def.width = row.width;
+    def.height = row.height;
+    def.text = row.number == PackCountLabel ? program.archive.packCountLabel : Text(row.text);
+    toolkit::CreateGadget(def);
     if (row.font != kNormal) toolkit::SetGadgetFont(row.number, row.font);
     if (row.tooltip != nullptr) toolkit::SetTooltip(row.number, row.tooltip);
     if (row.number == NameField) toolkit::SetInnerLeftMargin(NameField, 3);

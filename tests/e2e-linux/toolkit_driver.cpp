@@ -126,14 +126,14 @@ int RunWindow() {
   CreateFont(FontRole::kNormal, u"MS Shell DLG 2", 8, false);
   CreateFont(FontRole::kBold, u"MS Shell DLG 2", 8, true);
   CreateFont(FontRole::kSymbol, u"Marlett", 9, false);
-  WindowSpec spec;
-  spec.title = u"Quillbox ";
-  spec.clientWidth = 380;
-  spec.clientHeight = 125;
+  WindowSpec def;
+  def.title = u"Quillbox ";
+  def.clientWidth = 380;
+  def.clientHeight = 125;
   Size screen = PrimaryScreenSize();
   Size outer = OuterSizeForClient(380, 125);
-  spec.outerPosition = Point{(screen.width - outer.width) / 2, (screen.height - outer.height) / 2};
-  if (!OpenMainWindow(spec)) return 2;
+  def.outerPosition = Point{(screen.width - outer.width) / 2, (screen.height - outer.height) / 2};
+  if (!OpenMainWindow(def)) return 2;
   AcceptDroppedFiles();
   SetDefaultFont(FontRole::kNormal);
   for (const Row& row : kRows) {

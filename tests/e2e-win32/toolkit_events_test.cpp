@@ -74,7 +74,7 @@ class ToolkitTest : public ::testing::Test {
         {kExplorerOption, K::kOptionButton, kViewerPanel, 170, 5, 70, 22, u"Explorer"},
         {kOtherOption, K::kOptionButton, kViewerPanel, 245, 5, 70, 22, u"Other.."},
     };
-    for (const tk::GadgetSpec& spec : gadgets) tk::CreateGadget(spec);
+    for (const tk::GadgetSpec& def : gadgets) tk::CreateGadget(def);
     tk::SetGadgetFont(kToggle, tk::FontRole::kSymbol);
     tk::SetClientSizeBounds(380, 125, 258);
     tk::AddShortcut(tk::Key::kReturn, 7);

@@ -184,11 +184,11 @@ class ArchiveTest : public ::testing::Test {
         {ExplorerOption, GadgetKind::kOptionButton}, {OtherOption, GadgetKind::kOptionButton},
     };
     for (const auto& [number, kind] : gadgets) {
-      toolkit::GadgetSpec spec;
-      spec.number = number;
-      spec.kind = kind;
-      spec.parent = kind == GadgetKind::kOptionButton ? ViewerPanel : 0;
-      toolkit::CreateGadget(spec);
+      toolkit::GadgetSpec def;
+      def.number = number;
+      def.kind = kind;
+      def.parent = kind == GadgetKind::kOptionButton ? ViewerPanel : 0;
+      toolkit::CreateGadget(def);
     }
     toolkit::SetCheck(DefaultOption, true);
   }

@@ -156,7 +156,7 @@ TEST_F(EventLoopTest, AResizeLaysOutForTheNewWidthAndHeight) {
   scripted::UserResizes(600, 200);
   scripted::Then([] { scripted::UserPresses(toolkit::Key::kEscape); });
   RunEventLoop(program);
-  EXPECT_EQ(scripted::FindGadget(PlacesCombo)->spec.width, 515);
+  EXPECT_EQ(scripted::FindGadget(PlacesCombo)->def.width, 515);
   EXPECT_EQ(scripted::TextOf(SettingsToggle), u"t");
 }
 

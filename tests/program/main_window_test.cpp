@@ -64,13 +64,13 @@ TEST_F(MainWindowTest, BuildsEveryGadgetOfTheTableInTabOrder) {
     ASSERT_EQ(order[i], want.number);
     const scripted::GadgetRecord* got = scripted::FindGadget(want.number);
     ASSERT_NE(got, nullptr);
-    EXPECT_EQ(got->spec.kind, want.kind);
-    EXPECT_EQ(got->spec.parent, want.parent);
-    EXPECT_EQ(got->spec.x, want.x);
-    EXPECT_EQ(got->spec.y, want.y);
-    EXPECT_EQ(got->spec.width, want.width);
-    EXPECT_EQ(got->spec.height, want.height);
-    EXPECT_EQ(got->spec.text, Text(want.text));
+    EXPECT_EQ(got->def.kind, want.kind);
+    EXPECT_EQ(got->def.parent, want.parent);
+    EXPECT_EQ(got->def.x, want.x);
+    EXPECT_EQ(got->def.y, want.y);
+    EXPECT_EQ(got->def.width, want.width);
+    EXPECT_EQ(got->def.height, want.height);
+    EXPECT_EQ(got->def.text, Text(want.text));
     EXPECT_EQ(got->font, want.font);
     EXPECT_EQ(got->tooltip, Text(want.tooltip));
     EXPECT_EQ(got->innerLeftMargin, want.number == NameField ? 3 : 0);
@@ -164,32 +164,32 @@ TEST_F(MainWindowTest, LayoutStretchesTheRowsToTheWidth) {
     SCOPED_TRACE("width " + std::to_string(c.width));
     Scripted().window.clientWidth = c.width;
     LayoutGadgets(program);
-    const auto spec = [](int gadget) { return scripted::FindGadget(gadget)->spec; };
-    EXPECT_EQ(spec(PlacesCombo).x, 75);
-    EXPECT_EQ(spec(PlacesCombo).width, c.combo);
-    EXPECT_EQ(spec(PlacesCombo).height, 24);
-    EXPECT_EQ(spec(NameField).x, 75);
-    EXPECT_EQ(spec(NameField).width, c.nameWidth);
-    EXPECT_EQ(spec(PickerButton).x, c.pickerX);
-    EXPECT_EQ(spec(PickerButton).width, 20);
-    EXPECT_EQ(spec(ActionButton).x, c.actionX);
-    EXPECT_EQ(spec(ActionButton).width, c.actionWidth);
+    const auto def = [](int gadget) { return scripted::FindGadget(gadget)->def; };
+    EXPECT_EQ(def(PlacesCombo).x, 75);
+    EXPECT_EQ(def(PlacesCombo).width, c.combo);
+    EXPECT_EQ(def(PlacesCombo).height, 24);
+    EXPECT_EQ(def(NameField).x, 75);
+    EXPECT_EQ(def(NameField).width, c.nameWidth);
+    EXPECT_EQ(def(PickerButton).x, c.pickerX);
+    EXPECT_EQ(def(PickerButton).width, 20);
+    EXPECT_EQ(def(ActionButton).x, c.actionX);
+    EXPECT_EQ(def(ActionButton).width, c.actionWidth);
     for (int gadget : {CommandPanel, ViewerPanel, PositionPanel, VersionLabel}) {
-      EXPECT_EQ(spec(gadget).x, 10) << gadget;
-      EXPECT_EQ(spec(gadget).width, c.panelWidth) << gadget;
+      EXPECT_EQ(def(gadget).x, 10) << gadget;
+      EXPECT_EQ(def(gadget).width, c.panelWidth) << gadget;
     }
     for (int gadget : {LocatePackerButton, LocateViewerButton}) {
-      EXPECT_EQ(spec(gadget).x, c.locateX) << gadget;
-      EXPECT_EQ(spec(gadget).width, 20) << gadget;
+      EXPECT_EQ(def(gadget).x, c.locateX) << gadget;
+      EXPECT_EQ(def(gadget).width, 20) << gadget;
     }
     // Nothing moves vertically, and the other gadgets stay as built.
-    EXPECT_EQ(spec(ActionButton).y, 68);
-    EXPECT_EQ(spec(LocatePackerButton).y, 3);
-    EXPECT_EQ(spec(PlaceButton).width, 60);
-    EXPECT_EQ(spec(KeepCheck).width, 147);
-    EXPECT_EQ(spec(PackCountLabel).width, 141);
-    EXPECT_EQ(spec(CommandText).width, 265);
-    EXPECT_EQ(spec(RememberPositionCheck).width, 330);
+    EXPECT_EQ(def(ActionButton).y, 68);
+    EXPECT_EQ(def(LocatePackerButton).y, 3);
+    EXPECT_EQ(def(PlaceButton).width, 60);
+    EXPECT_EQ(def(KeepCheck).width, 147);
+    EXPECT_EQ(def(PackCountLabel).width, 141);
+    EXPECT_EQ(def(CommandText).width, 265);
+    EXPECT_EQ(def(RememberPositionCheck).width, 330);
   }
 }
 

@@ -168,7 +168,7 @@ TEST_F(SettingsRoundTripTest, AStoredWidthOpensTheWindowThatWide) {
     int combo = 0;
     scripted::Then([&] {
       opened = Scripted().window.clientWidth;
-      combo = scripted::FindGadget(PlacesCombo)->spec.width;
+      combo = scripted::FindGadget(PlacesCombo)->def.width;
       scripted::UserResizes(300, 125);
     });
     PressEscapeWhenWaiting();

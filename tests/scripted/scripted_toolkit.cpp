@@ -48,7 +48,7 @@ GadgetRecord* Find(int gadget) {
 
 bool IsStringField(int gadget) {
   const GadgetRecord* record = Find(gadget);
-  return record != nullptr && record->spec.kind == GadgetKind::kStringField;
+  return record != nullptr && record->def.kind == GadgetKind::kStringField;
 }
 
 // Moves the focus; the string fields it leaves and reaches raise the toolkit's own focus kinds.
@@ -91,16 +91,16 @@ void Log(const std::string& call) {
 void UserClicks(int gadget) {
   GadgetRecord* record = Find(gadget);
   if (record == nullptr || !record->enabled) return;
-  if (record->spec.kind == GadgetKind::kCheckBox) record->checked = !record->checked;
-  if (record->spec.kind == GadgetKind::kOptionButton) {
+  if (record->def.kind == GadgetKind::kCheckBox) record->checked = !record->checked;
+  if (record->def.kind == GadgetKind::kOptionButton) {
     for (auto& [number, other] : TheState().gadgets) {
-      if (other.spec.kind == GadgetKind::kOptionButton && other.spec.parent == record->spec.parent) {
+      if (other.def.kind == GadgetKind::kOptionButton && other.def.parent == record->def.parent) {
         other.checked = number == gadget;
       }
     }
   }
-  if (record->spec.kind != GadgetKind::kText && record->spec.kind != GadgetKind::kCentredText) {
-    MoveFocus(record->spec.kind == GadgetKind::kClickableText ? TheState().focus : gadget);
+  if (record->def.kind != GadgetKind::kText && record->def.kind != GadgetKind::kCentredText) {
+    MoveFocus(record->def.kind == GadgetKind::kClickableText ? TheState().focus : gadget);
     QueueSystem(GadgetEvent(gadget, toolkit::kKindClicked));
   }
 }
@@ -109,14 +109,14 @@ void UserDoubleClicks(int gadget) {
   GadgetRecord* record = Find(gadget);
   if (record == nullptr || !record->enabled) return;
   UserClicks(gadget);
-  if (record->spec.kind == GadgetKind::kClickableText) QueueSystem(GadgetEvent(gadget, toolkit::kKindDoubleClicked));
+  if (record->def.kind == GadgetKind::kClickableText) QueueSystem(GadgetEvent(gadget, toolkit::kKindDoubleClicked));
 }
 
 void UserTypes(int gadget, const Text& text) {
   GadgetRecord* record = Find(gadget);
   if (record == nullptr || !record->enabled) return;
   MoveFocus(gadget);
-  record->spec.text = text;
+  record->def.text = text;
   // Typing sends "about to be redrawn" and then "changed"; only the last becomes an event.
   SystemMessage({GadgetEvent(gadget, toolkit::kKindAboutToRedraw), GadgetEvent(gadget, toolkit::kKindTextChanged)});
 }
@@ -204,7 +204,7 @@ const GadgetRecord* FindGadget(int gadget) { return Find(gadget); }
 
 Text TextOf(int gadget) {
   const GadgetRecord* record = Find(gadget);
-  return record == nullptr ? Text() : record->spec.text;
+  return record == nullptr ? Text() : record->def.text;
 }
 
 bool HasCall(const std::string& call) { return CallIndex(call) >= 0; }
@@ -273,15 +273,15 @@ Size OuterSizeForClient(int clientWidth, int clientHeight) {
 
 Size PrimaryScreenSize() { return Scripted().screen; }
 
-bool OpenMainWindow(const WindowSpec& spec) {
+bool OpenMainWindow(const WindowSpec& def) {
   scripted::Log("OpenMainWindow");
   if (Scripted().failOpenWindow) return false;
   auto& window = Scripted().window;
   window.open = true;
-  window.title = spec.title;
-  window.clientWidth = spec.clientWidth;
-  window.clientHeight = spec.clientHeight;
-  window.outerPosition = spec.outerPosition;
+  window.title = def.title;
+  window.clientWidth = def.clientWidth;
+  window.clientHeight = def.clientHeight;
+  window.outerPosition = def.outerPosition;
   return true;
 }
 
@@ -330,14 +330,14 @@ void MakeTopmost() {
   Scripted().window.topmost = true;
 }
 
-void CreateGadget(const GadgetSpec& spec) {
-  scripted::Log("CreateGadget " + std::to_string(spec.number));
+void CreateGadget(const GadgetSpec& def) {
+  scripted::Log("CreateGadget " + std::to_string(def.number));
   scripted::GadgetRecord record;
-  record.spec = spec;
+  record.def = def;
   record.creationIndex = static_cast<int>(Scripted().creationOrder.size());
   record.font = Scripted().defaultFont;
-  Scripted().gadgets[spec.number] = record;
-  Scripted().creationOrder.push_back(spec.number);
+  Scripted().gadgets[def.number] = record;
+  Scripted().creationOrder.push_back(def.number);
 }
 
 void SetGadgetFont(int gadget, FontRole role) {
@@ -351,13 +351,13 @@ void SetTooltip(int gadget, const Text& tip) {
 void SetGadgetText(int gadget, const Text& text) {
   if (auto* record = Gadget(gadget)) {
     scripted::Log("SetGadgetText " + std::to_string(gadget));
-    record->spec.text = text;
+    record->def.text = text;
   }
 }
 
 Text GadgetText(int gadget) {
   auto* record = Gadget(gadget);
-  return record == nullptr ? Text() : record->spec.text;
+  return record == nullptr ? Text() : record->def.text;
 }
 
 void SetCheck(int gadget, bool checked) {
@@ -394,10 +394,10 @@ void MoveGadget(int gadget, int x, int y, int width, int height) {
   auto* record = Gadget(gadget);
   if (record == nullptr) return;
   scripted::Log("MoveGadget " + std::to_string(gadget));
-  if (x != kUnchanged) record->spec.x = x;
-  if (y != kUnchanged) record->spec.y = y;
-  if (width != kUnchanged) record->spec.width = width;
-  if (height != kUnchanged) record->spec.height = height;
+  if (x != kUnchanged) record->def.x = x;
+  if (y != kUnchanged) record->def.y = y;
+  if (width != kUnchanged) record->def.width = width;
+  if (height != kUnchanged) record->def.height = height;
 }
 
 void SetInnerLeftMargin(int gadget, int pixels) {
@@ -444,19 +444,19 @@ int SelectedListItem(int gadget) {
 Rect GadgetScreenRect(int gadget) {
   auto* record = Gadget(gadget);
   if (record == nullptr) return {};
-  int x = record->spec.x;
-  int y = record->spec.y;
-  for (int parent = record->spec.parent; parent != 0;) {
+  int x = record->def.x;
+  int y = record->def.y;
+  for (int parent = record->def.parent; parent != 0;) {
     auto* panel = Gadget(parent);
     if (panel == nullptr) break;
-    x += panel->spec.x;
-    y += panel->spec.y;
-    parent = panel->spec.parent;
+    x += panel->def.x;
+    y += panel->def.y;
+    parent = panel->def.parent;
   }
   const auto& state = Scripted();
   x += state.window.outerPosition.x + state.clientOffset.x;
   y += state.window.outerPosition.y + state.clientOffset.y;
-  return {x, y, x + record->spec.width, y + record->spec.height};
+  return {x, y, x + record->def.width, y + record->def.height};
 }
 
 Point ClientToScreen(int gadget, Point client) {

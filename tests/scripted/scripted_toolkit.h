@@ -19,7 +19,7 @@
 namespace quillbox::scripted {
 
 struct GadgetRecord {
-  toolkit::GadgetSpec spec;
+  toolkit::GadgetSpec def;
   int creationIndex = 0;
   toolkit::FontRole font = toolkit::FontRole::kNormal;
   Text tooltip;

@@ -29,13 +29,13 @@ class ScriptedToolkitTest : public ::testing::Test {
   void TearDown() override { scripted::Reset(); }
 
   static void Make(int number, GadgetKind kind, int parent = 0) {
-    toolkit::GadgetSpec spec;
-    spec.number = number;
-    spec.kind = kind;
-    spec.parent = parent;
-    spec.width = 20;
-    spec.height = 20;
-    toolkit::CreateGadget(spec);
+    toolkit::GadgetSpec def;
+    def.number = number;
+    def.kind = kind;
+    def.parent = parent;
+    def.width = 20;
+    def.height = 20;
+    toolkit::CreateGadget(def);
   }
 
   // The events waiting, in the order the program would get them.

@@ -314,37 +314,37 @@ using gtk::FindGadget;
 using gtk::Gadget;
 using gtk::Toolkit;
 
-void CreateGadget(const GadgetSpec& spec) {
+void CreateGadget(const GadgetSpec& def) {
   gtk::State& state = Toolkit();
-  if (state.window == nullptr || state.gadgets.count(spec.number) != 0) return;
-  if (spec.parent != 0) {
-    Gadget* panel = FindGadget(spec.parent);
+  if (state.window == nullptr || state.gadgets.count(def.number) != 0) return;
+  if (def.parent != 0) {
+    Gadget* panel = FindGadget(def.parent);
     if (panel == nullptr || panel->container == nullptr) return;
   }
   Gadget gadget;
-  gadget.number = spec.number;
-  gadget.kind = spec.kind;
-  gadget.parent = spec.parent;
-  gadget.x = spec.x;
-  gadget.y = spec.y;
-  gadget.width = spec.width;
-  gadget.height = spec.height;
-  gadget.text = spec.text;
+  gadget.number = def.number;
+  gadget.kind = def.kind;
+  gadget.parent = def.parent;
+  gadget.x = def.x;
+  gadget.y = def.y;
+  gadget.width = def.width;
+  gadget.height = def.height;
+  gadget.text = def.text;
   gadget.widget = gtk::NewWidget(gadget);
   if (gadget.widget == nullptr) return;
-  g_object_set_data(G_OBJECT(gadget.widget), "quillbox-gadget", GINT_TO_POINTER(spec.number));
+  g_object_set_data(G_OBJECT(gadget.widget), "quillbox-gadget", GINT_TO_POINTER(def.number));
   gtk::SetFontClass(gadget, state.defaultFont);
   {
     gtk::ProgramChange quiet(gadget);
     if (gadget.kind == GadgetKind::kStringField) {
-      gtk_entry_set_text(GTK_ENTRY(gadget.widget), Utf8FromText(spec.text).c_str());
+      gtk_entry_set_text(GTK_ENTRY(gadget.widget), Utf8FromText(def.text).c_str());
     }
     gtk::ShowText(gadget);
   }
   gtk::Place(gadget, true);
   gtk_widget_show(gadget.widget);
-  state.tabOrder.push_back(spec.number);
-  state.gadgets[spec.number] = gadget;
+  state.tabOrder.push_back(def.number);
+  state.gadgets[def.number] = gadget;
 }
 
 void SetGadgetFont(int number, FontRole role) {

@@ -61,25 +61,25 @@ Size PrimaryScreenSize() {
   return Size{area.width, area.height};
 }
 
-bool OpenMainWindow(const WindowSpec& spec) {
+bool OpenMainWindow(const WindowSpec& def) {
   gtk::State& state = Toolkit();
   if (!state.initialised || state.window != nullptr) return false;
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   if (window == nullptr) return false;
   gtk_style_context_add_class(gtk_widget_get_style_context(window), "quillbox");
   gtk_style_context_add_class(gtk_widget_get_style_context(window), gtk::FontClass(FontRole::kNormal));
-  std::string title = Utf8FromText(spec.title);
+  std::string title = Utf8FromText(def.title);
   gtk_window_set_title(GTK_WINDOW(window), title.c_str());
-  gtk_window_set_default_size(GTK_WINDOW(window), spec.clientWidth, spec.clientHeight);
-  gtk_window_move(GTK_WINDOW(window), spec.outerPosition.x, spec.outerPosition.y);
+  gtk_window_set_default_size(GTK_WINDOW(window), def.clientWidth, def.clientHeight);
+  gtk_window_move(GTK_WINDOW(window), def.outerPosition.x, def.outerPosition.y);
 
   GtkWidget* layout = gtk_layout_new(nullptr, nullptr);
   gtk_container_add(GTK_CONTAINER(window), layout);
   gtk_widget_show(layout);
   state.window = window;
   state.layout = layout;
-  state.configuredWidth = spec.clientWidth;
-  state.configuredHeight = spec.clientHeight;
+  state.configuredWidth = def.clientWidth;
+  state.configuredHeight = def.clientHeight;
   gtk::RebuildStyle();
   gtk::ConnectWindowEvents(window);
   // Realised now, hidden: the window has its title and X window from here on.

@@ -132,30 +132,30 @@ void CreateFont(FontRole role, const Text& face, int points, bool bold) {
 
 void SetDefaultFont(FontRole role) { State().defaultFont = role; }
 
-void CreateGadget(const GadgetSpec& spec) {
+void CreateGadget(const GadgetSpec& def) {
   win32::ToolkitState& state = State();
-  if (state.window == nullptr || state.gadgets.count(spec.number) != 0) return;
-  const HWND parent = spec.parent == 0 ? state.window : GadgetHandle(spec.parent);
+  if (state.window == nullptr || state.gadgets.count(def.number) != 0) return;
+  const HWND parent = def.parent == 0 ? state.window : GadgetHandle(def.parent);
   if (parent == nullptr) return;
-  const ControlClass control = ClassFor(spec.kind);
+  const ControlClass control = ClassFor(def.kind);
   DWORD style = WS_CHILD | WS_VISIBLE | control.style;
   // Option buttons that follow each other form one group; every other gadget starts one.
-  const HWND previous = PreviousSibling(spec.parent);
-  const bool continuesGroup = spec.kind == GadgetKind::kOptionButton && previous != nullptr &&
+  const HWND previous = PreviousSibling(def.parent);
+  const bool continuesGroup = def.kind == GadgetKind::kOptionButton && previous != nullptr &&
                               win32::FindGadget(win32::GadgetNumber(previous))->kind == GadgetKind::kOptionButton;
   if (!continuesGroup) style |= WS_GROUP;
-  const int height = spec.kind == GadgetKind::kDropDownList ? spec.height + kDroppedListHeight : spec.height;
+  const int height = def.kind == GadgetKind::kDropDownList ? def.height + kDroppedListHeight : def.height;
   win32::ProgramChange change;
-  const HWND handle = CreateWindowExW(control.exStyle, control.name, Wide(spec.text), style, spec.x, spec.y,
-                                      spec.width, height, parent,
-                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.number)), state.instance,
+  const HWND handle = CreateWindowExW(control.exStyle, control.name, Wide(def.text), style, def.x, def.y,
+                                      def.width, height, parent,
+                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.number)), state.instance,
                                       nullptr);
   if (handle == nullptr) return;
-  state.gadgets[spec.number] = win32::GadgetInfo{handle, spec.kind, spec.parent};
-  state.creationOrder.push_back(spec.number);
+  state.gadgets[def.number] = win32::GadgetInfo{handle, def.kind, def.parent};
+  state.creationOrder.push_back(def.number);
   HFONT font = state.fonts[FontIndex(state.defaultFont)];
   if (font != nullptr) SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  if (spec.kind == GadgetKind::kDropDownList) SetClosedHeight(handle, spec.height);
+  if (def.kind == GadgetKind::kDropDownList) SetClosedHeight(handle, def.height);
 }
 
 void SetGadgetFont(int gadget, FontRole role) {

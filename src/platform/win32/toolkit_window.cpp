@@ -174,12 +174,12 @@ Size OuterSizeForClient(int clientWidth, int clientHeight) {
 
 Size PrimaryScreenSize() { return Size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
-bool OpenMainWindow(const WindowSpec& spec) {
+bool OpenMainWindow(const WindowSpec& def) {
   win32::ToolkitState& state = State();
   if (state.window != nullptr) return false;
-  const Size outer = OuterSizeForClient(spec.clientWidth, spec.clientHeight);
-  state.window = CreateWindowExW(win32::kMainExStyle, win32::kWindowClass, win32::Wide(spec.title), win32::kMainStyle,
-                                 spec.outerPosition.x, spec.outerPosition.y, outer.width, outer.height, nullptr,
+  const Size outer = OuterSizeForClient(def.clientWidth, def.clientHeight);
+  state.window = CreateWindowExW(win32::kMainExStyle, win32::kWindowClass, win32::Wide(def.title), win32::kMainStyle,
+                                 def.outerPosition.x, def.outerPosition.y, outer.width, outer.height, nullptr,
                                  nullptr, state.instance, nullptr);
   if (state.window == nullptr) return false;
   state.tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
