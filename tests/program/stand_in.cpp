@@ -27,7 +27,17 @@ fs::path MakeStandIn(const fs::path& folder, const std::string& name, const Stan
   const fs::path program = folder / PathFromUtf8(name + kProgramSuffix);
   std::error_code error;
   fs::create_directories(folder, error);
-  fs::copy_file(BuiltStandIn(), program, fs::copy_options::overwrite_existing, error);
+  // A copy made for an earlier step may still be running (a viewer is not
+  // waited for), and a running program cannot be overwritten: it is removed
+  // first, and on Windows, where even that waits for its end, tried again.
+  for (int attempt = 0; attempt < 80; ++attempt) {
+    error.clear();
+    fs::remove(program, error);
+    error.clear();
+    fs::copy_file(BuiltStandIn(), program, fs::copy_options::overwrite_existing, error);
+    if (!error) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
   EXPECT_FALSE(error) << "cannot copy the stand-in " << Utf8FromPath(BuiltStandIn()) << ": " << error.message();
   std::string text;
   for (const std::string& line : orders.out) text += "out " + line + "\n";
