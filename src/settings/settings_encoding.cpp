@@ -26,16 +26,6 @@ bool IsWholeUtf32Le(std::string_view bytes) {
   return true;
 }
 
-void AppendCodePoint(Text& text, std::uint32_t code) {
-  if (code >= 0x10000) {
-    code -= 0x10000;
-    text += static_cast<char16_t>(0xD800 + (code >> 10));
-    text += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-  } else {
-    text += static_cast<char16_t>(code);
-  }
-}
-
 Text DecodeUtf16(std::string_view bytes, bool bigEndian) {
   Text text;
   text.reserve(bytes.size() / 2 + 1);

@@ -68,13 +68,7 @@ Text TextFromUtf8(std::string_view bytes) {
         code = ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
         break;
     }
-    if (code >= 0x10000) {
-      code -= 0x10000;
-      text += static_cast<char16_t>(0xD800 + (code >> 10));
-      text += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-    } else {
-      text += static_cast<char16_t>(code);
-    }
+    AppendCodePoint(text, code);
     at += length;
   }
   return text;
@@ -96,6 +90,16 @@ std::string Utf8FromText(TextView text) {
     }
   }
   return out;
+}
+
+void AppendCodePoint(Text& text, char32_t code) {
+  if (code >= 0x10000) {
+    code -= 0x10000;
+    text += static_cast<char16_t>(0xD800 + (code >> 10));
+    text += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+  } else {
+    text += static_cast<char16_t>(code);
+  }
 }
 
 Text TextFromAscii(std::string_view ascii) { return Text(ascii.begin(), ascii.end()); }

@@ -23,6 +23,9 @@ Text TextFromUtf8(std::string_view bytes);
 // byte they stand for; other lone surrogates are written in the three-byte form.
 std::string Utf8FromText(TextView text);
 
+// Appends one code point, as a surrogate pair beyond U+FFFF.
+void AppendCodePoint(Text& text, char32_t code);
+
 // Text of a plain ASCII literal or of an integer.
 Text TextFromAscii(std::string_view ascii);
 Text DecimalText(std::int64_t number);

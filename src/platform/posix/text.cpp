@@ -54,16 +54,6 @@ char32_t LowerCodePoint(char32_t code) {
   return static_cast<char32_t>(g_unichar_tolower(static_cast<gunichar>(code)));
 }
 
-void AppendCodePoint(Text& text, char32_t code) {
-  if (code >= 0x10000) {
-    code -= 0x10000;
-    text += static_cast<char16_t>(0xD800 + (code >> 10));
-    text += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-  } else {
-    text += static_cast<char16_t>(code);
-  }
-}
-
 // Converts a run of characters that the converter knows or refuses, each
 // refused one becoming "?".
 void AppendAnsiRun(std::string& bytes, TextView run, bool& allExact) {
