@@ -172,6 +172,22 @@ RunResult RunProgram(const RunRequest& request) {
   return OpenWithShell(request, parameters);
 }
 
+namespace {
+// CreateProcessW takes at most this many UTF-16 units, the terminator included.
+constexpr std::size_t kLongestCommandLine = 32767;
+}  // namespace
+
+// A blank, two quotes, and every unit escaped at worst.
+std::size_t ArgumentSize(const Text& argument) { return 2 * argument.size() + 3; }
+
+ArgumentRoom RoomForMoreArguments(const RunRequest& request) {
+  const std::size_t used = CommandLine(request, ParameterText(request)).size() + 1;
+  ArgumentRoom room;
+  room.total = kLongestCommandLine > used ? kLongestCommandLine - used : 0;
+  room.each = room.total;
+  return room;
+}
+
 Text InstalledPackerPath() {
   Text folder = win32::ReadRegistryString(HKEY_CURRENT_USER, u"Software\\7-ZIP", u"path");
   if (folder.empty()) return Text();
