@@ -40,7 +40,12 @@ add_executable(quillbox WIN32
   ${QUILLBOX_WIN32_DIR}/main.cpp
   ${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.rc)
 set_source_files_properties(${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.rc PROPERTIES
-  OBJECT_DEPENDS "${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.manifest;${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.ico")
+  OBJECT_DEPENDS "${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.manifest;${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.ico;${QUILLBOX_GENERATED_DIR}/quillbox_version.h")
+# The manifest names the program's version as well: it must be the project's.
+file(READ ${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.manifest QUILLBOX_MANIFEST_TEXT)
+if(NOT QUILLBOX_MANIFEST_TEXT MATCHES "name=\"Quillbox\" version=\"${PROJECT_VERSION}\"")
+  message(FATAL_ERROR "quillbox.manifest: the assembly version must be ${PROJECT_VERSION}, the project's version")
+endif()
 target_link_libraries(quillbox PRIVATE quillbox_win32_system quillbox_win32_toolkit quillbox_core)
 quillbox_warnings(quillbox)
 if(MSVC)
