@@ -25,6 +25,11 @@ start_x_session
 mkdir -p "$scratch/home" "$scratch/config" && mkdir -m 0700 "$scratch/run"
 printf 'to pack\n' >"$scratch/file.txt"
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/run"
+# The settings of a user who has run it before, as the first run's exit
+# writes them (UTF-8 with its mark), with one kept place.
+mkdir -p "$scratch/config/quillbox" "$scratch/home/Projects"
+printf '\xEF\xBB\xBF[Main]\r\nWidth=380\r\nKeepPos=0\r\n[Viewer]\r\nSelected=0\r\nZipViewer=\r\n[MRU]\r\nmru1=%s/\r\n' \
+  "$scratch/home/Projects" >"$scratch/config/quillbox/Quillbox.ini"
 
 # pairs ROUNDS SETTLE_MS LABEL_A LABEL_B GOAL MEMORY_GOAL -- A... -- B...:
 # one start of each first, not counted, so both find the same warm caches;
