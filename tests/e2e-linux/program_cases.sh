@@ -203,6 +203,79 @@ case_kept_position_round_trip() {
   settings | grep -qx 'WinX=140' && settings | grep -qx 'WinY=90' || { settings >&2; return 1; }
 }
 
+# The name field starts as ".zip" with the caret before the dot and nothing
+# selected: typing a name gives name.zip.
+case_typed_name_goes_before_zip() {
+  new_program
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
+  start_program || return 1
+  xdotool type --delay 15 backup
+  sleep 0.2
+  xdotool key Return
+  program_ended || return 1
+  [ "$(stat -c %s "$program_dir/target/backup.zip" 2>/dev/null)" = 22 ] || { ls -la "$program_dir/target" >&2; return 1; }
+}
+
+# A window of the program other than its main window, by its exact title;
+# without a window manager the test gives it the keyboard, as a click would.
+dialog_window() {
+  local tries id
+  for tries in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
+    if [ -n "$id" ]; then
+      has_window_manager || focus_window "$id"
+      sleep 0.3
+      echo "$id"
+      return 0
+    fi
+    sleep 0.05
+  done
+  echo "no window titled $1" >&2
+  return 1
+}
+
+# After the folder requester is cancelled, a name typed at once goes into
+# the name field (the Place button had been clicked).
+case_focus_back_after_requester() {
+  new_program
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
+  start_program || return 1
+  click_at "$program_window" 40 27
+  dialog_window Target >/dev/null || return 1
+  xdotool key Escape
+  sleep 0.5
+  xdotool type --delay 15 after
+  sleep 0.2
+  xdotool key Return
+  program_ended || return 1
+  [ -f "$program_dir/target/after.zip" ] || { ls -la "$program_dir/target" >&2; return 1; }
+}
+
+# After the message box of a failed action and after the picker menu, one
+# Escape ends the program.
+case_one_escape_after_message_and_menu() {
+  new_program
+  write_settings "[MRU]" "mru1=$program_dir/missing/"
+  start_program || return 1
+  xdotool type --delay 15 a
+  sleep 0.2
+  xdotool key Return
+  dialog_window Quillbox >/dev/null || return 1
+  screenshot "$(xdotool search --onlyvisible --name '^Quillbox$' | head -n1)" "$artefacts/program-message$suffix.png"
+  xdotool key Return
+  sleep 0.5
+  # The picker: the name is not usable, so Return opens the menu.
+  xdotool key ctrl+a BackSpace
+  sleep 0.2
+  xdotool key Return
+  sleep 0.5
+  xdotool key Escape
+  sleep 0.3
+  kill -0 "$program_pid" 2>/dev/null || { echo "the Escape that closed the menu ended the program" >&2; return 1; }
+  xdotool key Escape
+  program_ended
+}
+
 run_program_cases() {
   [ -x "$build/quillbox" ] || { echo "no program built" >&2; return 1; }
   check "program: two files packed by name and Return, the chosen viewer ran" case_pack_two_files
@@ -213,4 +286,7 @@ run_program_cases() {
   check "program: a dropped folder becomes the place" case_dropped_folder_becomes_place
   check "program: the toggle opens and closes the settings panel" case_toggle_opens_and_closes_panel
   check "program: a kept position opens the frame there and is saved unchanged" case_kept_position_round_trip
+  check "program: a name typed at the start goes before .zip" case_typed_name_goes_before_zip
+  check "program: after the folder requester typing goes into the name" case_focus_back_after_requester
+  check "program: after a message box and the picker menu one Escape ends" case_one_escape_after_message_and_menu
 }

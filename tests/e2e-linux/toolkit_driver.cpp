@@ -154,7 +154,7 @@ int RunWindow() {
   SetClientSizeBounds(380, 125, 258);
   MenuHandle placeMenu = CreatePopupMenu();
   AppendMenuItem(placeMenu, 9, u"Remove from list");
-  AppendMenuItem(placeMenu, 10, u"Open Explorer window");
+  AppendMenuItem(placeMenu, 10, FileManagerWords().placeMenuItem);
   AddShortcut(Key::kReturn, 7);
   AddShortcut(Key::kEscape, 8);
 
@@ -174,6 +174,9 @@ int RunWindow() {
   MakeTopmost();
   SetHandCursor(11);
   FocusGadget(5);
+  SetCaret(5, 0);
+  const FileManagerTexts words = FileManagerWords();
+  Print("file manager: %s | %s", Utf8FromText(words.placeMenuItem).c_str(), Utf8FromText(words.viewerOption).c_str());
   Print("ready");
   for (;;) {
     Event event = WaitEvent();
