@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/gtk/gtk_state.h"
+#include "platform/gtk/state.h"
 
 namespace quillbox::gtk {
 
