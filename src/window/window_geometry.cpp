@@ -1,6 +1,7 @@
 // The main window's layout for its width, the fold of the settings panel, and
 // the window's place and width kept between runs.
 #include "platform/toolkit.h"
+#include "settings/settings_sections.h"
 #include "window/main_window.h"
 
 namespace quillbox {
@@ -38,18 +39,19 @@ void ToggleSettingsPanel(Program& program) {
 }
 
 void SaveWindowGeometry(Program& program) {
-  SettingsStore& settings = program.settings;
-  settings.CurrentSection = u"Main";
   // A minimised or maximised window's size and place say nothing of the
   // window the user arranged.
   if (toolkit::GetWindowState() != toolkit::WindowState::kNormal) return;
-  SettingsNumber(settings, Write, u"Width", toolkit::ClientWidth());
-  if (program.window.KeepPos != 0) {
+  MainSection main;
+  main.Width = toolkit::ClientWidth();
+  main.KeepPos = program.window.KeepPos;
+  const bool keepPosition = main.KeepPos != 0;
+  if (keepPosition) {
     const toolkit::Point position = toolkit::OuterPosition();
-    SettingsNumber(settings, Write, u"WinX", position.x);
-    SettingsNumber(settings, Write, u"WinY", position.y);
+    main.WinX = position.x;
+    main.WinY = position.y;
   }
-  SettingsNumber(settings, Write, u"KeepPos", program.window.KeepPos);
+  SaveMainSection(program.settings, main, keepPosition);
 }
 
 }  // namespace quillbox
