@@ -4,6 +4,7 @@
    and lets go; this program then ends, printing how the drop went.
    Usage: drag_source PATH... */
 #include <gtk/gtk.h>
+#include <string.h>
 #include <stdio.h>
 
 static gchar **uris;
@@ -47,6 +48,11 @@ int main(int argc, char **argv) {
   gtk_init(NULL, NULL);
   uris = g_new0(gchar *, (gsize)argc);
   for (int i = 1; i < argc; ++i) {
+    /* A web address is offered as it is. */
+    if (strstr(argv[i], "://") != NULL) {
+      uris[i - 1] = g_strdup(argv[i]);
+      continue;
+    }
     gchar *absolute = g_canonicalize_filename(argv[i], NULL);
     uris[i - 1] = g_filename_to_uri(absolute, NULL, NULL);
     g_free(absolute);

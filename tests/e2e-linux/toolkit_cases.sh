@@ -212,6 +212,12 @@ case_drop_on_window_and_gadgets() {
   from=$(line_count "$driver_log")
   drag_onto "$bin/drag_source" "$driver_window" 300 110 "$folder" || result=1
   wait_for_line "$driver_log" "^dropped $folder\$" "$from" || result=1
+  # A web address first: it keeps its place as an empty path.
+  from=$(line_count "$driver_log")
+  drag_onto "$bin/drag_source" "$driver_window" 300 110 "https://example.org/page.zip" "$folder" || result=1
+  wait_for_line "$driver_log" "^dropped $folder\$" "$from" || result=1
+  expected=$(printf 'dropped \ndropped %s' "$folder")
+  [ "$(tail -n +$((from + 1)) "$driver_log" | grep -a '^dropped ')" = "$expected" ] || result=1
   [ "$result" = 0 ] || cat -v "$driver_log" >&2
   stop_driver
   return $result

@@ -10,9 +10,10 @@ void OnDropReceived(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* d
   dropped.type = toolkit::EventType::kFilesDropped;
   for (gchar** uri = uris; uri != nullptr && *uri != nullptr; ++uri) {
     // The path's bytes as they are: a name that is not UTF-8 stays intact.
+    // An item that is no local file (a web address) keeps its place as an
+    // empty path, so that a first such item is refused, not skipped.
     gchar* path = g_filename_from_uri(*uri, nullptr, nullptr);
-    if (path == nullptr) continue;
-    dropped.files.push_back(TextFromUtf8(path));
+    dropped.files.push_back(path == nullptr ? Text() : TextFromUtf8(path));
     g_free(path);
   }
   g_strfreev(uris);
