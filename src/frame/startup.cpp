@@ -64,6 +64,19 @@ int RunQuillbox(Program& program) {
   return 0;
 }
 
+namespace {
+
+// The session ended under the running program: what needs no window is
+// saved as at a close; the window's geometry can no longer be asked.
+void SaveAfterDisplayLost(void* data) {
+  Program& program = *static_cast<Program*>(data);
+  SaveViewerChoice(program);
+  SavePlaces(program);
+  SaveSettings(program.settings);
+}
+
+}  // namespace
+
 bool StartUp(Program& program) {
   // Without a window system nothing can be shown, so nothing is read or written either.
   if (!toolkit::InitialiseToolkit()) return false;
@@ -84,6 +97,7 @@ bool StartUp(Program& program) {
   WritePackingList(program);
   LoadPlaces(program);
   if (!BuildMainWindow(program)) return false;
+  toolkit::OnDisplayLost(SaveAfterDisplayLost, &program);
   ReadCommandSettings(program);
   LoadViewerChoice(program);
 

@@ -33,7 +33,8 @@ enum class EventType {
   kClose,          // the window's close request; the window is not destroyed
   kSized,          // a resize, or the restore after minimising; never the minimise itself
   kGadget,         // a gadget's notification: `gadget` and `kind`
-  kFilesDropped,   // files dropped on the window or any gadget: `files`, in drop order
+  kFilesDropped,   // files dropped on the window or any gadget: `files`, in drop order;
+                   // an item that is no local file is an empty text in its place
   kRightButtonUp,  // the right button released over a gadget: `gadget`
   kMenu,           // a popup-menu item or a keyboard shortcut: `id`
   kOther,          // anything the program does not act on
@@ -109,6 +110,14 @@ inline constexpr int kUnchanged = -0x7FFFFFFF;  // MoveGadget: keep this coordin
 // Start-up of the toolkit's services (windows, controls, menus, shortcuts,
 // fonts, requesters). False when no window can be shown at all.
 bool InitialiseToolkit();
+
+// What runs when the connection to the display is lost (the desktop session
+// ended): the program saves what needs no window there. The handler may read
+// gadget states but changes nothing on screen; the process then ends with
+// exit code 0. A null handler sets none. Only a toolkit that can lose its
+// display (GTK on X11) ever calls it.
+using DisplayLostHandler = void (*)(void* data);
+void OnDisplayLost(DisplayLostHandler handler, void* data);
 
 // Another top-level window, of any program, titled exactly `title`; 0 when none.
 WindowHandle FindTopLevelWindow(const Text& title);

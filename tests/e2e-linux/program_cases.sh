@@ -395,6 +395,34 @@ case_narrow_stored_width_opens_centred() {
   return $result
 }
 
+# The desktop session ends under the program: its display goes away. The
+# settings are saved and the program ends with 0.
+case_lost_display_saves_and_ends_with_zero() {
+  new_program
+  write_settings "; kept as it is" "[MRU]" "mru1=$program_dir/target/"
+  local number own_display="" own_pid tries
+  for number in $(seq 141 190); do
+    [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
+    own_display=":$number"
+    break
+  done
+  [ -n "$own_display" ] || return 1
+  Xvfb "$own_display" -nolisten tcp -screen 0 1280x800x24 >/dev/null 2>&1 &
+  own_pid=$!
+  for tries in $(seq 50); do xdpyinfo -display "$own_display" >/dev/null 2>&1 && break; sleep 0.1; done
+  DISPLAY="$own_display" run_program >"$program_dir/output.txt" 2>&1 &
+  program_pid=$!
+  for tries in $(seq 100); do
+    DISPLAY="$own_display" xdotool search --onlyvisible --name '^Quillbox $' >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+  kill "$own_pid"
+  wait "$own_pid" 2>/dev/null
+  program_ended || { cat "$program_dir/output.txt" >&2; return 1; }
+  settings | grep -qx 'Selected=0' || { settings >&2; return 1; }
+  settings | grep -qx '; kept as it is'
+}
+
 run_program_cases() {
   [ -x "$build/quillbox" ] || { echo "no program built" >&2; return 1; }
   check "program: two files packed by name and Return, the chosen viewer ran" case_pack_two_files
@@ -412,4 +440,5 @@ run_program_cases() {
   check "program: a stored width below 380 opens that wide and centred within a pixel" case_narrow_stored_width_opens_centred
   check "program: a lone --help or --version prints and ends without a window" case_help_and_version_print_and_end
   check "program: ./--help and --version beside a path are packed" case_option_words_beside_paths_are_packed
+  check "program: a lost display saves the settings and ends with 0" case_lost_display_saves_and_ends_with_zero
 }

@@ -74,6 +74,13 @@ void Reset() { TheState() = State(); }
 
 void Then(std::function<void()> step) { TheState().script.push_back(std::move(step)); }
 
+bool LoseDisplay() {
+  State& state = TheState();
+  if (state.displayLost == nullptr) return false;
+  state.displayLost(state.displayLostData);
+  return true;
+}
+
 void Log(const std::string& call) {
   State& state = TheState();
   state.calls.push_back(call);
@@ -229,6 +236,11 @@ int FontIndex(FontRole role) { return static_cast<int>(role); }
 bool InitialiseToolkit() {
   scripted::Log("InitialiseToolkit");
   return !Scripted().failInitialise;
+}
+
+void OnDisplayLost(DisplayLostHandler handler, void* data) {
+  Scripted().displayLost = handler;
+  Scripted().displayLostData = data;
 }
 
 WindowHandle FindTopLevelWindow(const Text& title) {

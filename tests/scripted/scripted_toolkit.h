@@ -124,6 +124,8 @@ struct State {
   // Steps a test runs when the program waits and no event is left.
   std::deque<std::function<void()>> script;
   int nextMenu = 1;
+  toolkit::DisplayLostHandler displayLost = nullptr;  // what the program set to run when the display goes
+  void* displayLostData = nullptr;
 };
 
 State& Scripted();
@@ -133,6 +135,10 @@ void Reset();
 // Runs `step` when the program next waits with no event left; a step usually
 // plays a user's action.
 void Then(std::function<void()> step);
+
+// The connection to the display is lost: the program's handler runs, as the
+// GTK toolkit runs it just before the process ends. False when none is set.
+bool LoseDisplay();
 
 // Logs one of the program's window calls (the toolkit's own bookkeeping).
 void Log(const std::string& call);

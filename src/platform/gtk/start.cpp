@@ -1,4 +1,7 @@
 // Start and end of the GTK toolkit, and the fonts of the gadgets.
+#include <X11/Xlib.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -101,6 +104,25 @@ namespace quillbox::toolkit {
 
 using gtk::Toolkit;
 
+namespace {
+
+toolkit::DisplayLostHandler gDisplayLost = nullptr;
+void* gDisplayLostData = nullptr;
+
+// Xlib ends the process when this returns, and GDK's own handler would end it
+// with 1: the program's state is saved first, and the end is an orderly one.
+int OnConnectionLost(Display*) {
+  if (gDisplayLost != nullptr) gDisplayLost(gDisplayLostData);
+  _exit(0);
+}
+
+}  // namespace
+
+void OnDisplayLost(toolkit::DisplayLostHandler handler, void* data) {
+  gDisplayLost = handler;
+  gDisplayLostData = data;
+}
+
 bool InitialiseToolkit() {
   gtk::State& state = Toolkit();
   if (state.initialised) return true;
@@ -108,6 +130,8 @@ bool InitialiseToolkit() {
   // on a Wayland desktop this runs through XWayland.
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) return false;
+  // After GDK opened the display, which set its own handler.
+  XSetIOErrorHandler(OnConnectionLost);
   state.fonts[static_cast<int>(FontRole::kBold)].bold = true;
   state.fonts[static_cast<int>(FontRole::kSymbol)].pixels = 12;
   state.style = gtk_css_provider_new();
@@ -139,6 +163,8 @@ double DisplayScale() {
 
 void ReleaseToolkit() {
   gtk::State& state = Toolkit();
+  // The program's state is gone with what follows: nothing is saved any more.
+  gDisplayLost = nullptr;
   for (auto& [id, menu] : state.menus) {
     if (menu.menu != nullptr) gtk_widget_destroy(menu.menu);
   }

@@ -20,6 +20,9 @@ bool InitialiseToolkit() {
   return win32::RegisterWindowClasses();
 }
 
+// A Windows session ends with messages to the window, not by losing a display.
+void OnDisplayLost(DisplayLostHandler, void*) {}
+
 WindowHandle FindTopLevelWindow(const Text& title) {
   return reinterpret_cast<WindowHandle>(FindWindowW(nullptr, win32::Wide(title)));
 }
