@@ -53,6 +53,9 @@ struct State {
   int nextMenu = 1;
   std::map<guint, int> shortcuts;  // key value -> command id
   std::deque<toolkit::Event> queue;
+  guint handOverWatch = 0;  // the main loop's watch of the hand-over socket; 0 for none
+  toolkit::HandOverTaker handOverTaker = nullptr;
+  void* handOverContext = nullptr;
   int configuredWidth = 0;   // the client size of the last configure
   int configuredHeight = 0;
   int minHeight = 0;         // the client-size bounds
@@ -92,5 +95,8 @@ void ConnectDrops(GtkWidget* window);
 
 // The X server's side of the main window: decorations without the maximize box.
 void RemoveMaximizeBox(GtkWidget* window);
+
+// Ends the main loop's watch of the hand-over socket, and the listening.
+void StopHandOvers();
 
 }  // namespace quillbox::gtk

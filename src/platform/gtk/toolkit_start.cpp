@@ -114,6 +114,7 @@ void SetDefaultFont(FontRole role) { Toolkit().defaultFont = role; }
 
 void ReleaseToolkit() {
   gtk::State& state = Toolkit();
+  gtk::StopHandOvers();
   for (auto& [id, menu] : state.menus) {
     if (menu.menu != nullptr) gtk_widget_destroy(menu.menu);
   }

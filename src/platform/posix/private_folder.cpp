@@ -1,5 +1,6 @@
-// The private per-user folder that stands for %temp%: the packing list and the
-// single-instance lock live there, out of reach of other users.
+// The private per-user folder that stands for %temp%: the packing list, the
+// single-instance lock and the hand-over socket live there, out of reach of
+// other users, in a folder of their own for each display.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/posix/hand_over_socket.h"
 #include "platform/system.h"
 
 namespace quillbox::sys {
@@ -25,7 +27,12 @@ std::string EnvironmentValue(const char* name) {
   return value == nullptr ? std::string() : std::string(value);
 }
 
-std::string FindPrivateFolder() {
+std::string& Display() {
+  static std::string display;
+  return display;
+}
+
+std::string FindUserFolder() {
   std::string runtime = EnvironmentValue("XDG_RUNTIME_DIR");
   if (!runtime.empty() && runtime.front() == '/') {
     while (runtime.size() > 1 && runtime.back() == '/') runtime.pop_back();
@@ -39,7 +46,27 @@ std::string FindPrivateFolder() {
   return IsPrivateFolder(folder) ? folder : std::string();
 }
 
+std::string FindPrivateFolder() {
+  const std::string user = FindUserFolder();
+  if (user.empty() || Display().empty()) return user;
+  const std::string folder = user + "/quillbox-" + Display();
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
+  return IsPrivateFolder(folder) ? folder : std::string();
+}
+
 }  // namespace
+
+void SetSessionDisplay(const Text& display) {
+  // Only characters that every file system and the packer's command line take
+  // as they are: "host:1" stays, a path-like Wayland name loses its slashes.
+  std::string name = Utf8FromText(display);
+  for (char& c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                       c == ':' || c == '-' || c == '_';
+    if (!plain) c = '_';
+  }
+  Display() = name;
+}
 
 Text PrivateFolder() {
   const std::string folder = FindPrivateFolder();
@@ -47,3 +74,9 @@ Text PrivateFolder() {
 }
 
 }  // namespace quillbox::sys
+
+namespace quillbox::posix {
+
+std::string SessionDisplay() { return sys::Display(); }
+
+}  // namespace quillbox::posix

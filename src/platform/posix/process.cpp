@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/posix/hand_over_socket.h"
 #include "platform/system.h"
 
 namespace quillbox::sys {
@@ -85,6 +86,14 @@ bool SetCurrentDirectory(const Text& folder) {
   return chdir(NativePath(folder).c_str()) == 0;
 }
 
+Text AbsolutePath(const Text& path) {
+  if (path.empty() || path.front() == u'/') return path;
+  Text folder = CurrentDirectory();
+  if (folder.empty()) return path;
+  if (folder.back() != u'/') folder += u'/';
+  return folder + path;
+}
+
 // Beside the program when a settings file is there (a portable installation);
 // otherwise in the user's configuration folder, created at the first save.
 Text SettingsPathFor(const Text& programFolder) {
@@ -97,9 +106,9 @@ Text SettingsPathFor(const Text& programFolder) {
 
 bool AcquireInstanceLock() {
   const Text folder = PrivateFolder();
-  // Without a private folder there is no safe place for a lock; the start
-  // then runs as it would without one rather than not at all.
-  if (folder.empty()) return true;
+  // Without a private folder the lock is a socket name of this user and
+  // display outside the file system: a second window must not open either.
+  if (folder.empty()) return posix::ListenAtName() != posix::NameResult::kHeldByThisUser;
   const std::string path = NativePath(folder + u"Quillbox.lock");
   for (const auto& [heldPath, descriptor] : HeldLocks()) {
     if (heldPath == path) return true;
@@ -107,7 +116,7 @@ bool AcquireInstanceLock() {
   // Close-on-exec: the packer and the viewer this program starts must not
   // inherit the lock and keep it after the program has ended.
   const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (descriptor < 0) return true;
+  if (descriptor < 0) return posix::ListenAtName() != posix::NameResult::kHeldByThisUser;
   int result = 0;
   do {
     result = flock(descriptor, LOCK_EX | LOCK_NB);
@@ -118,6 +127,8 @@ bool AcquireInstanceLock() {
     return !heldElsewhere;
   }
   HeldLocks().emplace_back(path, descriptor);
+  // Later starts connect from now on; they wait until the window takes them.
+  posix::ListenAtPath(NativePath(folder + u"Quillbox.socket"));
   return true;
 }
 
