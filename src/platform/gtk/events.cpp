@@ -2,7 +2,7 @@
 // itself reports (close, size, keys, the right button over a gadget).
 #include <gdk/gdkx.h>
 
-#include "platform/gtk/gtk_state.h"
+#include "platform/gtk/state.h"
 
 namespace quillbox::gtk {
 namespace {

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/gtk/gtk_state.h"
+#include "platform/gtk/state.h"
 #include "platform/posix/hand_over_socket.h"
 #include "platform/system.h"
 

@@ -1,5 +1,8 @@
 // The running process: its executable, its current directory, where its
-// settings live, and the lock that lets only one start run.
+// settings live, the private per-user folder that stands for %temp% (the
+// packing list and the single-instance lock live there, out of reach of other
+// users, in a folder of their own for each display), and the lock that lets
+// only one start per display run.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,11 +16,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/posix/common.h"
 #include "platform/posix/hand_over_socket.h"
 #include "platform/system.h"
 
 namespace quillbox::sys {
 namespace {
+
+using posix::ConfigFolder;
+using posix::EnvironmentValue;
 
 std::string NativePath(const Text& path) { return Utf8FromText(path); }
 
@@ -26,23 +33,39 @@ bool IsFileThere(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-std::string EnvironmentValue(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::string() : std::string(value);
+// A folder that only this user can reach: owned by us, a real folder (not a
+// link), and closed to group and others.
+bool IsPrivateFolder(const std::string& folder) {
+  struct stat info {};
+  if (lstat(folder.c_str(), &info) != 0) return false;
+  return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
 }
 
-// $XDG_CONFIG_HOME, or ~/.config when it is unset or not absolute; empty when
-// there is no home either.
-std::string ConfigFolder() {
-  std::string folder = EnvironmentValue("XDG_CONFIG_HOME");
-  if (folder.empty() || folder.front() != '/') {
-    std::string home = EnvironmentValue("HOME");
-    while (home.size() > 1 && home.back() == '/') home.pop_back();
-    if (home.empty()) return std::string();
-    folder = home + "/.config";
+std::string& Display() {
+  static std::string display;
+  return display;
+}
+
+std::string FindUserFolder() {
+  std::string runtime = EnvironmentValue("XDG_RUNTIME_DIR");
+  if (!runtime.empty() && runtime.front() == '/') {
+    while (runtime.size() > 1 && runtime.back() == '/') runtime.pop_back();
+    if (IsPrivateFolder(runtime)) return runtime;
   }
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder;
+  std::string base = EnvironmentValue("TMPDIR");
+  if (base.empty() || base.front() != '/') base = "/tmp";
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  const std::string folder = base + "/quillbox-" + std::to_string(geteuid());
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
+  return IsPrivateFolder(folder) ? folder : std::string();
+}
+
+std::string FindPrivateFolder() {
+  const std::string user = FindUserFolder();
+  if (user.empty() || Display().empty()) return user;
+  const std::string folder = user + "/quillbox-" + Display();
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
+  return IsPrivateFolder(folder) ? folder : std::string();
 }
 
 // Locks this process holds, by lock file; kept open until the process ends.
@@ -94,6 +117,23 @@ Text AbsolutePath(const Text& path) {
   return folder + path;
 }
 
+void SetSessionDisplay(const Text& display) {
+  // Only characters that every file system and the packer's command line take
+  // as they are: "host:1" stays, a path-like Wayland name loses its slashes.
+  std::string name = Utf8FromText(display);
+  for (char& c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                       c == ':' || c == '-' || c == '_';
+    if (!plain) c = '_';
+  }
+  Display() = name;
+}
+
+Text PrivateFolder() {
+  const std::string folder = FindPrivateFolder();
+  return folder.empty() ? Text() : TextFromUtf8(folder + "/");
+}
+
 // Beside the program when a settings file is there (a portable installation);
 // otherwise in the user's configuration folder, created at the first save.
 Text SettingsPathFor(const Text& programFolder) {
@@ -137,3 +177,9 @@ void Pause(int milliseconds) {
 }
 
 }  // namespace quillbox::sys
+
+namespace quillbox::posix {
+
+std::string SessionDisplay() { return sys::Display(); }
+
+}  // namespace quillbox::posix

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/gtk/gtk_state.h"
+#include "platform/gtk/state.h"
 
 namespace quillbox::gtk {
 

@@ -7,7 +7,7 @@
 // string field's own focus kinds), which a wait serves first. Of the
 // notifications of one dispatched message only the last becomes the event, and
 // notifications sent while the program itself changes a control are dropped.
-#include "platform/win32/toolkit_state.h"
+#include "platform/win32/toolkit/state.h"
 
 #include <shellapi.h>
 

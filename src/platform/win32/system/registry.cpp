@@ -1,4 +1,4 @@
-#include "platform/win32/registry.h"
+#include "platform/win32/system/registry.h"
 
 #include <string>
 

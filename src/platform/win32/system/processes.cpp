@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/system.h"
-#include "platform/win32/registry.h"
+#include "platform/win32/system/registry.h"
 #include "platform/win32/wide_text.h"
 #include "text/file_names.h"
 

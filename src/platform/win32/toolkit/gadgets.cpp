@@ -1,5 +1,5 @@
-// Fonts and the controls of the main window, addressed by their numbers.
-#include "platform/win32/toolkit_state.h"
+// The controls of the main window, addressed by their numbers.
+#include "platform/win32/toolkit/state.h"
 
 #include <commctrl.h>
 
@@ -112,25 +112,6 @@ HWND PreviousSibling(int parent) {
 }
 
 }  // namespace
-
-void CreateFont(FontRole role, const Text& face, int points, bool bold) {
-  win32::ToolkitState& state = State();
-  HDC screen = GetDC(nullptr);
-  const int dotsPerInch = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen != nullptr) ReleaseDC(nullptr, screen);
-  LOGFONTW font = {};
-  font.lfHeight = -MulDiv(points, dotsPerInch, 72);
-  font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-  font.lfCharSet = DEFAULT_CHARSET;
-  font.lfQuality = DEFAULT_QUALITY;
-  const std::size_t length = face.size() < LF_FACESIZE - 1 ? face.size() : LF_FACESIZE - 1;
-  face.copy(reinterpret_cast<char16_t*>(font.lfFaceName), length);
-  HFONT& slot = state.fonts[FontIndex(role)];
-  if (slot != nullptr) DeleteObject(slot);
-  slot = CreateFontIndirectW(&font);
-}
-
-void SetDefaultFont(FontRole role) { State().defaultFont = role; }
 
 void CreateGadget(const GadgetSpec& def) {
   win32::ToolkitState& state = State();

@@ -1,5 +1,5 @@
-// The main window, the panel class, and the toolkit's start and end.
-#include "platform/win32/toolkit_state.h"
+// The main window and the panel class.
+#include "platform/win32/toolkit/state.h"
 
 #include <commctrl.h>
 #include <objbase.h>
@@ -85,6 +85,8 @@ LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM wParam, L
         QueueOwnEvent(event);
       }
       return 0;
+    case WM_COPYDATA:
+      return TakeHandOver(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_GETMINMAXINFO:
       OnMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
       return 0;
@@ -140,32 +142,11 @@ bool RegisterWindowClasses() {
 }
 
 const wchar_t* PanelClassName() { return kPanelClass; }
+const wchar_t* MainWindowClassName() { return kWindowClass; }
 
 }  // namespace win32
 
 using win32::State;
-
-bool InitialiseToolkit() {
-  win32::ToolkitState& state = State();
-  state.instance = GetModuleHandleW(nullptr);
-  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&controls);
-  // The folder requester and the shell need a single-threaded apartment on this thread.
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  state.comInitialised = SUCCEEDED(com);
-  return win32::RegisterWindowClasses();
-}
-
-WindowHandle FindTopLevelWindow(const Text& title) {
-  return reinterpret_cast<WindowHandle>(FindWindowW(nullptr, win32::Wide(title)));
-}
-
-void RestoreAndRaise(WindowHandle window) {
-  const HWND handle = reinterpret_cast<HWND>(window);
-  if (handle == nullptr) return;
-  ShowWindow(handle, SW_RESTORE);
-  SetForegroundWindow(handle);
-}
 
 Size OuterSizeForClient(int clientWidth, int clientHeight) {
   const RECT rect = win32::OuterRectForClient(clientWidth, clientHeight);
@@ -243,24 +224,6 @@ void MakeTopmost() {
   if (State().window != nullptr) {
     SetWindowPos(State().window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
-}
-
-void ReleaseToolkit() {
-  win32::ToolkitState& state = State();
-  if (state.window != nullptr) DestroyWindow(state.window);  // its controls and the tooltips go with it
-  if (state.accelerators != nullptr) DestroyAcceleratorTable(state.accelerators);
-  for (HMENU menu : state.menus) {
-    if (menu != nullptr) DestroyMenu(menu);
-  }
-  for (HFONT& font : state.fonts) {
-    if (font != nullptr) DeleteObject(font);
-    font = nullptr;
-  }
-  const bool com = state.comInitialised;
-  const HINSTANCE instance = state.instance;
-  state = win32::ToolkitState();
-  state.instance = instance;
-  if (com) CoUninitialize();
 }
 
 }  // namespace quillbox::toolkit
