@@ -75,8 +75,8 @@ bool StartUp(Program& program) {
   toolkit::SetHandCursor(SettingsToggle);
   UpdatePackerDisplay(program);
   UpdateAction(program);
-  toolkit::FocusGadget(NameField);
   AcceptLaterStarts(program);
+  toolkit::FocusGadget(NameField);
   return true;
 }
 

@@ -265,7 +265,10 @@ void RestoreAndRaise(WindowHandle window) {
   others[window - 1].raised = true;
 }
 
-Text DisplayName() { return Scripted().displayName; }
+Text DisplayName() {
+  scripted::Log("DisplayName");
+  return Scripted().displayName;
+}
 
 HandOverResult HandOverToRunningWindow(const std::vector<Text>& paths) {
   auto& state = Scripted();

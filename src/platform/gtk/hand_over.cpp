@@ -25,11 +25,11 @@ std::string SocketPath() {
 void AnswerOneStart(int connection) {
   State& state = Toolkit();
   std::string request;
-  if (!posix::PeerIsThisUser(connection) || !posix::ReadToEnd(connection, request)) return;
+  if (!sys::posix::PeerIsThisUser(connection) || !sys::posix::ReadToEnd(connection, request)) return;
   const bool taken = state.handOverTaker != nullptr &&
-                     state.handOverTaker(state.handOverContext, posix::DecodeRequest(request));
-  const char answer = taken ? posix::kTakenByte : posix::kBusyByte;
-  posix::WriteAll(connection, std::string_view(&answer, 1));
+                     state.handOverTaker(state.handOverContext, sys::posix::DecodeRequest(request));
+  const char answer = taken ? sys::posix::kTakenByte : sys::posix::kBusyByte;
+  sys::posix::SendAll(connection, std::string_view(&answer, 1));
 }
 
 gboolean OnStartWaiting(gint listener, GIOCondition, gpointer) {
@@ -48,7 +48,7 @@ void StopHandOvers() {
   state.handOverWatch = 0;
   state.handOverTaker = nullptr;
   state.handOverContext = nullptr;
-  posix::StopListening();
+  sys::posix::StopListening();
 }
 
 }  // namespace quillbox::gtk
@@ -69,10 +69,10 @@ Text DisplayName() {
 }
 
 HandOverResult HandOverToRunningWindow(const std::vector<Text>& paths) {
-  const int connection = posix::ConnectToRunningInstance(gtk::SocketPath());
+  const int connection = sys::posix::ConnectToRunningInstance(gtk::SocketPath());
   if (connection < 0) return HandOverResult::kBusy;
   char answer = 0;
-  bool answered = posix::WriteAll(connection, posix::EncodeRequest(paths)) && shutdown(connection, SHUT_WR) == 0;
+  bool answered = sys::posix::SendAll(connection, sys::posix::EncodeRequest(paths)) && shutdown(connection, SHUT_WR) == 0;
   // The running window answers once it has taken the paths or cannot; it may
   // first have to finish what it is doing, so there is no time limit here.
   while (answered) {
@@ -82,14 +82,14 @@ HandOverResult HandOverToRunningWindow(const std::vector<Text>& paths) {
     break;
   }
   close(connection);
-  return answered && answer == posix::kTakenByte ? HandOverResult::kTaken : HandOverResult::kBusy;
+  return answered && answer == sys::posix::kTakenByte ? HandOverResult::kTaken : HandOverResult::kBusy;
 }
 
 void AcceptHandOvers(HandOverTaker take, void* context) {
   gtk::State& state = gtk::Toolkit();
   state.handOverTaker = take;
   state.handOverContext = context;
-  const int listener = posix::HandOverListener();
+  const int listener = sys::posix::HandOverListener();
   if (listener >= 0 && state.handOverWatch == 0) {
     state.handOverWatch = g_unix_fd_add(listener, G_IO_IN, gtk::OnStartWaiting, nullptr);
   }

@@ -1,5 +1,6 @@
 #include "platform/posix/hand_over_socket.h"
 
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -13,16 +14,31 @@
 #include <cstddef>
 #include <cstring>
 
-namespace quillbox::posix {
+#include "platform/posix/common.h"
+
+namespace quillbox::sys::posix {
 namespace {
 
 // A request that does not arrive whole within this time is dropped; its
 // sender then tries again.
 constexpr int kRequestMilliseconds = 2000;
 
-int& Listener() {
-  static int listener = -1;
+struct Listening {
+  int socket = -1;
+  std::string at;  // the path, or the name after a NUL
+};
+
+Listening& Listener() {
+  static Listening listener;
   return listener;
+}
+
+// True when the process listens at `at` already; a listener elsewhere (of a
+// private folder given up since) is closed.
+bool ListensAt(const std::string& at) {
+  if (Listener().socket >= 0 && Listener().at == at) return true;
+  StopListening();
+  return false;
 }
 
 struct Address {
@@ -51,10 +67,7 @@ bool MakeAddress(const std::string& name, bool abstract, Address& result) {
 Address AbstractAddress() {
   std::uint64_t hash = 14695981039346656037ull;
   for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
-    const char* value = std::getenv(name);
-    for (const char* c = value == nullptr ? "" : value; *c != '\0'; ++c) {
-      hash = (hash ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
-    }
+    for (const char c : EnvironmentValue(name)) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     hash = (hash ^ 0xFFu) * 1099511628211ull;
   }
   char digits[17] = {};
@@ -92,7 +105,7 @@ int ConnectTo(const Address& at) {
 }  // namespace
 
 bool ListenAtPath(const std::string& socketPath) {
-  if (Listener() >= 0) return true;
+  if (ListensAt(socketPath)) return true;
   Address at;
   if (!MakeAddress(socketPath, false, at)) return ListenAtName() == NameResult::kListening;
   const int socket = NewSocket();
@@ -104,17 +117,18 @@ bool ListenAtPath(const std::string& socketPath) {
     close(socket);
     return false;
   }
-  Listener() = socket;
+  Listener() = {socket, socketPath};
   return true;
 }
 
 NameResult ListenAtName() {
-  if (Listener() >= 0) return NameResult::kListening;
   const Address at = AbstractAddress();
+  const std::string name(at.address.sun_path, at.length == 0 ? 0 : at.length - offsetof(sockaddr_un, sun_path));
+  if (ListensAt(name)) return NameResult::kListening;
   const int socket = at.length == 0 ? -1 : NewSocket();
   if (socket < 0) return NameResult::kUnavailable;
   if (BindAndListen(socket, at)) {
-    Listener() = socket;
+    Listener() = {socket, name};
     return NameResult::kListening;
   }
   const bool taken = errno == EADDRINUSE;
@@ -127,12 +141,11 @@ NameResult ListenAtName() {
   return NameResult::kHeldByThisUser;
 }
 
-int HandOverListener() { return Listener(); }
+int HandOverListener() { return Listener().socket; }
 
 void StopListening() {
-  if (Listener() < 0) return;
-  close(Listener());
-  Listener() = -1;
+  if (Listener().socket >= 0) close(Listener().socket);
+  Listener() = Listening();
 }
 
 int ConnectToRunningInstance(const std::string& socketPath) {
@@ -170,7 +183,7 @@ std::vector<Text> DecodeRequest(std::string_view bytes) {
   return paths;
 }
 
-bool WriteAll(int socket, std::string_view bytes) {
+bool SendAll(int socket, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (written < 0 && errno == EINTR) continue;
@@ -195,4 +208,4 @@ bool ReadToEnd(int socket, std::string& bytes) {
   }
 }
 
-}  // namespace quillbox::posix
+}  // namespace quillbox::sys::posix

@@ -12,7 +12,7 @@
 
 #include "text/text.h"
 
-namespace quillbox::posix {
+namespace quillbox::sys::posix {
 
 // The session display as the private folder's name carries it ("" for none).
 std::string SessionDisplay();
@@ -42,8 +42,9 @@ bool PeerIsThisUser(int socket);
 
 std::string EncodeRequest(const std::vector<Text>& paths);
 std::vector<Text> DecodeRequest(std::string_view bytes);
-bool WriteAll(int socket, std::string_view bytes);
+// Writes all of `bytes`; a start that went away raises no signal here.
+bool SendAll(int socket, std::string_view bytes);
 // Reads until the other side ends its writing; false on an error or time-out.
 bool ReadToEnd(int socket, std::string& bytes);
 
-}  // namespace quillbox::posix
+}  // namespace quillbox::sys::posix

@@ -176,10 +176,9 @@ void Pause(int milliseconds) {
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+namespace posix {
+
+std::string SessionDisplay() { return Display(); }
+
+}  // namespace posix
 }  // namespace quillbox::sys
-
-namespace quillbox::posix {
-
-std::string SessionDisplay() { return sys::Display(); }
-
-}  // namespace quillbox::posix
