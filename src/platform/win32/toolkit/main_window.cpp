@@ -159,9 +159,11 @@ bool OpenMainWindow(const WindowSpec& def) {
   win32::ToolkitState& state = State();
   if (state.window != nullptr) return false;
   const Size outer = OuterSizeForClient(def.clientWidth, def.clientHeight);
-  state.window = CreateWindowExW(win32::kMainExStyle, win32::kWindowClass, win32::Wide(def.title), win32::kMainStyle,
-                                 def.outerPosition.x, def.outerPosition.y, outer.width, outer.height, nullptr,
-                                 nullptr, state.instance, nullptr);
+  // Topmost from its creation: once it owns its tooltips (a topmost popup),
+  // a later SetWindowPos(HWND_TOPMOST) does not always hold (under Wine it never does).
+  state.window = CreateWindowExW(win32::kMainExStyle | WS_EX_TOPMOST, win32::kWindowClass, win32::Wide(def.title),
+                                 win32::kMainStyle, def.outerPosition.x, def.outerPosition.y, outer.width,
+                                 outer.height, nullptr, nullptr, state.instance, nullptr);
   if (state.window == nullptr) return false;
   state.tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, state.window, nullptr,
