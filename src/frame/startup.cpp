@@ -77,6 +77,8 @@ bool StartUp(Program& program) {
   UpdateAction(program);
   AcceptLaterStarts(program);
   toolkit::FocusGadget(NameField);
+  // The starting ".zip" is there to be typed in front of.
+  toolkit::SetCaret(NameField, 0);
   return true;
 }
 

@@ -171,6 +171,9 @@ bool OpenMainWindow(const WindowSpec& def) {
   return true;
 }
 
+// The window's pixels are those of the gadget table as they stand.
+double DisplayScale() { return 1.0; }
+
 void AcceptDroppedFiles() {
   if (State().window != nullptr) DragAcceptFiles(State().window, TRUE);
 }
