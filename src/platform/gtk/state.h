@@ -53,14 +53,10 @@ struct State {
   std::map<int, Menu> menus;
   int nextMenu = 1;
   std::map<guint, int> shortcuts;  // key value -> command id
-<<<<<<< HEAD
-  std::deque<toolkit::Event> queue;
+  toolkit::EventQueue queue;
   guint handOverWatch = 0;  // the main loop's watch of the hand-over socket; 0 for none
   toolkit::HandOverTaker handOverTaker = nullptr;
   void* handOverContext = nullptr;
-=======
-  toolkit::EventQueue queue;
->>>>>>> origin/main
   int configuredWidth = 0;   // the client size of the last configure
   int configuredHeight = 0;
   int minWidth = 0;          // the client-size bounds
