@@ -1,8 +1,11 @@
 // Paths handed over between starts: the later start's side (it waits while
 // the running window is busy, and runs itself once that window has ended) and
 // the running window's (the paths join its packing list, each once).
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +140,28 @@ TEST_F(HandOverTest, ALaterStartRunsItselfWithItsOwnFilesOnceTheBusyWindowHasEnd
   EXPECT_EQ(Scripted().handOvers.size(), 3u);
   EXPECT_TRUE(scripted::HasCall("OpenMainWindow"));
   EXPECT_EQ(PackingList(), ListOf({mine}));
+}
+// Without a safe private folder the lock is a socket name of the user's own:
+// of many starts at once still only one opens its window.
+TEST_F(HandOverTest, WithoutAPrivateFolderStillOnlyOneOfManyStartsOpensAWindow) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::optional<std::string> savedTmpdir = tmpdir == nullptr ? std::nullopt : std::optional(std::string(tmpdir));
+  unsetenv("XDG_RUNTIME_DIR");  // the fixture puts it back
+  setenv("TMPDIR", (scratch + "missing/deeper").c_str(), 1);
+  ASSERT_TRUE(sys::PrivateFolder().empty());
+  const std::string opened = testing::AtOnceInProcesses(20, [&](int start) {
+    Program copy;
+    copy.start.programFile = TextFromUtf8(programFile);
+    copy.start.arguments = {copy.start.programFile, TextFromUtf8(scratch + "file" + std::to_string(start))};
+    return StartUp(copy) && Scripted().window.open ? 'w' : '-';
+  });
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), 'w'), 1) << opened;
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), '-'), 19) << opened;
+  if (savedTmpdir) {
+    setenv("TMPDIR", savedTmpdir->c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
 }
 #endif  // _WIN32
 
