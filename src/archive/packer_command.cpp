@@ -14,7 +14,9 @@ constexpr toolkit::Colour kNothingToPackColour = 0x777777;
 }  // namespace
 
 Text DefaultArgumentTemplate() {
-  return u"a \"%zipfile%\" @%temp%" + Text(1, sys::PathSeparator()) + u"PackList.txt";
+  // POSIX names may hold "*" and "?", which 7-Zip would otherwise take as wildcards.
+  if (sys::PathSeparator() == u'/') return u"a -spd \"%zipfile%\" @%temp%/PackList.txt";
+  return u"a \"%zipfile%\" @%temp%\\PackList.txt";
 }
 
 void ReadCommandSettings(Program& program) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "archive/literal_items.h"
 #include "platform/system.h"
 
 namespace quillbox {
@@ -45,6 +46,8 @@ namespace {
 // one rename once a window runs, so that nothing ever reads half a list.
 void WriteListFile(ArchiveState& archive, bool replaceAtomically) {
   archive.packingListWritten = false;
+  archive.unlistedItems.clear();
+  archive.wildcardItems = false;
   // Without a private folder for %temp% to name (no safe one on POSIX, no
   // variable temp on Windows) the path would fall back to the root folder of
   // the drive: nothing is written, and no such path is ever named.
@@ -55,15 +58,15 @@ void WriteListFile(ArchiveState& archive, bool replaceAtomically) {
   }
   archive.packingListPath = ExpandPath(u"%temp%" + Text(1, sys::PathSeparator()) + u"PackList.txt");
   std::string bytes = "\xEF\xBB\xBF";
-  // A name holding a line end would reach the packer as other names, perhaps
-  // of files the user never gave: such a list is not written at all.
-  bool everyNameFits = true;
   for (const Text& parameter : archive.parameters) {
-    everyNameFits = everyNameFits && parameter.find_first_of(u"\r\n") == Text::npos;
+    archive.wildcardItems = archive.wildcardItems || HoldsWildcard(parameter);
+    if (!ListLineIsLiteral(parameter)) {
+      archive.unlistedItems.push_back(parameter);
+      continue;
+    }
     bytes += Utf8FromText(parameter);
     bytes += "\r\n";
   }
-  if (!everyNameFits) return;
   archive.packingListWritten = replaceAtomically ? sys::ReplaceFileAtomically(archive.packingListPath, bytes)
                                                  : sys::WriteNewFile(archive.packingListPath, bytes);
 }
