@@ -56,6 +56,9 @@ void Pause(int milliseconds);
 Text TextFromAnsi(std::string_view bytes);
 // False in `exact` when a character had no ANSI form and was replaced.
 std::string AnsiFromText(TextView text, bool* exact = nullptr);
+// True where editors write UTF-8 without a mark (POSIX), so that a settings
+// file in it is read as UTF-8; false on Windows, where such a file is ANSI.
+bool EditorsWriteBareUtf8();
 // The platform's lower-case mapping of a whole text.
 Text LowerCase(TextView text);
 // True when LowerCase(a) equals LowerCase(b); folds character by character
@@ -81,15 +84,25 @@ FileRead ReadWholeFile(const Text& path);
 // Replaces the file at `path` by `bytes` without ever leaving it half
 // written: the bytes go to a file beside it, are flushed, and then take its
 // place in one rename (keeping the old file's attributes). Missing parent
-// folders are created. False on any failure, the old file then unchanged.
-bool ReplaceFileAtomically(const Text& path, std::string_view bytes);
+// folders are created. Temporary files that killed saves left beside it are
+// removed first. A file marked read-only (no write permission for anyone, or
+// the read-only attribute), or one that cannot be opened for writing, is not
+// replaced. When no file can be made beside a writable file (a folder
+// without write access), the file is rewritten in place in one write, with
+// `filler` repeated after `bytes` while it fits in the old length, so that a
+// kill never leaves part of the old content behind the new; only a crash of
+// the system during that one write can then leave it half written. False on
+// any failure, the old file then unchanged.
+bool ReplaceFileAtomically(const Text& path, std::string_view bytes, std::string_view filler = {});
 
 // Fault injection for the tests of ReplaceFileAtomically: with failAfterBytes
 // of 0 or more, every write beyond that many bytes fails; failRename makes the
-// final rename fail. Off by default.
+// final rename fail; noFileBeside acts as a folder where no file can be made.
+// Off by default.
 struct WriteFaults {
   std::int64_t failAfterBytes = -1;
   bool failRename = false;
+  bool noFileBeside = false;
 };
 void SetWriteFaults(const WriteFaults& faults);
 
