@@ -43,8 +43,7 @@ void LoadViewerChoice(Program& program) {
   toolkit::SetCheck(OtherOption, viewer.Selected == 2);
 }
 
-void ApplyViewerCommand(Program& program) {
-  ViewerState& viewer = program.viewer;
+void ApplyViewerCommand(ViewerState& viewer) {
   viewer.ViewerCommand.clear();
   viewer.Selected = 0;
   if (toolkit::IsChecked(ExplorerOption)) {
@@ -75,7 +74,7 @@ void ToggleRememberPosition(Program& program) {
 void SaveViewerChoice(Program& program) {
   SettingsStore& settings = program.settings;
   settings.CurrentSection = kViewerSection;
-  ApplyViewerCommand(program);
+  ApplyViewerCommand(program.viewer);
   SettingsNumber(settings, Write, u"Selected", program.viewer.Selected);
   SettingsAccess(settings, Write, u"ZipViewer", program.viewer.ZipViewer);
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "archive/packer_run.h"
+#include "frame/event_loop.h"
 #include "frame/program.h"
 #include "platform/system.h"
 #include "program/installed_packer.h"
@@ -236,7 +237,13 @@ class ArchiveTest : public ::testing::Test {
     toolkit::SetGadgetText(NameField, T(name));
     scripted::Scripted().messages.clear();
     scripted::Scripted().beeps.clear();
-    PerformAction(program);
+    DispatchCommand(program, kActionCommand);
+    FinishPacking();
+  }
+
+  // Plays the toolkit's events, the packer's among them, until the pack has ended.
+  void FinishPacking() {
+    while (program.archive.packing) HandleEvent(program, toolkit::WaitEvent());
   }
 
   std::vector<Text> Messages() const {

@@ -54,6 +54,10 @@ struct ToolkitState {
   std::optional<Event> direct;  // the last notification of the system message being dispatched
   bool dispatching = false;     // inside WaitEvent's dispatch of one system message
   int programChanging = 0;      // >0 while the program itself changes a control
+
+  // The watched process, 0 for none, and when its last event was returned.
+  int watchedProcess = 0;
+  ULONGLONG lastProcessEvent = 0;
 };
 
 ToolkitState& State();
