@@ -183,6 +183,7 @@ class ArchiveTest : public ::testing::Test {
         {NameField, GadgetKind::kStringField},   {CommandText, GadgetKind::kText},
         {LocatePackerButton, GadgetKind::kButton}, {DefaultOption, GadgetKind::kOptionButton},
         {ExplorerOption, GadgetKind::kOptionButton}, {OtherOption, GadgetKind::kOptionButton},
+        {ActionButton, GadgetKind::kButton},       {PackCountLabel, GadgetKind::kCentredText},
     };
     for (const auto& [number, kind] : gadgets) {
       toolkit::GadgetSpec def;

@@ -236,6 +236,9 @@ void StopProcess(ProcessId process) {
   // Also what it started and what ignores the request.
   kill(-child->pid, SIGKILL);
   if (!ReapWithin(*child, 1000)) Reap(*child, 0);
+  // The rest of the group dies as the system gets to it; an orphan that was
+  // killed stays in the group as a zombie only until it is reaped by init.
+  for (int waited = 0; waited < 300 && kill(-child->pid, 0) == 0; waited += 5) usleep(5000);
 }
 
 void ReleaseProcess(ProcessId process) {
