@@ -53,6 +53,7 @@ void UpdatePackerDisplay(Program& program) {
 
 void LocatePacker(Program& program) {
   program.archive.ZipCommand = toolkit::OpenFileRequester(u"Locate 7z.exe", u"7z.exe", u"7z executable | 7z.exe");
+  toolkit::FocusGadget(NameField);
   if (program.archive.ZipCommand.empty()) return;
   program.settings.CurrentSection = u"Command";
   SettingsAccess(program.settings, Write, u"ZipCommand", program.archive.ZipCommand);

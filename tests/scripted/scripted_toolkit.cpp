@@ -16,17 +16,9 @@ State& TheState() {
   return state;
 }
 
-bool SameEvent(const Event& a, const Event& b) {
-  return a.type == b.type && a.gadget == b.gadget && a.kind == b.kind && a.id == b.id && a.files == b.files;
-}
+void QueueOwn(const Event& event) { TheState().ownQueue.PostOwn(event); }
 
-void QueueOwn(const Event& event) {
-  auto& own = TheState().ownQueue;
-  if (!own.empty() && SameEvent(own.back(), event)) return;
-  own.push_back(event);
-}
-
-void QueueSystem(const Event& event) { TheState().systemQueue.push_back(event); }
+void QueueSystem(const Event& event) { TheState().systemQueue.Post(event); }
 
 Event GadgetEvent(int gadget, int kind) {
   Event event;
@@ -279,6 +271,8 @@ Size OuterSizeForClient(int clientWidth, int clientHeight) {
 
 Size PrimaryScreenSize() { return Scripted().screen; }
 
+double DisplayScale() { return Scripted().displayScale; }
+
 bool OpenMainWindow(const WindowSpec& def) {
   scripted::Log("OpenMainWindow");
   if (Scripted().failOpenWindow) return false;
@@ -319,10 +313,9 @@ void SetClientHeight(int height) {
   scripted::Log("SetClientHeight " + std::to_string(height));
   window.clientHeight = height;
   // The window's own resize is reported like any other.
-  Event event;
-  event.type = EventType::kSized;
-  auto& own = Scripted().ownQueue;
-  if (own.empty() || own.back().type != EventType::kSized) own.push_back(event);
+  Event sized;
+  sized.type = EventType::kSized;
+  Scripted().ownQueue.PostOwn(sized);
 }
 
 void ShowMainWindow() {
@@ -395,6 +388,15 @@ void FocusGadget(int gadget) {
   scripted::Log("FocusGadget " + std::to_string(gadget));
   scripted::UserFocuses(gadget);
 }
+
+void SetCaret(int gadget, int position) {
+  auto* record = Gadget(gadget);
+  if (record == nullptr || record->def.kind != GadgetKind::kStringField) return;
+  scripted::Log("SetCaret " + std::to_string(gadget));
+  record->caret = position;
+}
+
+FileManagerTexts FileManagerWords() { return Scripted().fileManagerWords; }
 
 void MoveGadget(int gadget, int x, int y, int width, int height) {
   auto* record = Gadget(gadget);
@@ -517,16 +519,8 @@ Event WaitEvent() {
   auto& state = Scripted();
   scripted::Log("WaitEvent");
   for (;;) {
-    if (!state.ownQueue.empty()) {
-      Event event = state.ownQueue.front();
-      state.ownQueue.pop_front();
-      return event;
-    }
-    if (!state.systemQueue.empty()) {
-      Event event = state.systemQueue.front();
-      state.systemQueue.pop_front();
-      return event;
-    }
+    if (!state.ownQueue.Empty()) return state.ownQueue.Take();
+    if (!state.systemQueue.Empty()) return state.systemQueue.Take();
     const bool stepReady = !state.script.empty() && (!state.script.front().ready || state.script.front().ready());
     if (stepReady) {
       auto step = std::move(state.script.front().run);

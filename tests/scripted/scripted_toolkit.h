@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/event_queue.h"
 #include "platform/toolkit.h"
 
 namespace quillbox::scripted {
@@ -26,6 +27,7 @@ struct GadgetRecord {
   bool checked = false;
   bool enabled = true;
   int innerLeftMargin = 0;
+  int caret = -1;  // the string field's caret as SetCaret put it; -1 before
   bool handCursor = false;
   toolkit::Colour colour = 0;
   std::vector<Text> items;  // drop-down list items
@@ -87,10 +89,12 @@ struct State {
   bool failInitialise = false;
   bool failOpenWindow = false;
   toolkit::Size screen{1920, 1080};
+  double displayScale = 1.0;
   toolkit::Size frameExtra{16, 39};   // outer size minus client size
   toolkit::Point clientOffset{8, 31}; // client area's top-left inside the outer frame
   std::vector<OtherWindow> otherWindows;  // top-level windows of other programs
   std::deque<Text> requesterAnswers;      // answers for the next requesters; empty: cancelled
+  toolkit::FileManagerTexts fileManagerWords{u"Open Explorer window", u"Explorer"};
 
   // Recorded.
   WindowRecord window;
@@ -115,8 +119,8 @@ struct State {
   bool ranDry = false;  // a wait found nothing left to play and answered with a close request
 
   // Events waiting: the toolkit's own queue is served first.
-  std::deque<toolkit::Event> ownQueue;
-  std::deque<toolkit::Event> systemQueue;
+  toolkit::EventQueue ownQueue;
+  toolkit::EventQueue systemQueue;
   // Steps a test runs when the program waits and no event is left; a step
   // with a condition waits until the condition holds.
   struct Step {

@@ -3,15 +3,11 @@
 #include <gdk/gdkx.h>
 #include <glib-unix.h>
 
-#include "platform/gtk/gtk_state.h"
+#include "platform/gtk/state.h"
 #include "platform/system.h"
 
 namespace quillbox::gtk {
 namespace {
-
-bool Equal(const toolkit::Event& a, const toolkit::Event& b) {
-  return a.type == b.type && a.gadget == b.gadget && a.kind == b.kind && a.id == b.id && a.files == b.files;
-}
 
 // The events that Windows passes through the toolkit's own queue.
 bool GoesThroughOwnQueue(const toolkit::Event& event) {
@@ -47,6 +43,7 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer) {
   if (event->width == state.configuredWidth && event->height == state.configuredHeight) return FALSE;
   state.configuredWidth = event->width;
   state.configuredHeight = event->height;
+  if (!state.boundsWhole) ApplySizeBounds(true);  // the first resize
   if (!state.minimised) PostSized();
   return FALSE;
 }
@@ -92,14 +89,7 @@ gboolean OnMap(GtkWidget* widget, GdkEvent*, gpointer) {
   if (state.mappedOnce) return FALSE;
   state.mappedOnce = true;
   g_idle_add(SetProgramIcon, widget);
-  GdkScreen* screen = gtk_widget_get_screen(widget);
-  if (!gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"))) {
-    GdkDisplay* display = gtk_widget_get_display(widget);
-    gdk_x11_display_error_trap_push(display);
-    XSetInputFocus(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gtk_widget_get_window(widget)), RevertToParent,
-                   CurrentTime);
-    gdk_x11_display_error_trap_pop_ignored(display);
-  }
+  GiveKeyboardToMainWindow();
   return FALSE;
 }
 
@@ -141,10 +131,28 @@ gboolean OnProcessTick(gpointer) {
 
 }  // namespace
 
+void GiveKeyboardToMainWindow() {
+  State& state = Toolkit();
+  if (state.window == nullptr || !gtk_widget_get_mapped(state.window)) return;
+  GdkScreen* screen = gtk_widget_get_screen(state.window);
+  if (gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"))) {
+    gtk_window_present(GTK_WINDOW(state.window));
+    return;
+  }
+  GdkDisplay* display = gtk_widget_get_display(state.window);
+  gdk_x11_display_error_trap_push(display);
+  XSetInputFocus(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gtk_widget_get_window(state.window)), RevertToParent,
+                 CurrentTime);
+  gdk_x11_display_error_trap_pop_ignored(display);
+}
+
 void PostEvent(const toolkit::Event& event) {
   State& state = Toolkit();
-  if (GoesThroughOwnQueue(event) && !state.queue.empty() && Equal(state.queue.back(), event)) return;
-  state.queue.push_back(event);
+  if (GoesThroughOwnQueue(event)) {
+    state.queue.PostOwn(event);
+  } else {
+    state.queue.Post(event);
+  }
 }
 
 void PostGadgetEvent(int gadget, int kind) {
@@ -192,23 +200,18 @@ void StopWatchingProcess(int process) {
     if (found != nullptr) g_source_destroy(found);
   }
   state.watchSources.clear();
+  // News still waiting names a process the program no longer follows.
   state.watchedProcess = 0;
-  // News already waiting is of no use any more.
-  std::erase_if(state.queue, [process](const Event& event) {
-    return event.type == EventType::kProcess && event.id == process;
-  });
 }
 
 Event WaitEvent() {
   gtk::State& state = gtk::Toolkit();
   if (!state.initialised) return Event{};
-  while (state.queue.empty()) {
+  while (state.queue.Empty()) {
     if (state.window == nullptr) return Event{};
     gtk_main_iteration();
   }
-  Event event = state.queue.front();
-  state.queue.pop_front();
-  return event;
+  return state.queue.Take();
 }
 
 }  // namespace quillbox::toolkit

@@ -1,6 +1,6 @@
 // Popup menus on GTK: shown at a screen point; the chosen item comes back
 // as a menu event, so showing returns at once.
-#include "platform/gtk/gtk_state.h"
+#include "platform/gtk/state.h"
 
 namespace quillbox::gtk {
 namespace {
@@ -81,5 +81,8 @@ void DestroyPopupMenu(MenuHandle handle) {
   g_object_unref(menu->menu);
   gtk::Toolkit().menus.erase(handle);
 }
+
+// Linux users know the file manager by that name, not as Explorer.
+FileManagerTexts FileManagerWords() { return FileManagerTexts{u"Open in file manager", u"Files"}; }
 
 }  // namespace quillbox::toolkit

@@ -1,5 +1,5 @@
-// Fonts and the controls of the main window, addressed by their numbers.
-#include "platform/win32/toolkit_state.h"
+// The controls of the main window, addressed by their numbers.
+#include "platform/win32/toolkit/state.h"
 
 #include <commctrl.h>
 
@@ -113,25 +113,6 @@ HWND PreviousSibling(int parent) {
 
 }  // namespace
 
-void CreateFont(FontRole role, const Text& face, int points, bool bold) {
-  win32::ToolkitState& state = State();
-  HDC screen = GetDC(nullptr);
-  const int dotsPerInch = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen != nullptr) ReleaseDC(nullptr, screen);
-  LOGFONTW font = {};
-  font.lfHeight = -MulDiv(points, dotsPerInch, 72);
-  font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-  font.lfCharSet = DEFAULT_CHARSET;
-  font.lfQuality = DEFAULT_QUALITY;
-  const std::size_t length = face.size() < LF_FACESIZE - 1 ? face.size() : LF_FACESIZE - 1;
-  face.copy(reinterpret_cast<char16_t*>(font.lfFaceName), length);
-  HFONT& slot = state.fonts[FontIndex(role)];
-  if (slot != nullptr) DeleteObject(slot);
-  slot = CreateFontIndirectW(&font);
-}
-
-void SetDefaultFont(FontRole role) { State().defaultFont = role; }
-
 void CreateGadget(const GadgetSpec& def) {
   win32::ToolkitState& state = State();
   if (state.window == nullptr || state.gadgets.count(def.number) != 0) return;
@@ -234,6 +215,12 @@ void FocusGadget(int gadget) {
   // Not a program change: the focus kinds it raises are delivered.
   const HWND handle = GadgetHandle(gadget);
   if (handle != nullptr) SetFocus(handle);
+}
+
+void SetCaret(int gadget, int position) {
+  const win32::GadgetInfo* info = win32::FindGadget(gadget);
+  if (info == nullptr || info->kind != GadgetKind::kStringField) return;
+  SendMessageW(info->handle, EM_SETSEL, static_cast<WPARAM>(position), static_cast<LPARAM>(position));
 }
 
 void MoveGadget(int gadget, int x, int y, int width, int height) {

@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/event_queue.h"
 #include "platform/toolkit.h"
 
 namespace quillbox::toolkit::win32 {
@@ -50,7 +51,7 @@ struct ToolkitState {
   int maxClientHeight = 0;
 
   // Events.
-  std::deque<Event> ownQueue;
+  EventQueue ownQueue;
   std::optional<Event> direct;  // the last notification of the system message being dispatched
   bool dispatching = false;     // inside WaitEvent's dispatch of one system message
   int programChanging = 0;      // >0 while the program itself changes a control

@@ -1,5 +1,5 @@
 // Popup menus shown at a screen point, and the window's keyboard shortcuts.
-#include "platform/win32/toolkit_state.h"
+#include "platform/win32/toolkit/state.h"
 
 namespace quillbox::toolkit {
 
@@ -65,5 +65,7 @@ void AddShortcut(Key key, int id) {
   if (state.accelerators != nullptr) DestroyAcceleratorTable(state.accelerators);
   state.accelerators = CreateAcceleratorTableW(state.shortcuts.data(), static_cast<int>(state.shortcuts.size()));
 }
+
+FileManagerTexts FileManagerWords() { return FileManagerTexts{u"Open Explorer window", u"Explorer"}; }
 
 }  // namespace quillbox::toolkit

@@ -2,7 +2,7 @@
 // reader thread per pipe collects the output and signals an event; the
 // process handle itself tells of the end. A job object holds the process and
 // everything it starts.
-#include "platform/win32/child_process.h"
+#include "platform/win32/system/watched_programs.h"
 
 #include <windows.h>
 

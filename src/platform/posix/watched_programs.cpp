@@ -1,7 +1,7 @@
 // Watched programs: pipes that never block the reader, the end seen through a
 // pidfd (or a waitpid that does not hang), and a stop that reaches the whole
 // process group.
-#include "platform/posix/child_process.h"
+#include "platform/posix/watched_programs.h"
 
 #include <fcntl.h>
 #include <poll.h>

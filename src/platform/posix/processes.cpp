@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/posix/child_process.h"
+#include "platform/posix/watched_programs.h"
 #include "platform/system.h"
 
 extern char** environ;
