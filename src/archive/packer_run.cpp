@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "archive/literal_items.h"
 #include "archive/packer_command.h"
 #include "text/file_names.h"
 
@@ -98,6 +99,11 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
   command.workingFolder = request.startFolder;
   command.wait = true;
   command.hide = true;
+  const Text tooLong = AddLiteralArguments(request.ZipArguments, request.wildcardItems, request.unlistedItems, command);
+  if (!tooLong.empty()) {
+    result.message = tooLong;
+    return result;
+  }
 
   run.zipCommand = request.ZipCommand;
   run.archivePath = request.archivePath;

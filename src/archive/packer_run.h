@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "archive/packer_progress.h"
 #include "platform/system.h"
@@ -20,6 +21,9 @@ struct PackRequest {
   Text startFolder;  // paths given relative to where the program was started are found from there
   bool packingListWritten = false;
   Text packingListPath;
+  // The items a line of the packing list cannot carry, passed as arguments instead.
+  std::vector<Text> unlistedItems;
+  bool wildcardItems = false;
 };
 
 // How a step of the job went. `message` is the StatusMessage of a failure;

@@ -154,6 +154,24 @@ struct RunResult {
 // stands for the file manager: on POSIX it shows its one argument there.
 RunResult RunProgram(const RunRequest& request);
 
+// How much more the command line of a program started with `request` can
+// hold beyond its program and parameters, in the units ArgumentSize counts:
+// in total, and for any one argument.
+struct ArgumentRoom {
+  std::size_t total = 0;
+  std::size_t each = 0;
+};
+ArgumentRoom RoomForMoreArguments(const RunRequest& request);
+// What one more argument in `arguments` takes of that room, at most.
+std::size_t ArgumentSize(const Text& argument);
+
+// The packer installed on this system, found again at every call and never
+// stored. Windows: 7z.exe in the folder that the registry names (the user's
+// HKCU\Software\7-ZIP "path", else HKLM\Software\7-Zip "Path", "Path64" or
+// "Path32", 64-bit view first), else an existing 7-Zip\7z.exe in a Program
+// Files folder. POSIX: the first of 7z, 7zz and 7za on PATH. Empty when none.
+Text InstalledPackerPath();
+
 // --- watched programs ---------------------------------------------------------
 // A hidden program that runs while the caller goes on serving its window: its
 // output is captured and taken piecemeal, its end is seen without waiting for
@@ -190,13 +208,6 @@ std::vector<std::intptr_t> ProcessWaitables(ProcessId process);
 
 // A steady clock for showing how long something has been going on.
 std::int64_t MonotonicMilliseconds();
-
-// The packer installed on this system, found again at every call and never
-// stored. Windows: 7z.exe in the folder that the registry names (the user's
-// HKCU\Software\7-ZIP "path", else HKLM\Software\7-Zip "Path", "Path64" or
-// "Path32", 64-bit view first), else an existing 7-Zip\7z.exe in a Program
-// Files folder. POSIX: the first of 7z, 7zz and 7za on PATH. Empty when none.
-Text InstalledPackerPath();
 
 // --- shell ---------------------------------------------------------------------
 // The folder a new user's archives go to by default, ending with the separator:

@@ -113,6 +113,8 @@ ActionOutcome PerformAction(const ActionScope& scope) {
   request.startFolder = scope.startDirectory;
   request.packingListWritten = archive.packingListWritten;
   request.packingListPath = archive.packingListPath;
+  request.unlistedItems = archive.unlistedItems;
+  request.wildcardItems = archive.wildcardItems;
   const JobResult started = RunPacker(request, archive.run);
   if (!started.ok) return Failed(archive, started);
   archive.StatusMessage.clear();
