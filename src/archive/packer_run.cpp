@@ -83,7 +83,10 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
   }
   // Packing whatever an earlier start left at the list path would pack the wrong files.
   if (!request.packingListWritten) {
-    result.message = u"Cannot write packing list" + kLineEnd + request.packingListPath;
+    // Without a private folder there is no path to name, only the reason.
+    const Text where = request.packingListPath.empty() ? Text(u"No private folder for temporary files")
+                                                       : request.packingListPath;
+    result.message = u"Cannot write packing list" + kLineEnd + where;
     return result;
   }
   sys::SetEnvironment(u"zipfile", request.archivePath);

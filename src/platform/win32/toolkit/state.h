@@ -59,6 +59,10 @@ struct ToolkitState {
   // The watched process, 0 for none, and when its last event was returned.
   int watchedProcess = 0;
   ULONGLONG lastProcessEvent = 0;
+
+  // Who takes later starts' paths; none until the program says so.
+  HandOverTaker handOverTaker = nullptr;
+  void* handOverContext = nullptr;
 };
 
 ToolkitState& State();
@@ -82,6 +86,10 @@ inline constexpr DWORD kMainExStyle = WS_EX_CONTROLPARENT;
 
 bool RegisterWindowClasses();
 const wchar_t* PanelClassName();
+// The main window's class: a later start finds the running window by it.
+const wchar_t* MainWindowClassName();
+// A later start's WM_COPYDATA: the answer it gets back.
+LRESULT TakeHandOver(const COPYDATASTRUCT* data);
 // A WM_COMMAND from a control, a menu item or a shortcut.
 void OnCommand(WPARAM wParam, LPARAM lParam);
 void QueueOwnEvent(const Event& event);
