@@ -494,6 +494,88 @@ case_narrow_stored_width_opens_centred() {
   return $result
 }
 
+# A file that takes 7-Zip some seconds to pack into a .7z: random bytes.
+make_big_file() { head -c 40000000 /dev/urandom >"$1"; }
+
+# Starts packing the big file into `name` in the target folder and waits
+# until 7-Zip has been at it for a while.
+start_big_pack() {
+  local name=$1
+  make_big_file "$program_dir/big.bin"
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
+  start_program "$program_dir/big.bin" || return 1
+  type_name "$name"
+  xdotool key Return
+  sleep 1.5
+  kill -0 "$program_pid" || { echo "the pack ended too soon" >&2; return 1; }
+}
+
+# No 7-Zip of this case still running.
+packer_gone() {
+  local tries
+  for tries in $(seq 40); do
+    pgrep -f "7z.* a .*$program_dir/target/" >/dev/null || return 0
+    sleep 0.05
+  done
+  echo "7-Zip still runs" >&2
+  return 1
+}
+
+case_progress_and_escape_cancel_a_new_archive() {
+  new_program
+  start_big_pack big.7z || return 1
+  screenshot "$program_window" "$artefacts/packing-progress$suffix.png"
+  [ -e "$program_dir/target/big.7z" ] || { echo "7-Zip wrote nothing yet" >&2; return 1; }
+  xdotool key Escape
+  sleep 0.5
+  local result=0
+  kill -0 "$program_pid" || { echo "the window ended on Escape" >&2; return 1; }
+  packer_gone || result=1
+  [ ! -e "$program_dir/target/big.7z" ] || { echo "the partial archive stayed" >&2; result=1; }
+  [ ! -e "$program_dir/target/big.7z.tmp" ] || { echo "a temporary file stayed" >&2; result=1; }
+  screenshot "$program_window" "$artefacts/packing-cancelled$suffix.png"
+  # Escape again ends the program as usual.
+  xdotool key Escape
+  program_ended || return 1
+  settings | grep -qx 'mru1=.*target/' || { settings >&2; result=1; }
+  [ ! -e "$program_dir/viewer-ran.txt" ] || { echo "the viewer ran" >&2; result=1; }
+  return $result
+}
+
+case_cancelled_update_keeps_the_old_archive() {
+  new_program
+  printf 'old contents\n' >"$program_dir/old.txt"
+  7z a "$program_dir/target/old.7z" "$program_dir/old.txt" >/dev/null || return 1
+  local before
+  before=$(sha256sum <"$program_dir/target/old.7z")
+  start_big_pack old.7z || return 1
+  # 7-Zip writes the new form beside the old archive.
+  ls "$program_dir/target" | grep -q '^old\.7z\.tmp$' || { ls "$program_dir/target" >&2; return 1; }
+  # The action button, which reads Cancel while packing.
+  click_at "$program_window" 295 80
+  sleep 0.5
+  local result=0
+  kill -0 "$program_pid" || { echo "the window ended on Cancel" >&2; return 1; }
+  packer_gone || result=1
+  [ "$(sha256sum <"$program_dir/target/old.7z")" = "$before" ] || { echo "the old archive changed" >&2; result=1; }
+  [ ! -e "$program_dir/target/old.7z.tmp" ] || { echo "the temporary file stayed" >&2; result=1; }
+  xdotool key Escape
+  program_ended || result=1
+  return $result
+}
+
+case_close_box_while_packing_cancels_and_ends() {
+  new_program
+  start_big_pack closed.7z || return 1
+  "$bin/x_tool" close "$program_window" || return 1
+  program_ended || return 1
+  local result=0
+  packer_gone || result=1
+  [ ! -e "$program_dir/target/closed.7z" ] || { echo "the partial archive stayed" >&2; result=1; }
+  settings | grep -qx 'mru1=.*target/' || { settings >&2; result=1; }
+  return $result
+}
+
 run_program_cases() {
   [ -x "$build/quillbox" ] || { echo "no program built" >&2; return 1; }
   check "program: two files packed by name and Return, the chosen viewer ran" case_pack_two_files
@@ -514,4 +596,8 @@ run_program_cases() {
   check "program: a stored width below 380 opens that wide and centred within a pixel" case_narrow_stored_width_opens_centred
   check "program: a lone --help or --version prints and ends without a window" case_help_and_version_print_and_end
   check "program: ./--help and --version beside a path are packed" case_option_words_beside_paths_are_packed
+  check "program: progress while 7-Zip packs; Escape cancels and no partial archive stays" \
+    case_progress_and_escape_cancel_a_new_archive
+  check "program: Cancel during an update leaves the old archive byte for byte" case_cancelled_update_keeps_the_old_archive
+  check "program: the close box during a pack cancels it and ends as usual" case_close_box_while_packing_cancels_and_ends
 }
