@@ -165,6 +165,7 @@ void ReleaseToolkit() {
   gtk::State& state = Toolkit();
   // The program's state is gone with what follows: nothing is saved any more.
   gDisplayLost = nullptr;
+  gtk::StopHandOvers();
   for (auto& [id, menu] : state.menus) {
     if (menu.menu != nullptr) gtk_widget_destroy(menu.menu);
   }
