@@ -178,6 +178,11 @@ void SetCaret(int gadget, int position);
 void MoveGadget(int gadget, int x, int y, int width, int height);
 void SetInnerLeftMargin(int gadget, int pixels);
 void SetHandCursor(int gadget);
+// A toolkit with colour themes shows these three as the theme's text,
+// dimmed-text and error colours.
+inline constexpr Colour kTextColour = Rgb(0, 0, 0);
+inline constexpr Colour kDimmedTextColour = Rgb(0x77, 0x77, 0x77);
+inline constexpr Colour kErrorTextColour = Rgb(0xCC, 0, 0);
 void SetTextColour(int gadget, Colour colour);
 
 // The drop-down list. Filling and selecting from the program raise no event.

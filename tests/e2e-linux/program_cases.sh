@@ -325,6 +325,12 @@ case_option_words_beside_paths_are_packed() {
 # A length of the 96-dpi layout at a scale, rounded as the program rounds.
 scaled() { awk -v p="$1" -v s="$2" 'BEGIN { v = p * s; printf "%d", (v - int(v) >= 0.5) ? int(v) + 1 : int(v) }'; }
 
+# The brightness (0 to 255) of a pixel of the window's client area.
+brightness_at() {
+  import -window "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null |
+    sed -n 's/^0,0: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | awk '{ printf "%d", ($1 + $2 + $3) / 3 }'
+}
+
 # The window at each text scale (GTK's GDK_DPI_SCALE, as the desktop's text
 # scaling) and in a dark theme: its client size grows by the factor, the
 # toggle sits where the factor puts it; screenshots collapsed and expanded.
@@ -350,6 +356,12 @@ case_window_scales_with_the_text() {
     read_geometry "$program_window"
     [ "$HEIGHT" = "$expanded" ] || { echo "at $look expanded to $HEIGHT, not $expanded" >&2; result=1; }
     screenshot "$program_window" "$artefacts/program-$look-expanded$suffix.png"
+    if [ "$look" = dark ]; then
+      # The panels' lower and right edges are the theme's, not stark white lines.
+      local background edge
+      background=$(brightness_at "$program_window" 5 145) edge=$(brightness_at "$program_window" 369 145)
+      [ "$edge" -le $((background + 60)) ] || { echo "a panel edge of brightness $edge on $background" >&2; result=1; }
+    fi
     has_window_manager || focus_window "$program_window"
     xdotool key Escape
     program_ended || result=1

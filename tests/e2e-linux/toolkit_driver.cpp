@@ -9,6 +9,8 @@
 //   toolkit_driver find TITLE prints the number of another window so titled, and raises it
 //   toolkit_driver fit        the program's own window at the display's scale:
 //                             prints "fit ok", or each gadget whose text is cut
+#include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -266,6 +268,52 @@ int CheckTextsFit() {
   return cut;
 }
 
+// WCAG's relative luminance and contrast ratio; a colour with some
+// transparency is taken as drawn over the background.
+double Luminance(const GdkRGBA& colour) {
+  auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(colour.red) + 0.7152 * channel(colour.green) + 0.0722 * channel(colour.blue);
+}
+
+GdkRGBA Over(const GdkRGBA& colour, const GdkRGBA& background) {
+  auto mix = [&](double c, double b) { return colour.alpha * c + (1 - colour.alpha) * b; };
+  return GdkRGBA{mix(colour.red, background.red), mix(colour.green, background.green),
+                 mix(colour.blue, background.blue), 1.0};
+}
+
+double Contrast(const GdkRGBA& a, const GdkRGBA& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The command line in the program's black, grey and red, against the theme's
+// background: readable, the grey dimmer than the text, the red red.
+int CheckColours() {
+  GtkWidget* label = gtk::FindGadget(quillbox::CommandText)->label;
+  GdkRGBA background;
+  if (!gtk_style_context_lookup_color(gtk_widget_get_style_context(gtk::Toolkit().window), "theme_bg_color",
+                                      &background)) {
+    Print("the theme names no background colour");
+    return 1;
+  }
+  GdkRGBA shown[3];
+  const Colour colours[3] = {kTextColour, kDimmedTextColour, kErrorTextColour};
+  for (int i = 0; i < 3; ++i) {
+    SetTextColour(quillbox::CommandText, colours[i]);
+    Settle();
+    GdkRGBA colour;
+    gtk_style_context_get_color(gtk_widget_get_style_context(label), gtk_widget_get_state_flags(label), &colour);
+    shown[i] = Over(colour, background);
+  }
+  int wrong = 0;
+  const double text = Contrast(shown[0], background), dimmed = Contrast(shown[1], background),
+               error = Contrast(shown[2], background);
+  if (text < 4.5) Print("the text colour has a contrast of %.1f only", text), ++wrong;
+  if (dimmed < 2.0 || dimmed >= text) Print("the dimmed colour has a contrast of %.1f, the text %.1f", dimmed, text), ++wrong;
+  if (error < 2.0 || shown[2].red < shown[2].green + 0.3) Print("the error colour is no readable red"), ++wrong;
+  return wrong;
+}
+
 int RunFit() {
   Program program;
   // The longest texts of the usual run.
@@ -278,6 +326,7 @@ int RunFit() {
   Settle();
   Print("scale %.2f client %dx%d", program.window.LayoutScale, ClientWidth(), ClientHeight());
   if (CheckTextsFit() == 0) Print("fit ok");
+  if (CheckColours() == 0) Print("colours ok");
   ReleaseToolkit();
   return 0;
 }

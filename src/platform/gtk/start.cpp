@@ -50,7 +50,7 @@ window.quillbox combobox arrow {
 }
 window.quillbox frame.qb-panel > border {
   border-style: solid; border-width: 1px; border-radius: 0;
-  border-color: #a0a0a0 #ffffff #ffffff #a0a0a0;
+  border-color: @borders shade(@theme_bg_color, 1.15) shade(@theme_bg_color, 1.15) @borders;
 }
 )css";
 
