@@ -258,6 +258,14 @@ case_texts_fit_at_every_scale() {
   return $result
 }
 
+# The warning message shows the theme's warning sign (GTK 3 draws none itself).
+case_warning_message_shows_the_sign() {
+  local output
+  output=$(timeout 20 "$bin/toolkit_driver" message 2>&1)
+  grep -qx 'message image dialog-warning from the theme' <<<"$output" && grep -qx 'message title Quillbox' <<<"$output" &&
+    grep -qx 'message closed' <<<"$output" || { echo "$output" >&2; return 1; }
+}
+
 run_toolkit_cases() {
   check "toolkit: gadgets at the table's pixels, panel folds out and in" case_layout_and_panel
   check "toolkit: program-made changes raise no event" case_program_changes_raise_nothing
@@ -272,5 +280,6 @@ run_toolkit_cases() {
   check "toolkit: dropped files and folders, in order, names kept whole" case_drop_on_window_and_gadgets
   check "toolkit: a window found by its exact title" case_find_by_exact_title
   check "toolkit: the file manager called by its Linux name" case_linux_words_for_the_file_manager
+  check "toolkit: the warning message shows the theme's warning sign" case_warning_message_shows_the_sign
   check "toolkit: no text cut at scale 1, 1.25, 1.5, 2 and in a dark theme; readable colours" case_texts_fit_at_every_scale
 }

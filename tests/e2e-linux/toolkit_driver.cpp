@@ -9,6 +9,7 @@
 //   toolkit_driver find TITLE prints the number of another window so titled, and raises it
 //   toolkit_driver fit        the program's own window at the display's scale:
 //                             prints "fit ok", or each gadget whose text is cut
+//   toolkit_driver message    a warning message; prints what it shows and closes it
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -331,6 +332,37 @@ int RunFit() {
   return 0;
 }
 
+// While the message box runs: what its image shows, then its OK button.
+gboolean LookAtMessage(gpointer) {
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* item = windows; item != nullptr; item = item->next) {
+    if (!GTK_IS_MESSAGE_DIALOG(item->data) || !gtk_widget_get_mapped(GTK_WIDGET(item->data))) continue;
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GtkWidget* image = gtk_message_dialog_get_image(GTK_MESSAGE_DIALOG(item->data));
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    const gchar* name = nullptr;
+    if (image != nullptr && GTK_IS_IMAGE(image) && gtk_widget_get_mapped(image) &&
+        gtk_image_get_storage_type(GTK_IMAGE(image)) == GTK_IMAGE_ICON_NAME) {
+      gtk_image_get_icon_name(GTK_IMAGE(image), &name, nullptr);
+    }
+    const bool found = name != nullptr && gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), name);
+    Print("message image %s%s", name != nullptr ? name : "none", found ? " from the theme" : "");
+    Print("message title %s", gtk_window_get_title(GTK_WINDOW(item->data)));
+    gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_OK);
+    g_list_free(windows);
+    return G_SOURCE_REMOVE;
+  }
+  g_list_free(windows);
+  return G_SOURCE_CONTINUE;
+}
+
+int RunMessage() {
+  g_timeout_add(50, LookAtMessage, nullptr);
+  WarningMessage(u"Cannot create zip file", u"Quillbox");
+  Print("message closed");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -346,6 +378,7 @@ int main(int argc, char** argv) {
   }
   if (argc == 2 && std::strcmp(argv[1], "window") == 0) return RunWindow();
   if (argc == 2 && std::strcmp(argv[1], "fit") == 0) return RunFit();
-  std::fprintf(stderr, "usage: toolkit_driver window | find TITLE | fit\n");
+  if (argc == 2 && std::strcmp(argv[1], "message") == 0) return RunMessage();
+  std::fprintf(stderr, "usage: toolkit_driver window | find TITLE | fit | message\n");
   return 2;
 }

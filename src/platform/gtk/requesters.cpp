@@ -151,6 +151,12 @@ void WarningMessage(const Text& text, const Text& title) {
                                              GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, "%s", Utf8FromText(text).c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), Utf8FromText(title).c_str());
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+  // GTK 3 draws no image for a warning of its own; the theme's warning sign says what kind of message this is.
+  GtkWidget* sign = gtk_image_new_from_icon_name("dialog-warning", GTK_ICON_SIZE_DIALOG);
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), sign);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  gtk_widget_show(sign);
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
