@@ -407,6 +407,24 @@ case_narrow_stored_width_opens_centred() {
   return $result
 }
 
+# A copy that was never installed (no icon theme holds its icon) still shows
+# its icon: the one it carries, 48 pixels square.
+case_portable_copy_has_its_icon() {
+  new_program
+  write_settings "[MRU]" "mru1=$program_dir/target/"
+  start_program || return 1
+  local result=0 tries icon=""
+  for tries in $(seq 40); do
+    icon=$(xprop -id "$program_window" _NET_WM_ICON 2>/dev/null | head -c 200)
+    grep -q 'Icon (48 x 48)' <<<"$icon" && break
+    sleep 0.05
+  done
+  grep -q 'Icon (48 x 48)' <<<"$icon" || { echo "icon: ${icon:-none}" >&2; result=1; }
+  xdotool key Escape
+  program_ended || result=1
+  return $result
+}
+
 run_program_cases() {
   [ -x "$build/quillbox" ] || { echo "no program built" >&2; return 1; }
   check "program: two files packed by name and Return, the chosen viewer ran" case_pack_two_files
@@ -421,6 +439,7 @@ run_program_cases() {
   check "program: after the folder requester typing goes into the name" case_focus_back_after_requester
   check "program: after a message box and the picker menu one Escape ends" case_one_escape_after_message_and_menu
   check "program: the window grows with the text scale; screenshots at each scale and dark" case_window_scales_with_the_text
+  check "program: a copy that was not installed shows its own icon" case_portable_copy_has_its_icon
   check "program: a stored width below 380 opens that wide and centred within a pixel" case_narrow_stored_width_opens_centred
   check "program: a lone --help or --version prints and ends without a window" case_help_and_version_print_and_end
   check "program: ./--help and --version beside a path are packed" case_option_words_beside_paths_are_packed

@@ -3,6 +3,7 @@
 #include <gdk/gdkx.h>
 
 #include "platform/gtk/state.h"
+#include "program_icon.h"
 
 namespace quillbox::gtk {
 namespace {
@@ -73,9 +74,20 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
 }
 
 // The program's icon comes from the icon theme, whose loading would delay
-// the window; it is set once the window is up.
+// the window; it is set once the window is up. A copy that was not installed
+// shows the icon it carries.
 gboolean SetProgramIcon(gpointer window) {
-  gtk_window_set_icon_name(GTK_WINDOW(window), "quillbox");
+  if (gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), "quillbox")) {
+    gtk_window_set_icon_name(GTK_WINDOW(window), "quillbox");
+    return G_SOURCE_REMOVE;
+  }
+  GInputStream* png = g_memory_input_stream_new_from_data(kProgramIconPng, sizeof kProgramIconPng, nullptr);
+  GdkPixbuf* icon = gdk_pixbuf_new_from_stream(png, nullptr, nullptr);
+  g_object_unref(png);
+  if (icon != nullptr) {
+    gtk_window_set_icon(GTK_WINDOW(window), icon);
+    g_object_unref(icon);
+  }
   return G_SOURCE_REMOVE;
 }
 
