@@ -23,9 +23,11 @@ new_program() {
 
 write_settings() { printf '%s\r\n' "$@" >"$program_dir/prog/Quillbox.ini"; }
 
+# program_path, when set, is the program's PATH.
+program_path=""
 run_program() {
   HOME="$program_dir/home" XDG_RUNTIME_DIR="$program_dir/run" XDG_CONFIG_HOME="$program_dir/config" \
-    "$program_dir/prog/quillbox" "$@"
+    PATH="${program_path:-$PATH}" "$program_dir/prog/quillbox" "$@"
 }
 
 start_program() {
@@ -217,14 +219,20 @@ case_typed_name_goes_before_zip() {
 }
 
 # A window of the program other than its main window, by its exact title;
-# without a window manager the test gives it the keyboard, as a click would.
+# when it does not get the keyboard, the test gives it, as a click would.
 dialog_window() {
   local tries id
   for tries in $(seq 100); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
     if [ -n "$id" ]; then
-      has_window_manager || focus_window "$id"
-      sleep 0.3
+      # Keys go to it only once it has the keyboard (a window manager may take a moment).
+      local wait
+      for wait in $(seq 30); do
+        [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$id" ] && break
+        has_window_manager && [ "$wait" -lt 10 ] || focus_window "$id"
+        sleep 0.1
+      done
+      sleep 0.5   # a file chooser is still filling its list
       echo "$id"
       return 0
     fi
@@ -425,6 +433,40 @@ case_portable_copy_has_its_icon() {
   return $result
 }
 
+# The open-file requesters offer the start name and take the typed name of a
+# file that is not there. Without 7-Zip on PATH the panel opens with the
+# packer's requester button; its requester offers the program's name here.
+case_requesters_offer_the_start_name_and_take_a_missing_file() {
+  new_program
+  mkdir -p "$program_dir/no-packer" "$program_dir/tools"
+  write_settings "[Viewer]" "ZipViewer=$program_dir/tools/arcview" "[MRU]" "mru1=$program_dir/target/"
+  program_path="$program_dir/no-packer"
+  start_program
+  local started=$? result=0
+  program_path=""
+  [ "$started" = 0 ] || return 1
+  # The viewer's requester starts at the stored viewer; another name is typed.
+  click_at "$program_window" $((10 + 338 + 10)) $((161 + 5 + 11))
+  dialog_window 'Zip Viewer' >/dev/null || return 1
+  screenshot "$(xdotool search --onlyvisible --name '^Zip Viewer$' | head -n1)" "$artefacts/program-viewer-requester$suffix.png"
+  xdotool key ctrl+a
+  xdotool type --delay 15 newview.exe
+  xdotool key Return
+  sleep 0.5
+  # The packer's requester, in the program's folder: "7z" taken as offered.
+  # (A packer that is not there folds the panel in again.)
+  click_at "$program_window" $((10 + 338 + 10)) $((132 + 3 + 11))
+  dialog_window 'Locate 7z.exe' >/dev/null || return 1
+  xdotool key Return
+  sleep 0.5
+  has_window_manager || focus_window "$program_window"
+  xdotool key Escape
+  program_ended || result=1
+  settings | grep -qx "ZipCommand=$program_dir/prog/7z" || { echo "packer:" >&2; settings >&2; result=1; }
+  settings | grep -qx "ZipViewer=$program_dir/tools/newview.exe" || { echo "viewer:" >&2; settings >&2; result=1; }
+  return $result
+}
+
 run_program_cases() {
   [ -x "$build/quillbox" ] || { echo "no program built" >&2; return 1; }
   check "program: two files packed by name and Return, the chosen viewer ran" case_pack_two_files
@@ -439,6 +481,7 @@ run_program_cases() {
   check "program: after the folder requester typing goes into the name" case_focus_back_after_requester
   check "program: after a message box and the picker menu one Escape ends" case_one_escape_after_message_and_menu
   check "program: the window grows with the text scale; screenshots at each scale and dark" case_window_scales_with_the_text
+  check "program: the requesters offer the start name and take a missing file" case_requesters_offer_the_start_name_and_take_a_missing_file
   check "program: a copy that was not installed shows its own icon" case_portable_copy_has_its_icon
   check "program: a stored width below 380 opens that wide and centred within a pixel" case_narrow_stored_width_opens_centred
   check "program: a lone --help or --version prints and ends without a window" case_help_and_version_print_and_end
