@@ -55,3 +55,4 @@ else()
   # wWinMain as the entry point of a GUI program.
   target_link_options(quillbox PRIVATE -municode)
 endif()
+include(${PROJECT_SOURCE_DIR}/cmake/win32-package.cmake)

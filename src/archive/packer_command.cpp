@@ -2,6 +2,7 @@
 
 #include "platform/system.h"
 #include "platform/toolkit.h"
+#include "settings/settings_sections.h"
 #include "text/file_names.h"
 #include "window/main_window.h"
 
@@ -14,13 +15,15 @@ constexpr toolkit::Colour kNothingToPackColour = toolkit::kDimmedTextColour;
 }  // namespace
 
 Text DefaultArgumentTemplate() {
-  return u"a \"%zipfile%\" @%temp%" + Text(1, sys::PathSeparator()) + u"PackList.txt";
+  // POSIX names may hold "*" and "?", which 7-Zip would otherwise take as wildcards.
+  if (sys::PathSeparator() == u'/') return u"a -spd \"%zipfile%\" @%temp%/PackList.txt";
+  return u"a \"%zipfile%\" @%temp%\\PackList.txt";
 }
 
 void ReadCommandSettings(Program& program) {
-  program.settings.CurrentSection = u"Command";
-  program.archive.ZipCommand = SettingsAccess(program.settings, Read, u"ZipCommand", Text());
-  program.archive.ZipArguments = SettingsAccess(program.settings, Read, u"ZipArguments", Text());
+  CommandSection command = LoadCommandSection(program.settings);
+  program.archive.ZipCommand = std::move(command.ZipCommand);
+  program.archive.ZipArguments = std::move(command.ZipArguments);
 }
 
 void UpdatePackerDisplay(Program& program) {
@@ -55,8 +58,7 @@ void LocatePacker(Program& program) {
   program.archive.ZipCommand = toolkit::OpenFileRequester(u"Locate 7z.exe", u"7z.exe", u"7z executable | 7z.exe");
   toolkit::FocusGadget(NameField);
   if (program.archive.ZipCommand.empty()) return;
-  program.settings.CurrentSection = u"Command";
-  SettingsAccess(program.settings, Write, u"ZipCommand", program.archive.ZipCommand);
+  SaveZipCommand(program.settings, program.archive.ZipCommand);
 }
 
 }  // namespace quillbox

@@ -88,7 +88,6 @@ bool LoadSettings(SettingsStore& store) {
   const DetectedEncoding detected = DetectSettingsEncoding(file.bytes);
   store.encoding = detected.encoding;
   store.document.clear();
-  store.sectionHint = {};
   ReadLines(DecodeSettingsText(std::string_view(file.bytes).substr(detected.markLength), detected.encoding),
             store.document);
   return true;

@@ -110,10 +110,13 @@ std::wstring RegisteredPacker() {
   return path + L"7z.exe";
 }
 
-// One copy of the program in a folder of its own, with its settings beside it.
+// One copy of the program in a folder of its own, with its settings beside it;
+// or, given kInPlace, the program already in that folder (an installed one).
 class Quillbox {
  public:
-  explicit Quillbox(const fs::path& folder) : folder_(folder) {
+  enum Placement { kCopy, kInPlace };
+  explicit Quillbox(const fs::path& folder, Placement placement = kCopy) : folder_(folder) {
+    if (placement == kInPlace) return;
     fs::create_directories(folder_);
     fs::copy_file(Environment(L"QUILLBOX_EXE"), Program(), fs::copy_options::overwrite_existing);
   }
@@ -379,6 +382,32 @@ TEST_F(EndToEnd, PacksTwoFilesIntoANewZipWithTheWindows7Zip) {
   EXPECT_NE(listing.find("first file.txt"), std::string::npos) << listing;
   EXPECT_NE(listing.find("second.txt"), std::string::npos) << listing;
   EXPECT_NE(listing.find("2 files"), std::string::npos) << listing;
+}
+
+// The program where its installer put it, run there with its settings beside
+// it. The installer stage names it in QUILLBOX_INSTALLED_EXE; the other runs
+// of this driver have none.
+TEST_F(EndToEnd, TheInstalledProgramPacksAFileWhereItIsInstalled) {
+  const fs::path installed = Environment(L"QUILLBOX_INSTALLED_EXE");
+  if (installed.empty()) GTEST_SKIP() << "QUILLBOX_INSTALLED_EXE names no installed program";
+  ASSERT_TRUE(fs::exists(installed));
+  const fs::path out = root_ / "out", file = root_ / "files" / "notes.txt";
+  fs::create_directories(out);
+  WriteBytes(file, "packed by the installed program\r\n");
+  Quillbox quillbox(installed.parent_path(), Quillbox::kInPlace);
+  ASSERT_EQ(quillbox.Program(), installed);
+  KeepPlace(quillbox, out);
+
+  quillbox.Start({file});
+  const HWND window = quillbox.Window();
+  ASSERT_NE(window, nullptr);
+  SetName(window, L"installed.zip");
+  PostKey(Control(window, kNameField), VK_RETURN);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+  const fs::path archive = out / "installed.zip";
+  const std::string listing = RunForOutput(L"\"" + RegisteredPacker() + L"\" l \"" + archive.wstring() + L"\"");
+  EXPECT_NE(listing.find("notes.txt"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("1 files"), std::string::npos) << listing;
 }
 
 TEST_F(EndToEnd, CreatesAnEmptyZipWhenStartedWithoutParameters) {
