@@ -30,6 +30,7 @@ struct FrameState {
   int ActionUpdatePending = 0;
   int QuitReason = kRunning;
   Text PathBuffer;  // a dropped or browsed path, kept whole
+  int ExitCode = 0;  // 1 when no window could be shown at all
 };
 
 struct Program {

@@ -107,7 +107,8 @@ using WindowHandle = std::uintptr_t;     // another program's top-level window; 
 inline constexpr int kUnchanged = -0x7FFFFFFF;  // MoveGadget: keep this coordinate
 
 // Start-up of the toolkit's services (windows, controls, menus, shortcuts,
-// fonts, requesters). False when no window can be shown at all.
+// fonts, requesters). False when no window can be shown at all, the reason
+// then told on the error output where there is one.
 bool InitialiseToolkit();
 
 // Another top-level window, of any program, titled exactly `title`; 0 when none.

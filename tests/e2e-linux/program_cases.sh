@@ -218,6 +218,19 @@ case_typed_name_goes_before_zip() {
   [ "$(stat -c %s "$program_dir/target/backup.zip" 2>/dev/null)" = 22 ] || { ls -la "$program_dir/target" >&2; return 1; }
 }
 
+# Keys go to a window only once it has the keyboard: a window manager may
+# take a moment to give it; without one (or after a second) the test gives
+# it, as a click would.
+await_keyboard() {
+  local wait
+  for wait in $(seq 30); do
+    [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ] && return 0
+    has_window_manager && [ "$wait" -lt 10 ] || focus_window "$1"
+    sleep 0.1
+  done
+  return 1
+}
+
 # A window of the program other than its main window, by its exact title;
 # when it does not get the keyboard, the test gives it, as a click would.
 dialog_window() {
@@ -225,13 +238,7 @@ dialog_window() {
   for tries in $(seq 100); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
     if [ -n "$id" ]; then
-      # Keys go to it only once it has the keyboard (a window manager may take a moment).
-      local wait
-      for wait in $(seq 30); do
-        [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$id" ] && break
-        has_window_manager && [ "$wait" -lt 10 ] || focus_window "$id"
-        sleep 0.1
-      done
+      await_keyboard "$id"
       sleep 0.5   # a file chooser is still filling its list
       echo "$id"
       return 0
@@ -459,7 +466,7 @@ case_requesters_offer_the_start_name_and_take_a_missing_file() {
   dialog_window 'Locate 7z.exe' >/dev/null || return 1
   xdotool key Return
   sleep 0.5
-  has_window_manager || focus_window "$program_window"
+  await_keyboard "$program_window"
   xdotool key Escape
   program_ended || result=1
   settings | grep -qx "ZipCommand=$program_dir/prog/7z" || { echo "packer:" >&2; settings >&2; result=1; }

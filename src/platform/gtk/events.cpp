@@ -125,7 +125,8 @@ void GiveKeyboardToMainWindow() {
   State& state = Toolkit();
   if (state.window == nullptr || !gtk_widget_get_mapped(state.window)) return;
   GdkScreen* screen = gtk_widget_get_screen(state.window);
-  if (gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"))) {
+  if (!GDK_IS_X11_SCREEN(screen) ||
+      gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"))) {
     gtk_window_present(GTK_WINDOW(state.window));
     return;
   }
