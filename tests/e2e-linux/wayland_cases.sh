@@ -38,7 +38,7 @@ without_display() {
 }
 
 # The window maps (a toplevel titled "Quillbox " gets its first buffer) and
-# the packing list is written; a second start writes nothing and ends.
+# the packing list is written; a second start's file is handed over to it.
 case_wayland_window_maps_and_list_is_written() {
   new_program
   write_settings "[MRU]" "mru1=$program_dir/target/"
@@ -52,17 +52,18 @@ case_wayland_window_maps_and_list_is_written() {
   wait_for_line "$program_dir/protocol.txt" 'wl_surface@[0-9]+\.attach\(wl_buffer@' ||
     { echo "the window got no buffer" >&2; result=1; }
   local list
-  list=$(ls "$program_dir/run"/*PackList* 2>/dev/null | head -n1)
+  # In the private folder of this user and display.
+  list=$(find "$program_dir/run" -name PackList.txt 2>/dev/null | head -n1)
   grep -aq "$program_dir/one.txt" "$list" 2>/dev/null || { echo "no packing list with one.txt" >&2; result=1; }
   kill -0 "$program_pid" 2>/dev/null || { echo "the program ended" >&2; result=1; }
-  # A second start finds the first running and writes nothing.
-  local before
-  before=$(cat "$list" 2>/dev/null)
+  # A second start hands its file over to the running window, which adds it
+  # to its packing list, and ends.
   printf 'y\n' >"$program_dir/other.txt"
   without_display WAYLAND_DISPLAY="$wayland_socket" timeout 20 "$program_dir/prog/quillbox" "$program_dir/other.txt" \
-    >/dev/null 2>&1 ||
-    { echo "the second start failed" >&2; result=1; }
-  [ "$(cat "$list" 2>/dev/null)" = "$before" ] || { echo "the second start changed the packing list" >&2; result=1; }
+    >/dev/null 2>&1 || { echo "the second start failed or did not end" >&2; result=1; }
+  wait_for_line "$list" "$program_dir/other.txt" || { echo "the second start's file is not in the list" >&2; result=1; }
+  grep -aq "$program_dir/one.txt" "$list" 2>/dev/null || { echo "the first file left the list" >&2; result=1; }
+  kill -0 "$program_pid" 2>/dev/null || { echo "the running window ended" >&2; result=1; }
   kill "$program_pid" 2>/dev/null
   wait "$program_pid" 2>/dev/null
   return $result
@@ -92,7 +93,7 @@ run_wayland_cases() {
     check "wayland: a headless compositor starts" false
     return
   fi
-  check "wayland: the window maps, the packing list is written, a second start writes nothing" \
+  check "wayland: the window maps, the packing list is written, a second start is handed over" \
     case_wayland_window_maps_and_list_is_written
   stop_wayland_session
 }
