@@ -23,6 +23,7 @@
 #include "paired.h"
 #include "platform/system.h"
 #include "platform/toolkit.h"
+#include "window/packer_display.h"
 
 extern char** environ;
 
@@ -79,9 +80,9 @@ bool QuillboxPack(const std::vector<Text>& arguments, const Text& packer, const 
                   const std::string& name) {
   Program program;
   program.start.arguments = arguments;
-  WritePackingList(program);
+  WritePackingList(program.archive, program.start);
   program.archive.ZipCommand = packer;
-  UpdatePackerDisplay(program);
+  UpdatePackerDisplay(program.archive, program.window);
   program.places.CurrentPlace = TextFromUtf8(folder.string());
   program.viewer.ZipViewer = u"/bin/true";
   toolkit::SetGadgetText(NameField, TextFromUtf8(name));

@@ -7,7 +7,7 @@
 #include "platform/system.h"
 #include "platform/toolkit.h"
 #include "text/file_names.h"
-#include "window/archive_names.h"
+#include "archive/archive_names.h"
 #include "window/viewer_choice.h"
 
 namespace quillbox {
@@ -57,7 +57,7 @@ Text WithLines(Text message, const Text& lines) {
 }  // namespace
 
 void PerformAction(Program& program) {
-  ApplyViewerCommand(program);
+  ApplyViewerCommand(program.viewer);
   Text folder = program.places.CurrentPlace;
   if (folder.empty() || folder.back() != sys::PathSeparator()) folder += sys::PathSeparator();
   toolkit::FocusGadget(NameField);

@@ -39,9 +39,8 @@ std::vector<Text> StartParameters(const StartInfo& start) {
   return items;
 }
 
-void WritePackingList(Program& program) {
-  ArchiveState& archive = program.archive;
-  archive.parameters = StartParameters(program.start);
+void WritePackingList(ArchiveState& archive, const StartInfo& start) {
+  archive.parameters = StartParameters(start);
   archive.PackCount = static_cast<int>(archive.parameters.size());
   archive.packingListWritten = false;
   if (archive.PackCount == 0) return;

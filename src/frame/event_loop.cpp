@@ -1,9 +1,9 @@
 #include "frame/event_loop.h"
 
-#include "archive/packer_command.h"
 #include "archive/packer_run.h"
 #include "window/main_window.h"
 #include "window/name_action.h"
+#include "window/packer_display.h"
 #include "window/places.h"
 #include "window/viewer_choice.h"
 
@@ -22,9 +22,7 @@ int MenuCommand(const Program& program, int id) {
 
 void TakeDroppedFiles(Program& program, const Event& event) {
   // Only the first item counts; it is kept whole, whatever its length.
-  program.frame.PathBuffer.clear();
-  if (!event.files.empty()) program.frame.PathBuffer = event.files.front();
-  AddDroppedPlace(program);
+  AddDroppedPlace(program.places, program.window, event.files.empty() ? Text() : event.files.front());
 }
 
 void ShowPlaceMenuOverCombo(Program& program) {
@@ -41,7 +39,7 @@ void TakeEvent(Program& program, const Event& event) {
       frame.QuitReason = kQuitByClose;
       break;
     case EventType::kSized:
-      LayoutGadgets(program);
+      LayoutGadgets(program.window);
       break;
     case EventType::kGadget:
       frame.CommandNumber = event.gadget;
@@ -57,7 +55,7 @@ void TakeEvent(Program& program, const Event& event) {
       if (event.id < kFirstPickerItem) {
         frame.CommandNumber = MenuCommand(program, event.id);
       } else {
-        PickArchiveName(program, event.id);
+        PickArchiveName(program.window, program.places, program.archive.PackCount, event.id);
       }
       break;
     case EventType::kNone:
@@ -84,9 +82,10 @@ void HandleEvent(Program& program, const Event& event) {
   frame.CommandNumber = kNoCommand;
   TakeEvent(program, event);
   DispatchCommand(program, frame.CommandNumber);
-  if (frame.ActionUpdatePending != 0) {
-    UpdateAction(program);
-    frame.ActionUpdatePending = 0;
+  WindowState& window = program.window;
+  if (window.ActionUpdatePending != 0) {
+    UpdateAction(window, program.places, program.archive.PackCount);
+    window.ActionUpdatePending = 0;
   }
 }
 
@@ -94,19 +93,19 @@ void DispatchCommand(Program& program, int command) {
   FrameState& frame = program.frame;
   switch (command) {
     case PlacesCombo:
-      if (frame.ChangeEvent != 0) ChoosePlace(program);
+      if (frame.ChangeEvent != 0) ChoosePlace(program.places, program.window);
       break;
     case PlaceButton:
-      BrowseForPlace(program);
+      BrowseForPlace(program.places, program.window);
       break;
     case KeepCheck:
-      KeepPlace(program);
+      KeepPlace(program.places, program.window);
       break;
     case NameField:
-      if (frame.ChangeEvent != 0) frame.ActionUpdatePending = 1;
+      if (frame.ChangeEvent != 0) program.window.ActionUpdatePending = 1;
       break;
     case kPickerCommand:
-      ShowArchivePicker(program);
+      ShowArchivePicker(program.window, program.places);
       break;
     case kActionCommand:
       PerformAction(program);
@@ -115,23 +114,23 @@ void DispatchCommand(Program& program, int command) {
       frame.QuitReason = kQuitByClose;
       break;
     case kRemovePlaceCommand:
-      RemovePlace(program);
+      RemovePlace(program.places, program.window);
       break;
     case kExplorePlaceCommand:
-      ExplorePlace(program);
+      ExplorePlace(program.places);
       break;
     case SettingsToggle:
-      ToggleSettingsPanel(program);
+      ToggleSettingsPanel(program.window);
       break;
     case LocatePackerButton:
-      LocatePacker(program);
-      UpdatePackerDisplay(program);
+      LocatePacker(program.archive, program.settings);
+      UpdatePackerDisplay(program.archive, program.window);
       break;
     case LocateViewerButton:
-      ChooseViewer(program);
+      ChooseViewer(program.viewer);
       break;
     case RememberPositionCheck:
-      ToggleRememberPosition(program);
+      ToggleRememberPosition(program.window);
       break;
     default:
       // Panels, captions, the command text, the viewer options (read only
