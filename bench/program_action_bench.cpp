@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "archive/packer_command.h"
-#include "archive/packer_run.h"
+#include "frame/event_loop.h"
 #include "archive/packing_list.h"
 #include "frame/program.h"
 #include "paired.h"
@@ -86,7 +86,8 @@ bool QuillboxPack(const std::vector<Text>& arguments, const Text& packer, const 
   program.places.CurrentPlace = TextFromUtf8(folder.string());
   program.viewer.ZipViewer = u"/bin/true";
   toolkit::SetGadgetText(NameField, TextFromUtf8(name));
-  PerformAction(program);
+  DispatchCommand(program, kActionCommand);
+  while (program.archive.packing) HandleEvent(program, toolkit::WaitEvent());
   if (program.frame.QuitReason != kQuitAfterAction) {
     std::fprintf(stderr, "the action failed: %s\n", Utf8FromText(program.archive.StatusMessage).c_str());
     return false;
