@@ -102,9 +102,9 @@ bool QuillboxPack(const std::vector<Text>& arguments, const Text& packer, const 
 double QuillboxCancel(const Text& packer, const fs::path& big, const fs::path& folder, const std::string& name) {
   Program program;
   program.start.arguments = {u"quillbox", TextFromUtf8(big.string())};
-  WritePackingList(program);
+  WritePackingList(program.archive, program.start);
   program.archive.ZipCommand = packer;
-  UpdatePackerDisplay(program);
+  UpdatePackerDisplay(program.archive, program.window);
   program.places.CurrentPlace = TextFromUtf8(folder.string());
   toolkit::SetGadgetText(NameField, TextFromUtf8(name));
   DispatchCommand(program, kActionCommand);
