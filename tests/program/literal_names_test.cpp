@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <set>
 
 #include "archive/literal_items.h"
@@ -131,6 +132,9 @@ class LiteralNamesTest : public ArchiveTest {
 
 TEST_F(LiteralNamesTest, EachHostileNameIsPackedAloneUnderItsExactName) {
   ASSERT_FALSE(RealPackers().empty());
+  // The figures the reliability stage reports.
+  std::printf("hostile names: %zu names, each alone beside its look-alikes (as given and as a full path), with %zu packers\n",
+              HostileNames().size(), RealPackers().size());
   for (const std::string& sevenZip : RealPackers()) {
     for (const HostileName& hostile : HostileNames()) {
       SCOPED_TRACE(sevenZip + ": " + hostile.what);
