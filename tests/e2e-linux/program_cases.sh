@@ -139,16 +139,18 @@ case_second_start_hands_its_files_over() {
 
 # Twenty copies started at once, each with a file of its own, as a file
 # manager does for twenty selected files: one window, holding all twenty.
-case_twenty_starts_at_once() {
+# With "no-private-folder" there is no safe folder for the list and the lock.
+twenty_starts() {
   new_program
   write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
-  local n pids=() expected="" failed=0
+  local runner=run_program n pids=() expected="" failed=0
+  [ "${1:-}" = no-private-folder ] && runner=run_without_private_folder
   for n in $(seq -w 1 20); do
     printf '%s\n' "$n" >"$program_dir/file$n.txt"
     expected+="$program_dir/file$n.txt"$'\n'
   done
   for n in $(seq -w 1 20); do
-    run_program "$program_dir/file$n.txt" >"$program_dir/start$n.txt" 2>&1 &
+    $runner "$program_dir/file$n.txt" >"$program_dir/start$n.txt" 2>&1 &
     pids+=($!)
   done
   program_window=$(quillbox_window) || return 1
@@ -169,6 +171,12 @@ case_twenty_starts_at_once() {
   local windows
   windows=$(xdotool search --onlyvisible --name '^Quillbox $' 2>/dev/null | wc -l)
   [ "$windows" = 1 ] || { echo "$windows windows" >&2; failed=1; }
+  if [ "${1:-}" = no-private-folder ]; then
+    # Nothing can be packed without the list file; the window just ends.
+    xdotool key Escape
+    program_ended || failed=1
+    return $failed
+  fi
   [ "$(list_lines "$(packing_list)")" = "$(printf '%s' "$expected" | sort)" ] ||
     { list_lines "$(packing_list)" >&2; failed=1; }
   screenshot "$program_window" "$artefacts/program-twenty-starts$suffix.png"
@@ -176,6 +184,14 @@ case_twenty_starts_at_once() {
   [ "$listing" = "$(seq -w 1 20 | sed 's/.*/file&.txt/')" ] || { echo "$listing" >&2; failed=1; }
   return $failed
 }
+
+run_without_private_folder() {
+  env -u XDG_RUNTIME_DIR TMPDIR="$program_dir/missing/deeper" HOME="$program_dir/home" \
+    XDG_CONFIG_HOME="$program_dir/config" "$program_dir/prog/quillbox" "$@"
+}
+
+case_twenty_starts_at_once() { twenty_starts; }
+case_twenty_starts_without_private_folder() { twenty_starts no-private-folder; }
 
 # One user on two displays: two windows, each packing its own start's file.
 case_two_displays_two_windows() {
@@ -567,6 +583,7 @@ run_program_cases() {
   check "program: Escape saves the window's width" case_escape_saves_width
   check "program: a second start hands its files to the running window" case_second_start_hands_its_files_over
   check "program: twenty starts at once give one window holding all their files" case_twenty_starts_at_once
+  check "program: without a private folder twenty starts still give one window" case_twenty_starts_without_private_folder
   check "program: two displays give two windows, each packing its own start's files" case_two_displays_two_windows
   check "program: the place menu's Remove from list removes the place" case_place_menu_removes_place
   check "program: a dropped folder becomes the place" case_dropped_folder_becomes_place

@@ -55,7 +55,7 @@ class PackingRunTest : public ArchiveTest {
     WriteBytes(root / "in" / "a.txt", "one");
     WriteBytes(root / "in" / "b.txt", "two");
     StartWith({U8(root / "in" / "a.txt"), U8(root / "in" / "b.txt")});
-    WritePackingList(program);
+    WritePackingList(program.archive, program.start);
     UseRecordingViewer();
     toolkit::SetGadgetText(PackCountLabel, program.archive.packCountLabel);
     toolkit::AddShortcut(toolkit::Key::kReturn, kActionCommand);
@@ -280,7 +280,7 @@ TEST(ReadableMessageTest, LongLinesAreShortenedInTheMiddleToFitTheScreen) {
 TEST_F(PackingRunTest, AFullDiskLeavesNoEmptyArchive) {
   // The empty record cannot be written whole: files may not grow beyond 10 bytes.
   StartWith({});
-  WritePackingList(program);
+  WritePackingList(program.archive, program.start);
   struct rlimit before {};
   getrlimit(RLIMIT_FSIZE, &before);
   struct rlimit small = before;
