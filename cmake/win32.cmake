@@ -15,10 +15,12 @@ set(QUILLBOX_WIN32_SYSTEM_SOURCES
   ${QUILLBOX_WIN32_DIR}/system/registry.cpp
   ${QUILLBOX_WIN32_DIR}/system/shell.cpp
   ${QUILLBOX_WIN32_DIR}/system/text.cpp
+  ${QUILLBOX_WIN32_DIR}/system/watched_programs.cpp
 )
 set(QUILLBOX_WIN32_TOOLKIT_SOURCES
   ${QUILLBOX_WIN32_DIR}/toolkit/events.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/gadgets.cpp
+  ${QUILLBOX_WIN32_DIR}/toolkit/hand_over.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/main_window.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/menus.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/requesters.cpp

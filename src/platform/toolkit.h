@@ -36,6 +36,7 @@ enum class EventType {
   kFilesDropped,   // files dropped on the window or any gadget: `files`, in drop order
   kRightButtonUp,  // the right button released over a gadget: `gadget`
   kMenu,           // a popup-menu item or a keyboard shortcut: `id`
+  kProcess,        // a watched process wrote something or ended, or its clock ticked: `id` the process
   kOther,          // anything the program does not act on
 };
 
@@ -114,6 +115,27 @@ bool InitialiseToolkit();
 WindowHandle FindTopLevelWindow(const Text& title);
 // Restore a minimised window to its normal size and position and bring it to the front.
 void RestoreAndRaise(WindowHandle window);
+
+// The display the toolkit shows its windows on, as the single-instance guard
+// tells displays apart ("" where the session alone does that, as on Windows).
+Text DisplayName();
+
+// --- paths handed over between starts ------------------------------------------
+// A later start of the same display or session gives its paths to the
+// running window rather than opening a window of its own.
+enum class HandOverResult {
+  kTaken,  // the running window has taken the paths
+  kBusy,   // none took them: no window yet, or it is packing or ending; try again
+};
+// Sends the paths to the running window and waits for its answer.
+HandOverResult HandOverToRunningWindow(const std::vector<Text>& paths);
+// Called on the program's thread, between events or inside a requester or
+// message box, with one later start's paths; true when they were taken.
+using HandOverTaker = bool (*)(void* context, const std::vector<Text>& paths);
+// From now until the toolkit is released, later starts' paths go to `take`.
+void AcceptHandOvers(HandOverTaker take, void* context);
+// Restores the main window when minimised and brings it to the front.
+void RaiseMainWindow();
 
 // --- fonts -------------------------------------------------------------
 // A font by face name, point size and weight; a point size becomes a pixel
@@ -208,6 +230,14 @@ void AddShortcut(Key key, int id);
 // system message only the last becomes an event; an event equal to the last
 // one still waiting in the toolkit's own queue is not queued twice.
 Event WaitEvent();
+
+// Watches a process started by sys::StartWatchedProgram: until the watch
+// ends, WaitEvent also returns kProcess events, whenever the process writes
+// something or ends and at least every kProcessTickMilliseconds, so that the
+// program can show how far it is while the window goes on serving the user.
+inline constexpr int kProcessTickMilliseconds = 100;
+void WatchProcess(int process);
+void StopWatchingProcess(int process);
 
 // --- requesters and messages --------------------------------------------------
 // Open-file requester, modal to the main window. `filter` holds label and

@@ -30,6 +30,7 @@ enum class SettingsEncoding {
   kUtf16Be,   // mark FE FF
   kUtf32Le,   // mark FF FE 00 00
   kUtf32Be,   // mark 00 00 FE FF
+  kUtf8Bare,  // UTF-8 without a mark, as editors on POSIX write it
 };
 
 enum SettingsMode { Read = 0, Write = 1, Delete = 2, RenameSection = 3, DeleteSection = 4 };

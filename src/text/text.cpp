@@ -47,6 +47,15 @@ void AppendUtf8(std::string& out, char32_t code) {
 
 }  // namespace
 
+bool IsValidUtf8(std::string_view bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t length = ValidSequenceLength(bytes, at);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
 Text TextFromUtf8(std::string_view bytes) {
   Text text;
   text.reserve(bytes.size());
@@ -114,6 +123,24 @@ Text DecimalText(std::int64_t number) {
   } while (magnitude != 0);
   if (number < 0) digits.insert(digits.begin(), u'-');
   return digits;
+}
+
+namespace {
+
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+}  // namespace
+
+Text ShortenInMiddle(TextView text, std::size_t maxLength) {
+  if (text.size() <= maxLength) return Text(text);
+  if (maxLength == 0) return Text();
+  const std::size_t kept = maxLength - 1;  // one for the ellipsis
+  std::size_t head = kept - kept / 2;
+  std::size_t tail = kept / 2;
+  if (head > 0 && IsHighSurrogate(text[head - 1])) --head;
+  if (tail > 0 && IsLowSurrogate(text[text.size() - tail])) --tail;
+  return Text(text.substr(0, head)) + u'\u2026' + Text(text.substr(text.size() - tail));
 }
 
 }  // namespace quillbox

@@ -19,6 +19,9 @@ using TextView = std::u16string_view;
 // U+DC00 + byte.
 Text TextFromUtf8(std::string_view bytes);
 
+// True when all of `bytes` is well-formed UTF-8.
+bool IsValidUtf8(std::string_view bytes);
+
 // Text to UTF-8 bytes; never fails. U+DC80..U+DCFF standing alone become the
 // byte they stand for; other lone surrogates are written in the three-byte form.
 std::string Utf8FromText(TextView text);
@@ -29,5 +32,10 @@ void AppendCodePoint(Text& text, char32_t code);
 // Text of a plain ASCII literal or of an integer.
 Text TextFromAscii(std::string_view ascii);
 Text DecimalText(std::int64_t number);
+
+// The text when it has at most `maxLength` characters; otherwise its start
+// and its end with an ellipsis between them, `maxLength` characters in all,
+// never splitting a surrogate pair.
+Text ShortenInMiddle(TextView text, std::size_t maxLength);
 
 }  // namespace quillbox

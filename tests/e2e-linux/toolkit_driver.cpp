@@ -123,6 +123,7 @@ void PrintEvent(const Event& event) {
       for (const Text& file : event.files) Print("dropped %s", Utf8FromText(file).c_str());
       break;
     case EventType::kOther: Print("other"); break;
+    case EventType::kProcess: Print("process %d", event.id); break;
     case EventType::kNone: Print("none"); break;
   }
 }

@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kPlacesCombo = 2, kPlaceButton = 3, kNameField = 5, kActionButton = 7, kSettingsToggle = 11;
+constexpr int kPackCountLabel = 1002;
 constexpr wchar_t kTitle[] = L"Quillbox ";
 const std::string kEmptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
 const std::string kUtf8Mark = "\xEF\xBB\xBF";
@@ -224,6 +225,15 @@ void Click(HWND control) {
 // A name in the name field: the edit control reports the change as typing would.
 void SetName(HWND window, const std::wstring& name) {
   Ask(Control(window, kNameField), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+}
+
+std::wstring TextOf(HWND control) {
+  const LRESULT length = Ask(control, WM_GETTEXTLENGTH, 0, 0);
+  if (length <= 0) return std::wstring();
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  Ask(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(length));
+  return text;
 }
 
 int ClientHeight(HWND window) {
@@ -424,7 +434,7 @@ TEST_F(EndToEnd, CreatesAnEmptyZipWhenStartedWithoutParameters) {
   EXPECT_EQ(ReadBytes(out / "empty.zip"), kEmptyZip);
 }
 
-TEST_F(EndToEnd, ASecondStartRaisesTheFirstAndEnds) {
+TEST_F(EndToEnd, ASecondStartHandsItsFileToTheFirstAndEnds) {
   const fs::path file = root_ / "second start.txt";
   WriteBytes(file, "data");
   Quillbox quillbox(root_ / "program");
@@ -440,9 +450,57 @@ TEST_F(EndToEnd, ASecondStartRaisesTheFirstAndEnds) {
   EXPECT_TRUE(WaitFor([&] { return IsIconic(window) == 0; }, 5000)) << "the first window was not restored";
   EXPECT_EQ(quillbox.ExitCode(0, 0), -1) << "the first instance must still run";
   EXPECT_EQ(ReadBytes(quillbox.Settings()), settingsBefore);
+  EXPECT_EQ(TextOf(Control(window, kPackCountLabel)), L"1 items in packing list");
 
   PostKey(Control(window, kNameField), VK_ESCAPE);
   EXPECT_EQ(quillbox.ExitCode(), 0);
+}
+
+// Twenty copies started at once, as the shell does for twenty selected files:
+// one window, whose archive holds all twenty files; every other start ends with 0.
+TEST_F(EndToEnd, TwentyStartsAtOnceGiveOneWindowHoldingAllTheirFiles) {
+  const std::wstring packer = RegisteredPacker();
+  ASSERT_TRUE(fs::exists(packer)) << "HKCU\\Software\\7-ZIP path names no 7z.exe";
+  const fs::path out = root_ / "out";
+  fs::create_directories(out);
+  Quillbox quillbox(root_ / "program");
+  KeepPlace(quillbox, out);
+  constexpr int kStarts = 20;
+  for (int i = 0; i < kStarts; ++i) {
+    const fs::path file = root_ / "files" / ("file" + std::to_string(100 + i) + ".txt");
+    WriteBytes(file, "file " + std::to_string(i) + "\r\n");
+    quillbox.Start({file});
+  }
+  // All but one end, once the running window has taken their files.
+  const auto ended = [&] {
+    int count = 0;
+    for (int i = 0; i < kStarts; ++i) count += WaitForSingleObject(quillbox.Process(i), 0) == WAIT_OBJECT_0 ? 1 : 0;
+    return count;
+  };
+  EXPECT_TRUE(WaitFor([&] { return ended() >= kStarts - 1; }, 60000)) << ended() << " ended";
+  int running = -1;
+  for (int i = 0; i < kStarts; ++i) {
+    const int code = quillbox.ExitCode(i, 0);
+    if (code == -1) {
+      EXPECT_EQ(running, -1) << "starts " << running << " and " << i << " both run";
+      running = i;
+    } else {
+      EXPECT_EQ(code, 0) << "start " << i;
+    }
+  }
+  ASSERT_NE(running, -1) << "no start runs";
+  const HWND window = quillbox.Window(running);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(TextOf(Control(window, kPackCountLabel)), L"20 items in packing list");
+  Screenshot(window, "twenty-starts");
+  SetName(window, L"twenty.zip");
+  PostKey(Control(window, kNameField), VK_RETURN);
+  EXPECT_EQ(quillbox.ExitCode(running), 0);
+  const std::string listing = RunForOutput(L"\"" + packer + L"\" l \"" + (out / "twenty.zip").wstring() + L"\"");
+  for (int i = 0; i < kStarts; ++i) {
+    EXPECT_NE(listing.find("file" + std::to_string(100 + i) + ".txt"), std::string::npos) << i << "\n" << listing;
+  }
+  EXPECT_NE(listing.find("20 files"), std::string::npos) << listing;
 }
 
 TEST_F(EndToEnd, EscapeEndsTheProgramAndSavesItsSettings) {
@@ -541,6 +599,96 @@ TEST_F(EndToEnd, TheSettingsToggleExpandsAndCollapsesTheWindow) {
   EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == 125; }, 5000)) << ClientHeight(window);
   PostMessageW(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(quillbox.ExitCode(), 0);
+}
+
+// Random bytes, which take the Windows 7-Zip some seconds to pack into a .7z.
+void WriteRandom(const fs::path& path, std::size_t bytes) {
+  std::string data(bytes, '\0');
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (std::size_t i = 0; i + 8 <= bytes; i += 8) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    std::memcpy(&data[i], &state, 8);
+  }
+  WriteBytes(path, data);
+}
+
+class PackingEndToEnd : public EndToEnd {
+ protected:
+  // Starts packing a big file into `name` in the place and waits until
+  // 7-Zip has written its first part of `written`.
+  HWND StartBigPack(Quillbox& quillbox, const std::wstring& name, const fs::path& written) {
+    const fs::path big = root_ / "big.bin";
+    WriteRandom(big, 40000000);
+    KeepPlace(quillbox, out_);
+    quillbox.Start({big});
+    const HWND window = quillbox.Window();
+    if (window == nullptr) return nullptr;
+    SetName(window, name);
+    PostKey(Control(window, kNameField), VK_RETURN);
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(written); }, 20000)) << written.string();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    return window;
+  }
+
+  void SetUp() override {
+    EndToEnd::SetUp();
+    out_ = root_ / "out";
+    fs::create_directories(out_);
+  }
+
+  fs::path out_;
+};
+
+TEST_F(PackingEndToEnd, ProgressShowsWhilePackingAndEscapeCancels) {
+  Quillbox quillbox(root_ / "program");
+  const HWND window = StartBigPack(quillbox, L"big.7z", out_ / "big.7z");
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(quillbox.ExitCode(0, 0), -1) << "the pack ended too soon";
+  Screenshot(window, "packing-progress");
+  const HWND action = Control(window, kActionButton);
+  EXPECT_EQ(TextOf(action), L"Cancel");
+  EXPECT_NE(TextOf(Control(window, kPackCountLabel)).find(L'%'), std::wstring::npos)
+      << Utf8(TextOf(Control(window, kPackCountLabel)));
+
+  PostKey(action, VK_ESCAPE);
+  EXPECT_TRUE(WaitFor([&] { return TextOf(Control(window, kPackCountLabel)) == L"Packing cancelled"; }, 5000));
+  EXPECT_EQ(quillbox.ExitCode(0, 0), -1) << "the window must stay";
+  EXPECT_TRUE(WaitFor([&] { return !fs::exists(out_ / "big.7z"); }, 2000)) << "the partial archive stayed";
+  EXPECT_FALSE(fs::exists(out_ / "big.7z.tmp"));
+  Screenshot(window, "packing-cancelled");
+
+  PostKey(Control(window, kNameField), VK_ESCAPE);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+}
+
+TEST_F(PackingEndToEnd, CancelDuringAnUpdateLeavesTheOldArchiveAsItWas) {
+  const fs::path small = root_ / "old.txt";
+  WriteBytes(small, "old contents\r\n");
+  RunForOutput(L"\"" + RegisteredPacker() + L"\" a \"" + (out_ / "old.7z").wstring() + L"\" \"" + small.wstring() + L"\"");
+  const std::string before = ReadBytes(out_ / "old.7z");
+  ASSERT_FALSE(before.empty());
+  Quillbox quillbox(root_ / "program");
+  const HWND window = StartBigPack(quillbox, L"old.7z", out_ / "old.7z.tmp");
+  ASSERT_NE(window, nullptr);
+  Click(Control(window, kActionButton));
+  EXPECT_TRUE(WaitFor([&] { return TextOf(Control(window, kPackCountLabel)) == L"Packing cancelled"; }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return !fs::exists(out_ / "old.7z.tmp"); }, 2000)) << "the temporary file stayed";
+  EXPECT_EQ(ReadBytes(out_ / "old.7z"), before);
+  EXPECT_EQ(quillbox.ExitCode(0, 0), -1);
+  PostKey(Control(window, kNameField), VK_ESCAPE);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+}
+
+TEST_F(PackingEndToEnd, TheCloseBoxDuringAPackCancelsAndEnds) {
+  Quillbox quillbox(root_ / "program");
+  const HWND window = StartBigPack(quillbox, L"closed.7z", out_ / "closed.7z");
+  ASSERT_NE(window, nullptr);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+  EXPECT_FALSE(fs::exists(out_ / "closed.7z"));
+  EXPECT_NE(ReadBytes(quillbox.Settings()).find("[MRU]"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "scripted/scripted_toolkit.h"
 
+#include "platform/system.h"
+
 #include <algorithm>
 
 namespace quillbox::scripted {
@@ -72,7 +74,11 @@ State& Scripted() { return TheState(); }
 
 void Reset() { TheState() = State(); }
 
-void Then(std::function<void()> step) { TheState().script.push_back(std::move(step)); }
+void Then(std::function<void()> step) { TheState().script.push_back({nullptr, std::move(step)}); }
+
+void ThenWhen(std::function<bool()> ready, std::function<void()> step) {
+  TheState().script.push_back({std::move(ready), std::move(step)});
+}
 
 void Log(const std::string& call) {
   State& state = TheState();
@@ -162,6 +168,11 @@ void UserRightClicksBackground() {
 
 void UserCloses() { QueueOwn(Simple(EventType::kClose)); }
 
+bool LaterStartHandsOver(const std::vector<Text>& paths) {
+  State& state = TheState();
+  return state.handOverTaker != nullptr && state.handOverTaker(state.handOverContext, paths);
+}
+
 void UserResizes(int clientWidth, int clientHeight) {
   WindowRecord& window = TheState().window;
   window.clientWidth = ClampWidth(clientWidth);
@@ -250,6 +261,33 @@ void RestoreAndRaise(WindowHandle window) {
   if (window == 0 || window > others.size()) return;
   others[window - 1].restored = true;
   others[window - 1].raised = true;
+}
+
+Text DisplayName() {
+  scripted::Log("DisplayName");
+  return Scripted().displayName;
+}
+
+HandOverResult HandOverToRunningWindow(const std::vector<Text>& paths) {
+  auto& state = Scripted();
+  scripted::Log("HandOverToRunningWindow");
+  state.handOvers.push_back(paths);
+  if (state.onHandOver) state.onHandOver();
+  if (state.handOverAnswers.empty()) return HandOverResult::kTaken;
+  const HandOverResult answer = state.handOverAnswers.front();
+  state.handOverAnswers.pop_front();
+  return answer;
+}
+
+void AcceptHandOvers(HandOverTaker take, void* context) {
+  scripted::Log("AcceptHandOvers");
+  Scripted().handOverTaker = take;
+  Scripted().handOverContext = context;
+}
+
+void RaiseMainWindow() {
+  scripted::Log("RaiseMainWindow");
+  Scripted().mainWindowRaised += 1;
 }
 
 void CreateFont(FontRole role, const Text& face, int points, bool bold) {
@@ -515,17 +553,39 @@ Event WaitEvent() {
   for (;;) {
     if (!state.ownQueue.Empty()) return state.ownQueue.Take();
     if (!state.systemQueue.Empty()) return state.systemQueue.Take();
-    if (state.script.empty()) {
-      // Nothing left to play: end the run the way a user closing the window would.
-      state.ranDry = true;
-      Event close;
-      close.type = EventType::kClose;
-      return close;
+    const bool stepReady = !state.script.empty() && (!state.script.front().ready || state.script.front().ready());
+    if (stepReady) {
+      auto step = std::move(state.script.front().run);
+      state.script.pop_front();
+      step();
+      continue;
     }
-    auto step = std::move(state.script.front());
-    state.script.pop_front();
-    step();
+    if (state.watchedProcess != 0) {
+      sys::WaitForProcessNews(state.watchedProcess, kProcessTickMilliseconds);
+      state.processEvents += 1;
+      Event news;
+      news.type = EventType::kProcess;
+      news.id = state.watchedProcess;
+      return news;
+    }
+    // Nothing left to play: end the run the way a user closing the window would.
+    state.ranDry = true;
+    Event close;
+    close.type = EventType::kClose;
+    return close;
   }
+}
+
+void WatchProcess(int process) {
+  scripted::Log("WatchProcess");
+  Scripted().watchedProcess = process;
+}
+
+void StopWatchingProcess(int process) {
+  auto& state = Scripted();
+  if (process == 0 || process != state.watchedProcess) return;
+  scripted::Log("StopWatchingProcess");
+  state.watchedProcess = 0;
 }
 
 Text OpenFileRequester(const Text& title, const Text& startPath, const Text& filter) {
@@ -553,6 +613,7 @@ void Beep(BeepKind kind) { Scripted().beeps.push_back(kind); }
 void ReleaseToolkit() {
   scripted::Log("ReleaseToolkit");
   Scripted().released = true;
+  Scripted().handOverTaker = nullptr;
 }
 
 }  // namespace quillbox::toolkit

@@ -121,8 +121,30 @@ struct State {
   // Events waiting: the toolkit's own queue is served first.
   toolkit::EventQueue ownQueue;
   toolkit::EventQueue systemQueue;
-  // Steps a test runs when the program waits and no event is left.
-  std::deque<std::function<void()>> script;
+  // Hand-over between starts. As a later start: the paths handed to the
+  // running window, one entry per attempt, and the answers it gets (none
+  // left: taken); `onHandOver` runs at each attempt.
+  Text displayName;
+  std::vector<std::vector<Text>> handOvers;
+  std::deque<toolkit::HandOverResult> handOverAnswers;
+  std::function<void()> onHandOver;
+  // As the running window: who takes later starts' paths.
+  toolkit::HandOverTaker handOverTaker = nullptr;
+  void* handOverContext = nullptr;
+  int mainWindowRaised = 0;
+
+
+  // Steps a test runs when the program waits and no event is left; a step
+  // with a condition waits until the condition holds.
+  struct Step {
+    std::function<bool()> ready;  // empty: at once
+    std::function<void()> run;
+  };
+  std::deque<Step> script;
+  // The process the program watches, 0 for none; while there is one, a wait
+  // with nothing to play waits a little for its news and reports it.
+  int watchedProcess = 0;
+  int processEvents = 0;  // kProcess events returned
   int nextMenu = 1;
 };
 
@@ -133,6 +155,9 @@ void Reset();
 // Runs `step` when the program next waits with no event left; a step usually
 // plays a user's action.
 void Then(std::function<void()> step);
+// Runs `step` at the first wait with no event left at which `ready()` holds;
+// until then a watched process's events are played.
+void ThenWhen(std::function<bool()> ready, std::function<void()> step);
 
 // Logs one of the program's window calls (the toolkit's own bookkeeping).
 void Log(const std::string& call);
@@ -155,6 +180,9 @@ void UserMaximises();
 void UserRestores();
 // Drags the window so that its outer frame's top-left corner is at a screen point.
 void UserMoves(toolkit::Point outerPosition);
+// A later start hands its paths over while the program waits; true when the
+// program took them.
+bool LaterStartHandsOver(const std::vector<Text>& paths);
 // One system message that makes a control send several notifications.
 void SystemMessage(const std::vector<toolkit::Event>& notifications);
 
