@@ -114,7 +114,7 @@ class LiteralNamesTest : public ArchiveTest {
     program.places.CurrentPlace = T(U8(out) + testing::kSeparator);
     program.frame.StartDirectory = T(U8(folder));
     StartWith(parameters);
-    WritePackingList(program);
+    WritePackingList(program.archive, program.start);
     program.archive.ZipCommand = T(sevenZip);
     program.archive.ZipArguments = argumentTemplate;
     UseRecordingViewer();
@@ -219,7 +219,7 @@ TEST_F(LiteralNamesTest, AnItemTooLongForTheCommandLineIsNamedAndNothingPacked) 
   const std::string tooLong = " " + std::string(140000, 'n');
   program.frame.StartDirectory = T(U8(root));
   StartWith({"fine.txt", tooLong});
-  WritePackingList(program);
+  WritePackingList(program.archive, program.start);
   program.archive.ZipCommand = T(RealPackers().front());
   program.archive.ZipArguments = DefaultArgumentTemplate();
   UseRecordingViewer();
