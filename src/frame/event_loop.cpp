@@ -42,6 +42,9 @@ void TakeEvent(Program& program, const Event& event) {
     case EventType::kSized:
       LayoutGadgets(program);
       break;
+    case EventType::kScaleChanged:
+      RescaleMainWindow(program);
+      break;
     case EventType::kGadget:
       frame.CommandNumber = event.gadget;
       frame.ChangeEvent = toolkit::IsChangeKind(event.kind) ? 1 : 0;

@@ -36,6 +36,7 @@ enum class EventType {
   kFilesDropped,   // files dropped on the window or any gadget: `files`, in drop order
   kRightButtonUp,  // the right button released over a gadget: `gadget`
   kMenu,           // a popup-menu item or a keyboard shortcut: `id`
+  kScaleChanged,   // the window is now on a screen of another DisplayScale; the system has resized it
   kOther,          // anything the program does not act on
 };
 
@@ -121,6 +122,11 @@ void CreateFont(FontRole role, const Text& face, int points, bool bold);
 void SetDefaultFont(FontRole role);
 
 // --- the main window -----------------------------------------------------
+// The screen's dots per inch over 96, always above 0: the factor every pixel
+// of the window is multiplied by. Before the main window opens, that of the
+// primary screen; from then on, that of the screen the window is on.
+double DisplayScale();
+
 struct WindowSpec {
   Text title;
   int clientWidth = 0;

@@ -74,12 +74,14 @@ void CreateFonts() {
   toolkit::CreateFont(kSymbol, u"Marlett", 9, false);
 }
 
-// The stored width is used as it is, except that a window needs some width at all.
+// The stored width is used as it is, except that a window needs some width
+// at all and no screen is anywhere near 2^24 pixels wide.
 toolkit::WindowSpec MainWindowSpec(const WindowState& window) {
+  const double scale = window.LayoutScale;
   toolkit::WindowSpec def;
   def.title = kMainWindowTitle;
-  def.clientWidth = std::max(1, ToInt(window.Width));
-  def.clientHeight = kCollapsedHeight;
+  def.clientWidth = std::max(1, ScalePixels(std::min(ToInt(window.Width), 1 << 24), scale));
+  def.clientHeight = ScalePixels(kCollapsedHeight, scale);
   if (window.KeepPos != 0) {
     // Used as stored, even where no screen is any more.
     def.outerPosition = {ToInt(window.WinX), ToInt(window.WinY)};
@@ -94,22 +96,44 @@ toolkit::WindowSpec MainWindowSpec(const WindowState& window) {
 }
 
 void CreateGadgets(const Program& program) {
+  const double scale = program.window.LayoutScale;
   for (const GadgetRow& row : kGadgetTable) {
     toolkit::GadgetSpec def;
     def.number = row.number;
     def.kind = row.kind;
     def.parent = row.parent;
-    def.x = row.x;
-    def.y = row.y;
-    def.width = row.width;
-    def.height = row.height;
+    def.x = ScalePixels(row.x, scale);
+    def.y = ScalePixels(row.y, scale);
+    def.width = ScalePixels(row.width, scale);
+    def.height = ScalePixels(row.height, scale);
     def.text = row.number == PackCountLabel ? program.archive.packCountLabel : Text(row.text);
     toolkit::CreateGadget(def);
     if (row.font != kNormal) toolkit::SetGadgetFont(row.number, row.font);
     if (row.tooltip != nullptr) toolkit::SetTooltip(row.number, row.tooltip);
-    if (row.number == NameField) toolkit::SetInnerLeftMargin(NameField, 3);
+    if (row.number == NameField) toolkit::SetInnerLeftMargin(NameField, ScalePixels(3, scale));
     if (row.number == RememberPositionCheck) toolkit::SetCheck(RememberPositionCheck, program.window.KeepPos != 0);
   }
+}
+
+// The gadgets of the table at the window's scale, as if created now.
+void PlaceGadgets(const WindowState& window) {
+  const double scale = window.LayoutScale;
+  for (const GadgetRow& row : kGadgetTable) {
+    toolkit::MoveGadget(row.number, ScalePixels(row.x, scale), ScalePixels(row.y, scale),
+                        ScalePixels(row.width, scale), ScalePixels(row.height, scale));
+  }
+  toolkit::SetInnerLeftMargin(NameField, ScalePixels(3, scale));
+}
+
+void SetSizeBounds(const WindowState& window) {
+  const double scale = window.LayoutScale;
+  toolkit::SetClientSizeBounds(ScalePixels(kDesignWidth, scale), ScalePixels(kCollapsedHeight, scale),
+                               ScalePixels(kExpandedHeight, scale));
+}
+
+double ScreenScale() {
+  const double scale = toolkit::DisplayScale();
+  return scale > 0 ? scale : 1.0;
 }
 
 void CreatePlaceMenu(WindowState& window) {
@@ -122,17 +146,35 @@ void CreatePlaceMenu(WindowState& window) {
 
 bool BuildMainWindow(Program& program) {
   ReadMainSection(program);
+  program.window.LayoutScale = ScreenScale();
   CreateFonts();
   if (!toolkit::OpenMainWindow(MainWindowSpec(program.window))) return false;
   program.window.open = true;
   toolkit::AcceptDroppedFiles();
   toolkit::SetDefaultFont(kNormal);
   CreateGadgets(program);
-  toolkit::SetClientSizeBounds(kDesignWidth, kCollapsedHeight, kExpandedHeight);
+  SetSizeBounds(program.window);
   CreatePlaceMenu(program.window);
   toolkit::AddShortcut(toolkit::Key::kReturn, kActionCommand);
   toolkit::AddShortcut(toolkit::Key::kEscape, kEscapeCommand);
   return true;
+}
+
+void RescaleMainWindow(Program& program) {
+  WindowState& window = program.window;
+  const double scale = ScreenScale();
+  if (scale == window.LayoutScale) return;
+  window.LayoutScale = scale;
+  CreateFonts();
+  PlaceGadgets(window);
+  SetSizeBounds(window);
+  // The system has already scaled the window's size, to the nearest pixel
+  // of its own; the height snaps back onto the design's scaled heights, so
+  // the fold keeps its state.
+  const int height =
+      std::clamp(ScalePixels(toolkit::ClientHeight(), 1.0 / window.LayoutScale), kCollapsedHeight, kExpandedHeight);
+  toolkit::SetClientHeight(ScalePixels(height, window.LayoutScale));
+  LayoutGadgets(program);
 }
 
 }  // namespace quillbox

@@ -10,14 +10,21 @@ namespace quillbox {
 inline constexpr char16_t kMainWindowTitle[] = u"Quillbox ";
 inline constexpr char16_t kVersionText[] = u"Quillbox 1.00 b13, Unicode, x64";
 
-// The client sizes the window is designed for.
+// The client sizes the window is designed for, in pixels of a 96-dpi screen;
+// the window shows them multiplied by its LayoutScale.
 inline constexpr int kDesignWidth = 380;
 inline constexpr int kCollapsedHeight = 125;
 inline constexpr int kExpandedHeight = 258;
 // From this client height on the settings panel counts as open.
 inline constexpr int kExpandedFromHeight = 136;
 
+// A length of the 96-dpi design at a display scale: every pixel of the
+// window goes through this one rounding, to the nearest whole pixel.
+int ScalePixels(int pixels, double scale);
+
 bool BuildMainWindow(Program& program);
+// The window's screen has another scale: fonts, gadgets and bounds follow it.
+void RescaleMainWindow(Program& program);
 void LayoutGadgets(Program& program);
 void UpdateSettingsToggle(Program& program);
 void ToggleSettingsPanel(Program& program);

@@ -49,10 +49,11 @@ enum Command : int {
 
 struct WindowState {
   bool open = false;
-  std::int64_t Width = 380;
+  std::int64_t Width = 380;  // in pixels of a 96-dpi screen, whatever the screen's scale
   std::int64_t WinX = 0;
   std::int64_t WinY = 0;
   std::int64_t KeepPos = 0;
+  double LayoutScale = 1.0;  // the screen's dots per inch over 96
   int ActionState = 0;  // 0 unusable, 3 existing archive, 5 new archive; bit 0: action possible
   toolkit::MenuHandle PlaceMenu = 0;
   toolkit::MenuHandle PickerMenu = 0;

@@ -117,6 +117,7 @@ void PrintEvent(const Event& event) {
     case EventType::kFilesDropped:
       for (const Text& file : event.files) Print("dropped %s", Utf8FromText(file).c_str());
       break;
+    case EventType::kScaleChanged: Print("scale %g", DisplayScale()); break;
     case EventType::kOther: Print("other"); break;
     case EventType::kNone: Print("none"); break;
   }

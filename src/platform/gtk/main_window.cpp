@@ -45,6 +45,9 @@ namespace quillbox::toolkit {
 
 using gtk::Toolkit;
 
+// The window keeps the 96-dpi layout here: its fonts are sized to fit it.
+double DisplayScale() { return 1.0; }
+
 Size OuterSizeForClient(int clientWidth, int clientHeight) {
   GdkRectangle extents = gtk::FrameExtents();
   return Size{clientWidth + extents.width, clientHeight + extents.height};
