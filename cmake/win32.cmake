@@ -6,11 +6,24 @@ enable_language(RC)
 
 set(QUILLBOX_WIN32_DEFINITIONS UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 
-file(GLOB QUILLBOX_WIN32_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/win32/*.cpp)
-set(QUILLBOX_WIN32_TOOLKIT_SOURCES ${QUILLBOX_WIN32_SOURCES})
-list(FILTER QUILLBOX_WIN32_TOOLKIT_SOURCES INCLUDE REGEX "/toolkit[^/]*\\.cpp$")
-set(QUILLBOX_WIN32_SYSTEM_SOURCES ${QUILLBOX_WIN32_SOURCES})
-list(FILTER QUILLBOX_WIN32_SYSTEM_SOURCES EXCLUDE REGEX "/(toolkit[^/]*|main)\\.cpp$")
+set(QUILLBOX_WIN32_DIR ${PROJECT_SOURCE_DIR}/src/platform/win32)
+set(QUILLBOX_WIN32_SYSTEM_SOURCES
+  ${QUILLBOX_WIN32_DIR}/system/environment.cpp
+  ${QUILLBOX_WIN32_DIR}/system/files.cpp
+  ${QUILLBOX_WIN32_DIR}/system/process.cpp
+  ${QUILLBOX_WIN32_DIR}/system/processes.cpp
+  ${QUILLBOX_WIN32_DIR}/system/registry.cpp
+  ${QUILLBOX_WIN32_DIR}/system/shell.cpp
+  ${QUILLBOX_WIN32_DIR}/system/text.cpp
+)
+set(QUILLBOX_WIN32_TOOLKIT_SOURCES
+  ${QUILLBOX_WIN32_DIR}/toolkit/events.cpp
+  ${QUILLBOX_WIN32_DIR}/toolkit/gadgets.cpp
+  ${QUILLBOX_WIN32_DIR}/toolkit/main_window.cpp
+  ${QUILLBOX_WIN32_DIR}/toolkit/menus.cpp
+  ${QUILLBOX_WIN32_DIR}/toolkit/requesters.cpp
+  ${QUILLBOX_WIN32_DIR}/toolkit/start.cpp
+)
 
 add_library(quillbox_win32_system OBJECT ${QUILLBOX_WIN32_SYSTEM_SOURCES})
 target_link_libraries(quillbox_win32_system PUBLIC quillbox_core shell32 ole32 advapi32 user32)
@@ -22,12 +35,17 @@ target_link_libraries(quillbox_win32_toolkit PUBLIC quillbox_core comctl32 comdl
 target_compile_definitions(quillbox_win32_toolkit PUBLIC ${QUILLBOX_WIN32_DEFINITIONS})
 quillbox_warnings(quillbox_win32_toolkit)
 
-set(QUILLBOX_WIN32_RESOURCE_DIR ${PROJECT_SOURCE_DIR}/src/platform/win32/resources)
+set(QUILLBOX_WIN32_RESOURCE_DIR ${QUILLBOX_WIN32_DIR}/resources)
 add_executable(quillbox WIN32
-  ${PROJECT_SOURCE_DIR}/src/platform/win32/main.cpp
+  ${QUILLBOX_WIN32_DIR}/main.cpp
   ${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.rc)
 set_source_files_properties(${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.rc PROPERTIES
-  OBJECT_DEPENDS "${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.manifest;${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.ico")
+  OBJECT_DEPENDS "${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.manifest;${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.ico;${QUILLBOX_GENERATED_DIR}/quillbox_version.h")
+# The manifest names the program's version as well: it must be the project's.
+file(READ ${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.manifest QUILLBOX_MANIFEST_TEXT)
+if(NOT QUILLBOX_MANIFEST_TEXT MATCHES "name=\"Quillbox\" version=\"${PROJECT_VERSION}\"")
+  message(FATAL_ERROR "quillbox.manifest: the assembly version must be ${PROJECT_VERSION}, the project's version")
+endif()
 target_link_libraries(quillbox PRIVATE quillbox_win32_system quillbox_win32_toolkit quillbox_core)
 quillbox_warnings(quillbox)
 if(MSVC)

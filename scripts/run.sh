@@ -1,29 +1,41 @@
 #!/usr/bin/env bash
-# Builds Quillbox and starts it with the given paths.
+# Builds Quillbox and starts it with the given paths, from the folder you are
+# in, so relative paths are found from there.
 #
 # On a desktop (DISPLAY or WAYLAND_DISPLAY set) this is simply the program.
 # Without a display it shows the program working instead: it starts it in a
 # virtual X server on the given paths (or on two sample files), types an
 # archive name and presses Return as a user would, then prints the new
-# archive's listing and writes screenshots, and says so.
+# archive's listing and writes screenshots, and says so. When packing fails
+# it prints what 7-Zip said.
+#
+# Only the packages that building and running need are installed
+# (scripts/packages.d/program.txt, and demo.txt without a display).
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-"$here/setup.sh"
-cd "$here/.."
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build --target quillbox drag_source x_tool toolkit_driver >/dev/null
-if [ ! -x build/quillbox ]; then
+repo=$(cd "$(dirname "$0")/.." && pwd)
+desktop=""
+[ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] && desktop=yes
+if [ -n "$desktop" ]; then
+  bash "$repo/scripts/setup.sh" program
+else
+  bash "$repo/scripts/setup.sh" program demo
+fi
+# A build folder of its own: the program alone, without the tests' packages.
+build="$repo/build-run"
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLBOX_TESTS=OFF >/dev/null
+cmake --build "$build" --target quillbox >/dev/null
+if [ ! -x "$build/quillbox" ]; then
   echo "The Linux program was not built (GTK 3 and X11 development files are needed)." >&2
   exit 1
 fi
 
-if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec build/quillbox "$@"
+if [ -n "$desktop" ]; then
+  exec "$build/quillbox" "$@"
 fi
 
 # --- no display: a demonstration in a virtual X server ---------------------------
-source tests/e2e-linux/x_session.sh
-demo=$(cd build && pwd)/demo
+source "$repo/tests/e2e-linux/x_session.sh"
+demo="$build/demo"
 rm -rf "$demo"
 mkdir -p "$demo/prog" "$demo/archives"
 mkdir -p -m 0700 "$demo/run"
@@ -35,22 +47,34 @@ if [ ${#paths[@]} -eq 0 ]; then
   paths=("$demo/sample/notes.txt" "$demo/sample/table.csv")
 fi
 name=${QUILLBOX_DEMO_NAME:-demo.zip}
+sevenzip=$(command -v 7z || command -v 7zz || command -v 7za) || { echo "7-Zip is not installed." >&2; exit 1; }
 
 # A portable copy of the program with its own settings, so the demonstration
-# leaves the user's settings alone: the archive goes to build/demo/archives,
-# and the "viewer" only records that it was started with the archive.
-cp build/quillbox "$demo/prog/quillbox"
+# leaves the user's settings alone: the archive goes to build-run/demo/archives,
+# and the "viewer" only records that it was started with the archive. The
+# packer is the installed 7-Zip through a wrapper that keeps its words (and
+# says when it has ended), so that a failure can be told in them.
+cp "$build/quillbox" "$demo/prog/quillbox"
 printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/viewer-started-with.txt"\n' "$demo" >"$demo/viewer.sh"
-chmod +x "$demo/viewer.sh"
-printf '%s\r\n' "[Viewer]" "Selected=2" "ZipViewer=$demo/viewer.sh" "[MRU]" "mru1=$demo/archives/" \
-  >"$demo/prog/Quillbox.ini"
+cat >"$demo/prog/7z" <<WRAPPER
+#!/bin/sh
+"$sevenzip" "\$@" >"$demo/7z-output.txt" 2>&1
+status=\$?
+echo "\$status" >"$demo/7z-ended.txt"
+cat "$demo/7z-output.txt"
+exit "\$status"
+WRAPPER
+chmod +x "$demo/viewer.sh" "$demo/prog/7z"
+printf '%s\r\n' "[Command]" "ZipCommand=$demo/prog/7z" "[Viewer]" "Selected=2" "ZipViewer=$demo/viewer.sh" \
+  "[MRU]" "mru1=$demo/archives/" >"$demo/prog/Quillbox.ini"
 
 trap stop_x_session EXIT
 start_x_session
 start_window_manager || true
+# Started from the user's folder, like the program itself on a desktop.
 XDG_RUNTIME_DIR="$demo/run" "$demo/prog/quillbox" "${paths[@]}" >"$demo/program-output.txt" 2>&1 &
 program=$!
-window=$(quillbox_window) || { echo "The window did not appear." >&2; exit 1; }
+window=$(quillbox_window) || { echo "The window did not appear." >&2; cat "$demo/program-output.txt" >&2; exit 1; }
 has_window_manager || focus_window "$window"
 sleep 0.3
 screenshot "$window" "$demo/1-started.png"
@@ -59,10 +83,22 @@ xdotool type --delay 40 "$name"
 sleep 0.3
 screenshot "$window" "$demo/2-name-typed.png"
 xdotool key Return
+# Packing takes as long as it takes; then the program ends at once.
+while [ ! -e "$demo/7z-ended.txt" ] && kill -0 "$program" 2>/dev/null; do sleep 0.2; done
 if ! wait_for_exit "$program"; then
   import -window root "$demo/3-still-open.png"
   kill "$program"
-  echo "Quillbox did not finish; see $demo/3-still-open.png" >&2
+  wait "$program" 2>/dev/null || true
+  {
+    echo "Quillbox did not finish: it shows a message (screenshot $demo/3-still-open.png)."
+    if [ -e "$demo/7z-ended.txt" ]; then
+      echo "7-Zip ended with exit code $(cat "$demo/7z-ended.txt") and said:"
+      sed 's/^/    /' "$demo/7z-output.txt"
+    else
+      echo "7-Zip did not run."
+    fi
+    echo "Paths are taken relative to the folder you are in: $PWD"
+  } >&2
   exit 1
 fi
 wait "$program" || true
@@ -76,7 +112,7 @@ window and pressed Return. Quillbox ran 7-Zip and ended. The new archive
 $demo/archives/$name holds:
 
 EOF
-7z l "$demo/archives/$name" | sed -n '/^   Date/,$p'
+"$sevenzip" l "$demo/archives/$name" | sed -n '/^   Date/,$p'
 echo
 if [ -s "$demo/viewer-started-with.txt" ]; then
   echo "Quillbox then opened the archive with the chosen viewer, started with: $(cat "$demo/viewer-started-with.txt")"

@@ -148,8 +148,11 @@ struct RunResult {
 // stands for the file manager: on POSIX it shows its one argument there.
 RunResult RunProgram(const RunRequest& request);
 
-// The packer installed on this system: 7z.exe in the folder that the registry
-// names on Windows, the first of 7z, 7zz and 7za on PATH on POSIX. Empty when none.
+// The packer installed on this system, found again at every call and never
+// stored. Windows: 7z.exe in the folder that the registry names (the user's
+// HKCU\Software\7-ZIP "path", else HKLM\Software\7-Zip "Path", "Path64" or
+// "Path32", 64-bit view first), else an existing 7-Zip\7z.exe in a Program
+// Files folder. POSIX: the first of 7z, 7zz and 7za on PATH. Empty when none.
 Text InstalledPackerPath();
 
 // --- shell ---------------------------------------------------------------------

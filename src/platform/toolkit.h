@@ -46,6 +46,8 @@ struct Event {
   int kind = 0;
   int id = 0;
   std::vector<Text> files;
+
+  friend bool operator==(const Event&, const Event&) = default;
 };
 
 enum class GadgetKind {

@@ -2,13 +2,16 @@
 #pragma once
 
 #include "frame/program.h"
+#include "quillbox_version.h"
 
 namespace quillbox {
 
 // The main window's title. A second start finds the running instance by this
 // exact text, trailing blank included; nothing changes it once the window is open.
 inline constexpr char16_t kMainWindowTitle[] = u"Quillbox ";
-inline constexpr char16_t kVersionText[] = u"Quillbox 1.00 b13, Unicode, x64";
+// The version label: the name and the version from the build, the same text on
+// every system.
+inline constexpr char16_t kVersionText[] = u"Quillbox " QUILLBOX_VERSION_TEXT ", Unicode, x64";
 
 // The client sizes the window is designed for, in pixels of a 96-dpi screen;
 // the window shows them multiplied by its LayoutScale.

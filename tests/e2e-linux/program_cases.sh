@@ -203,6 +203,52 @@ case_kept_position_round_trip() {
   settings | grep -qx 'WinX=140' && settings | grep -qx 'WinY=90' || { settings >&2; return 1; }
 }
 
+# A lone --help or --version prints its text on standard output and ends with
+# 0 at once, opening no window, with a display or without one.
+# A program that opened its window would not end: it is cut off after 10 s.
+run_info() {
+  HOME="$program_dir/home" XDG_RUNTIME_DIR="$program_dir/run" XDG_CONFIG_HOME="$program_dir/config" \
+    timeout 10 "$program_dir/prog/quillbox" "$@"
+}
+
+case_help_and_version_print_and_end() {
+  new_program
+  local out="$program_dir/info.txt" status
+  run_info --help >"$out" 2>"$program_dir/errors.txt"
+  status=$?
+  [ "$status" = 0 ] && [ ! -s "$program_dir/errors.txt" ] || { cat "$program_dir/errors.txt" >&2; return 1; }
+  grep -q '^Usage: quillbox \[PATH\.\.\.\]$' "$out" && grep -q '\./--help' "$out" &&
+    grep -q 'quillbox/Quillbox\.ini' "$out" || { cat "$out" >&2; return 1; }
+  DISPLAY="" WAYLAND_DISPLAY="" run_info --help | cmp -s - "$out" || return 1
+  # The version is the project's: 1.0.0.13 shows as "1.00 b13".
+  local version major minor number
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+  IFS=. read -r major minor _ number <<<"$version"
+  run_info --version >"$out" || return 1
+  [ "$(head -n 1 "$out")" = "Quillbox $major.$(printf '%02d' "$minor") b$number" ] || { cat "$out" >&2; return 1; }
+  # Neither left a window behind.
+  [ -z "$(xdotool search --name '^Quillbox $' 2>/dev/null)" ]
+}
+
+# Beside another argument, or written as ./--help, the same words are paths.
+case_option_words_beside_paths_are_packed() {
+  new_program
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
+  printf 'help\n' >"$program_dir/--help"
+  printf 'version\n' >"$program_dir/--version"
+  pushd "$program_dir" >/dev/null || return 1
+  start_program ./--help --version
+  local started=$?
+  popd >/dev/null || return 1
+  [ "$started" = 0 ] || return 1
+  type_name options.zip
+  xdotool key Return
+  program_ended || return 1
+  local listing
+  listing=$(7z l -ba "$program_dir/target/options.zip") || return 1
+  grep -q ' --help$' <<<"$listing" && grep -q ' --version$' <<<"$listing" || { echo "$listing" >&2; return 1; }
+}
+
 run_program_cases() {
   [ -x "$build/quillbox" ] || { echo "no program built" >&2; return 1; }
   check "program: two files packed by name and Return, the chosen viewer ran" case_pack_two_files
@@ -213,4 +259,6 @@ run_program_cases() {
   check "program: a dropped folder becomes the place" case_dropped_folder_becomes_place
   check "program: the toggle opens and closes the settings panel" case_toggle_opens_and_closes_panel
   check "program: a kept position opens the frame there and is saved unchanged" case_kept_position_round_trip
+  check "program: a lone --help or --version prints and ends without a window" case_help_and_version_print_and_end
+  check "program: ./--help and --version beside a path are packed" case_option_words_beside_paths_are_packed
 }

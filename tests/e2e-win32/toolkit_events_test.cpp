@@ -445,6 +445,21 @@ TEST_F(ToolkitTest, OnAScreenOfAnotherDpiTheWindowTakesTheSuggestedSizeAndFontsA
   EXPECT_EQ(tk::ClientWidth(), 380);
 }
 
+// The window owns its tooltips, a topmost popup made before it is shown:
+// once shown, and made topmost as the program does, it is always on top, and
+// stays so when tips are added.
+TEST_F(ToolkitTest, TheShownWindowIsAlwaysOnTop) {
+  const auto Topmost = [] { return (GetWindowLongPtrW(Window(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+  ASSERT_TRUE(IsWindowVisible(Window()));
+  EXPECT_TRUE(Topmost());
+  tk::MakeTopmost();
+  EXPECT_TRUE(Topmost());
+  tk::SetTooltip(kNameField, u"Archive name");
+  tk::SetClientHeight(258);
+  Collect();
+  EXPECT_TRUE(Topmost());
+}
+
 TEST_F(ToolkitTest, OperationsOnGadgetsNeverCreatedDoNothing) {
   tk::SetGadgetText(77, u"x");
   tk::SetCheck(77, true);

@@ -22,8 +22,8 @@ class EventLoopTest : public ProgramTest {
     // What start-up queued and asked for (the name field's focus, one update
     // of the action) is not these tests' business.
     program.frame.ActionUpdatePending = 0;
-    Scripted().ownQueue.clear();
-    Scripted().systemQueue.clear();
+    Scripted().ownQueue.Clear();
+    Scripted().systemQueue.Clear();
     Scripted().calls.clear();
   }
 

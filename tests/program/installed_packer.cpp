@@ -29,7 +29,28 @@ std::string RealSevenZip() {
 #ifdef _WIN32
 
 namespace {
+
 HKEY Key(void* key) { return static_cast<HKEY>(key); }
+
+const wchar_t* const kProgramFilesVariables[] = {L"ProgramW6432", L"ProgramFiles", L"ProgramFiles(x86)"};
+
+// An empty value removes the variable, in the C runtime's copy and in the process.
+void SetVariable(const std::wstring& name, const std::optional<std::wstring>& value) {
+  _wputenv_s(name.c_str(), value ? value->c_str() : L"");
+}
+
+// A folder as the text value `name` of `parent`\`key`, the key made as needed.
+void SetFolderValue(HKEY parent, const wchar_t* key, const wchar_t* name, const std::filesystem::path& folder) {
+  HKEY opened = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(parent, key, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &opened, nullptr),
+            ERROR_SUCCESS);
+  const std::wstring text = folder.wstring();
+  const LSTATUS set = RegSetValueExW(opened, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                     static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(opened);
+  ASSERT_EQ(set, ERROR_SUCCESS);
+}
+
 }  // namespace
 
 InstalledPacker::InstalledPacker() {
@@ -47,6 +68,11 @@ InstalledPacker::InstalledPacker() {
 }
 
 InstalledPacker::~InstalledPacker() {
+  for (const auto& [name, value] : savedProgramFiles_) SetVariable(name, value);
+  if (machineKey_ != nullptr) {
+    RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+    RegCloseKey(Key(machineKey_));
+  }
   if (scratchKey_ == nullptr) return;
   RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
   RegDeleteTreeW(Key(scratchKey_), nullptr);
@@ -59,21 +85,45 @@ std::string InstalledPacker::FileName() { return "7z.exe"; }
 
 void InstalledPacker::LookIn(const std::filesystem::path& folder) {
   ASSERT_NE(scratchKey_, nullptr);
-  HKEY sevenZip = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(Key(scratchKey_), L"Software\\7-ZIP", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
-                            nullptr, &sevenZip, nullptr),
-            ERROR_SUCCESS);
-  const std::wstring value = folder.wstring();
-  const LSTATUS set = RegSetValueExW(sevenZip, L"path", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(sevenZip);
-  ASSERT_EQ(set, ERROR_SUCCESS);
+  SetFolderValue(Key(scratchKey_), L"Software\\7-ZIP", L"path", folder);
 }
 
 void InstalledPacker::LookNowhere() {
   if (scratchKey_ == nullptr) return;
   RegDeleteTreeW(Key(scratchKey_), L"Software\\7-ZIP");
   RegDeleteKeyW(Key(scratchKey_), L"Software\\7-ZIP");
+  SetMachineAside();
+  if (machineKey_ != nullptr) RegDeleteTreeW(Key(machineKey_), nullptr);
+  for (const wchar_t* variable : kProgramFilesVariables) SetVariable(variable, std::nullopt);
+}
+
+void InstalledPacker::SetMachineAside() {
+  if (machineKey_ != nullptr || scratchKey_ == nullptr) return;
+  for (const wchar_t* variable : kProgramFilesVariables) {
+    const wchar_t* old = _wgetenv(variable);
+    savedProgramFiles_.emplace_back(variable, old == nullptr ? std::nullopt : std::optional<std::wstring>(old));
+    SetVariable(variable, std::nullopt);
+  }
+  // Below the user's scratch key, so it goes with it.
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(Key(scratchKey_), L"Machine", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS) {
+    ADD_FAILURE() << "cannot make the scratch registry key for everyone's installation";
+    return;
+  }
+  machineKey_ = key;
+  EXPECT_EQ(RegOverridePredefKey(HKEY_LOCAL_MACHINE, key), ERROR_SUCCESS);
+}
+
+void InstalledPacker::InstallForEveryone(const std::wstring& value, const std::filesystem::path& folder) {
+  SetMachineAside();
+  ASSERT_NE(machineKey_, nullptr);
+  SetFolderValue(Key(machineKey_), L"Software\\7-Zip", value.c_str(), folder);
+}
+
+void InstalledPacker::SetProgramFiles(const std::wstring& variable, const std::filesystem::path& folder) {
+  SetMachineAside();
+  SetVariable(variable, folder.wstring());
 }
 
 void InstalledPacker::UseRealSevenZip() {

@@ -3,13 +3,17 @@
 // registry value HKEY_CURRENT_USER\Software\7-ZIP "path" names. The user's
 // registry is not written: for as long as the object lives, this process's
 // HKEY_CURRENT_USER is mapped onto a volatile key of its own, empty at first,
-// so no packer is installed until the test installs one. PATH and the
-// mapping are put back at the end.
+// so no packer is installed until the test installs one. On Windows the
+// installation for everyone (HKEY_LOCAL_MACHINE, mapped the same way) and the
+// Program Files folders are set aside only by LookNowhere and the methods that
+// install there. PATH, the variables and the mappings are put back at the end.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quillbox::testing {
 
@@ -29,10 +33,25 @@ class InstalledPacker {
   // The genuine 7-Zip of RealSevenZip() is the installed packer.
   void UseRealSevenZip();
 
+#ifdef _WIN32
+  // 7-Zip installed for everyone: `value` (Path, Path64, Path32) under
+  // HKEY_LOCAL_MACHINE\Software\7-Zip names `folder`.
+  void InstallForEveryone(const std::wstring& value, const std::filesystem::path& folder);
+  // The Program Files folder that `variable` (ProgramW6432, ProgramFiles,
+  // ProgramFiles(x86)) names is `folder`.
+  void SetProgramFiles(const std::wstring& variable, const std::filesystem::path& folder);
+#endif
+
  private:
 #ifdef _WIN32
+  // From the first use on: HKEY_LOCAL_MACHINE on an empty key of its own, no
+  // Program Files folders.
+  void SetMachineAside();
+
   void* scratchKey_ = nullptr;  // HKEY
+  void* machineKey_ = nullptr;  // HKEY
   std::wstring scratchName_;
+  std::vector<std::pair<std::wstring, std::optional<std::wstring>>> savedProgramFiles_;
 #else
   std::optional<std::string> savedPath_;
 #endif

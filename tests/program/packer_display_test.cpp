@@ -117,6 +117,91 @@ TEST_F(PackerDisplayTest, NoUsablePackerShowsTheRedNotFound) {
   }
 }
 
+#ifdef _WIN32
+// Beyond the user's own registration: 7-Zip installed for everyone, or found
+// where its installers put it. Taken as the registry's answer is: with the
+// default template, shown, and never written to the settings.
+TEST_F(PackerDisplayTest, SevenZipForEveryoneOrInProgramFilesIsFound) {
+  const fs::path first = root / "first", second = root / "second", bare = root / "bare";
+  testing::MakeStandIn(first, "7z");
+  testing::MakeStandIn(second, "7z");
+  const fs::path programFiles = root / "Program Files", programFilesX86 = root / "Program Files (x86)";
+  testing::MakeStandIn(programFilesX86 / "7-Zip", "7z");
+  fs::create_directories(bare);
+  fs::create_directories(programFiles / "7-Zip");
+  const fs::path emptyPacker = root / "empty" / "7-Zip" / "7z.exe";
+  WriteScript(emptyPacker, "");
+  fs::resize_file(emptyPacker, 0);
+  const auto InSecond = [&] { packer.InstallForEveryone(L"Path", second); };
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+    fs::path found;   // empty: none
+    bool exists;
+  } cases[] = {
+      {"everyone's Path", [&] { packer.InstallForEveryone(L"Path", first); }, first / "7z.exe", true},
+      {"everyone's Path ending in a backslash", [&] { packer.InstallForEveryone(L"Path", first.wstring() + L"\\"); },
+       first / "7z.exe", true},
+      {"Path64 alone", [&] { packer.InstallForEveryone(L"Path64", first); }, first / "7z.exe", true},
+      {"Path32 alone", [&] { packer.InstallForEveryone(L"Path32", first); }, first / "7z.exe", true},
+      {"Path before Path64 and Path32",
+       [&] {
+         packer.InstallForEveryone(L"Path32", first);
+         packer.InstallForEveryone(L"Path64", first);
+         InSecond();
+       },
+       second / "7z.exe", true},
+      {"the user's own before everyone's",
+       [&] {
+         InSecond();
+         packer.LookIn(first);
+       },
+       first / "7z.exe", true},
+      // A registered folder is the answer even when 7z.exe is gone from it.
+      {"registered before Program Files",
+       [&] {
+         packer.InstallForEveryone(L"Path", bare);
+         packer.SetProgramFiles(L"ProgramW6432", programFilesX86);
+       },
+       bare / "7z.exe", false},
+      {"the 64-bit Program Files", [&] { packer.SetProgramFiles(L"ProgramW6432", programFilesX86); },
+       programFilesX86 / "7-Zip" / "7z.exe", true},
+      {"the 32-bit Program Files when the others have none",
+       [&] {
+         packer.SetProgramFiles(L"ProgramW6432", programFiles);
+         packer.SetProgramFiles(L"ProgramFiles", root / "missing");
+         packer.SetProgramFiles(L"ProgramFiles(x86)", programFilesX86);
+       },
+       programFilesX86 / "7-Zip" / "7z.exe", true},
+      {"an empty 7z.exe in Program Files is passed over",
+       [&] {
+         packer.SetProgramFiles(L"ProgramW6432", root / "empty");
+         packer.SetProgramFiles(L"ProgramFiles", programFilesX86);
+       },
+       programFilesX86 / "7-Zip" / "7z.exe", true},
+      {"Program Files without 7-Zip", [&] { packer.SetProgramFiles(L"ProgramFiles", programFiles); }, fs::path(),
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    packer.LookNowhere();
+    c.arrange();
+    program = Program();
+    program.archive.PackCount = 1;
+    UpdatePackerDisplay(program);
+    EXPECT_EQ(program.archive.ZipCommand, c.found.u16string());
+    if (c.exists) {
+      EXPECT_EQ(program.archive.ZipArguments, kDefaultTemplate);
+      ExpectFound(u"7z.exe " + kDefaultTemplate, 0);
+    } else {
+      ExpectNotFound();
+    }
+    program.settings.CurrentSection = u"Command";
+    EXPECT_EQ(SettingsAccess(program.settings, Read, u"ZipCommand", u"(none)"), u"(none)");
+  }
+}
+#endif
+
 TEST_F(PackerDisplayTest, LocatingThePackerAsksForIt) {
   const fs::path located = root / "elsewhere" / "7z.exe";
   WriteScript(located, "exit 0\n");

@@ -31,7 +31,7 @@ class WindowTest : public ProgramTest {
   // Runs the loop's turn for every event waiting, as the event loop would.
   void Handle() {
     auto& state = scripted::Scripted();
-    while (!state.ownQueue.empty() || !state.systemQueue.empty()) HandleEvent(program, toolkit::WaitEvent());
+    while (!state.ownQueue.Empty() || !state.systemQueue.Empty()) HandleEvent(program, toolkit::WaitEvent());
   }
 
   // A path in the scratch area; `name` has "/" between folders, the path the

@@ -14,17 +14,9 @@ State& TheState() {
   return state;
 }
 
-bool SameEvent(const Event& a, const Event& b) {
-  return a.type == b.type && a.gadget == b.gadget && a.kind == b.kind && a.id == b.id && a.files == b.files;
-}
+void QueueOwn(const Event& event) { TheState().ownQueue.PostOwn(event); }
 
-void QueueOwn(const Event& event) {
-  auto& own = TheState().ownQueue;
-  if (!own.empty() && SameEvent(own.back(), event)) return;
-  own.push_back(event);
-}
-
-void QueueSystem(const Event& event) { TheState().systemQueue.push_back(event); }
+void QueueSystem(const Event& event) { TheState().systemQueue.Post(event); }
 
 Event GadgetEvent(int gadget, int kind) {
   Event event;
@@ -326,10 +318,9 @@ void SetClientHeight(int height) {
   scripted::Log("SetClientHeight " + std::to_string(height));
   window.clientHeight = height;
   // The window's own resize is reported like any other.
-  Event event;
-  event.type = EventType::kSized;
-  auto& own = Scripted().ownQueue;
-  if (own.empty() || own.back().type != EventType::kSized) own.push_back(event);
+  Event sized;
+  sized.type = EventType::kSized;
+  Scripted().ownQueue.PostOwn(sized);
 }
 
 void ShowMainWindow() {
@@ -524,16 +515,8 @@ Event WaitEvent() {
   auto& state = Scripted();
   scripted::Log("WaitEvent");
   for (;;) {
-    if (!state.ownQueue.empty()) {
-      Event event = state.ownQueue.front();
-      state.ownQueue.pop_front();
-      return event;
-    }
-    if (!state.systemQueue.empty()) {
-      Event event = state.systemQueue.front();
-      state.systemQueue.pop_front();
-      return event;
-    }
+    if (!state.ownQueue.Empty()) return state.ownQueue.Take();
+    if (!state.systemQueue.Empty()) return state.systemQueue.Take();
     if (state.script.empty()) {
       // Nothing left to play: end the run the way a user closing the window would.
       state.ranDry = true;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/event_queue.h"
 #include "platform/toolkit.h"
 
 namespace quillbox::scripted {
@@ -116,8 +117,8 @@ struct State {
   bool ranDry = false;  // a wait found nothing left to play and answered with a close request
 
   // Events waiting: the toolkit's own queue is served first.
-  std::deque<toolkit::Event> ownQueue;
-  std::deque<toolkit::Event> systemQueue;
+  toolkit::EventQueue ownQueue;
+  toolkit::EventQueue systemQueue;
   // Steps a test runs when the program waits and no event is left.
   std::deque<std::function<void()>> script;
   int nextMenu = 1;

@@ -1,5 +1,5 @@
 // What a gadget shows for the text the program gave it.
-#include "platform/gtk/gtk_state.h"
+#include "platform/gtk/state.h"
 
 namespace quillbox::gtk {
 

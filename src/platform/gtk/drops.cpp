@@ -1,5 +1,5 @@
 // Files dropped on the main window or any of its gadgets (XDND, text/uri-list).
-#include "platform/gtk/gtk_state.h"
+#include "platform/gtk/state.h"
 
 namespace quillbox::gtk {
 namespace {

@@ -2,14 +2,10 @@
 // itself reports (close, size, keys, the right button over a gadget).
 #include <gdk/gdkx.h>
 
-#include "platform/gtk/gtk_state.h"
+#include "platform/gtk/state.h"
 
 namespace quillbox::gtk {
 namespace {
-
-bool Equal(const toolkit::Event& a, const toolkit::Event& b) {
-  return a.type == b.type && a.gadget == b.gadget && a.kind == b.kind && a.id == b.id && a.files == b.files;
-}
 
 // The events that Windows passes through the toolkit's own queue.
 bool GoesThroughOwnQueue(const toolkit::Event& event) {
@@ -121,8 +117,11 @@ void OnAnyEvent(GdkEvent* event, gpointer) {
 
 void PostEvent(const toolkit::Event& event) {
   State& state = Toolkit();
-  if (GoesThroughOwnQueue(event) && !state.queue.empty() && Equal(state.queue.back(), event)) return;
-  state.queue.push_back(event);
+  if (GoesThroughOwnQueue(event)) {
+    state.queue.PostOwn(event);
+  } else {
+    state.queue.Post(event);
+  }
 }
 
 void PostGadgetEvent(int gadget, int kind) {
@@ -153,13 +152,11 @@ void AddShortcut(Key key, int id) {
 Event WaitEvent() {
   gtk::State& state = gtk::Toolkit();
   if (!state.initialised) return Event{};
-  while (state.queue.empty()) {
+  while (state.queue.Empty()) {
     if (state.window == nullptr) return Event{};
     gtk_main_iteration();
   }
-  Event event = state.queue.front();
-  state.queue.pop_front();
-  return event;
+  return state.queue.Take();
 }
 
 }  // namespace quillbox::toolkit

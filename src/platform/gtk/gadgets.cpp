@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/gtk/gtk_state.h"
+#include "platform/gtk/state.h"
 
 namespace quillbox::gtk {
 namespace {

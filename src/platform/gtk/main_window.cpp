@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/gtk/gtk_state.h"
+#include "platform/gtk/state.h"
 
 namespace quillbox::gtk {
 namespace {

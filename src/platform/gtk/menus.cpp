@@ -1,6 +1,6 @@
 // Popup menus on GTK: shown at a screen point; the chosen item comes back
 // as a menu event, so showing returns at once.
-#include "platform/gtk/gtk_state.h"
+#include "platform/gtk/state.h"
 
 namespace quillbox::gtk {
 namespace {

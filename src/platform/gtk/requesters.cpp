@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gtk/gtk_state.h"
+#include "platform/gtk/state.h"
 #include "text/file_names.h"
 
 namespace quillbox::gtk {

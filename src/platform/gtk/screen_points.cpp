@@ -1,5 +1,5 @@
 // Screen coordinates of the main window's gadgets and of the mouse cursor.
-#include "platform/gtk/gtk_state.h"
+#include "platform/gtk/state.h"
 
 namespace quillbox::gtk {
 namespace {

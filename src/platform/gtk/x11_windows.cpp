@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gtk/gtk_state.h"
+#include "platform/gtk/state.h"
 
 namespace quillbox::gtk {
 namespace {

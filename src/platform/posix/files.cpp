@@ -1,15 +1,78 @@
-// Creating, filling and measuring files.
+// Files on POSIX: reading one whole, replacing one atomically (the new
+// content is written beside the old file, flushed to disk and then renamed
+// over it, so that the file on disk is always the old content or the whole
+// new one), creating, filling and measuring files, attributes and listings
+// with a pattern.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
+#include "platform/posix/common.h"
 #include "platform/system.h"
+#include "text/wildcard.h"
 
 namespace quillbox::sys {
 namespace {
+
+using posix::WriteAll;
+
+WriteFaults gWriteFaults;
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { Close(); }
+  int get() const { return fd_; }
+  bool Close() {
+    if (fd_ < 0) return true;
+    const int result = close(fd_);
+    fd_ = -1;
+    return result == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// Creates every missing folder on the way to `folder`.
+bool MakeFolders(const std::string& folder) {
+  if (folder.empty()) return true;
+  struct stat info {};
+  if (stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+  const std::size_t slash = folder.find_last_of('/', folder.size() - 1);
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash))) return false;
+  return mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
+// Writes all of `bytes`, honouring the injected fault; false on any error.
+bool WriteAllOrFault(int fd, std::string_view bytes) {
+  const bool faulty = gWriteFaults.failAfterBytes >= 0 &&
+                      static_cast<std::uint64_t>(gWriteFaults.failAfterBytes) < bytes.size();
+  if (!faulty) return WriteAll(fd, bytes);
+  if (!WriteAll(fd, bytes.substr(0, static_cast<std::size_t>(gWriteFaults.failAfterBytes)))) return false;
+  errno = ENOSPC;
+  return false;
+}
+
+// The file a link at `path` leads to, so that replacing the settings keeps
+// the link; `path` itself when it is no link or leads nowhere.
+std::string ReplacedTarget(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string target(resolved);
+  std::free(resolved);
+  return target;
+}
+
 
 // Opening never blocks on a FIFO planted at the path, and only a regular file
 // is accepted.
@@ -26,29 +89,95 @@ int OpenRegularFile(const Text& path, int flags, mode_t mode) {
   return fd;
 }
 
-bool WriteAll(int fd, std::string_view bytes, off_t offset) {
-  while (!bytes.empty()) {
-    const ssize_t written = pwrite(fd, bytes.data(), bytes.size(), offset);
-    if (written < 0) {
+bool CloseChecked(int fd, bool ok) { return close(fd) == 0 && ok; }
+
+bool IsFolderAt(int folderFd, const dirent& entry) {
+  if (entry.d_type == DT_DIR) return true;
+  if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) return false;
+  // A link counts as what it points to; one that points nowhere is a file.
+  struct stat info {};
+  return fstatat(folderFd, entry.d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+FileRead ReadWholeFile(const Text& path) {
+  FileRead result;
+  const int fd = open(Utf8FromText(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    result.status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::kMissing : ReadStatus::kUnreadable;
+    return result;
+  }
+  Descriptor file(fd);
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    result.status = ReadStatus::kUnreadable;  // a folder, a device or a pipe holds no settings
+    return result;
+  }
+  result.bytes.reserve(static_cast<std::size_t>(info.st_size));
+  std::string buffer(65536, '\0');
+  for (;;) {
+    const ssize_t got = read(fd, buffer.data(), buffer.size());
+    if (got < 0) {
       if (errno == EINTR) continue;
-      return false;
+      result.bytes.clear();
+      result.status = ReadStatus::kUnreadable;
+      return result;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-    offset += written;
+    if (got == 0) break;
+    result.bytes.append(buffer.data(), static_cast<std::size_t>(got));
+  }
+  result.status = ReadStatus::kOk;
+  return result;
+}
+
+bool ReplaceFileAtomically(const Text& path, std::string_view bytes) {
+  const std::string target = ReplacedTarget(Utf8FromText(path));
+  const std::size_t slash = target.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
+  if (slash != std::string::npos && !MakeFolders(target.substr(0, slash))) return false;
+
+  std::string temporary = target + ".XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  Descriptor file(fd);
+
+  // The new file gets the old one's permissions; a new file those of any file
+  // the user creates.
+  struct stat old {};
+  mode_t mode = 0;
+  if (stat(target.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+
+  const bool written = fchmod(fd, mode) == 0 && WriteAllOrFault(fd, bytes) && fsync(fd) == 0 && file.Close();
+  if (!written || gWriteFaults.failRename || rename(temporary.c_str(), target.c_str()) != 0) {
+    file.Close();
+    unlink(temporary.c_str());
+    return false;
+  }
+  // Make the rename itself last across a crash; its failure loses nothing.
+  const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd >= 0) {
+    fsync(folderFd);
+    close(folderFd);
   }
   return true;
 }
 
-bool CloseChecked(int fd, bool ok) { return close(fd) == 0 && ok; }
+void SetWriteFaults(const WriteFaults& faults) { gWriteFaults = faults; }
 
-}  // namespace
 
 // O_NOFOLLOW: a link planted at the path makes this fail rather than write
 // through it to another file.
 bool WriteNewFile(const Text& path, std::string_view bytes) {
   const int fd = OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
-  return CloseChecked(fd, WriteAll(fd, bytes, 0));
+  return CloseChecked(fd, WriteAll(fd, bytes));
 }
 
 bool FillFileIfEmpty(const Text& path, std::string_view bytes) {
@@ -56,7 +185,7 @@ bool FillFileIfEmpty(const Text& path, std::string_view bytes) {
   if (fd < 0) return false;
   struct stat info {};
   bool ok = fstat(fd, &info) == 0;
-  if (ok && info.st_size == 0) ok = WriteAll(fd, bytes, 0);
+  if (ok && info.st_size == 0) ok = WriteAll(fd, bytes);
   return CloseChecked(fd, ok);
 }
 
@@ -66,6 +195,34 @@ std::int64_t FileSize(const Text& path) {
   if (stat(Utf8FromText(path).c_str(), &info) != 0) return -1;
   if (S_ISDIR(info.st_mode)) return -2;
   return static_cast<std::int64_t>(info.st_size);
+}
+
+
+FileAttributes GetFileAttributes(const Text& path) {
+  FileAttributes attributes;
+  const std::string name = Utf8FromText(path);
+  struct stat info {};
+  if (name.empty() || stat(name.c_str(), &info) != 0) return attributes;
+  attributes.readable = true;
+  attributes.folder = S_ISDIR(info.st_mode);
+  return attributes;
+}
+
+std::vector<FolderEntry> ListFolder(const Text& folder, const Text& pattern) {
+  std::vector<FolderEntry> entries;
+  std::string path = Utf8FromText(folder);
+  if (path.empty() || path.back() != '/') path += '/';
+  DIR* listing = opendir(path.c_str());
+  if (listing == nullptr) return entries;
+  // File names on this system tell case apart; the picker's rule does not.
+  const Text lowerPattern = LowerCase(pattern);
+  while (const dirent* entry = readdir(listing)) {
+    Text name = TextFromUtf8(entry->d_name);
+    if (!MatchesWildcard(lowerPattern, LowerCase(name))) continue;
+    entries.push_back(FolderEntry{std::move(name), IsFolderAt(dirfd(listing), *entry)});
+  }
+  closedir(listing);
+  return entries;
 }
 
 }  // namespace quillbox::sys

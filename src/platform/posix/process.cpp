@@ -1,5 +1,7 @@
 // The running process: its executable, its current directory, where its
-// settings live, and the lock that lets only one start run.
+// settings live, the private per-user folder that stands for %temp% (the
+// packing list and the single-instance lock live there, out of reach of other
+// users), and the lock that lets only one start run.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,10 +15,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/posix/common.h"
 #include "platform/system.h"
 
 namespace quillbox::sys {
 namespace {
+
+using posix::ConfigFolder;
+using posix::EnvironmentValue;
 
 std::string NativePath(const Text& path) { return Utf8FromText(path); }
 
@@ -25,23 +31,26 @@ bool IsFileThere(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-std::string EnvironmentValue(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::string() : std::string(value);
+// A folder that only this user can reach: owned by us, a real folder (not a
+// link), and closed to group and others.
+bool IsPrivateFolder(const std::string& folder) {
+  struct stat info {};
+  if (lstat(folder.c_str(), &info) != 0) return false;
+  return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
 }
 
-// $XDG_CONFIG_HOME, or ~/.config when it is unset or not absolute; empty when
-// there is no home either.
-std::string ConfigFolder() {
-  std::string folder = EnvironmentValue("XDG_CONFIG_HOME");
-  if (folder.empty() || folder.front() != '/') {
-    std::string home = EnvironmentValue("HOME");
-    while (home.size() > 1 && home.back() == '/') home.pop_back();
-    if (home.empty()) return std::string();
-    folder = home + "/.config";
+std::string FindPrivateFolder() {
+  std::string runtime = EnvironmentValue("XDG_RUNTIME_DIR");
+  if (!runtime.empty() && runtime.front() == '/') {
+    while (runtime.size() > 1 && runtime.back() == '/') runtime.pop_back();
+    if (IsPrivateFolder(runtime)) return runtime;
   }
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder;
+  std::string base = EnvironmentValue("TMPDIR");
+  if (base.empty() || base.front() != '/') base = "/tmp";
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  const std::string folder = base + "/quillbox-" + std::to_string(geteuid());
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
+  return IsPrivateFolder(folder) ? folder : std::string();
 }
 
 // Locks this process holds, by lock file; kept open until the process ends.
@@ -83,6 +92,11 @@ Text CurrentDirectory() {
 bool SetCurrentDirectory(const Text& folder) {
   if (folder.empty()) return false;
   return chdir(NativePath(folder).c_str()) == 0;
+}
+
+Text PrivateFolder() {
+  const std::string folder = FindPrivateFolder();
+  return folder.empty() ? Text() : TextFromUtf8(folder + "/");
 }
 
 // Beside the program when a settings file is there (a portable installation);

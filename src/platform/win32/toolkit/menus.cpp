@@ -1,5 +1,5 @@
 // Popup menus shown at a screen point, and the window's keyboard shortcuts.
-#include "platform/win32/toolkit_state.h"
+#include "platform/win32/toolkit/state.h"
 
 namespace quillbox::toolkit {
 

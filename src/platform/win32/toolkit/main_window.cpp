@@ -1,5 +1,5 @@
-// The main window, the panel class, and the toolkit's start and end.
-#include "platform/win32/toolkit_state.h"
+// The main window and the panel class.
+#include "platform/win32/toolkit/state.h"
 
 #include <commctrl.h>
 #include <objbase.h>
@@ -220,29 +220,6 @@ int AtCurrentDpi(int pixels) { return MulDiv(pixels, static_cast<int>(State().dp
 
 using win32::State;
 
-bool InitialiseToolkit() {
-  win32::ToolkitState& state = State();
-  state.instance = GetModuleHandleW(nullptr);
-  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&controls);
-  // The folder requester and the shell need a single-threaded apartment on this thread.
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  state.comInitialised = SUCCEEDED(com);
-  state.dpi = win32::SystemDpi();
-  return win32::RegisterWindowClasses();
-}
-
-WindowHandle FindTopLevelWindow(const Text& title) {
-  return reinterpret_cast<WindowHandle>(FindWindowW(nullptr, win32::Wide(title)));
-}
-
-void RestoreAndRaise(WindowHandle window) {
-  const HWND handle = reinterpret_cast<HWND>(window);
-  if (handle == nullptr) return;
-  ShowWindow(handle, SW_RESTORE);
-  SetForegroundWindow(handle);
-}
-
 Size OuterSizeForClient(int clientWidth, int clientHeight) {
   const RECT rect = win32::OuterRectForClient(clientWidth, clientHeight);
   return Size{rect.right - rect.left, rect.bottom - rect.top};
@@ -256,9 +233,11 @@ bool OpenMainWindow(const WindowSpec& def) {
   win32::ToolkitState& state = State();
   if (state.window != nullptr) return false;
   const Size outer = OuterSizeForClient(def.clientWidth, def.clientHeight);
-  state.window = CreateWindowExW(win32::kMainExStyle, win32::kWindowClass, win32::Wide(def.title), win32::kMainStyle,
-                                 def.outerPosition.x, def.outerPosition.y, outer.width, outer.height, nullptr,
-                                 nullptr, state.instance, nullptr);
+  // Topmost from its creation: once it owns its tooltips (a topmost popup),
+  // a later SetWindowPos(HWND_TOPMOST) does not always hold (under Wine it never does).
+  state.window = CreateWindowExW(win32::kMainExStyle | WS_EX_TOPMOST, win32::kWindowClass, win32::Wide(def.title),
+                                 win32::kMainStyle, def.outerPosition.x, def.outerPosition.y, outer.width,
+                                 outer.height, nullptr, nullptr, state.instance, nullptr);
   if (state.window == nullptr) return false;
   // A window opened on a screen of another DPI than the one it was sized for
   // is scaled as a move there would scale it.
@@ -331,24 +310,6 @@ void MakeTopmost() {
   if (State().window != nullptr) {
     SetWindowPos(State().window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
-}
-
-void ReleaseToolkit() {
-  win32::ToolkitState& state = State();
-  if (state.window != nullptr) DestroyWindow(state.window);  // its controls and the tooltips go with it
-  if (state.accelerators != nullptr) DestroyAcceleratorTable(state.accelerators);
-  for (HMENU menu : state.menus) {
-    if (menu != nullptr) DestroyMenu(menu);
-  }
-  for (HFONT& font : state.fonts) {
-    if (font != nullptr) DeleteObject(font);
-    font = nullptr;
-  }
-  const bool com = state.comInitialised;
-  const HINSTANCE instance = state.instance;
-  state = win32::ToolkitState();
-  state.instance = instance;
-  if (com) CoUninitialize();
 }
 
 }  // namespace quillbox::toolkit

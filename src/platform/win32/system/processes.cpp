@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/system.h"
-#include "platform/win32/registry.h"
+#include "platform/win32/system/registry.h"
 #include "platform/win32/wide_text.h"
 #include "text/file_names.h"
 
@@ -172,11 +172,42 @@ RunResult RunProgram(const RunRequest& request) {
   return OpenWithShell(request, parameters);
 }
 
-Text InstalledPackerPath() {
-  Text folder = win32::ReadRegistryString(HKEY_CURRENT_USER, u"Software\\7-ZIP", u"path");
-  if (folder.empty()) return Text();
+namespace {
+
+Text SevenZipIn(Text folder) {
   if (folder.back() != u'\\') folder += u'\\';
   return folder + u"7z.exe";
+}
+
+// 7-Zip's installer records its folder under HKCU for the user who ran it, and
+// under HKLM for everyone when an administrator ran it: there as Path (and
+// Path64 or Path32, after its own bitness), in the registry view of its bitness.
+Text RegisteredSevenZipFolder() {
+  const Text own = win32::ReadRegistryString(HKEY_CURRENT_USER, u"Software\\7-ZIP", u"path");
+  if (!own.empty()) return own;
+  for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+    for (const char16_t* value : {u"Path", u"Path64", u"Path32"}) {
+      const Text everyones = win32::ReadRegistryString(HKEY_LOCAL_MACHINE, u"Software\\7-Zip", value, view);
+      if (!everyones.empty()) return everyones;
+    }
+  }
+  return Text();
+}
+
+}  // namespace
+
+Text InstalledPackerPath() {
+  const Text registered = RegisteredSevenZipFolder();
+  if (!registered.empty()) return SevenZipIn(registered);
+  // Unregistered (a copied or a damaged installation): where 7-Zip's
+  // installers put it, the 64-bit Program Files folder first.
+  for (const char16_t* variable : {u"ProgramW6432", u"ProgramFiles", u"ProgramFiles(x86)"}) {
+    const Text programFiles = GetEnvironment(variable);
+    if (programFiles.empty()) continue;
+    const Text candidate = SevenZipIn(programFiles + u"\\7-Zip");
+    if (FileSize(candidate) > 0) return candidate;
+  }
+  return Text();
 }
 
 }  // namespace quillbox::sys

@@ -1,4 +1,4 @@
-#include "platform/win32/registry.h"
+#include "platform/win32/system/registry.h"
 
 #include <string>
 
@@ -6,9 +6,9 @@
 
 namespace quillbox::win32 {
 
-Text ReadRegistryString(HKEY root, const Text& key, const Text& value) {
+Text ReadRegistryString(HKEY root, const Text& key, const Text& value, REGSAM view) {
   HKEY opened = nullptr;
-  if (RegOpenKeyExW(root, WideFromText(key).c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return Text();
+  if (RegOpenKeyExW(root, WideFromText(key).c_str(), 0, KEY_READ | view, &opened) != ERROR_SUCCESS) return Text();
   const std::wstring name = WideFromText(value);
   std::wstring buffer(256, L'\0');
   Text result;

@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/event_queue.h"
 #include "platform/toolkit.h"
 
 namespace quillbox::toolkit::win32 {
@@ -54,7 +55,7 @@ struct ToolkitState {
   int maxClientHeight = 0;
 
   // Events.
-  std::deque<Event> ownQueue;
+  EventQueue ownQueue;
   std::optional<Event> direct;  // the last notification of the system message being dispatched
   bool dispatching = false;     // inside WaitEvent's dispatch of one system message
   int programChanging = 0;      // >0 while the program itself changes a control
@@ -85,6 +86,8 @@ UINT SystemDpi();
 UINT WindowDpi(HWND window);
 // A length of 96-dpi pixels at the toolkit's current DPI.
 int AtCurrentDpi(int pixels);
+// Gives the gadget the font of its role as it is now.
+void ApplyFont(const GadgetInfo& info);
 
 bool RegisterWindowClasses();
 const wchar_t* PanelClassName();

@@ -1,18 +1,19 @@
 // The open-file and folder requesters, the warning message and the beep.
-#include "platform/win32/toolkit_state.h"
+#include "platform/win32/toolkit/state.h"
 
 #include <commdlg.h>
 #include <objbase.h>
 #include <shlobj.h>
 
+#include "platform/win32/system/common.h"
+
 namespace quillbox::toolkit {
 
+using quillbox::win32::IsSeparator;
 using win32::State;
 using win32::Wide;
 
 namespace {
-
-bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
 // The room GetOpenFileNameW gets for the chosen name: the longest path Windows knows.
 constexpr std::size_t kLongestPath = 32768;

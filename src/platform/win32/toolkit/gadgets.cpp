@@ -1,5 +1,5 @@
-// Fonts and the controls of the main window, addressed by their numbers.
-#include "platform/win32/toolkit_state.h"
+// The controls of the main window, addressed by their numbers.
+#include "platform/win32/toolkit/state.h"
 
 #include <commctrl.h>
 
@@ -111,40 +111,18 @@ HWND PreviousSibling(int parent) {
   return last;
 }
 
+}  // namespace
+
 // The drop-down list's closed height follows its font, so it is set again.
-void ApplyFont(const win32::GadgetInfo& info) {
+void win32::ApplyFont(const GadgetInfo& info) {
   HFONT font = State().fonts[FontIndex(info.font)];
   if (font == nullptr) return;
-  win32::ProgramChange change;
+  ProgramChange change;
   RECT rect = {};
   GetWindowRect(info.handle, &rect);
   SendMessageW(info.handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   if (info.kind == GadgetKind::kDropDownList) SetClosedHeight(info.handle, rect.bottom - rect.top);
 }
-
-}  // namespace
-
-// Gadgets of the role take a font made again (for another DPI) at once, and
-// the old one is freed only once none of them uses it.
-void CreateFont(FontRole role, const Text& face, int points, bool bold) {
-  win32::ToolkitState& state = State();
-  LOGFONTW font = {};
-  font.lfHeight = -MulDiv(points, static_cast<int>(state.dpi), 72);
-  font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-  font.lfCharSet = DEFAULT_CHARSET;
-  font.lfQuality = DEFAULT_QUALITY;
-  const std::size_t length = face.size() < LF_FACESIZE - 1 ? face.size() : LF_FACESIZE - 1;
-  face.copy(reinterpret_cast<char16_t*>(font.lfFaceName), length);
-  HFONT& slot = state.fonts[FontIndex(role)];
-  const HFONT old = slot;
-  slot = CreateFontIndirectW(&font);
-  for (const auto& entry : state.gadgets) {
-    if (entry.second.font == role) ApplyFont(entry.second);
-  }
-  if (old != nullptr) DeleteObject(old);
-}
-
-void SetDefaultFont(FontRole role) { State().defaultFont = role; }
 
 void CreateGadget(const GadgetSpec& def) {
   win32::ToolkitState& state = State();
@@ -177,7 +155,7 @@ void SetGadgetFont(int gadget, FontRole role) {
   const auto found = State().gadgets.find(gadget);
   if (found == State().gadgets.end() || State().fonts[FontIndex(role)] == nullptr) return;
   found->second.font = role;
-  ApplyFont(found->second);
+  win32::ApplyFont(found->second);
 }
 
 void SetTooltip(int gadget, const Text& tip) {

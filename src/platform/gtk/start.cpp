@@ -2,7 +2,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/gtk/gtk_state.h"
+#include "platform/gtk/state.h"
 
 namespace quillbox::gtk {
 
@@ -126,7 +126,7 @@ void ReleaseToolkit() {
   if (state.window != nullptr) gtk_widget_destroy(state.window);
   state.window = nullptr;
   state.layout = nullptr;
-  state.queue.clear();
+  state.queue.Clear();
   if (state.style != nullptr) {
     gtk_style_context_remove_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(state.style));
     g_object_unref(state.style);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/event_queue.h"
 #include "platform/toolkit.h"
 
 namespace quillbox::gtk {
@@ -52,7 +53,7 @@ struct State {
   std::map<int, Menu> menus;
   int nextMenu = 1;
   std::map<guint, int> shortcuts;  // key value -> command id
-  std::deque<toolkit::Event> queue;
+  toolkit::EventQueue queue;
   int configuredWidth = 0;   // the client size of the last configure
   int configuredHeight = 0;
   int minHeight = 0;         // the client-size bounds

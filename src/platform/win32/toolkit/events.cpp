@@ -7,7 +7,7 @@
 // string field's own focus kinds), which a wait serves first. Of the
 // notifications of one dispatched message only the last becomes the event, and
 // notifications sent while the program itself changes a control are dropped.
-#include "platform/win32/toolkit_state.h"
+#include "platform/win32/toolkit/state.h"
 
 #include <shellapi.h>
 
@@ -18,10 +18,6 @@ using win32::State;
 namespace win32 {
 
 namespace {
-
-bool SameEvent(const Event& a, const Event& b) {
-  return a.type == b.type && a.gadget == b.gadget && a.kind == b.kind && a.id == b.id && a.files == b.files;
-}
 
 // A notification straight from a message: while WaitEvent dispatches one, the
 // last of its notifications wins; a notification outside a dispatch (a message
@@ -40,9 +36,7 @@ Event GadgetEvent(int gadget, int kind) { return Event{.type = EventType::kGadge
 }  // namespace
 
 void QueueOwnEvent(const Event& event) {
-  ToolkitState& state = State();
-  if (!state.ownQueue.empty() && SameEvent(state.ownQueue.back(), event)) return;
-  state.ownQueue.push_back(event);
+  State().ownQueue.PostOwn(event);
 }
 
 void OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -147,18 +141,12 @@ std::optional<Event> DispatchOne(MSG& message) {
   return direct;
 }
 
-Event TakeOwn() {
-  Event event = State().ownQueue.front();
-  State().ownQueue.pop_front();
-  return event;
-}
-
 }  // namespace
 
 Event WaitEvent() {
   win32::ToolkitState& state = State();
   for (;;) {
-    if (!state.ownQueue.empty()) return TakeOwn();
+    if (!state.ownQueue.Empty()) return state.ownQueue.Take();
     MSG message;
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got == 0 || got == -1) {

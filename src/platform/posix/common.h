@@ -1,0 +1,25 @@
+// Helpers that several POSIX system services share.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillbox::sys::posix {
+
+// The variable's value; empty when it is unset.
+std::string EnvironmentValue(const char* name);
+
+// Writes all of `bytes` at the descriptor's position, retrying after
+// interruptions; false on any error.
+bool WriteAll(int fd, std::string_view bytes);
+
+// The home folder without trailing slashes ($HOME, else the user's entry in
+// the password database), so that "/.config" can follow it: the root folder
+// becomes the empty text. False when there is none.
+bool HomeFolder(std::string& home);
+
+// $XDG_CONFIG_HOME, or the home folder's .config when it is unset or not
+// absolute, without trailing slashes; empty when there is no home either.
+std::string ConfigFolder();
+
+}  // namespace quillbox::sys::posix

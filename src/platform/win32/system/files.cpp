@@ -1,0 +1,210 @@
+// Files on Windows: reading one whole, replacing one atomically (written
+// beside, then moved over it), creating, filling and measuring files,
+// attributes and listings with a pattern.
+#include <windows.h>
+
+// The boundary's operation shares its name with the Win32 macro.
+#undef GetFileAttributes
+
+#include <cwchar>
+#include <string>
+
+#include "platform/system.h"
+#include "platform/win32/system/common.h"
+#include "platform/win32/wide_text.h"
+
+namespace quillbox::sys {
+namespace {
+
+using win32::EndsWithSeparator;
+using win32::IsSeparator;
+using win32::TextFromWide;
+using win32::WidePath;
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD chunk = bytes.size() > 0x40000000u ? 0x40000000u : static_cast<DWORD>(bytes.size());
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+bool CloseChecked(HANDLE file, bool ok) { return CloseHandle(file) != FALSE && ok; }
+
+WriteFaults g_faults;
+
+class FileHandle {
+ public:
+  explicit FileHandle(HANDLE handle) : handle_(handle) {}
+  ~FileHandle() { Close(); }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE Get() const { return handle_; }
+  bool Close() {
+    if (!IsOpen()) return true;
+    const bool closed = CloseHandle(handle_) != 0;
+    handle_ = INVALID_HANDLE_VALUE;
+    return closed;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+bool IsFolder(const Text& path) {
+  const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Creates every missing folder above `path`.
+bool CreateParentFolders(const Text& path) {
+  std::size_t end = path.size();
+  while (end > 0 && !IsSeparator(path[end - 1])) --end;
+  while (end > 0 && IsSeparator(path[end - 1])) --end;
+  if (end == 0) return true;
+  const Text parent = path.substr(0, end);
+  if (parent.back() == u':' || IsFolder(parent)) return true;
+  if (!CreateParentFolders(parent)) return false;
+  return CreateDirectoryW(WidePath(parent).c_str(), nullptr) != 0 || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+// Writes all bytes, honouring the injected write fault.
+bool WriteAllOrFault(HANDLE file, std::string_view bytes) {
+  if (g_faults.failAfterBytes < 0 || static_cast<std::uint64_t>(g_faults.failAfterBytes) >= bytes.size()) {
+    return WriteAll(file, bytes);
+  }
+  WriteAll(file, bytes.substr(0, static_cast<std::size_t>(g_faults.failAfterBytes)));
+  return false;
+}
+
+bool IsLink(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  return !GetFileInformationByHandle(file, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+}  // namespace
+
+FileRead ReadWholeFile(const Text& path) {
+  FileRead result;
+  if (path.empty()) return result;
+  FileHandle file(CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.IsOpen()) {
+    const DWORD error = GetLastError();
+    result.status = (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) ? ReadStatus::kMissing
+                                                                                      : ReadStatus::kUnreadable;
+    return result;
+  }
+  char buffer[65536];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr)) {
+      result.bytes.clear();
+      result.status = ReadStatus::kUnreadable;
+      return result;
+    }
+    if (got == 0) break;
+    result.bytes.append(buffer, got);
+  }
+  result.status = ReadStatus::kOk;
+  return result;
+}
+
+bool ReplaceFileAtomically(const Text& path, std::string_view bytes) {
+  if (path.empty() || !CreateParentFolders(path)) return false;
+  const Text beside = path + u".new";
+  {
+    FileHandle file(CreateFileW(WidePath(beside).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsOpen()) return false;
+    const bool written = WriteAllOrFault(file.Get(), bytes) && FlushFileBuffers(file.Get()) != 0;
+    if (!file.Close() || !written) {
+      DeleteFileW(WidePath(beside).c_str());
+      return false;
+    }
+  }
+  bool replaced = false;
+  if (!g_faults.failRename) {
+    const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      // ReplaceFileW gives the new file the old one's attributes; Wine's does
+      // not, so they are set again (a no-op on Windows).
+      replaced = ReplaceFileW(WidePath(path).c_str(), WidePath(beside).c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
+      if (replaced) SetFileAttributesW(WidePath(path).c_str(), attributes);
+    } else {
+      replaced = MoveFileExW(WidePath(beside).c_str(), WidePath(path).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    }
+  }
+  if (!replaced) DeleteFileW(WidePath(beside).c_str());
+  return replaced;
+}
+
+void SetWriteFaults(const WriteFaults& faults) { g_faults = faults; }
+
+
+// The link itself is opened, never what it points to, and then refused.
+bool WriteNewFile(const Text& path, std::string_view bytes) {
+  if (path.empty()) return false;
+  const std::wstring wide = WidePath(path);
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    file = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    if (IsLink(file) || !SetEndOfFile(file)) return CloseChecked(file, false);
+  }
+  if (IsLink(file)) return CloseChecked(file, false);
+  return CloseChecked(file, WriteAll(file, bytes));
+}
+
+bool FillFileIfEmpty(const Text& path, std::string_view bytes) {
+  if (path.empty()) return false;
+  HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  bool ok = GetFileSizeEx(file, &size) != FALSE;
+  if (ok && size.QuadPart == 0) ok = WriteAll(file, bytes);
+  return CloseChecked(file, ok);
+}
+
+std::int64_t FileSize(const Text& path) {
+  if (path.empty()) return -1;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data)) return -1;
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -2;
+  return (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+
+FileAttributes GetFileAttributes(const Text& path) {
+  FileAttributes attributes;
+  if (path.empty()) return attributes;
+  const DWORD found = ::GetFileAttributesW(WidePath(path).c_str());
+  if (found == INVALID_FILE_ATTRIBUTES) return attributes;
+  attributes.readable = true;
+  attributes.folder = (found & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return attributes;
+}
+
+std::vector<FolderEntry> ListFolder(const Text& folder, const Text& pattern) {
+  std::vector<FolderEntry> entries;
+  Text query = folder;
+  if (!EndsWithSeparator(query)) query += u'\\';
+  query += pattern;
+  // The system matches the pattern by its own file-name rules, without regard to case.
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(WidePath(query).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return entries;
+  do {
+    entries.push_back(FolderEntry{TextFromWide(found.cFileName, std::wcslen(found.cFileName)),
+                                  (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return entries;
+}
+
+}  // namespace quillbox::sys

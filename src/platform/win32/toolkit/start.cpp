@@ -1,0 +1,75 @@
+// The toolkit's start and end, the search for another instance's window, and
+// the fonts.
+#include "platform/win32/toolkit/state.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+namespace quillbox::toolkit {
+
+using win32::State;
+
+bool InitialiseToolkit() {
+  win32::ToolkitState& state = State();
+  state.instance = GetModuleHandleW(nullptr);
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  // The folder requester and the shell need a single-threaded apartment on this thread.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  state.comInitialised = SUCCEEDED(com);
+  state.dpi = win32::SystemDpi();
+  return win32::RegisterWindowClasses();
+}
+
+WindowHandle FindTopLevelWindow(const Text& title) {
+  return reinterpret_cast<WindowHandle>(FindWindowW(nullptr, win32::Wide(title)));
+}
+
+void RestoreAndRaise(WindowHandle window) {
+  const HWND handle = reinterpret_cast<HWND>(window);
+  if (handle == nullptr) return;
+  ShowWindow(handle, SW_RESTORE);
+  SetForegroundWindow(handle);
+}
+
+// Gadgets of the role take a font made again (for another DPI) at once, and
+// the old one is freed only once none of them uses it.
+void CreateFont(FontRole role, const Text& face, int points, bool bold) {
+  win32::ToolkitState& state = State();
+  LOGFONTW font = {};
+  font.lfHeight = -MulDiv(points, static_cast<int>(state.dpi), 72);
+  font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+  font.lfCharSet = DEFAULT_CHARSET;
+  font.lfQuality = DEFAULT_QUALITY;
+  const std::size_t length = face.size() < LF_FACESIZE - 1 ? face.size() : LF_FACESIZE - 1;
+  face.copy(reinterpret_cast<char16_t*>(font.lfFaceName), length);
+  HFONT& slot = state.fonts[static_cast<int>(role)];
+  const HFONT old = slot;
+  slot = CreateFontIndirectW(&font);
+  for (const auto& entry : state.gadgets) {
+    if (entry.second.font == role) win32::ApplyFont(entry.second);
+  }
+  if (old != nullptr) DeleteObject(old);
+}
+
+void SetDefaultFont(FontRole role) { State().defaultFont = role; }
+
+void ReleaseToolkit() {
+  win32::ToolkitState& state = State();
+  if (state.window != nullptr) DestroyWindow(state.window);  // its controls and the tooltips go with it
+  if (state.accelerators != nullptr) DestroyAcceleratorTable(state.accelerators);
+  for (HMENU menu : state.menus) {
+    if (menu != nullptr) DestroyMenu(menu);
+  }
+  for (HFONT& font : state.fonts) {
+    if (font != nullptr) DeleteObject(font);
+    font = nullptr;
+  }
+  const bool com = state.comInitialised;
+  const HINSTANCE instance = state.instance;
+  state = win32::ToolkitState();
+  state.instance = instance;
+  if (com) CoUninitialize();
+}
+
+}  // namespace quillbox::toolkit
