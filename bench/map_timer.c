@@ -1,9 +1,12 @@
-/* Times a program's start-up to its first mapped top-level window, and reads
-   its peak memory then. Each start is a fresh process; it is ended once
-   measured.
-     map_timer RUNS SETTLE_MS -- PROGRAM ARGS...
-   Prints one line per start: "<milliseconds> <peak resident KiB>", or
-   "failed" when no window appeared within 10 seconds. */
+/* Times programs' start-up to their first mapped top-level window, and reads
+   each one's peak memory a while after. Each start is a fresh process; it is
+   ended once measured.
+     map_timer ROUNDS SETTLE_MS -- PROGRAM ARGS... [-- PROGRAM ARGS...]...
+   Every round starts each program once, so that all of them meet the
+   machine in the same state; the order turns by one each round, so that no
+   program always goes first. One line per round, for each program in the
+   order given: "<milliseconds> <peak resident KiB>", or "nan nan" when no
+   window appeared within 10 seconds. */
 #define _POSIX_C_SOURCE 200809L
 #include <X11/Xlib.h>
 #include <signal.h>
@@ -53,13 +56,51 @@ static int wait_for_map(Display *x, double deadline) {
   }
 }
 
+static void pause_ms(int ms) {
+  struct timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
+  nanosleep(&pause, NULL);
+}
+
+struct result {
+  double ms;
+  long kib;
+};
+
+static struct result measure(Display *x, char **command, int settle) {
+  struct result result = {-1, -1};
+  XSync(x, True);
+  double start = now_ms();
+  pid_t pid = fork();
+  if (pid == 0) {
+    execvp(command[0], command);
+    _exit(127);
+  }
+  if (wait_for_map(x, start + 10000)) {
+    result.ms = now_ms() - start;
+    pause_ms(settle);
+    result.kib = peak_kib(pid);
+  }
+  kill(pid, SIGTERM);
+  waitpid(pid, NULL, 0);
+  pause_ms(150);
+  return result;
+}
+
 int main(int argc, char **argv) {
   if (argc < 5 || strcmp(argv[3], "--") != 0) {
-    fprintf(stderr, "usage: map_timer RUNS SETTLE_MS -- PROGRAM ARGS...\n");
+    fprintf(stderr, "usage: map_timer ROUNDS SETTLE_MS -- PROGRAM ARGS... [-- PROGRAM ARGS...]...\n");
     return 2;
   }
-  int runs = atoi(argv[1]);
+  int rounds = atoi(argv[1]);
   int settle = atoi(argv[2]);
+  /* Each "--" ends the command before it, so argv holds every command in place. */
+  char **commands[16];
+  int count = 0;
+  for (int i = 3; i < argc; ++i) {
+    if (strcmp(argv[i], "--") != 0) continue;
+    argv[i] = NULL;
+    if (i + 1 < argc && count < 16) commands[count++] = argv + i + 1;
+  }
   Display *x = XOpenDisplay(NULL);
   if (x == NULL) {
     fprintf(stderr, "map_timer: no display\n");
@@ -67,28 +108,21 @@ int main(int argc, char **argv) {
   }
   XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
   XSync(x, True);
-  for (int run = 0; run < runs; ++run) {
-    XSync(x, True);
-    double start = now_ms();
-    pid_t pid = fork();
-    if (pid == 0) {
-      execvp(argv[4], argv + 4);
-      _exit(127);
+  struct result results[16];
+  for (int round = 0; round < rounds; ++round) {
+    for (int k = 0; k < count; ++k) {
+      int which = (round + k) % count;
+      results[which] = measure(x, commands[which], settle);
     }
-    int mapped = wait_for_map(x, start + 10000);
-    double took = now_ms() - start;
-    if (mapped) {
-      struct timespec pause = {settle / 1000, (settle % 1000) * 1000000L};
-      nanosleep(&pause, NULL);
-      printf("%.1f %ld\n", took, peak_kib(pid));
-    } else {
-      printf("failed\n");
+    for (int k = 0; k < count; ++k) {
+      if (results[k].ms < 0) {
+        printf("%snan nan", k ? " " : "");
+      } else {
+        printf("%s%.1f %ld", k ? " " : "", results[k].ms, results[k].kib);
+      }
     }
+    printf("\n");
     fflush(stdout);
-    kill(pid, SIGTERM);
-    waitpid(pid, NULL, 0);
-    struct timespec gap = {0, 150 * 1000000L};
-    nanosleep(&gap, NULL);
   }
   XCloseDisplay(x);
   return 0;

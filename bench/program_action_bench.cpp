@@ -1,7 +1,7 @@
 // The whole action for 10,000 small files against bare 7-Zip on the same
-// list, in one run: start-up's packing list, the packer run with its output
-// captured, the archive made sure of and handed to a viewer. Prints both
-// medians and their ratio.
+// list, in pairs of rounds: start-up's packing list, the packer run with its
+// output captured, the archive made sure of and handed to a viewer. Prints
+// both medians and the median of the rounds' ratios.
 //
 // Usage: program_action_bench [files] [rounds]   (needs 7zz on PATH)
 #include <fcntl.h>
@@ -9,8 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +20,7 @@
 #include "archive/packer_run.h"
 #include "archive/packing_list.h"
 #include "frame/program.h"
+#include "paired.h"
 #include "platform/system.h"
 #include "platform/toolkit.h"
 
@@ -31,15 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace quillbox;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 // Bare 7-Zip: the same list, its output thrown away, nothing around it.
 bool BarePack(const std::string& packer, const fs::path& archive, const fs::path& list) {
   posix_spawn_file_actions_t actions;
@@ -142,21 +132,20 @@ int main(int argc, char** argv) {
   std::ofstream(bareList, std::ios::binary) << list;
 
   CreateGadgets();
-  std::vector<double> bare, ours;
-  for (int round = 0; round < rounds; ++round) {
-    const std::string n = std::to_string(round);
-    Clock::time_point start = Clock::now();
-    if (!BarePack(packer, root / "out" / ("bare-" + n + ".zip"), bareList)) {
-      std::fprintf(stderr, "bare 7-Zip failed\n");
-      return 1;
-    }
-    bare.push_back(Seconds(start));
-    start = Clock::now();
-    if (!QuillboxPack(arguments, TextFromUtf8(packer), root / "out", "ours-" + n + ".zip")) return 1;
-    ours.push_back(Seconds(start));
-  }
-  const double bareMedian = Median(bare), oursMedian = Median(ours);
-  std::printf("files %d, rounds %d\nbare 7zz a: %.3f s\nquillbox action: %.3f s\nratio: %.3f\n", files, rounds,
-              bareMedian, oursMedian, oursMedian / bareMedian);
+  bench::Pairs pairs;
+  const bool done = bench::RunPairs(
+      rounds,
+      [&](int round) {
+        return QuillboxPack(arguments, TextFromUtf8(packer), root / "out", "ours-" + std::to_string(round) + ".zip");
+      },
+      [&](int round) {
+        const bool packed = BarePack(packer, root / "out" / ("bare-" + std::to_string(round) + ".zip"), bareList);
+        if (!packed) std::fprintf(stderr, "bare 7-Zip failed\n");
+        return packed;
+      },
+      pairs);
+  if (!done) return 1;
+  std::printf("The action on %d files against bare 7zz a:\n", files);
+  bench::PrintPairs("quillbox action", "bare 7zz a", pairs, "");
   return 0;
 }

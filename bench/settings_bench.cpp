@@ -1,4 +1,4 @@
-// Settings load and save against SimpleIni, in one run.
+// Settings load and save against SimpleIni, in pairs of rounds.
 //
 // Both load the same generated file of 10,000 lines holding 1,000 places,
 // rewrite the places section the way the program does at exit (remove the
@@ -13,7 +13,6 @@
 #define SI_NO_CONVERSION  // UTF-8 kept as bytes, as our file is
 #define SI_IMPLEMENTATION  // Debian's header keeps the templates' bodies behind this
 #include <SimpleIni.h>
-#include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -22,11 +21,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "paired.h"
 #include "settings/settings_store.h"
 
 namespace {
@@ -94,56 +93,29 @@ const Places& PlaceTexts() {
   return places;
 }
 
-void Quillbox(benchmark::State& state) {
-  const std::string path = Scratch() + "/Quillbox.ini";
-  WriteFile(path, GeneratedFile());
+// One load, places rewrite and save, the way the program does at exit.
+bool QuillboxRound(const std::string& path, long& writeAllocations) {
   const Places& places = PlaceTexts();
-  long writeAllocations = 0;
-  for (auto _ : state) {
-    quillbox::SettingsStore store;
-    store.SettingsPath = quillbox::TextFromUtf8(path);
-    if (!quillbox::LoadSettings(store)) state.SkipWithError("load failed");
-    store.CurrentSection = u"MRU";
-    quillbox::SettingsAccess(store, quillbox::DeleteSection, u"", u"");
-    const long before = gAllocations.load();
-    for (int i = 0; i < kPlaces; ++i) quillbox::SettingsAccess(store, quillbox::Write, places.keys[i], places.folders[i]);
-    writeAllocations = gAllocations.load() - before;
-    if (!quillbox::SaveSettings(store)) state.SkipWithError("save failed");
-  }
-  // Each write walks the whole document and compares every key of the section
-  // on the way; the allocations come from the new lines alone.
-  state.counters["allocations_per_write"] = static_cast<double>(writeAllocations) / kPlaces;
+  quillbox::SettingsStore store;
+  store.SettingsPath = quillbox::TextFromUtf8(path);
+  if (!quillbox::LoadSettings(store)) return false;
+  store.CurrentSection = u"MRU";
+  quillbox::SettingsAccess(store, quillbox::DeleteSection, u"", u"");
+  const long before = gAllocations.load();
+  for (int i = 0; i < kPlaces; ++i) quillbox::SettingsAccess(store, quillbox::Write, places.keys[i], places.folders[i]);
+  writeAllocations = gAllocations.load() - before;
+  return quillbox::SaveSettings(store);
 }
 
-void SimpleIni(benchmark::State& state) {
-  const std::string path = Scratch() + "/SimpleIni.ini";
-  WriteFile(path, GeneratedFile());
+bool SimpleIniRound(const std::string& path) {
   const Places& places = PlaceTexts();
-  for (auto _ : state) {
-    CSimpleIniA ini;
-    ini.SetUnicode(true);
-    if (ini.LoadFile(path.c_str()) < 0) state.SkipWithError("load failed");
-    ini.Delete("MRU", nullptr);
-    for (int i = 0; i < kPlaces; ++i) ini.SetValue("MRU", places.keysA[i].c_str(), places.foldersA[i].c_str());
-    if (ini.SaveFile(path.c_str(), true) < 0) state.SkipWithError("save failed");
-  }
+  CSimpleIniA ini;
+  ini.SetUnicode(true);
+  if (ini.LoadFile(path.c_str()) < 0) return false;
+  ini.Delete("MRU", nullptr);
+  for (int i = 0; i < kPlaces; ++i) ini.SetValue("MRU", places.keysA[i].c_str(), places.foldersA[i].c_str());
+  return ini.SaveFile(path.c_str(), true) >= 0;
 }
-
-BENCHMARK(Quillbox)->Unit(benchmark::kMillisecond);
-BENCHMARK(SimpleIni)->Unit(benchmark::kMillisecond);
-
-// Prints the table as usual and keeps each benchmark's time for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 
@@ -156,15 +128,28 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  const int rounds = argc > 1 ? std::atoi(argv[1]) : 200;
+  const std::string ours = Scratch() + "/Quillbox.ini", peer = Scratch() + "/SimpleIni.ini";
+  WriteFile(ours, GeneratedFile());
+  WriteFile(peer, GeneratedFile());
+  PlaceTexts();
+  long writeAllocations = 0;
+  // One round of each first, not counted: both then find warm caches.
+  bool done = QuillboxRound(ours, writeAllocations) && SimpleIniRound(peer);
+  bench::Pairs pairs;
+  done = done && bench::RunPairs(
+                     rounds, [&](int) { return QuillboxRound(ours, writeAllocations); },
+                     [&](int) { return SimpleIniRound(peer); }, pairs);
   std::error_code ignored;
   std::filesystem::remove_all(Scratch(), ignored);
-  if (reporter.times.count("Quillbox") && reporter.times.count("SimpleIni")) {
-    std::printf("settings load + MRU rewrite + save: Quillbox / SimpleIni time ratio = %.2f (goal: at most 1)\n",
-                reporter.times["Quillbox"] / reporter.times["SimpleIni"]);
+  if (!done) {
+    std::fprintf(stderr, "settings_bench: a load or save failed\n");
+    return 1;
   }
+  std::printf("Settings load + MRU rewrite + save of 10,000 lines, Quillbox against SimpleIni:\n");
+  bench::PrintPairs("Quillbox", "SimpleIni", pairs, "<= 1");
+  // Each write walks the whole document and compares every key of the section
+  // on the way; the allocations come from the new lines alone.
+  std::printf("  allocations per place written: %.2f\n", static_cast<double>(writeAllocations) / kPlaces);
   return 0;
 }

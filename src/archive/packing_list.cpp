@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "archive/literal_items.h"
 #include "platform/system.h"
 
 namespace quillbox {
@@ -46,12 +47,15 @@ void WritePackingList(Program& program) {
   if (archive.PackCount == 0) return;
 
   archive.packingListPath = ExpandPath(u"%temp%" + Text(1, sys::PathSeparator()) + u"PackList.txt");
+  archive.unlistedItems.clear();
+  archive.wildcardItems = false;
   std::string bytes = "\xEF\xBB\xBF";
-  // A name holding a line end would reach the packer as other names, perhaps
-  // of files the user never gave: such a list is not written at all.
-  bool everyNameFits = true;
   for (const Text& parameter : archive.parameters) {
-    everyNameFits = everyNameFits && parameter.find_first_of(u"\r\n") == Text::npos;
+    archive.wildcardItems = archive.wildcardItems || HoldsWildcard(parameter);
+    if (!ListLineIsLiteral(parameter)) {
+      archive.unlistedItems.push_back(parameter);
+      continue;
+    }
     bytes += Utf8FromText(parameter);
     bytes += "\r\n";
   }
@@ -60,7 +64,7 @@ void WritePackingList(Program& program) {
   // drive: nothing is written then.
   const Text temp = sys::ExpandEnvironment(u"%temp%");
   const bool privateFolder = !temp.empty() && temp != u"%temp%";
-  archive.packingListWritten = everyNameFits && privateFolder && sys::WriteNewFile(archive.packingListPath, bytes);
+  archive.packingListWritten = privateFolder && sys::WriteNewFile(archive.packingListPath, bytes);
   archive.packCountLabel = DecimalText(archive.PackCount) + u" items in packing list";
 }
 

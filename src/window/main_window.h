@@ -1,6 +1,8 @@
 // The main window: its gadgets, fonts, menu, shortcuts, layout and geometry.
 #pragma once
 
+#include <cmath>
+
 #include "frame/program.h"
 #include "quillbox_version.h"
 
@@ -21,9 +23,8 @@ inline constexpr int kExpandedHeight = 258;
 // From this client height on the settings panel counts as open.
 inline constexpr int kExpandedFromHeight = 136;
 
-// A length of the 96-dpi design at a display scale: every pixel of the
-// window goes through this one rounding, to the nearest whole pixel.
-int ScalePixels(int pixels, double scale);
+// A length of the gadget table (96-dpi pixels) in the window's pixels.
+inline int ScalePixels(int pixels, double scale) { return static_cast<int>(std::lround(pixels * scale)); }
 
 bool BuildMainWindow(Program& program);
 // The window's screen has another scale: fonts, gadgets and bounds follow it.

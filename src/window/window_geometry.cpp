@@ -9,46 +9,44 @@ namespace quillbox {
 
 using toolkit::kUnchanged;
 
-int ScalePixels(int pixels, double scale) { return static_cast<int>(std::lround(pixels * scale)); }
-
-namespace {
-
-bool IsExpanded(const WindowState& window) {
-  return toolkit::ClientHeight() >= ScalePixels(kExpandedFromHeight, window.LayoutScale);
-}
-
-}  // namespace
-
 // The client width is the screen's own; the design's distances are scaled
 // one by one, so the right-hand edges line up to a pixel at every scale.
 void LayoutGadgets(Program& program) {
-  const auto scaled = [&](int pixels) { return ScalePixels(pixels, program.window.LayoutScale); };
+  const double scale = program.window.LayoutScale;
+  const auto px = [scale](int pixels) { return ScalePixels(pixels, scale); };
   const int width = toolkit::ClientWidth();
   // The name field and the action button share the extra width, the picker
   // button between them.
-  const int half = (width - scaled(85)) / 2;
-  toolkit::MoveGadget(PlacesCombo, kUnchanged, kUnchanged, width - scaled(85), scaled(24));
-  toolkit::MoveGadget(NameField, kUnchanged, kUnchanged, half - scaled(25), kUnchanged);
-  toolkit::MoveGadget(PickerButton, half + scaled(50), kUnchanged, scaled(20), kUnchanged);
-  toolkit::MoveGadget(ActionButton, half + scaled(75), kUnchanged, half, kUnchanged);
+  const int half = (width - px(85)) / 2;
+  toolkit::MoveGadget(PlacesCombo, kUnchanged, kUnchanged, width - px(85), px(24));
+  toolkit::MoveGadget(NameField, kUnchanged, kUnchanged, half - px(25), kUnchanged);
+  toolkit::MoveGadget(PickerButton, half + px(50), kUnchanged, px(20), kUnchanged);
+  toolkit::MoveGadget(ActionButton, half + px(75), kUnchanged, half, kUnchanged);
   for (int gadget : {CommandPanel, ViewerPanel, PositionPanel, VersionLabel}) {
-    toolkit::MoveGadget(gadget, kUnchanged, kUnchanged, width - scaled(20), kUnchanged);
+    toolkit::MoveGadget(gadget, kUnchanged, kUnchanged, width - px(20), kUnchanged);
   }
   for (int gadget : {LocatePackerButton, LocateViewerButton}) {
-    toolkit::MoveGadget(gadget, width - scaled(42), kUnchanged, kUnchanged, kUnchanged);
+    toolkit::MoveGadget(gadget, width - px(42), kUnchanged, kUnchanged, kUnchanged);
   }
   UpdateSettingsToggle(program);
 }
 
+namespace {
+
+bool IsExpanded(const Program& program) {
+  return toolkit::ClientHeight() >= ScalePixels(kExpandedFromHeight, program.window.LayoutScale);
+}
+
+}  // namespace
+
 // The glyph points the way the next click goes.
 void UpdateSettingsToggle(Program& program) {
-  const bool expanded = IsExpanded(program.window);
-  toolkit::SetGadgetText(SettingsToggle, Text(1, expanded ? toolkit::kGlyphUp : toolkit::kGlyphDown));
+  toolkit::SetGadgetText(SettingsToggle, Text(1, IsExpanded(program) ? toolkit::kGlyphUp : toolkit::kGlyphDown));
 }
 
 void ToggleSettingsPanel(Program& program) {
-  const double scale = program.window.LayoutScale;
-  toolkit::SetClientHeight(ScalePixels(IsExpanded(program.window) ? kCollapsedHeight : kExpandedHeight, scale));
+  const int height = IsExpanded(program) ? kCollapsedHeight : kExpandedHeight;
+  toolkit::SetClientHeight(ScalePixels(height, program.window.LayoutScale));
   UpdateSettingsToggle(program);
 }
 
@@ -58,9 +56,8 @@ void SaveWindowGeometry(Program& program) {
   // A minimised or maximised window's size and place say nothing of the
   // window the user arranged.
   if (toolkit::GetWindowState() != toolkit::WindowState::kNormal) return;
-  // The width in 96-dpi pixels, so that one settings file means the same
-  // window on every screen; the position stays in the screen's own pixels.
-  SettingsNumber(settings, Write, u"Width", ScalePixels(toolkit::ClientWidth(), 1.0 / program.window.LayoutScale));
+  // Stored at 96 dpi, so that the same file opens as wide on another display.
+  SettingsNumber(settings, Write, u"Width", std::lround(toolkit::ClientWidth() / program.window.LayoutScale));
   if (program.window.KeepPos != 0) {
     const toolkit::Point position = toolkit::OuterPosition();
     SettingsNumber(settings, Write, u"WinX", position.x);

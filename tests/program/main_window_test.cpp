@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "frame/startup.h"
 #include "program/program_fixture.h"
 #include "scripted/scripted_toolkit.h"
 #include "window/main_window.h"
@@ -88,46 +91,22 @@ TEST_F(MainWindowTest, BuildsEveryGadgetOfTheTableInTabOrder) {
 // (halves up).
 int AtDpi(int pixels, int dpi) { return (pixels * dpi + 48) / 96; }
 
-TEST_F(MainWindowTest, OnAScaledScreenEveryPixelOfTheWindowIsScaled) {
-  struct Case {
-    int dpi;
-    int width, height;       // the client size it opens with
-    toolkit::Point centred;  // on the 1920 x 1080 screen, with a frame of 16 x 39
-    int minWidth, minHeight, maxHeight;
-    int margin;              // the name field's inner left margin
-  };
-  const Case cases[] = {
-      {96, 380, 125, {762, 458}, 380, 125, 258, 3},
-      {120, 475, 156, {714, 442}, 475, 156, 323, 4},
-      {144, 570, 188, {667, 426}, 570, 188, 387, 5},
-      {192, 760, 250, {572, 395}, 760, 250, 516, 6},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.dpi) + " dpi");
+TEST_F(MainWindowTest, EveryGadgetOfTheTableIsScaledAtEveryDpi) {
+  for (int dpi : {96, 120, 144, 192}) {
+    SCOPED_TRACE(std::to_string(dpi) + " dpi");
     Restart();
-    Scripted().displayScale = c.dpi / 96.0;
+    Scripted().displayScale = dpi / 96.0;
     program.archive.packCountLabel = u"3 files";
     ASSERT_TRUE(BuildMainWindow(program));
-    const scripted::WindowRecord& window = Scripted().window;
-    EXPECT_EQ(window.clientWidth, c.width);
-    EXPECT_EQ(window.clientHeight, c.height);
-    EXPECT_EQ(window.outerPosition.x, c.centred.x);
-    EXPECT_EQ(window.outerPosition.y, c.centred.y);
-    EXPECT_EQ(window.minWidth, c.minWidth);
-    EXPECT_EQ(window.minHeight, c.minHeight);
-    EXPECT_EQ(window.maxHeight, c.maxHeight);
     for (const ExpectedGadget& want : kTable) {
       SCOPED_TRACE("gadget " + std::to_string(want.number));
       const scripted::GadgetRecord* got = scripted::FindGadget(want.number);
       ASSERT_NE(got, nullptr);
-      EXPECT_EQ(got->def.x, AtDpi(want.x, c.dpi));
-      EXPECT_EQ(got->def.y, AtDpi(want.y, c.dpi));
-      EXPECT_EQ(got->def.width, AtDpi(want.width, c.dpi));
-      EXPECT_EQ(got->def.height, AtDpi(want.height, c.dpi));
+      EXPECT_EQ(got->def.x, AtDpi(want.x, dpi));
+      EXPECT_EQ(got->def.y, AtDpi(want.y, dpi));
+      EXPECT_EQ(got->def.width, AtDpi(want.width, dpi));
+      EXPECT_EQ(got->def.height, AtDpi(want.height, dpi));
     }
-    EXPECT_EQ(scripted::FindGadget(NameField)->innerLeftMargin, c.margin);
-    // Fonts are asked for in points; the toolkit makes them at the screen's dots per inch.
-    EXPECT_EQ(Scripted().fonts[static_cast<int>(FontRole::kNormal)].points, 8);
   }
 }
 
@@ -170,6 +149,17 @@ TEST_F(MainWindowTest, OpensHiddenWithFontsMenuShortcutsAndBounds) {
   EXPECT_EQ(menu.items[1], (std::pair<int, Text>{10, u"Open Explorer window"}));
   EXPECT_EQ(state.shortcuts.at(toolkit::Key::kReturn), 7);
   EXPECT_EQ(state.shortcuts.at(toolkit::Key::kEscape), 8);
+}
+
+// The desktop names its file manager; the place menu item and the viewer
+// option keep their numbers, so what is stored means the same on every system.
+TEST_F(MainWindowTest, TheFileManagerIsCalledWhatTheDesktopCallsIt) {
+  Scripted().fileManagerWords = {u"Open in file manager", u"Files"};
+  ASSERT_TRUE(BuildMainWindow(program));
+  EXPECT_EQ(scripted::TextOf(ExplorerOption), u"Files");
+  const auto& menu = Scripted().menus.at(program.window.PlaceMenu);
+  ASSERT_EQ(menu.items.size(), 2u);
+  EXPECT_EQ(menu.items[1], (std::pair<int, Text>{kExplorePlaceCommand, u"Open in file manager"}));
 }
 
 TEST_F(MainWindowTest, AWindowThatCannotOpenGivesFalseAndNoGadgets) {
@@ -257,35 +247,27 @@ TEST_F(MainWindowTest, LayoutStretchesTheRowsToTheWidth) {
 
 TEST_F(MainWindowTest, ToggleFoldsAndUnfoldsAtTheThreshold) {
   struct Case {
-    int dpi;
     int height;
     const char16_t* glyphBefore;
     int heightAfter;
     const char16_t* glyphAfter;
   };
   const Case cases[] = {
-      {96, 125, u"u", 258, u"t"},
-      {96, 135, u"u", 258, u"t"},
-      {96, 136, u"t", 125, u"u"},
-      {96, 258, u"t", 125, u"u"},
-      // 136, 125 and 258 scaled: 204, 188 and 387.
-      {144, 188, u"u", 387, u"t"},
-      {144, 203, u"u", 387, u"t"},
-      {144, 204, u"t", 188, u"u"},
-      {144, 387, u"t", 188, u"u"},
+      {125, u"u", 258, u"t"},
+      {135, u"u", 258, u"t"},
+      {136, u"t", 125, u"u"},
+      {258, u"t", 125, u"u"},
   };
+  ASSERT_TRUE(BuildMainWindow(program));
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.dpi) + " dpi, height " + std::to_string(c.height));
-    Restart();
-    Scripted().displayScale = c.dpi / 96.0;
-    ASSERT_TRUE(BuildMainWindow(program));
+    SCOPED_TRACE("height " + std::to_string(c.height));
     Scripted().window.clientHeight = c.height;
     UpdateSettingsToggle(program);
     EXPECT_EQ(scripted::TextOf(SettingsToggle), c.glyphBefore);
     ToggleSettingsPanel(program);
     EXPECT_EQ(Scripted().window.clientHeight, c.heightAfter);
     EXPECT_EQ(scripted::TextOf(SettingsToggle), c.glyphAfter);
-    EXPECT_EQ(Scripted().window.clientWidth, AtDpi(380, c.dpi));
+    EXPECT_EQ(Scripted().window.clientWidth, 380);
   }
 }
 
@@ -353,6 +335,100 @@ TEST_F(MainWindowTest, OnAScreenOfAnotherScaleTheWindowIsBuiltAnewAtThatScale) {
     EXPECT_EQ(SettingsValue(SettingsFile(), "Main", "Width"), "381");
     EXPECT_EQ(SettingsValue(SettingsFile(), "Main", "WinX"), "2000");
     EXPECT_EQ(SettingsValue(SettingsFile(), "Main", "WinY"), "-30");
+  }
+}
+
+// On a display with larger text every length of the table grows by one
+// factor; the width stored in the settings stays in 96-dpi pixels.
+TEST_F(MainWindowTest, TheLayoutScalesWithTheDisplay) {
+  struct Case {
+    double scale;
+    int clientWidth, clientHeight, minWidth, maxHeight, margin;
+    toolkit::GadgetSpec action;  // the action button as created
+  };
+  const Case cases[] = {
+      {1.0, 380, 125, 380, 258, 3, {ActionButton, GadgetKind::kButton, 0, 222, 68, 147, 24, u""}},
+      {1.25, 475, 156, 475, 323, 4, {ActionButton, GadgetKind::kButton, 0, 278, 85, 184, 30, u""}},
+      {1.5, 570, 188, 570, 387, 5, {ActionButton, GadgetKind::kButton, 0, 333, 102, 221, 36, u""}},
+      {2.0, 760, 250, 760, 516, 6, {ActionButton, GadgetKind::kButton, 0, 444, 136, 294, 48, u""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("scale " + std::to_string(c.scale));
+    Restart();
+    Scripted().displayScale = c.scale;
+    ASSERT_TRUE(BuildMainWindow(program));
+    const auto& window = Scripted().window;
+    EXPECT_EQ(window.clientWidth, c.clientWidth);
+    EXPECT_EQ(window.clientHeight, c.clientHeight);
+    EXPECT_EQ(window.minWidth, c.minWidth);
+    EXPECT_EQ(window.minHeight, c.clientHeight);
+    EXPECT_EQ(window.maxHeight, c.maxHeight);
+    EXPECT_EQ(scripted::FindGadget(NameField)->innerLeftMargin, c.margin);
+    const toolkit::GadgetSpec& action = scripted::FindGadget(ActionButton)->def;
+    EXPECT_EQ(action.x, c.action.x);
+    EXPECT_EQ(action.y, c.action.y);
+    EXPECT_EQ(action.width, c.action.width);
+    EXPECT_EQ(action.height, c.action.height);
+
+    // Laid out for the width it opened with, every gadget stays within a
+    // pixel of where it was created (the formulas round once more).
+    std::map<int, toolkit::GadgetSpec> created;
+    for (const auto& [number, record] : Scripted().gadgets) created[number] = record.def;
+    LayoutGadgets(program);
+    for (const auto& [number, record] : Scripted().gadgets) {
+      SCOPED_TRACE("gadget " + std::to_string(number));
+      EXPECT_LE(std::abs(record.def.x - created[number].x), 1);
+      EXPECT_LE(std::abs(record.def.width - created[number].width), 1);
+      EXPECT_EQ(record.def.y, created[number].y);
+      EXPECT_EQ(record.def.height, created[number].height);
+    }
+
+    // The fold: at the scaled threshold, to the scaled heights.
+    Scripted().window.clientHeight = ScalePixels(kExpandedFromHeight, c.scale) - 1;
+    ToggleSettingsPanel(program);
+    EXPECT_EQ(Scripted().window.clientHeight, c.maxHeight);
+    EXPECT_EQ(scripted::TextOf(SettingsToggle), u"t");
+    Scripted().window.clientHeight = ScalePixels(kExpandedFromHeight, c.scale);
+    ToggleSettingsPanel(program);
+    EXPECT_EQ(Scripted().window.clientHeight, c.clientHeight);
+    EXPECT_EQ(scripted::TextOf(SettingsToggle), u"u");
+  }
+}
+
+TEST_F(MainWindowTest, TheStoredWidthIsInPixelsAt96DpiAndComesBackUnchanged) {
+  struct Case {
+    double scale;
+    int stored, clientWidth;
+  };
+  const Case cases[] = {
+      {1.0, 300, 300}, {1.25, 300, 375}, {1.5, 381, 572}, {2.0, 512, 1024}, {1.25, 999, 1249},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("scale " + std::to_string(c.scale) + ", Width " + std::to_string(c.stored));
+    Restart();
+    Scripted().displayScale = c.scale;
+    WriteSettings(SettingsFile(), "[Main]\r\nWidth=" + std::to_string(c.stored) + "\r\n");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Scripted().window.clientWidth, c.clientWidth);
+    ShutDown(program);
+    EXPECT_EQ(SettingsValue(SettingsFile(), "Main", "Width"), std::to_string(c.stored));
+  }
+}
+
+TEST_F(MainWindowTest, CentringCountsTheScaledWindow) {
+  // 300 x 125 at 96 dpi; the scripted frame adds 16 x 39.
+  const struct {
+    double scale;
+    toolkit::Point expected;
+  } cases[] = {{1.0, {802, 458}}, {1.5, {727, 426}}, {2.0, {652, 395}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("scale " + std::to_string(c.scale));
+    Restart();
+    Scripted().displayScale = c.scale;
+    WriteSettings(SettingsFile(), "[Main]\r\nWidth=300\r\n");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Scripted().window.outerPosition.x, c.expected.x);
+    EXPECT_EQ(Scripted().window.outerPosition.y, c.expected.y);
   }
 }
 

@@ -179,19 +179,17 @@ TEST_F(SettingsRoundTripTest, AStoredWidthOpensTheWindowThatWide) {
   }
 }
 
-// One settings file means the same window on every screen: the width is kept
-// in pixels of a 96-dpi screen, the position in the screen's own pixels.
-TEST_F(SettingsRoundTripTest, TheWidthIsKeptInPixelsOfA96DpiScreenThePositionAsItIs) {
+// A width the user gives the window on a scaled screen is kept to the
+// nearest 96-dpi pixel; the position stays in the screen's own pixels.
+TEST_F(SettingsRoundTripTest, OnAScaledScreenAResizedWidthIsKeptIn96DpiPixelsThePositionAsItIs) {
   struct Case {
     int dpi;
     const char* width;
     int opened;       // client width
-    int resizedTo;    // by the user; 0 for no resize
+    int resizedTo;    // by the user
     const char* written;
   };
   const Case cases[] = {
-      {144, "420", 630, 0, "420"},
-      {120, "381", 476, 0, "381"},   // 476.25 pixels, and back
       {144, "380", 570, 571, "381"}, // 380.67
       {192, "380", 760, 761, "381"}, // 380.5: halves round up
       {144, "300", 450, 450, "380"}, // narrower than the scaled minimum of 570: held to it
@@ -207,7 +205,7 @@ TEST_F(SettingsRoundTripTest, TheWidthIsKeptInPixelsOfA96DpiScreenThePositionAsI
     scripted::Then([&] {
       opened = Scripted().window.clientWidth;
       openedAt = Scripted().window.outerPosition;
-      if (c.resizedTo != 0) scripted::UserResizes(c.resizedTo, Scripted().window.clientHeight);
+      scripted::UserResizes(c.resizedTo, Scripted().window.clientHeight);
       scripted::UserMoves({33, -44});
     });
     PressEscapeWhenWaiting();

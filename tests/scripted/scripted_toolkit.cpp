@@ -394,6 +394,15 @@ void FocusGadget(int gadget) {
   scripted::UserFocuses(gadget);
 }
 
+void SetCaret(int gadget, int position) {
+  auto* record = Gadget(gadget);
+  if (record == nullptr || record->def.kind != GadgetKind::kStringField) return;
+  scripted::Log("SetCaret " + std::to_string(gadget));
+  record->caret = position;
+}
+
+FileManagerTexts FileManagerWords() { return Scripted().fileManagerWords; }
+
 void MoveGadget(int gadget, int x, int y, int width, int height) {
   auto* record = Gadget(gadget);
   if (record == nullptr) return;

@@ -27,6 +27,7 @@ struct GadgetRecord {
   bool checked = false;
   bool enabled = true;
   int innerLeftMargin = 0;
+  int caret = -1;  // the string field's caret as SetCaret put it; -1 before
   bool handCursor = false;
   toolkit::Colour colour = 0;
   std::vector<Text> items;  // drop-down list items
@@ -93,6 +94,7 @@ struct State {
   toolkit::Point clientOffset{8, 31}; // client area's top-left inside the outer frame
   std::vector<OtherWindow> otherWindows;  // top-level windows of other programs
   std::deque<Text> requesterAnswers;      // answers for the next requesters; empty: cancelled
+  toolkit::FileManagerTexts fileManagerWords{u"Open Explorer window", u"Explorer"};
 
   // Recorded.
   WindowRecord window;
