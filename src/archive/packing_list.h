@@ -12,6 +12,9 @@ std::vector<Text> SplitCommandLine(const Text& commandLine);
 // The parameters of this start: the command line without the program's path.
 std::vector<Text> StartParameters(const StartInfo& start);
 void WritePackingList(Program& program);
+// Paths a later start handed over, added at the end of the list unless they
+// are in it already; the list file is rewritten in one piece.
+void AppendToPackingList(ArchiveState& archive, const std::vector<Text>& paths);
 // Expands environment references and removes those left unexpanded.
 Text ExpandPath(const Text& path);
 

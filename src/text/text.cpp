@@ -47,6 +47,15 @@ void AppendUtf8(std::string& out, char32_t code) {
 
 }  // namespace
 
+bool IsValidUtf8(std::string_view bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t length = ValidSequenceLength(bytes, at);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
 Text TextFromUtf8(std::string_view bytes) {
   Text text;
   text.reserve(bytes.size());

@@ -176,6 +176,8 @@ TEST_F(PackingListTest, WithoutAPrivateFolderNothingIsWritten) {
   StartWith({"a.txt"});
   WritePackingList(program);
   EXPECT_FALSE(program.archive.packingListWritten);
+  // The root folder's list is never used, so it is never named either.
+  EXPECT_EQ(program.archive.packingListPath, u"");
   EXPECT_EQ(program.archive.PackCount, 1);
 }
 

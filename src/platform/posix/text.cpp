@@ -85,6 +85,8 @@ void AppendAnsiRun(std::string& bytes, TextView run, bool& allExact) {
 
 }  // namespace
 
+bool EditorsWriteBareUtf8() { return true; }
+
 Text TextFromAnsi(std::string_view bytes) {
   Text text;
   text.reserve(bytes.size());
