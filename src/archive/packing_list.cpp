@@ -1,7 +1,7 @@
 #include "archive/packing_list.h"
 
-#include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "archive/literal_items.h"
 #include "platform/system.h"
@@ -88,14 +88,14 @@ void WritePackingList(Program& program) {
 }
 
 void AppendToPackingList(ArchiveState& archive, const std::vector<Text>& paths) {
-  bool added = false;
+  // A path given twice, or by a start that asked again, is packed once; a
+  // set keeps this quick for starts with thousands of paths.
+  std::unordered_set<Text> listed(archive.parameters.begin(), archive.parameters.end());
+  const std::size_t before = archive.parameters.size();
   for (const Text& path : paths) {
-    // A path given twice, or by a start that asked again, is packed once.
-    if (std::find(archive.parameters.begin(), archive.parameters.end(), path) != archive.parameters.end()) continue;
-    archive.parameters.push_back(path);
-    added = true;
+    if (listed.insert(path).second) archive.parameters.push_back(path);
   }
-  if (!added) return;
+  if (archive.parameters.size() == before) return;
   SetPackCount(archive);
   WriteListFile(archive, true);
 }

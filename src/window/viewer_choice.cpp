@@ -41,8 +41,7 @@ void LoadViewerChoice(Program& program) {
   toolkit::SetCheck(OtherOption, viewer.Selected == 2);
 }
 
-void ApplyViewerCommand(Program& program) {
-  ViewerState& viewer = program.viewer;
+void ApplyViewerCommand(ViewerState& viewer) {
   viewer.ViewerCommand.clear();
   viewer.Selected = 0;
   if (toolkit::IsChecked(ExplorerOption)) {
@@ -72,7 +71,7 @@ void ToggleRememberPosition(Program& program) {
 }
 
 void SaveViewerChoice(Program& program) {
-  ApplyViewerCommand(program);
+  ApplyViewerCommand(program.viewer);
   ViewerSection stored;
   stored.ZipViewer = program.viewer.ZipViewer;
   stored.Selected = program.viewer.Selected;

@@ -6,7 +6,7 @@
 namespace quillbox {
 
 void LoadViewerChoice(Program& program);
-void ApplyViewerCommand(Program& program);
+void ApplyViewerCommand(ViewerState& viewer);
 void ChooseViewer(Program& program);
 void ToggleRememberPosition(Program& program);
 void SaveViewerChoice(Program& program);

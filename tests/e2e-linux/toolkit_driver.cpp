@@ -124,6 +124,7 @@ void PrintEvent(const Event& event) {
       break;
     case EventType::kScaleChanged: Print("scale %g", DisplayScale()); break;
     case EventType::kOther: Print("other"); break;
+    case EventType::kProcess: Print("process %d", event.id); break;
     case EventType::kNone: Print("none"); break;
   }
 }

@@ -10,6 +10,7 @@
 #include "archive/packer_command.h"
 #include "archive/packing_list.h"
 #include "program/archive_fixture.h"
+#include "window/archive_action.h"
 
 namespace quillbox::archive_test {
 namespace {
@@ -219,10 +220,11 @@ TEST_F(LiteralNamesTest, AnItemTooLongForTheCommandLineIsNamedAndNothingPacked) 
   program.archive.ZipArguments = DefaultArgumentTemplate();
   UseRecordingViewer();
   Act("x.zip");
-  // Compared whole, but never printed whole.
-  const std::vector<Text> expected = {
-      T("Cannot pass these items to the packer: its command line would be too long\r\n" + tooLong)};
-  EXPECT_TRUE(Messages() == expected) << (Messages().empty() ? "no message" : U(Messages()[0]).substr(0, 120));
+  // Compared whole, but never printed whole; the message box shows the long
+  // line shortened in the middle.
+  const Text expected = T("Cannot pass these items to the packer: its command line would be too long\r\n" + tooLong);
+  EXPECT_TRUE(program.archive.StatusMessage == expected) << U(program.archive.StatusMessage).substr(0, 120);
+  EXPECT_EQ(Messages(), std::vector<Text>{ReadableMessage(expected, toolkit::PrimaryScreenSize().width)});
   EXPECT_EQ(program.frame.QuitReason, kRunning);
   EXPECT_FALSE(fs::exists(out / "x.zip"));
 }

@@ -70,6 +70,8 @@ struct State {
   bool maximised = false;
   bool mappedOnce = false;
   bool releaseAfterDoubleClick = false;  // the clickable text's release that ends a double-click
+  int watchedProcess = 0;                // 0: none
+  std::vector<guint> watchSources;       // its descriptors and its clock in the main loop
 };
 
 State& Toolkit();
