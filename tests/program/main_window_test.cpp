@@ -63,7 +63,7 @@ constexpr ExpectedGadget kTable[] = {
 
 TEST_F(MainWindowTest, BuildsEveryGadgetOfTheTableInTabOrder) {
   program.archive.packCountLabel = u"3 files";
-  ASSERT_TRUE(BuildMainWindow(program));
+  ASSERT_TRUE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
 
   const auto& order = Scripted().creationOrder;
   ASSERT_EQ(order.size(), std::size(kTable));
@@ -97,7 +97,7 @@ TEST_F(MainWindowTest, EveryGadgetOfTheTableIsScaledAtEveryDpi) {
     Restart();
     Scripted().displayScale = dpi / 96.0;
     program.archive.packCountLabel = u"3 files";
-    ASSERT_TRUE(BuildMainWindow(program));
+    ASSERT_TRUE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
     for (const ExpectedGadget& want : kTable) {
       SCOPED_TRACE("gadget " + std::to_string(want.number));
       const scripted::GadgetRecord* got = scripted::FindGadget(want.number);
@@ -111,7 +111,7 @@ TEST_F(MainWindowTest, EveryGadgetOfTheTableIsScaledAtEveryDpi) {
 }
 
 TEST_F(MainWindowTest, OpensHiddenWithFontsMenuShortcutsAndBounds) {
-  ASSERT_TRUE(BuildMainWindow(program));
+  ASSERT_TRUE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
   const auto& state = Scripted();
   EXPECT_EQ(state.window.title, u"Quillbox ");
   EXPECT_FALSE(state.window.shown);
@@ -155,7 +155,7 @@ TEST_F(MainWindowTest, OpensHiddenWithFontsMenuShortcutsAndBounds) {
 // option keep their numbers, so what is stored means the same on every system.
 TEST_F(MainWindowTest, TheFileManagerIsCalledWhatTheDesktopCallsIt) {
   Scripted().fileManagerWords = {u"Open in file manager", u"Files"};
-  ASSERT_TRUE(BuildMainWindow(program));
+  ASSERT_TRUE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
   EXPECT_EQ(scripted::TextOf(ExplorerOption), u"Files");
   const auto& menu = Scripted().menus.at(program.window.PlaceMenu);
   ASSERT_EQ(menu.items.size(), 2u);
@@ -164,7 +164,7 @@ TEST_F(MainWindowTest, TheFileManagerIsCalledWhatTheDesktopCallsIt) {
 
 TEST_F(MainWindowTest, AWindowThatCannotOpenGivesFalseAndNoGadgets) {
   Scripted().failOpenWindow = true;
-  EXPECT_FALSE(BuildMainWindow(program));
+  EXPECT_FALSE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
   EXPECT_TRUE(Scripted().creationOrder.empty());
   EXPECT_FALSE(program.window.open);
 }
@@ -185,7 +185,7 @@ TEST_F(MainWindowTest, CentresOnThePrimaryScreen) {
     SCOPED_TRACE(std::to_string(c.screen.width) + "x" + std::to_string(c.screen.height));
     Restart();
     Scripted().screen = c.screen;
-    ASSERT_TRUE(BuildMainWindow(program));
+    ASSERT_TRUE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
     EXPECT_EQ(Scripted().window.outerPosition.x, c.expected.x);
     EXPECT_EQ(Scripted().window.outerPosition.y, c.expected.y);
   }
@@ -212,9 +212,9 @@ TEST_F(MainWindowTest, LayoutStretchesTheRowsToTheWidth) {
     SCOPED_TRACE(std::to_string(c.dpi) + " dpi, width " + std::to_string(c.width));
     Restart();
     Scripted().displayScale = c.dpi / 96.0;
-    ASSERT_TRUE(BuildMainWindow(program));
+    ASSERT_TRUE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
     Scripted().window.clientWidth = c.width;
-    LayoutGadgets(program);
+    LayoutGadgets(program.window);
     const auto def = [](int gadget) { return scripted::FindGadget(gadget)->def; };
     const auto at = [&](int pixels) { return AtDpi(pixels, c.dpi); };
     EXPECT_EQ(def(PlacesCombo).x, at(75));
@@ -258,13 +258,13 @@ TEST_F(MainWindowTest, ToggleFoldsAndUnfoldsAtTheThreshold) {
       {136, u"t", 125, u"u"},
       {258, u"t", 125, u"u"},
   };
-  ASSERT_TRUE(BuildMainWindow(program));
+  ASSERT_TRUE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
   for (const Case& c : cases) {
     SCOPED_TRACE("height " + std::to_string(c.height));
     Scripted().window.clientHeight = c.height;
-    UpdateSettingsToggle(program);
+    UpdateSettingsToggle(program.window);
     EXPECT_EQ(scripted::TextOf(SettingsToggle), c.glyphBefore);
-    ToggleSettingsPanel(program);
+    ToggleSettingsPanel(program.window);
     EXPECT_EQ(Scripted().window.clientHeight, c.heightAfter);
     EXPECT_EQ(scripted::TextOf(SettingsToggle), c.glyphAfter);
     EXPECT_EQ(Scripted().window.clientWidth, 380);
@@ -356,7 +356,7 @@ TEST_F(MainWindowTest, TheLayoutScalesWithTheDisplay) {
     SCOPED_TRACE("scale " + std::to_string(c.scale));
     Restart();
     Scripted().displayScale = c.scale;
-    ASSERT_TRUE(BuildMainWindow(program));
+    ASSERT_TRUE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
     const auto& window = Scripted().window;
     EXPECT_EQ(window.clientWidth, c.clientWidth);
     EXPECT_EQ(window.clientHeight, c.clientHeight);
@@ -374,7 +374,7 @@ TEST_F(MainWindowTest, TheLayoutScalesWithTheDisplay) {
     // pixel of where it was created (the formulas round once more).
     std::map<int, toolkit::GadgetSpec> created;
     for (const auto& [number, record] : Scripted().gadgets) created[number] = record.def;
-    LayoutGadgets(program);
+    LayoutGadgets(program.window);
     for (const auto& [number, record] : Scripted().gadgets) {
       SCOPED_TRACE("gadget " + std::to_string(number));
       EXPECT_LE(std::abs(record.def.x - created[number].x), 1);
@@ -385,11 +385,11 @@ TEST_F(MainWindowTest, TheLayoutScalesWithTheDisplay) {
 
     // The fold: at the scaled threshold, to the scaled heights.
     Scripted().window.clientHeight = ScalePixels(kExpandedFromHeight, c.scale) - 1;
-    ToggleSettingsPanel(program);
+    ToggleSettingsPanel(program.window);
     EXPECT_EQ(Scripted().window.clientHeight, c.maxHeight);
     EXPECT_EQ(scripted::TextOf(SettingsToggle), u"t");
     Scripted().window.clientHeight = ScalePixels(kExpandedFromHeight, c.scale);
-    ToggleSettingsPanel(program);
+    ToggleSettingsPanel(program.window);
     EXPECT_EQ(Scripted().window.clientHeight, c.clientHeight);
     EXPECT_EQ(scripted::TextOf(SettingsToggle), u"u");
   }
