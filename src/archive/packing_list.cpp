@@ -1,6 +1,7 @@
 #include "archive/packing_list.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/system.h"
 
@@ -32,8 +33,11 @@ std::vector<Text> SplitCommandLine(const Text& commandLine) {
   return items;
 }
 
-std::vector<Text> StartParameters(const StartInfo& start) {
-  std::vector<Text> items = start.hasCommandLineText ? SplitCommandLine(start.commandLineText) : start.arguments;
+std::vector<Text> StartParameters(StartInfo& start) {
+  // Moved, not copied: a start may carry a hundred thousand paths.
+  std::vector<Text> items =
+      start.hasCommandLineText ? SplitCommandLine(start.commandLineText) : std::move(start.arguments);
+  start.arguments.clear();
   if (!items.empty()) items.erase(items.begin());
   return items;
 }
@@ -46,13 +50,18 @@ void WritePackingList(Program& program) {
   if (archive.PackCount == 0) return;
 
   archive.packingListPath = ExpandPath(u"%temp%" + Text(1, sys::PathSeparator()) + u"PackList.txt");
-  std::string bytes = "\xEF\xBB\xBF";
+  // Sized for names of ASCII, as most are; others grow it a step or two.
+  std::size_t size = 3;
+  for (const Text& parameter : archive.parameters) size += parameter.size() + 2;
+  std::string bytes;
+  bytes.reserve(size);
+  bytes += "\xEF\xBB\xBF";
   // A name holding a line end would reach the packer as other names, perhaps
   // of files the user never gave: such a list is not written at all.
   bool everyNameFits = true;
   for (const Text& parameter : archive.parameters) {
     everyNameFits = everyNameFits && parameter.find_first_of(u"\r\n") == Text::npos;
-    bytes += Utf8FromText(parameter);
+    AppendUtf8(bytes, parameter);
     bytes += "\r\n";
   }
   // Without a private folder for %temp% to name (no safe one on POSIX, no

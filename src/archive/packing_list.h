@@ -9,8 +9,9 @@ namespace quillbox {
 
 // Splits a whole command line into its items, the program's own path first.
 std::vector<Text> SplitCommandLine(const Text& commandLine);
-// The parameters of this start: the command line without the program's path.
-std::vector<Text> StartParameters(const StartInfo& start);
+// The parameters of this start, taken out of it: the command line without
+// the program's path.
+std::vector<Text> StartParameters(StartInfo& start);
 void WritePackingList(Program& program);
 // Expands environment references and removes those left unexpanded.
 Text ExpandPath(const Text& path);
