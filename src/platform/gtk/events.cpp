@@ -84,6 +84,7 @@ gboolean OnMap(GtkWidget* widget, GdkEvent*, gpointer) {
   State& state = Toolkit();
   if (state.mappedOnce) return FALSE;
   state.mappedOnce = true;
+  g_idle_add(ShowGadgetsBelowTheFold, nullptr);
   g_idle_add(SetProgramIcon, widget);
   GdkScreen* screen = gtk_widget_get_screen(widget);
   if (!gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"))) {

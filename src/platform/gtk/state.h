@@ -62,6 +62,10 @@ struct State {
   bool minimised = false;
   bool maximised = false;
   bool mappedOnce = false;
+  // Gadgets of the window's own area that lie below its opening height (the
+  // folded settings panel): shown in an idle step after the first map, so
+  // that the first frame does not wait for what it cannot show.
+  std::vector<GtkWidget*> belowTheFold;
   bool releaseAfterDoubleClick = false;  // the clickable text's release that ends a double-click
 };
 
@@ -89,6 +93,8 @@ void RebuildStyle();
 bool MoveFocusInTabOrder(bool forwards);
 
 void ConnectWindowEvents(GtkWidget* window);
+// Shows the gadgets held back below the fold; the idle step after the first map.
+gboolean ShowGadgetsBelowTheFold(gpointer);
 void ConnectDrops(GtkWidget* window);
 
 // The X server's side of the main window: decorations without the maximize box.
