@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/system.h"
+#include "platform/win32/apartment.h"
 #include "platform/win32/system/registry.h"
 #include "platform/win32/wide_text.h"
 #include "text/file_names.h"
@@ -150,6 +151,7 @@ RunResult OpenWithShell(const RunRequest& request, const Text& parameters) {
   info.lpParameters = wideParameters.empty() ? nullptr : wideParameters.c_str();
   info.lpDirectory = wideFolder.empty() ? nullptr : wideFolder.c_str();
   info.nShow = request.hide ? SW_HIDE : SW_SHOWNORMAL;
+  win32::EnterComApartment();
   if (!ShellExecuteExW(&info)) return result;
   result.started = true;
   if (info.hProcess != nullptr) {
