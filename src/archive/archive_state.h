@@ -10,6 +10,10 @@ namespace quillbox {
 struct ArchiveState {
   std::vector<Text> parameters;  // the paths to pack, in command-line order
   int PackCount = 0;
+  // The parameters that a line of the packing list cannot carry: they reach
+  // the packer as arguments instead.
+  std::vector<Text> unlistedItems;
+  bool wildcardItems = false;  // some parameter holds "*" or "?"
   Text packCountLabel;           // the PackCountLabel text; empty without parameters
   Text packingListPath;          // where the packing list was (or should have been) written
   bool packingListWritten = false;

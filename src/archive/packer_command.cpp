@@ -14,7 +14,9 @@ constexpr toolkit::Colour kNothingToPackColour = 0x777777;
 }  // namespace
 
 Text DefaultArgumentTemplate() {
-  return u"a \"%zipfile%\" @%temp%" + Text(1, sys::PathSeparator()) + u"PackList.txt";
+  // POSIX names may hold "*" and "?", which 7-Zip would otherwise take as wildcards.
+  if (sys::PathSeparator() == u'/') return u"a -spd \"%zipfile%\" @%temp%/PackList.txt";
+  return u"a \"%zipfile%\" @%temp%\\PackList.txt";
 }
 
 void ReadCommandSettings(Program& program) {
@@ -53,6 +55,7 @@ void UpdatePackerDisplay(Program& program) {
 
 void LocatePacker(Program& program) {
   program.archive.ZipCommand = toolkit::OpenFileRequester(u"Locate 7z.exe", u"7z.exe", u"7z executable | 7z.exe");
+  toolkit::FocusGadget(NameField);
   if (program.archive.ZipCommand.empty()) return;
   program.settings.CurrentSection = u"Command";
   SettingsAccess(program.settings, Write, u"ZipCommand", program.archive.ZipCommand);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/literal_items.h"
 #include "platform/system.h"
 #include "platform/toolkit.h"
 #include "text/file_names.h"
@@ -99,6 +100,8 @@ int RunPacker(Program& program, const Text& path) {
   request.workingFolder = program.frame.StartDirectory;
   request.wait = true;
   request.hide = true;
+  archive.StatusMessage = AddLiteralArguments(archive, request);
+  if (!archive.StatusMessage.empty()) return 0;
   const sys::RunResult run = sys::RunProgram(request);
 
   const Text failed = u"Zip command failed" + kLineEnd + archive.ZipCommand;

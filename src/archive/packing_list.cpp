@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "archive/literal_items.h"
 #include "platform/system.h"
 
 namespace quillbox {
@@ -50,17 +51,20 @@ void WritePackingList(Program& program) {
   if (archive.PackCount == 0) return;
 
   archive.packingListPath = ExpandPath(u"%temp%" + Text(1, sys::PathSeparator()) + u"PackList.txt");
+  archive.unlistedItems.clear();
+  archive.wildcardItems = false;
   // Sized for names of ASCII, as most are; others grow it a step or two.
   std::size_t size = 3;
   for (const Text& parameter : archive.parameters) size += parameter.size() + 2;
   std::string bytes;
   bytes.reserve(size);
   bytes += "\xEF\xBB\xBF";
-  // A name holding a line end would reach the packer as other names, perhaps
-  // of files the user never gave: such a list is not written at all.
-  bool everyNameFits = true;
   for (const Text& parameter : archive.parameters) {
-    everyNameFits = everyNameFits && parameter.find_first_of(u"\r\n") == Text::npos;
+    archive.wildcardItems = archive.wildcardItems || HoldsWildcard(parameter);
+    if (!ListLineIsLiteral(parameter)) {
+      archive.unlistedItems.push_back(parameter);
+      continue;
+    }
     AppendUtf8(bytes, parameter);
     bytes += "\r\n";
   }
@@ -69,7 +73,7 @@ void WritePackingList(Program& program) {
   // drive: nothing is written then.
   const Text temp = sys::ExpandEnvironment(u"%temp%");
   const bool privateFolder = !temp.empty() && temp != u"%temp%";
-  archive.packingListWritten = everyNameFits && privateFolder && sys::WriteNewFile(archive.packingListPath, bytes);
+  archive.packingListWritten = privateFolder && sys::WriteNewFile(archive.packingListPath, bytes);
   archive.packCountLabel = DecimalText(archive.PackCount) + u" items in packing list";
 }
 

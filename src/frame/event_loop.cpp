@@ -30,6 +30,7 @@ void TakeDroppedFiles(Program& program, const Event& event) {
 void ShowPlaceMenuOverCombo(Program& program) {
   if (!CursorOverGadget(PlacesCombo)) return;
   toolkit::ShowPopupMenu(program.window.PlaceMenu, toolkit::CursorPosition());
+  toolkit::FocusGadget(NameField);
 }
 
 // Step 3 of the loop: the event's command, or its immediate handling.

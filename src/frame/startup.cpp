@@ -98,6 +98,8 @@ bool StartUp(Program& program) {
   UpdatePackerDisplay(program);
   UpdateAction(program);
   toolkit::FocusGadget(NameField);
+  // The starting ".zip" is there to be typed in front of.
+  toolkit::SetCaret(NameField, 0);
   return true;
 }
 

@@ -148,6 +148,17 @@ struct RunResult {
 // stands for the file manager: on POSIX it shows its one argument there.
 RunResult RunProgram(const RunRequest& request);
 
+// How much more the command line of a program started with `request` can
+// hold beyond its program and parameters, in the units ArgumentSize counts:
+// in total, and for any one argument.
+struct ArgumentRoom {
+  std::size_t total = 0;
+  std::size_t each = 0;
+};
+ArgumentRoom RoomForMoreArguments(const RunRequest& request);
+// What one more argument in `arguments` takes of that room, at most.
+std::size_t ArgumentSize(const Text& argument);
+
 // The packer installed on this system, found again at every call and never
 // stored. Windows: 7z.exe in the folder that the registry names (the user's
 // HKCU\Software\7-ZIP "path", else HKLM\Software\7-Zip "Path", "Path64" or

@@ -122,6 +122,11 @@ void CreateFont(FontRole role, const Text& face, int points, bool bold);
 // The font of every gadget created from now on unless SetGadgetFont says otherwise.
 void SetDefaultFont(FontRole role);
 
+// How much larger than at 96 dpi the layout must be drawn so that its texts
+// fit: the text resolution of the screen over 96, the desktop's text scaling
+// included. Exactly 1 at 96 dpi without scaling.
+double DisplayScale();
+
 // --- the main window -----------------------------------------------------
 struct WindowSpec {
   Text title;
@@ -165,8 +170,11 @@ void SetCheck(int gadget, bool checked);
 bool IsChecked(int gadget);
 void EnableGadget(int gadget, bool enabled);
 bool IsGadgetEnabled(int gadget);
-// Moving the focus to a string field raises its focus kinds like a user's move.
+// Moving the focus to a string field raises its focus kinds like a user's
+// move; it selects nothing and leaves the caret where it was.
 void FocusGadget(int gadget);
+// Puts a string field's caret before the character at `position`, nothing selected.
+void SetCaret(int gadget, int position);
 void MoveGadget(int gadget, int x, int y, int width, int height);
 void SetInnerLeftMargin(int gadget, int pixels);
 void SetHandCursor(int gadget);
@@ -215,6 +223,14 @@ Text FolderRequester(const Text& title, const Text& startFolder);
 // A warning message box owned by the main window, with an OK button; blocks until closed.
 void WarningMessage(const Text& text, const Text& title);
 void Beep(BeepKind kind);
+
+// What this desktop calls its file manager: the place menu's item that opens
+// the place there, and the viewer option that shows the archive there.
+struct FileManagerTexts {
+  Text placeMenuItem;
+  Text viewerOption;
+};
+FileManagerTexts FileManagerWords();
 
 // Frees everything the toolkit holds: controls, windows, images, fonts, menus.
 void ReleaseToolkit();

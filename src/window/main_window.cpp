@@ -28,7 +28,8 @@ constexpr FontRole kBold = FontRole::kBold;
 constexpr FontRole kSymbol = FontRole::kSymbol;
 
 // In creation order, which is also the Tab order. Positions are those of a
-// 380-pixel-wide window; LayoutGadgets stretches them to another width.
+// 380-pixel-wide window at 96 dpi; they are scaled to the display, and
+// LayoutGadgets stretches them to another width.
 constexpr GadgetRow kGadgetTable[] = {
     {PlaceButton, GadgetKind::kButton, 0, 10, 15, 60, 24, u"Place", kNormal, u"Browse"},
     {PlacesCombo, GadgetKind::kDropDownList, 0, 75, 15, 295, 24, u"", kNormal, u"Place of ZIP file; right click for menu"},
@@ -46,7 +47,7 @@ constexpr GadgetRow kGadgetTable[] = {
     {ViewerPanel, GadgetKind::kPanel, 0, 10, 161, 360, 28, u"", kNormal, nullptr},
     {OpenWithCaption, GadgetKind::kText, ViewerPanel, 10, 8, 70, 22, u"Open with:", kNormal, nullptr},
     {DefaultOption, GadgetKind::kOptionButton, ViewerPanel, 95, 5, 70, 22, u"Default", kNormal, nullptr},
-    {ExplorerOption, GadgetKind::kOptionButton, ViewerPanel, 170, 5, 70, 22, u"Explorer", kNormal, nullptr},
+    {ExplorerOption, GadgetKind::kOptionButton, ViewerPanel, 170, 5, 70, 22, u"", kNormal, nullptr},
     {OtherOption, GadgetKind::kOptionButton, ViewerPanel, 245, 5, 70, 22, u"Other..", kNormal, nullptr},
     {LocateViewerButton, GadgetKind::kButton, ViewerPanel, 338, 5, 20, 22, u"4", kSymbol, u"Locate Zip UI"},
     {PositionPanel, GadgetKind::kPanel, 0, 10, 191, 360, 30, u"", kNormal, nullptr},
@@ -78,8 +79,8 @@ void CreateFonts() {
 toolkit::WindowSpec MainWindowSpec(const WindowState& window) {
   toolkit::WindowSpec def;
   def.title = kMainWindowTitle;
-  def.clientWidth = std::max(1, ToInt(window.Width));
-  def.clientHeight = kCollapsedHeight;
+  def.clientWidth = std::max(1, ScalePixels(ToInt(window.Width), window.LayoutScale));
+  def.clientHeight = ScalePixels(kCollapsedHeight, window.LayoutScale);
   if (window.KeepPos != 0) {
     // Used as stored, even where no screen is any more.
     def.outerPosition = {ToInt(window.WinX), ToInt(window.WinY)};
@@ -93,21 +94,30 @@ toolkit::WindowSpec MainWindowSpec(const WindowState& window) {
   return def;
 }
 
+// The text a gadget is created with: the table's, but the count of the
+// packing list and the desktop's name for its file manager.
+Text CreatedText(const Program& program, const GadgetRow& row) {
+  if (row.number == PackCountLabel) return program.archive.packCountLabel;
+  if (row.number == ExplorerOption) return toolkit::FileManagerWords().viewerOption;
+  return Text(row.text);
+}
+
 void CreateGadgets(const Program& program) {
+  const double scale = program.window.LayoutScale;
   for (const GadgetRow& row : kGadgetTable) {
     toolkit::GadgetSpec def;
     def.number = row.number;
     def.kind = row.kind;
     def.parent = row.parent;
-    def.x = row.x;
-    def.y = row.y;
-    def.width = row.width;
-    def.height = row.height;
-    def.text = row.number == PackCountLabel ? program.archive.packCountLabel : Text(row.text);
+    def.x = ScalePixels(row.x, scale);
+    def.y = ScalePixels(row.y, scale);
+    def.width = ScalePixels(row.width, scale);
+    def.height = ScalePixels(row.height, scale);
+    def.text = CreatedText(program, row);
     toolkit::CreateGadget(def);
     if (row.font != kNormal) toolkit::SetGadgetFont(row.number, row.font);
     if (row.tooltip != nullptr) toolkit::SetTooltip(row.number, row.tooltip);
-    if (row.number == NameField) toolkit::SetInnerLeftMargin(NameField, 3);
+    if (row.number == NameField) toolkit::SetInnerLeftMargin(NameField, ScalePixels(3, scale));
     if (row.number == RememberPositionCheck) toolkit::SetCheck(RememberPositionCheck, program.window.KeepPos != 0);
   }
 }
@@ -115,20 +125,24 @@ void CreateGadgets(const Program& program) {
 void CreatePlaceMenu(WindowState& window) {
   window.PlaceMenu = toolkit::CreatePopupMenu();
   toolkit::AppendMenuItem(window.PlaceMenu, kRemovePlaceCommand, u"Remove from list");
-  toolkit::AppendMenuItem(window.PlaceMenu, kExplorePlaceCommand, u"Open Explorer window");
+  toolkit::AppendMenuItem(window.PlaceMenu, kExplorePlaceCommand, toolkit::FileManagerWords().placeMenuItem);
 }
 
 }  // namespace
 
 bool BuildMainWindow(Program& program) {
   ReadMainSection(program);
+  const double displayScale = toolkit::DisplayScale();
+  program.window.LayoutScale = displayScale > 0 ? displayScale : 1.0;
   CreateFonts();
   if (!toolkit::OpenMainWindow(MainWindowSpec(program.window))) return false;
   program.window.open = true;
   toolkit::AcceptDroppedFiles();
   toolkit::SetDefaultFont(kNormal);
   CreateGadgets(program);
-  toolkit::SetClientSizeBounds(kDesignWidth, kCollapsedHeight, kExpandedHeight);
+  const double scale = program.window.LayoutScale;
+  toolkit::SetClientSizeBounds(ScalePixels(kDesignWidth, scale), ScalePixels(kCollapsedHeight, scale),
+                               ScalePixels(kExpandedHeight, scale));
   CreatePlaceMenu(program.window);
   toolkit::AddShortcut(toolkit::Key::kReturn, kActionCommand);
   toolkit::AddShortcut(toolkit::Key::kEscape, kEscapeCommand);

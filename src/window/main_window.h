@@ -1,6 +1,8 @@
 // The main window: its gadgets, fonts, menu, shortcuts, layout and geometry.
 #pragma once
 
+#include <cmath>
+
 #include "frame/program.h"
 #include "quillbox_version.h"
 
@@ -19,6 +21,9 @@ inline constexpr int kCollapsedHeight = 125;
 inline constexpr int kExpandedHeight = 258;
 // From this client height on the settings panel counts as open.
 inline constexpr int kExpandedFromHeight = 136;
+
+// A length of the gadget table (96-dpi pixels) in the window's pixels.
+inline int ScalePixels(int pixels, double scale) { return static_cast<int>(std::lround(pixels * scale)); }
 
 bool BuildMainWindow(Program& program);
 void LayoutGadgets(Program& program);

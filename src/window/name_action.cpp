@@ -6,6 +6,7 @@
 #include "platform/toolkit.h"
 #include "text/file_names.h"
 #include "window/archive_names.h"
+#include "window/main_window.h"
 
 namespace quillbox {
 namespace {
@@ -77,7 +78,10 @@ void ShowArchivePicker(Program& program) {
     if (!entry.folder) toolkit::AppendMenuItem(menu, id++, entry.name);
   }
   // Shown also when empty: the user sees that no archive matches.
-  toolkit::ShowPopupMenu(menu, toolkit::ClientToScreen(NameField, toolkit::Point{10, 10}));
+  const int offset = ScalePixels(10, program.window.LayoutScale);
+  toolkit::ShowPopupMenu(menu, toolkit::ClientToScreen(NameField, toolkit::Point{offset, offset}));
+  // Whether an item is chosen or the menu dismissed, typing goes on in the name.
+  toolkit::FocusGadget(NameField);
 }
 
 void PickArchiveName(Program& program, int id) {

@@ -100,6 +100,7 @@ void BrowseForPlace(Program& program) {
   const Text start = list.empty() ? Text() : list.front().Folder;
   Text& path = program.frame.PathBuffer;
   path = toolkit::FolderRequester(u"Target", start);
+  toolkit::FocusGadget(NameField);
   if (path.empty()) return;
   EndWithSeparator(path);
   PutFirst(program, path);

@@ -60,6 +60,7 @@ void ChooseViewer(Program& program) {
   ViewerState& viewer = program.viewer;
   const Text start = viewer.ZipViewer.empty() ? sys::GetEnvironment(u"ProgramFiles") : viewer.ZipViewer;
   const Text chosen = toolkit::OpenFileRequester(u"Zip Viewer", start, u"Programs|*.exe");
+  toolkit::FocusGadget(NameField);
   if (chosen.empty()) return;
   // The option is not checked for the user, and nothing is saved before exit.
   viewer.ZipViewer = chosen;

@@ -1,5 +1,7 @@
 // The main window's layout for its width, the fold of the settings panel, and
 // the window's place and width kept between runs.
+#include <cmath>
+
 #include "platform/toolkit.h"
 #include "window/main_window.h"
 
@@ -8,32 +10,41 @@ namespace quillbox {
 using toolkit::kUnchanged;
 
 void LayoutGadgets(Program& program) {
+  const double scale = program.window.LayoutScale;
+  const auto px = [scale](int pixels) { return ScalePixels(pixels, scale); };
   const int width = toolkit::ClientWidth();
   // The name field and the action button share the extra width, the picker
   // button between them.
-  const int half = (width - 85) / 2;
-  toolkit::MoveGadget(PlacesCombo, kUnchanged, kUnchanged, width - 85, 24);
-  toolkit::MoveGadget(NameField, kUnchanged, kUnchanged, half - 25, kUnchanged);
-  toolkit::MoveGadget(PickerButton, half + 50, kUnchanged, 20, kUnchanged);
-  toolkit::MoveGadget(ActionButton, half + 75, kUnchanged, half, kUnchanged);
+  const int half = (width - px(85)) / 2;
+  toolkit::MoveGadget(PlacesCombo, kUnchanged, kUnchanged, width - px(85), px(24));
+  toolkit::MoveGadget(NameField, kUnchanged, kUnchanged, half - px(25), kUnchanged);
+  toolkit::MoveGadget(PickerButton, half + px(50), kUnchanged, px(20), kUnchanged);
+  toolkit::MoveGadget(ActionButton, half + px(75), kUnchanged, half, kUnchanged);
   for (int gadget : {CommandPanel, ViewerPanel, PositionPanel, VersionLabel}) {
-    toolkit::MoveGadget(gadget, kUnchanged, kUnchanged, width - 20, kUnchanged);
+    toolkit::MoveGadget(gadget, kUnchanged, kUnchanged, width - px(20), kUnchanged);
   }
   for (int gadget : {LocatePackerButton, LocateViewerButton}) {
-    toolkit::MoveGadget(gadget, width - 42, kUnchanged, kUnchanged, kUnchanged);
+    toolkit::MoveGadget(gadget, width - px(42), kUnchanged, kUnchanged, kUnchanged);
   }
   UpdateSettingsToggle(program);
 }
 
+namespace {
+
+bool IsExpanded(const Program& program) {
+  return toolkit::ClientHeight() >= ScalePixels(kExpandedFromHeight, program.window.LayoutScale);
+}
+
+}  // namespace
+
 // The glyph points the way the next click goes.
-void UpdateSettingsToggle(Program&) {
-  const bool expanded = toolkit::ClientHeight() >= kExpandedFromHeight;
-  toolkit::SetGadgetText(SettingsToggle, Text(1, expanded ? toolkit::kGlyphUp : toolkit::kGlyphDown));
+void UpdateSettingsToggle(Program& program) {
+  toolkit::SetGadgetText(SettingsToggle, Text(1, IsExpanded(program) ? toolkit::kGlyphUp : toolkit::kGlyphDown));
 }
 
 void ToggleSettingsPanel(Program& program) {
-  const bool expanded = toolkit::ClientHeight() >= kExpandedFromHeight;
-  toolkit::SetClientHeight(expanded ? kCollapsedHeight : kExpandedHeight);
+  const int height = IsExpanded(program) ? kCollapsedHeight : kExpandedHeight;
+  toolkit::SetClientHeight(ScalePixels(height, program.window.LayoutScale));
   UpdateSettingsToggle(program);
 }
 
@@ -43,7 +54,8 @@ void SaveWindowGeometry(Program& program) {
   // A minimised or maximised window's size and place say nothing of the
   // window the user arranged.
   if (toolkit::GetWindowState() != toolkit::WindowState::kNormal) return;
-  SettingsNumber(settings, Write, u"Width", toolkit::ClientWidth());
+  // Stored at 96 dpi, so that the same file opens as wide on another display.
+  SettingsNumber(settings, Write, u"Width", std::lround(toolkit::ClientWidth() / program.window.LayoutScale));
   if (program.window.KeepPos != 0) {
     const toolkit::Point position = toolkit::OuterPosition();
     SettingsNumber(settings, Write, u"WinX", position.x);

@@ -53,6 +53,9 @@ struct WindowState {
   std::int64_t WinX = 0;
   std::int64_t WinY = 0;
   std::int64_t KeepPos = 0;
+  // Layout pixels per pixel of the gadget table (which is drawn for 96 dpi):
+  // the display's, fixed when the window is built.
+  double LayoutScale = 1.0;
   int ActionState = 0;  // 0 unusable, 3 existing archive, 5 new archive; bit 0: action possible
   toolkit::MenuHandle PlaceMenu = 0;
   toolkit::MenuHandle PickerMenu = 0;

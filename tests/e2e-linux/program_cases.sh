@@ -203,6 +203,79 @@ case_kept_position_round_trip() {
   settings | grep -qx 'WinX=140' && settings | grep -qx 'WinY=90' || { settings >&2; return 1; }
 }
 
+# The name field starts as ".zip" with the caret before the dot and nothing
+# selected: typing a name gives name.zip.
+case_typed_name_goes_before_zip() {
+  new_program
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
+  start_program || return 1
+  xdotool type --delay 15 backup
+  sleep 0.2
+  xdotool key Return
+  program_ended || return 1
+  [ "$(stat -c %s "$program_dir/target/backup.zip" 2>/dev/null)" = 22 ] || { ls -la "$program_dir/target" >&2; return 1; }
+}
+
+# A window of the program other than its main window, by its exact title;
+# without a window manager the test gives it the keyboard, as a click would.
+dialog_window() {
+  local tries id
+  for tries in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
+    if [ -n "$id" ]; then
+      has_window_manager || focus_window "$id"
+      sleep 0.3
+      echo "$id"
+      return 0
+    fi
+    sleep 0.05
+  done
+  echo "no window titled $1" >&2
+  return 1
+}
+
+# After the folder requester is cancelled, a name typed at once goes into
+# the name field (the Place button had been clicked).
+case_focus_back_after_requester() {
+  new_program
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
+  start_program || return 1
+  click_at "$program_window" 40 27
+  dialog_window Target >/dev/null || return 1
+  xdotool key Escape
+  sleep 0.5
+  xdotool type --delay 15 after
+  sleep 0.2
+  xdotool key Return
+  program_ended || return 1
+  [ -f "$program_dir/target/after.zip" ] || { ls -la "$program_dir/target" >&2; return 1; }
+}
+
+# After the message box of a failed action and after the picker menu, one
+# Escape ends the program.
+case_one_escape_after_message_and_menu() {
+  new_program
+  write_settings "[MRU]" "mru1=$program_dir/missing/"
+  start_program || return 1
+  xdotool type --delay 15 a
+  sleep 0.2
+  xdotool key Return
+  dialog_window Quillbox >/dev/null || return 1
+  screenshot "$(xdotool search --onlyvisible --name '^Quillbox$' | head -n1)" "$artefacts/program-message$suffix.png"
+  xdotool key Return
+  sleep 0.5
+  # The picker: the name is not usable, so Return opens the menu.
+  xdotool key ctrl+a BackSpace
+  sleep 0.2
+  xdotool key Return
+  sleep 0.5
+  xdotool key Escape
+  sleep 0.3
+  kill -0 "$program_pid" 2>/dev/null || { echo "the Escape that closed the menu ended the program" >&2; return 1; }
+  xdotool key Escape
+  program_ended
+}
+
 # A lone --help or --version prints its text on standard output and ends with
 # 0 at once, opening no window, with a display or without one.
 # A program that opened its window would not end: it is cut off after 10 s.
@@ -249,6 +322,79 @@ case_option_words_beside_paths_are_packed() {
   grep -q ' --help$' <<<"$listing" && grep -q ' --version$' <<<"$listing" || { echo "$listing" >&2; return 1; }
 }
 
+# A length of the 96-dpi layout at a scale, rounded as the program rounds.
+scaled() { awk -v p="$1" -v s="$2" 'BEGIN { v = p * s; printf "%d", (v - int(v) >= 0.5) ? int(v) + 1 : int(v) }'; }
+
+# The window at each text scale (GTK's GDK_DPI_SCALE, as the desktop's text
+# scaling) and in a dark theme: its client size grows by the factor, the
+# toggle sits where the factor puts it; screenshots collapsed and expanded.
+case_window_scales_with_the_text() {
+  local result=0 look scale
+  for look in 1 1.25 1.5 2 dark; do
+    new_program
+    write_settings "[MRU]" "mru1=$program_dir/target/"
+    scale=$look
+    if [ "$look" = dark ]; then
+      scale=1
+      GTK_THEME=Adwaita:dark start_program || return 1
+    else
+      GDK_DPI_SCALE=$scale start_program || return 1
+    fi
+    read_geometry "$program_window"
+    local width height expanded
+    width=$(scaled 380 "$scale") height=$(scaled 125 "$scale") expanded=$(scaled 258 "$scale")
+    [ "$WIDTH,$HEIGHT" = "$width,$height" ] || { echo "at $look: ${WIDTH}x$HEIGHT, not ${width}x$height" >&2; result=1; }
+    screenshot "$program_window" "$artefacts/program-$look-collapsed$suffix.png"
+    click_at "$program_window" "$(scaled 25 "$scale")" "$(scaled 117 "$scale")"
+    sleep 0.5
+    read_geometry "$program_window"
+    [ "$HEIGHT" = "$expanded" ] || { echo "at $look expanded to $HEIGHT, not $expanded" >&2; result=1; }
+    screenshot "$program_window" "$artefacts/program-$look-expanded$suffix.png"
+    has_window_manager || focus_window "$program_window"
+    xdotool key Escape
+    program_ended || result=1
+    settings | grep -qx 'Width=380' || { echo "at $look:" >&2; settings >&2; result=1; }
+  done
+  return $result
+}
+
+# The frame's extents around the client area: LEFT RIGHT TOP BOTTOM, zeros
+# without a window manager.
+read_frame_extents() {
+  local extents
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',')
+  read -r LEFT RIGHT TOP BOTTOM <<<"${extents:-0 0 0 0}"
+}
+
+within_a_pixel() { [ "$1" -ge $(($2 - 1)) ] && [ "$1" -le $(($2 + 1)) ]; }
+
+# A stored width below the minimum opens that wide (at 96 dpi, so 1.25 times
+# it at text scale 1.25), and the window with its frame is centred on the
+# screen within a pixel.
+case_narrow_stored_width_opens_centred() {
+  local result=0 scale
+  for scale in 1 1.25; do
+    new_program
+    write_settings "[Main]" "Width=300" "[MRU]" "mru1=$program_dir/target/"
+    GDK_DPI_SCALE=$scale start_program || return 1
+    read_geometry "$program_window"
+    local width height
+    width=$(scaled 300 "$scale") height=$(scaled 125 "$scale")
+    [ "$WIDTH,$HEIGHT" = "$width,$height" ] || { echo "at $scale: ${WIDTH}x$HEIGHT, not ${width}x$height" >&2; result=1; }
+    read_frame_position "$program_window"
+    read_frame_extents "$program_window"
+    local screen_width screen_height
+    read -r screen_width screen_height < <(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*\)x\([0-9]*\) .*/\1 \2/p')
+    local want_x=$(((screen_width - WIDTH - LEFT - RIGHT) / 2)) want_y=$(((screen_height - HEIGHT - TOP - BOTTOM) / 2))
+    within_a_pixel "$FRAME_X" "$want_x" && within_a_pixel "$FRAME_Y" "$want_y" ||
+      { echo "at $scale the frame is at $FRAME_X,$FRAME_Y, centred would be $want_x,$want_y" >&2; result=1; }
+    xdotool key Escape
+    program_ended || result=1
+    settings | grep -qx 'Width=300' || { settings >&2; result=1; }
+  done
+  return $result
+}
+
 run_program_cases() {
   [ -x "$build/quillbox" ] || { echo "no program built" >&2; return 1; }
   check "program: two files packed by name and Return, the chosen viewer ran" case_pack_two_files
@@ -259,6 +405,11 @@ run_program_cases() {
   check "program: a dropped folder becomes the place" case_dropped_folder_becomes_place
   check "program: the toggle opens and closes the settings panel" case_toggle_opens_and_closes_panel
   check "program: a kept position opens the frame there and is saved unchanged" case_kept_position_round_trip
+  check "program: a name typed at the start goes before .zip" case_typed_name_goes_before_zip
+  check "program: after the folder requester typing goes into the name" case_focus_back_after_requester
+  check "program: after a message box and the picker menu one Escape ends" case_one_escape_after_message_and_menu
+  check "program: the window grows with the text scale; screenshots at each scale and dark" case_window_scales_with_the_text
+  check "program: a stored width below 380 opens that wide and centred within a pixel" case_narrow_stored_width_opens_centred
   check "program: a lone --help or --version prints and ends without a window" case_help_and_version_print_and_end
   check "program: ./--help and --version beside a path are packed" case_option_words_beside_paths_are_packed
 }

@@ -75,8 +75,9 @@ case_program_changes_raise_nothing() {
 case_typing_and_focus_kinds() {
   start_driver || return 1
   local result=0
+  # The caret stands before the dot and nothing is selected.
   xdotool type --delay 20 "ab"
-  wait_for_line "$driver_log" '^name \.zipab$|^name ab$' || result=1
+  wait_for_line "$driver_log" '^name ab\.zip$' || { events >&2; result=1; }
   events | grep -q '^gadget 5 kind 768$' || result=1
   # Tab leaves the field (its own focus-lost kind), Shift+Tab comes back.
   xdotool key Tab
@@ -233,6 +234,29 @@ case_find_by_exact_title() {
   return $result
 }
 
+case_linux_words_for_the_file_manager() {
+  start_driver || return 1
+  grep -qx 'file manager: Open in file manager | Files' "$driver_log"
+  local result=$?
+  stop_driver
+  return $result
+}
+
+# The program's own window at each text scale and in a dark theme: every
+# gadget's text fits the gadget's scaled size.
+case_texts_fit_at_every_scale() {
+  local result=0 scale output
+  for scale in 1 1.25 1.5 2 dark; do
+    if [ "$scale" = dark ]; then
+      output=$(GTK_THEME=Adwaita:dark "$bin/toolkit_driver" fit 2>&1)
+    else
+      output=$(GDK_DPI_SCALE=$scale "$bin/toolkit_driver" fit 2>&1)
+    fi
+    grep -qx 'fit ok' <<<"$output" || { echo "at $scale: $output" >&2; result=1; }
+  done
+  return $result
+}
+
 run_toolkit_cases() {
   check "toolkit: gadgets at the table's pixels, panel folds out and in" case_layout_and_panel
   check "toolkit: program-made changes raise no event" case_program_changes_raise_nothing
@@ -246,4 +270,6 @@ run_toolkit_cases() {
   check "toolkit: the close box is a request" case_close_box_is_a_request
   check "toolkit: dropped files and folders, in order, names kept whole" case_drop_on_window_and_gadgets
   check "toolkit: a window found by its exact title" case_find_by_exact_title
+  check "toolkit: the file manager called by its Linux name" case_linux_words_for_the_file_manager
+  check "toolkit: no text cut at scale 1, 1.25, 1.5, 2 and in a dark theme" case_texts_fit_at_every_scale
 }

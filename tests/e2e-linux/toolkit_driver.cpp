@@ -7,13 +7,18 @@
 //
 //   toolkit_driver window     the window, until Escape or close
 //   toolkit_driver find TITLE prints the number of another window so titled, and raises it
+//   toolkit_driver fit        the program's own window at the display's scale:
+//                             prints "fit ok", or each gadget whose text is cut
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "frame/program.h"
+#include "platform/gtk/state.h"
 #include "platform/toolkit.h"
+#include "window/main_window.h"
 
 using namespace quillbox;
 using namespace quillbox::toolkit;
@@ -154,7 +159,7 @@ int RunWindow() {
   SetClientSizeBounds(380, 125, 258);
   MenuHandle placeMenu = CreatePopupMenu();
   AppendMenuItem(placeMenu, 9, u"Remove from list");
-  AppendMenuItem(placeMenu, 10, u"Open Explorer window");
+  AppendMenuItem(placeMenu, 10, FileManagerWords().placeMenuItem);
   AddShortcut(Key::kReturn, 7);
   AddShortcut(Key::kEscape, 8);
 
@@ -174,6 +179,9 @@ int RunWindow() {
   MakeTopmost();
   SetHandCursor(11);
   FocusGadget(5);
+  SetCaret(5, 0);
+  const FileManagerTexts words = FileManagerWords();
+  Print("file manager: %s | %s", Utf8FromText(words.placeMenuItem).c_str(), Utf8FromText(words.viewerOption).c_str());
   Print("ready");
   for (;;) {
     Event event = WaitEvent();
@@ -201,6 +209,79 @@ int RunWindow() {
   return 0;
 }
 
+// Lets GTK map the window and give every widget its size.
+void Settle() {
+  for (int round = 0; round < 200; ++round) {
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    GtkWidget* window = gtk::Toolkit().window;
+    if (window != nullptr && gtk_widget_get_mapped(window) && round >= 20) return;
+    g_usleep(10000);
+  }
+}
+
+GtkAllocation AllocationOf(GtkWidget* widget) {
+  GtkAllocation box;
+  gtk_widget_get_allocation(widget, &box);
+  return box;
+}
+
+// Every text against the gadget that shows it: not cut at its end, not cut
+// at the top or bottom, and a left-aligned text not running under a gadget
+// to its right in the same row.
+int CheckTextsFit() {
+  int cut = 0;
+  auto& gadgets = gtk::Toolkit().gadgets;
+  for (auto& [number, gadget] : gadgets) {
+    const GtkAllocation box = AllocationOf(gadget.widget);
+    int minimum = 0, natural = 0;
+    gtk_widget_get_preferred_height(gadget.widget, &minimum, &natural);
+    if (minimum > box.height) {
+      Print("gadget %d needs %d pixels of height and has %d", number, minimum, box.height);
+      ++cut;
+    }
+    if (gadget.label == nullptr) continue;
+    // The text's own extent in the label's font, whatever size the label was given.
+    const GtkAllocation label = AllocationOf(gadget.label);
+    PangoLayout* layout = gtk_widget_create_pango_layout(gadget.label, gtk_label_get_text(GTK_LABEL(gadget.label)));
+    int textWidth = 0, textHeight = 0;
+    pango_layout_get_pixel_size(layout, &textWidth, &textHeight);
+    g_object_unref(layout);
+    if (textWidth > label.width || textHeight > label.height) {
+      Print("gadget %d: its text is %dx%d pixels and has %dx%d", number, textWidth, textHeight, label.width,
+            label.height);
+      ++cut;
+    }
+    if (gadget.kind != GadgetKind::kText) continue;
+    for (auto& [otherNumber, other] : gadgets) {
+      if (otherNumber == number || other.parent != gadget.parent) continue;
+      const GtkAllocation next = AllocationOf(other.widget);
+      const bool sameRow = next.y < label.y + label.height && label.y < next.y + next.height;
+      if (sameRow && next.x > label.x && label.x + textWidth > next.x) {
+        Print("gadget %d: its text runs under gadget %d (%d past its left edge)", number, otherNumber,
+              label.x + textWidth - next.x);
+        ++cut;
+      }
+    }
+  }
+  return cut;
+}
+
+int RunFit() {
+  Program program;
+  // The longest texts of the usual run.
+  program.archive.packCountLabel = u"2 items in packing list";
+  if (!BuildMainWindow(program)) return 2;
+  SetGadgetText(quillbox::ActionButton, u"Create in ..Desktop");
+  SetGadgetText(quillbox::CommandText, u"7z a -spd \"%zipfile%\" @%temp%/PackList.txt");
+  ShowMainWindow();
+  LayoutGadgets(program);
+  Settle();
+  Print("scale %.2f client %dx%d", program.window.LayoutScale, ClientWidth(), ClientHeight());
+  if (CheckTextsFit() == 0) Print("fit ok");
+  ReleaseToolkit();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -215,6 +296,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "window") == 0) return RunWindow();
-  std::fprintf(stderr, "usage: toolkit_driver window | find TITLE\n");
+  if (argc == 2 && std::strcmp(argv[1], "fit") == 0) return RunFit();
+  std::fprintf(stderr, "usage: toolkit_driver window | find TITLE | fit\n");
   return 2;
 }

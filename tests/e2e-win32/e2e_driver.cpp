@@ -430,6 +430,31 @@ TEST_F(EndToEnd, EscapeEndsTheProgramAndSavesItsSettings) {
   EXPECT_NE(settings.find("Width=380"), std::string::npos) << settings;
 }
 
+// The starting ".zip" is there to be typed in front of: the name field has
+// the focus with its caret before the dot and nothing selected.
+TEST_F(EndToEnd, TheNameFieldStartsWithTheCaretBeforeZip) {
+  const fs::path out = root_ / "out";
+  fs::create_directories(out);
+  Quillbox quillbox(root_ / "program");
+  KeepPlace(quillbox, out);
+  quillbox.Start();
+  const HWND window = quillbox.Window();
+  ASSERT_NE(window, nullptr);
+  const HWND name = Control(window, kNameField);
+  GUITHREADINFO thread = {};
+  thread.cbSize = sizeof thread;
+  ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread));
+  EXPECT_EQ(thread.hwndFocus, name);
+  DWORD start = 99, end = 99;
+  Ask(name, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 0u);
+  for (wchar_t c : std::wstring(L"typed")) PostMessageW(name, WM_CHAR, c, 1);
+  PostKey(name, VK_RETURN);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+  EXPECT_EQ(ReadBytes(out / "typed.zip"), kEmptyZip);
+}
+
 TEST_F(EndToEnd, ADroppedArchiveMakesItsFolderThePlace) {
   const fs::path drops = root_ / "dropped here";
   WriteBytes(drops / "old.zip", kEmptyZip);

@@ -248,5 +248,24 @@ TEST_F(ActionTest, TheViewerGetsTheArchivePathAsOneArgument) {
   EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(odd / "my archive.zip")});
 }
 
+#ifndef _WIN32  // making a link on Windows takes a privilege
+// The empty record never lands outside the place through a link planted
+// there; a link to an existing archive still opens it.
+TEST_F(ActionTest, AnArchiveIsNeverCreatedThroughADanglingLink) {
+  const fs::path outside = root / "outside.zip";
+  fs::create_symlink(outside, out / "x.zip");
+  WriteBytes(root / "real.zip", kEmptyZip + "kept");
+  fs::create_symlink(root / "real.zip", out / "linked.zip");
+  StartUp({});
+  Act("x.zip");
+  EXPECT_EQ(Messages(), std::vector<Text>{u"Cannot create zip file"});
+  EXPECT_FALSE(fs::exists(outside));
+  Act("linked.zip");
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(ReadBytes(root / "real.zip"), kEmptyZip + "kept");
+}
+#endif
+
 }  // namespace
 }  // namespace quillbox::archive_test

@@ -15,8 +15,8 @@
 namespace quillbox::testing {
 namespace {
 
-// The default argument template as the settings panel shows it.
-const Text kDefaultTemplate = u"a \"%zipfile%\" @%temp%" + TextFromUtf8(kSeparator) + u"PackList.txt";
+using testing::kDefaultTemplate;
+
 
 class ArchiveStartUpTest : public ProgramTest {
  protected:

@@ -2,6 +2,10 @@
 // bounds; its layout for a width; the fold of the settings panel; its place.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
+
+#include "frame/startup.h"
 #include "program/program_fixture.h"
 #include "scripted/scripted_toolkit.h"
 #include "window/main_window.h"
@@ -119,6 +123,17 @@ TEST_F(MainWindowTest, OpensHiddenWithFontsMenuShortcutsAndBounds) {
   EXPECT_EQ(state.shortcuts.at(toolkit::Key::kEscape), 8);
 }
 
+// The desktop names its file manager; the place menu item and the viewer
+// option keep their numbers, so what is stored means the same on every system.
+TEST_F(MainWindowTest, TheFileManagerIsCalledWhatTheDesktopCallsIt) {
+  Scripted().fileManagerWords = {u"Open in file manager", u"Files"};
+  ASSERT_TRUE(BuildMainWindow(program));
+  EXPECT_EQ(scripted::TextOf(ExplorerOption), u"Files");
+  const auto& menu = Scripted().menus.at(program.window.PlaceMenu);
+  ASSERT_EQ(menu.items.size(), 2u);
+  EXPECT_EQ(menu.items[1], (std::pair<int, Text>{kExplorePlaceCommand, u"Open in file manager"}));
+}
+
 TEST_F(MainWindowTest, AWindowThatCannotOpenGivesFalseAndNoGadgets) {
   Scripted().failOpenWindow = true;
   EXPECT_FALSE(BuildMainWindow(program));
@@ -216,6 +231,100 @@ TEST_F(MainWindowTest, ToggleFoldsAndUnfoldsAtTheThreshold) {
     EXPECT_EQ(Scripted().window.clientHeight, c.heightAfter);
     EXPECT_EQ(scripted::TextOf(SettingsToggle), c.glyphAfter);
     EXPECT_EQ(Scripted().window.clientWidth, 380);
+  }
+}
+
+// On a display with larger text every length of the table grows by one
+// factor; the width stored in the settings stays in 96-dpi pixels.
+TEST_F(MainWindowTest, TheLayoutScalesWithTheDisplay) {
+  struct Case {
+    double scale;
+    int clientWidth, clientHeight, minWidth, maxHeight, margin;
+    toolkit::GadgetSpec action;  // the action button as created
+  };
+  const Case cases[] = {
+      {1.0, 380, 125, 380, 258, 3, {ActionButton, GadgetKind::kButton, 0, 222, 68, 147, 24, u""}},
+      {1.25, 475, 156, 475, 323, 4, {ActionButton, GadgetKind::kButton, 0, 278, 85, 184, 30, u""}},
+      {1.5, 570, 188, 570, 387, 5, {ActionButton, GadgetKind::kButton, 0, 333, 102, 221, 36, u""}},
+      {2.0, 760, 250, 760, 516, 6, {ActionButton, GadgetKind::kButton, 0, 444, 136, 294, 48, u""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("scale " + std::to_string(c.scale));
+    Restart();
+    Scripted().displayScale = c.scale;
+    ASSERT_TRUE(BuildMainWindow(program));
+    const auto& window = Scripted().window;
+    EXPECT_EQ(window.clientWidth, c.clientWidth);
+    EXPECT_EQ(window.clientHeight, c.clientHeight);
+    EXPECT_EQ(window.minWidth, c.minWidth);
+    EXPECT_EQ(window.minHeight, c.clientHeight);
+    EXPECT_EQ(window.maxHeight, c.maxHeight);
+    EXPECT_EQ(scripted::FindGadget(NameField)->innerLeftMargin, c.margin);
+    const toolkit::GadgetSpec& action = scripted::FindGadget(ActionButton)->def;
+    EXPECT_EQ(action.x, c.action.x);
+    EXPECT_EQ(action.y, c.action.y);
+    EXPECT_EQ(action.width, c.action.width);
+    EXPECT_EQ(action.height, c.action.height);
+
+    // Laid out for the width it opened with, every gadget stays within a
+    // pixel of where it was created (the formulas round once more).
+    std::map<int, toolkit::GadgetSpec> created;
+    for (const auto& [number, record] : Scripted().gadgets) created[number] = record.def;
+    LayoutGadgets(program);
+    for (const auto& [number, record] : Scripted().gadgets) {
+      SCOPED_TRACE("gadget " + std::to_string(number));
+      EXPECT_LE(std::abs(record.def.x - created[number].x), 1);
+      EXPECT_LE(std::abs(record.def.width - created[number].width), 1);
+      EXPECT_EQ(record.def.y, created[number].y);
+      EXPECT_EQ(record.def.height, created[number].height);
+    }
+
+    // The fold: at the scaled threshold, to the scaled heights.
+    Scripted().window.clientHeight = ScalePixels(kExpandedFromHeight, c.scale) - 1;
+    ToggleSettingsPanel(program);
+    EXPECT_EQ(Scripted().window.clientHeight, c.maxHeight);
+    EXPECT_EQ(scripted::TextOf(SettingsToggle), u"t");
+    Scripted().window.clientHeight = ScalePixels(kExpandedFromHeight, c.scale);
+    ToggleSettingsPanel(program);
+    EXPECT_EQ(Scripted().window.clientHeight, c.clientHeight);
+    EXPECT_EQ(scripted::TextOf(SettingsToggle), u"u");
+  }
+}
+
+TEST_F(MainWindowTest, TheStoredWidthIsInPixelsAt96DpiAndComesBackUnchanged) {
+  struct Case {
+    double scale;
+    int stored, clientWidth;
+  };
+  const Case cases[] = {
+      {1.0, 300, 300}, {1.25, 300, 375}, {1.5, 381, 572}, {2.0, 512, 1024}, {1.25, 999, 1249},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("scale " + std::to_string(c.scale) + ", Width " + std::to_string(c.stored));
+    Restart();
+    Scripted().displayScale = c.scale;
+    WriteSettings(SettingsFile(), "[Main]\r\nWidth=" + std::to_string(c.stored) + "\r\n");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Scripted().window.clientWidth, c.clientWidth);
+    ShutDown(program);
+    EXPECT_EQ(SettingsValue(SettingsFile(), "Main", "Width"), std::to_string(c.stored));
+  }
+}
+
+TEST_F(MainWindowTest, CentringCountsTheScaledWindow) {
+  // 300 x 125 at 96 dpi; the scripted frame adds 16 x 39.
+  const struct {
+    double scale;
+    toolkit::Point expected;
+  } cases[] = {{1.0, {802, 458}}, {1.5, {727, 426}}, {2.0, {652, 395}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("scale " + std::to_string(c.scale));
+    Restart();
+    Scripted().displayScale = c.scale;
+    WriteSettings(SettingsFile(), "[Main]\r\nWidth=300\r\n");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Scripted().window.outerPosition.x, c.expected.x);
+    EXPECT_EQ(Scripted().window.outerPosition.y, c.expected.y);
   }
 }
 

@@ -11,12 +11,16 @@
 
 namespace quillbox::testing {
 
+// kDefaultTemplate: the packer's default argument template, as the settings
+// panel shows it; POSIX names may hold wildcard characters.
 #ifdef _WIN32
 inline const std::string kSeparator = "\\";
 inline const std::string kProgramSuffix = ".exe";
+inline const Text kDefaultTemplate = u"a \"%zipfile%\" @%temp%\\PackList.txt";
 #else
 inline const std::string kSeparator = "/";
 inline const std::string kProgramSuffix;
+inline const Text kDefaultTemplate = u"a -spd \"%zipfile%\" @%temp%/PackList.txt";
 #endif
 
 inline std::filesystem::path PathFromUtf8(const std::string& utf8) {

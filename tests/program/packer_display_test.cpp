@@ -9,7 +9,8 @@
 namespace quillbox::archive_test {
 namespace {
 
-const Text kDefaultTemplate = u"a \"%zipfile%\" @%temp%" + T(testing::kSeparator) + u"PackList.txt";
+using testing::kDefaultTemplate;
+
 // The name the installed packer is found under, as the panel shows it.
 const Text kPackerName = T(testing::InstalledPacker::FileName());
 constexpr toolkit::Colour kRed = toolkit::Rgb(204, 0, 0);

@@ -94,7 +94,11 @@ TEST_F(StartUpOrderTest, EachStepFindsTheStepsBeforeItDone) {
   const Snapshot& loop = seen.at("WaitEvent");
   EXPECT_FALSE(loop.commandText.empty());
   EXPECT_FALSE(loop.actionText.empty());
-  EXPECT_EQ(Scripted().calls[static_cast<std::size_t>(scripted::CallIndex("WaitEvent")) - 1], "FocusGadget 5");
+  // Last, the focus to the name field with its caret before the starting ".zip".
+  const auto waitIndex = static_cast<std::size_t>(scripted::CallIndex("WaitEvent"));
+  EXPECT_EQ(Scripted().calls[waitIndex - 2], "FocusGadget 5");
+  EXPECT_EQ(Scripted().calls[waitIndex - 1], "SetCaret 5");
+  EXPECT_EQ(scripted::FindGadget(NameField)->caret, 0);
 
   // Saved before the toolkit lets go.
   EXPECT_FALSE(loop.settingsSaved);

@@ -265,6 +265,8 @@ Size OuterSizeForClient(int clientWidth, int clientHeight) {
 
 Size PrimaryScreenSize() { return Scripted().screen; }
 
+double DisplayScale() { return Scripted().displayScale; }
+
 bool OpenMainWindow(const WindowSpec& def) {
   scripted::Log("OpenMainWindow");
   if (Scripted().failOpenWindow) return false;
@@ -380,6 +382,15 @@ void FocusGadget(int gadget) {
   scripted::Log("FocusGadget " + std::to_string(gadget));
   scripted::UserFocuses(gadget);
 }
+
+void SetCaret(int gadget, int position) {
+  auto* record = Gadget(gadget);
+  if (record == nullptr || record->def.kind != GadgetKind::kStringField) return;
+  scripted::Log("SetCaret " + std::to_string(gadget));
+  record->caret = position;
+}
+
+FileManagerTexts FileManagerWords() { return Scripted().fileManagerWords; }
 
 void MoveGadget(int gadget, int x, int y, int width, int height) {
   auto* record = Gadget(gadget);

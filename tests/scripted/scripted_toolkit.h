@@ -27,6 +27,7 @@ struct GadgetRecord {
   bool checked = false;
   bool enabled = true;
   int innerLeftMargin = 0;
+  int caret = -1;  // the string field's caret as SetCaret put it; -1 before
   bool handCursor = false;
   toolkit::Colour colour = 0;
   std::vector<Text> items;  // drop-down list items
@@ -88,10 +89,12 @@ struct State {
   bool failInitialise = false;
   bool failOpenWindow = false;
   toolkit::Size screen{1920, 1080};
+  double displayScale = 1.0;
   toolkit::Size frameExtra{16, 39};   // outer size minus client size
   toolkit::Point clientOffset{8, 31}; // client area's top-left inside the outer frame
   std::vector<OtherWindow> otherWindows;  // top-level windows of other programs
   std::deque<Text> requesterAnswers;      // answers for the next requesters; empty: cancelled
+  toolkit::FileManagerTexts fileManagerWords{u"Open Explorer window", u"Explorer"};
 
   // Recorded.
   WindowRecord window;

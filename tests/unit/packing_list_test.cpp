@@ -96,9 +96,8 @@ TEST_F(PackingListTest, WritesUtf8WithMarkAndCrLfAfterEveryLine) {
       {{"a.txt", "My File.doc"}, "\xEF\xBB\xBF" "a.txt\r\nMy File.doc\r\n", u"2 items in packing list"},
       {{"\xC3\xA9t\xC3\xA9.txt"}, "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9.txt\r\n", u"1 items in packing list"},
       {{"a", "", "b"}, "\xEF\xBB\xBF" "a\r\n\r\nb\r\n", u"3 items in packing list"},
-      {{"x\"y", "../rel/path"}, "\xEF\xBB\xBFx\"y\r\n../rel/path\r\n", u"2 items in packing list"},
-      // A name that is no valid UTF-8 reaches the packer byte for byte.
-      {{"bad\xFF" "name"}, "\xEF\xBB\xBF" "bad\xFF" "name\r\n", u"1 items in packing list"},
+      {{"-x", "@list", "a*", "../rel/path"}, "\xEF\xBB\xBF-x\r\n@list\r\na*\r\n../rel/path\r\n",
+       u"4 items in packing list"},
   };
   for (const auto& c : cases) {
     program = Program();
@@ -142,23 +141,33 @@ TEST_F(PackingListTest, DoesNotWriteThroughALinkPlantedAtTheListPath) {
 }
 #endif
 
-// One name per line: a name with a line end in it would hand the packer other
-// names, such as a file the user never chose.
-TEST_F(PackingListTest, ANameHoldingALineEndWritesNoList) {
-  const std::vector<std::string> cases[] = {
-      {"a.txt", "innocent\n/home/ann/.ssh/id_ed25519"},
-      {"carriage\rreturn.txt"},
+// 7-Zip trims each line, drops its quotes, skips a leading mark and refuses a
+// list with bytes that are no UTF-8; a line end would split a name in two,
+// one of them perhaps a file the user never chose. Such names stay off the
+// list and reach the packer as arguments.
+TEST_F(PackingListTest, NamesALineCannotCarryStayOffTheList) {
+  const struct {
+    std::vector<std::string> parameters;
+    std::string bytes;
+    std::vector<std::string> unlisted;
+  } cases[] = {
+      {{"a.txt", "innocent\n/home/ann/.ssh/id_ed25519"}, "a.txt\r\n", {"innocent\n/home/ann/.ssh/id_ed25519"}},
+      {{"carriage\rreturn.txt", "tab\t"}, "", {"carriage\rreturn.txt", "tab\t"}},
+      {{" sp", "tr ", "\"qu\"", "mid\"quote", "x y"}, "x y\r\n", {" sp", "tr ", "\"qu\"", "mid\"quote"}},
+      {{"bad\xFF" "name", "caf\xE9", "good\xC3\xA9"}, "good\xC3\xA9\r\n", {"bad\xFF" "name", "caf\xE9"}},
+      {{"\xEF\xBB\xBFmarked", "in\xEF\xBB\xBFside"}, "in\xEF\xBB\xBFside\r\n", {"\xEF\xBB\xBFmarked"}},
   };
-  for (const auto& parameters : cases) {
-    SCOPED_TRACE(parameters.back());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parameters.back());
     program = Program();
-    WriteBytes(PackingListPath(), "left by an earlier start");
-    StartWith(parameters);
+    StartWith(c.parameters);
     WritePackingList(program);
-    EXPECT_FALSE(program.archive.packingListWritten);
-    EXPECT_EQ(ReadBytes(PackingListPath()), "left by an earlier start");
-    EXPECT_EQ(program.archive.PackCount, static_cast<int>(parameters.size()));
-    EXPECT_EQ(program.archive.packCountLabel, DecimalText(program.archive.PackCount) + u" items in packing list");
+    EXPECT_TRUE(program.archive.packingListWritten);
+    EXPECT_EQ(ReadBytes(PackingListPath()), "\xEF\xBB\xBF" + c.bytes);
+    std::vector<std::string> unlisted;
+    for (const Text& item : program.archive.unlistedItems) unlisted.push_back(U(item));
+    EXPECT_EQ(unlisted, c.unlisted);
+    EXPECT_EQ(program.archive.PackCount, static_cast<int>(c.parameters.size()));
   }
 }
 

@@ -40,6 +40,7 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer) {
   if (event->width == state.configuredWidth && event->height == state.configuredHeight) return FALSE;
   state.configuredWidth = event->width;
   state.configuredHeight = event->height;
+  if (!state.boundsWhole) ApplySizeBounds(true);  // the first resize
   if (!state.minimised) PostSized();
   return FALSE;
 }
@@ -86,14 +87,7 @@ gboolean OnMap(GtkWidget* widget, GdkEvent*, gpointer) {
   state.mappedOnce = true;
   g_idle_add(ShowGadgetsBelowTheFold, nullptr);
   g_idle_add(SetProgramIcon, widget);
-  GdkScreen* screen = gtk_widget_get_screen(widget);
-  if (!gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"))) {
-    GdkDisplay* display = gtk_widget_get_display(widget);
-    gdk_x11_display_error_trap_push(display);
-    XSetInputFocus(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gtk_widget_get_window(widget)), RevertToParent,
-                   CurrentTime);
-    gdk_x11_display_error_trap_pop_ignored(display);
-  }
+  GiveKeyboardToMainWindow();
   return FALSE;
 }
 
@@ -115,6 +109,21 @@ void OnAnyEvent(GdkEvent* event, gpointer) {
 }
 
 }  // namespace
+
+void GiveKeyboardToMainWindow() {
+  State& state = Toolkit();
+  if (state.window == nullptr || !gtk_widget_get_mapped(state.window)) return;
+  GdkScreen* screen = gtk_widget_get_screen(state.window);
+  if (gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"))) {
+    gtk_window_present(GTK_WINDOW(state.window));
+    return;
+  }
+  GdkDisplay* display = gtk_widget_get_display(state.window);
+  gdk_x11_display_error_trap_push(display);
+  XSetInputFocus(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gtk_widget_get_window(state.window)), RevertToParent,
+                 CurrentTime);
+  gdk_x11_display_error_trap_pop_ignored(display);
+}
 
 void PostEvent(const toolkit::Event& event) {
   State& state = Toolkit();

@@ -432,7 +432,23 @@ bool IsGadgetEnabled(int number) {
 
 void FocusGadget(int number) {
   Gadget* gadget = FindGadget(number);
-  if (gadget != nullptr) gtk_widget_grab_focus(gadget->widget);
+  if (gadget == nullptr) return;
+  // A string field keeps its caret: GTK's own focus move would select its whole text.
+  if (gadget->kind == GadgetKind::kStringField) {
+    gtk_entry_grab_focus_without_selecting(GTK_ENTRY(gadget->widget));
+  } else {
+    gtk_widget_grab_focus(gadget->widget);
+  }
+}
+
+void SetCaret(int number, int position) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget == nullptr || gadget->kind != GadgetKind::kStringField) return;
+  // GTK counts characters, the program UTF-16 units.
+  const Text text = GadgetText(number);
+  const std::string before = Utf8FromText(text.substr(0, std::min<std::size_t>(std::max(position, 0), text.size())));
+  const auto characters = static_cast<gint>(g_utf8_strlen(before.c_str(), static_cast<gssize>(before.size())));
+  gtk_editable_select_region(GTK_EDITABLE(gadget->widget), characters, characters);
 }
 
 void MoveGadget(int number, int x, int y, int width, int height) {

@@ -31,6 +31,19 @@ GdkRectangle FrameExtents() {
 
 }  // namespace
 
+void ApplySizeBounds(bool whole) {
+  State& state = Toolkit();
+  if (state.window == nullptr) return;
+  state.boundsWhole = whole;
+  GdkGeometry geometry{};
+  geometry.min_width = whole ? state.minWidth : std::min(state.minWidth, state.configuredWidth);
+  geometry.min_height = state.minHeight;
+  geometry.max_width = G_MAXSHORT;  // no bound on the width
+  geometry.max_height = state.maxHeight;
+  gtk_window_set_geometry_hints(GTK_WINDOW(state.window), nullptr, &geometry,
+                                static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+}
+
 void RemoveMaximizeBox(GtkWidget* window) {
   GdkWindow* gdkWindow = gtk_widget_get_window(window);
   if (gdkWindow == nullptr) return;
@@ -47,6 +60,15 @@ using gtk::Toolkit;
 
 Size OuterSizeForClient(int clientWidth, int clientHeight) {
   GdkRectangle extents = gtk::FrameExtents();
+  gtk::State& state = Toolkit();
+  if (state.window == nullptr || !gtk_widget_get_mapped(state.window)) {
+    // Before the window is shown: the frame the window manager says it will put around it.
+    if (!state.frameAsked) {
+      state.frameAsked = true;
+      state.expectedFrame = gtk::AskFrameExtents();
+    }
+    extents = state.expectedFrame;
+  }
   return Size{clientWidth + extents.width, clientHeight + extents.height};
 }
 
@@ -96,15 +118,12 @@ void AcceptDroppedFiles() {
 void SetClientSizeBounds(int minWidth, int minHeight, int maxHeight) {
   gtk::State& state = Toolkit();
   if (state.window == nullptr) return;
-  GdkGeometry geometry{};
-  geometry.min_width = minWidth;
-  geometry.min_height = minHeight;
-  geometry.max_width = G_MAXSHORT;  // no bound on the width
-  geometry.max_height = maxHeight;
+  state.minWidth = minWidth;
   state.minHeight = minHeight;
   state.maxHeight = maxHeight;
-  gtk_window_set_geometry_hints(GTK_WINDOW(state.window), nullptr, &geometry,
-                                static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+  // A window opened narrower than its minimum keeps its width until it is
+  // first resized, as on Windows, where the bounds govern only the sizing.
+  gtk::ApplySizeBounds(state.mappedOnce || state.configuredWidth >= minWidth);
 }
 
 int ClientWidth() { return Toolkit().window != nullptr ? Toolkit().configuredWidth : 0; }
@@ -138,6 +157,7 @@ void SetClientHeight(int height) {
   // Within the bounds, as the window system holds it.
   if (state.maxHeight > 0) height = std::min(height, state.maxHeight);
   height = std::max({height, state.minHeight, 1});
+  if (!state.boundsWhole) gtk::ApplySizeBounds(true);
   gtk_window_resize(GTK_WINDOW(state.window), std::max(state.configuredWidth, 1), height);
   state.pendingHeight = height;
 }

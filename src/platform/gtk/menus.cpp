@@ -82,4 +82,7 @@ void DestroyPopupMenu(MenuHandle handle) {
   gtk::Toolkit().menus.erase(handle);
 }
 
+// Linux users know the file manager by that name, not as Explorer.
+FileManagerTexts FileManagerWords() { return FileManagerTexts{u"Open in file manager", u"Files"}; }
+
 }  // namespace quillbox::toolkit

@@ -98,6 +98,7 @@ Text RunChooser(GtkWidget* dialog) {
   }
   gtk_widget_destroy(dialog);
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  GiveKeyboardToMainWindow();
   return chosen;
 }
 
@@ -153,6 +154,7 @@ void WarningMessage(const Text& text, const Text& title) {
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  gtk::GiveKeyboardToMainWindow();
 }
 
 void Beep(BeepKind) {

@@ -2,6 +2,7 @@
 #include <pango/pangocairo.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "platform/gtk/state.h"
@@ -58,25 +59,42 @@ std::string InstalledFamily(const char* const (&faces)[count]) {
 // than the layout's pixels; these rules let the given sizes hold. Check
 // marks are drawn by GTK itself and the list's arrow by two gradients,
 // rather than from the icon theme's images, whose loading (and an SVG
-// renderer's) would delay every start.
+// renderer's) would delay every start. A length $n is n pixels at 96 dpi,
+// scaled with the layout.
 constexpr const char* kLayoutRules = R"css(
-window.quillbox button { min-height: 0; min-width: 0; padding: 0 2px; }
-window.quillbox entry { min-height: 0; padding-top: 0; padding-bottom: 0; padding-right: 2px; }
-window.quillbox combobox button { min-height: 0; padding: 0 4px; }
+window.quillbox button { min-height: 0; min-width: 0; padding: 0 $2; }
+window.quillbox entry { min-height: 0; padding-top: 0; padding-bottom: 0; padding-right: $2; }
+window.quillbox combobox button { min-height: 0; padding: 0 $4; }
 window.quillbox checkbutton, window.quillbox radiobutton { min-height: 0; padding: 0; }
-window.quillbox check, window.quillbox radio { min-width: 13px; min-height: 13px; margin: 0 4px 0 0; }
+window.quillbox check, window.quillbox radio { min-width: $13; min-height: $13; margin: 0 $4 0 0; }
 window.quillbox check, window.quillbox radio { -gtk-icon-source: builtin; }
 window.quillbox combobox arrow {
-  -gtk-icon-source: none; min-width: 10px; min-height: 5px;
+  -gtk-icon-source: none; min-width: $10; min-height: $5;
   background-image: linear-gradient(to bottom left, currentColor 50%, transparent 50%),
                     linear-gradient(to bottom right, currentColor 50%, transparent 50%);
-  background-size: 5px 5px; background-position: left center, right center; background-repeat: no-repeat;
+  background-size: $5 $5; background-position: left center, right center; background-repeat: no-repeat;
 }
 window.quillbox frame.qb-panel > border {
   border-style: solid; border-width: 1px; border-radius: 0;
   border-color: #a0a0a0 #ffffff #ffffff #a0a0a0;
 }
 )css";
+
+// The rules with each $n replaced by n pixels at the display's scale.
+std::string ScaledRules(const char* rules, double scale) {
+  std::string css;
+  for (const char* c = rules; *c != '\0'; ++c) {
+    if (*c != '$') {
+      css += *c;
+      continue;
+    }
+    char* end = nullptr;
+    const long pixels = std::strtol(c + 1, &end, 10);
+    css += std::to_string(std::lround(static_cast<double>(pixels) * scale)) + "px";
+    c = end - 1;
+  }
+  return css;
+}
 
 std::string FontRule(toolkit::FontRole role, const FontChoice& font, const std::string& family) {
   std::string rule = ".";
@@ -97,7 +115,7 @@ void RebuildStyle() {
   // each parse before would be thrown away.
   if (state.style == nullptr || state.window == nullptr) return;
   const std::string sans = InstalledFamily(kSansFaces), symbol = InstalledFamily(kSymbolFaces);
-  std::string css = kLayoutRules;
+  std::string css = ScaledRules(kLayoutRules, toolkit::DisplayScale());
   for (int role = 0; role < 3; ++role) {
     const auto fontRole = static_cast<toolkit::FontRole>(role);
     css += FontRule(fontRole, state.fonts[role], fontRole == toolkit::FontRole::kSymbol ? symbol : sans);
@@ -139,6 +157,13 @@ void CreateFont(FontRole role, const Text&, int points, bool bold) {
 }
 
 void SetDefaultFont(FontRole role) { Toolkit().defaultFont = role; }
+
+double DisplayScale() {
+  // The resolution GTK gives the fonts: the X settings' (the desktop's text
+  // scaling included), times GDK_DPI_SCALE.
+  const double dpi = Toolkit().initialised ? gdk_screen_get_resolution(gdk_screen_get_default()) : -1.0;
+  return dpi > 0 ? dpi / 96.0 : 1.0;
+}
 
 void ReleaseToolkit() {
   gtk::State& state = Toolkit();

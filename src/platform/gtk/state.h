@@ -56,8 +56,12 @@ struct State {
   toolkit::EventQueue queue;
   int configuredWidth = 0;   // the client size of the last configure
   int configuredHeight = 0;
-  int minHeight = 0;         // the client-size bounds
+  int minWidth = 0;          // the client-size bounds
+  int minHeight = 0;
   int maxHeight = 0;
+  bool boundsWhole = true;
+  bool frameAsked = false;     // the window manager was asked for the frame of a new window
+  GdkRectangle expectedFrame{0, 0, 0, 0};  // its answer: left and top, then the sizes it adds   // false while an opening width below the minimum is let be
   int pendingHeight = 0;     // a height asked for and not yet configured; 0 for none
   bool minimised = false;
   bool maximised = false;
@@ -95,7 +99,19 @@ bool MoveFocusInTabOrder(bool forwards);
 void ConnectWindowEvents(GtkWidget* window);
 // Shows the gadgets held back below the fold; the idle step after the first map.
 gboolean ShowGadgetsBelowTheFold(gpointer);
+// The keyboard back to the shown main window, after a dialog of its own:
+// without a window manager nobody else gives it.
+void GiveKeyboardToMainWindow();
 void ConnectDrops(GtkWidget* window);
+
+// The client-size bounds as the window system holds them: whole, or with
+// the minimum width lowered to the window's present width.
+void ApplySizeBounds(bool whole);
+
+// The frame the window manager will put around a new top-level window, asked
+// before one is shown: x and y the left and top edges, width and height what
+// the frame adds. Zeros without a window manager or without an answer.
+GdkRectangle AskFrameExtents();
 
 // The X server's side of the main window: decorations without the maximize box.
 void RemoveMaximizeBox(GtkWidget* window);

@@ -106,6 +106,48 @@ Window OwnWindow() {
 }
 
 }  // namespace
+
+GdkRectangle AskFrameExtents() {
+  GdkRectangle frame{0, 0, 0, 0};
+  Display* x = XDisplayOrNull();
+  if (x == nullptr) return frame;
+  ErrorTrap trap;
+  GdkScreen* screen = gdk_screen_get_default();
+  if (!WindowManagerRuns(x) ||
+      !gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_REQUEST_FRAME_EXTENTS"))) {
+    return frame;
+  }
+  // A window of its own, never shown: the question must not touch GDK's windows.
+  Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 100, 100, 0, 0, 0);
+  XSelectInput(x, probe, PropertyChangeMask);
+  const Atom extents = XInternAtom(x, "_NET_FRAME_EXTENTS", False);
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = probe;
+  request.xclient.message_type = XInternAtom(x, "_NET_REQUEST_FRAME_EXTENTS", False);
+  request.xclient.format = 32;
+  XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  XFlush(x);
+  // A manager answers at once; one that does not is waited for a moment only.
+  for (int waited = 0; waited < 250; waited += 2) {
+    XEvent event;
+    if (XCheckTypedWindowEvent(x, probe, PropertyNotify, &event) && event.xproperty.atom == extents) {
+      std::vector<Window> sides = WindowList(Property(x, probe, extents, XA_CARDINAL, 32));
+      if (sides.size() == 4) {
+        frame.x = static_cast<int>(sides[0]);
+        frame.y = static_cast<int>(sides[2]);
+        frame.width = static_cast<int>(sides[0] + sides[1]);
+        frame.height = static_cast<int>(sides[2] + sides[3]);
+      }
+      break;
+    }
+    g_usleep(2000);
+  }
+  XDestroyWindow(x, probe);
+  XFlush(x);
+  return frame;
+}
+
 }  // namespace quillbox::gtk
 
 namespace quillbox::toolkit {

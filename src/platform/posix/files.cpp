@@ -180,8 +180,12 @@ bool WriteNewFile(const Text& path, std::string_view bytes) {
   return CloseChecked(fd, WriteAll(fd, bytes));
 }
 
+// A new file is made only at the path itself: O_EXCL refuses a dangling link,
+// which would have the file created wherever the link points. A link to an
+// existing file is opened as that file.
 bool FillFileIfEmpty(const Text& path, std::string_view bytes) {
-  const int fd = OpenRegularFile(path, O_RDWR | O_CREAT, 0666);
+  int fd = OpenRegularFile(path, O_RDWR, 0);
+  if (fd < 0 && errno == ENOENT) fd = OpenRegularFile(path, O_RDWR | O_CREAT | O_EXCL, 0666);
   if (fd < 0) return false;
   struct stat info {};
   bool ok = fstat(fd, &info) == 0;

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -312,6 +313,34 @@ Text InstalledPackerPath() {
     if (!found.empty()) return TextFromUtf8(found);
   }
   return Text();
+}
+
+}  // namespace quillbox::sys
+
+namespace quillbox::sys {
+namespace {
+// The kernel's limit for one argument (MAX_ARG_STRLEN, 32 pages).
+constexpr std::size_t kLongestArgument = 32 * 4096;
+// Kept free for what the kernel adds: the program's file name, alignment.
+constexpr std::size_t kArgumentMargin = 8192;
+}  // namespace
+
+// Each argument costs its bytes, its terminator and its pointer, as the
+// kernel counts them against the system's limit.
+std::size_t ArgumentSize(const Text& argument) { return Utf8FromText(argument).size() + 1 + sizeof(char*); }
+
+ArgumentRoom RoomForMoreArguments(const RunRequest& request) {
+  const long limit = sysconf(_SC_ARG_MAX);
+  std::size_t used = kArgumentMargin + ArgumentSize(request.program);
+  for (char** variable = environ; *variable != nullptr; ++variable) used += std::strlen(*variable) + 1 + sizeof(char*);
+  for (const Text& argument : SplitParameters(request.parameters)) {
+    used += ArgumentSize(request.expandEnvironment ? ExpandEnvironment(argument) : argument);
+  }
+  for (const Text& argument : request.arguments) used += ArgumentSize(argument);
+  ArgumentRoom room;
+  room.each = kLongestArgument + sizeof(char*);
+  room.total = limit > 0 && static_cast<std::size_t>(limit) > used ? static_cast<std::size_t>(limit) - used : 0;
+  return room;
 }
 
 }  // namespace quillbox::sys

@@ -175,6 +175,22 @@ RunResult RunProgram(const RunRequest& request) {
 }
 
 namespace {
+// CreateProcessW takes at most this many UTF-16 units, the terminator included.
+constexpr std::size_t kLongestCommandLine = 32767;
+}  // namespace
+
+// A blank, two quotes, and every unit escaped at worst.
+std::size_t ArgumentSize(const Text& argument) { return 2 * argument.size() + 3; }
+
+ArgumentRoom RoomForMoreArguments(const RunRequest& request) {
+  const std::size_t used = CommandLine(request, ParameterText(request)).size() + 1;
+  ArgumentRoom room;
+  room.total = kLongestCommandLine > used ? kLongestCommandLine - used : 0;
+  room.each = room.total;
+  return room;
+}
+
+namespace {
 
 Text SevenZipIn(Text folder) {
   if (folder.back() != u'\\') folder += u'\\';

@@ -217,6 +217,12 @@ void FocusGadget(int gadget) {
   if (handle != nullptr) SetFocus(handle);
 }
 
+void SetCaret(int gadget, int position) {
+  const win32::GadgetInfo* info = win32::FindGadget(gadget);
+  if (info == nullptr || info->kind != GadgetKind::kStringField) return;
+  SendMessageW(info->handle, EM_SETSEL, static_cast<WPARAM>(position), static_cast<LPARAM>(position));
+}
+
 void MoveGadget(int gadget, int x, int y, int width, int height) {
   const win32::GadgetInfo* info = win32::FindGadget(gadget);
   if (info == nullptr) return;

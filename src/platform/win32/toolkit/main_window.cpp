@@ -168,6 +168,9 @@ bool OpenMainWindow(const WindowSpec& def) {
   return true;
 }
 
+// The window's pixels are those of the gadget table as they stand.
+double DisplayScale() { return 1.0; }
+
 void AcceptDroppedFiles() {
   // What DragAcceptFiles does, without loading the shell's library before the window is up.
   const HWND window = State().window;

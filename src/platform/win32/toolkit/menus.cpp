@@ -66,4 +66,6 @@ void AddShortcut(Key key, int id) {
   state.accelerators = CreateAcceleratorTableW(state.shortcuts.data(), static_cast<int>(state.shortcuts.size()));
 }
 
+FileManagerTexts FileManagerWords() { return FileManagerTexts{u"Open Explorer window", u"Explorer"}; }
+
 }  // namespace quillbox::toolkit

@@ -1,0 +1,93 @@
+#include "archive/literal_items.h"
+
+#include "archive/packing_list.h"
+
+namespace quillbox {
+namespace {
+
+bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Bytes that were no valid UTF-8 travel as lone surrogates: 7-Zip refuses a
+// list that holds them.
+bool IsValidUtf16(TextView item) {
+  for (std::size_t i = 0; i < item.size(); ++i) {
+    if (!IsSurrogate(item[i])) continue;
+    if (!IsHighSurrogate(item[i]) || i + 1 == item.size() || !IsLowSurrogate(item[i + 1])) return false;
+    ++i;
+  }
+  return true;
+}
+
+// Control characters shown as the replacement character, so that a name
+// with a line end stays on its own line of a message.
+Text Shown(TextView item) {
+  Text shown(item);
+  for (char16_t& c : shown) {
+    if (c < 0x20) c = 0xFFFD;
+  }
+  return shown;
+}
+
+}  // namespace
+
+bool HoldsWildcard(TextView item) { return item.find_first_of(u"*?") != TextView::npos; }
+
+bool ListLineIsLiteral(TextView item) {
+  // An empty item stays the empty line it always was.
+  if (item.empty()) return true;
+  for (char16_t c : item) {
+    if (c < 0x20 || c == u'"') return false;
+  }
+  // 7-Zip skips a mark at the start of any line, not only the file's first.
+  if (item.front() == u' ' || item.back() == u' ' || item.front() == 0xFEFF) return false;
+  return IsValidUtf16(item);
+}
+
+std::vector<Text> LiteralArguments(const Text& argumentTemplate, bool wildcardItems,
+                                   const std::vector<Text>& unlisted) {
+  std::vector<Text> arguments;
+  if (wildcardItems) {
+    bool matchingOff = false;
+    for (const Text& argument : SplitCommandLine(argumentTemplate)) {
+      matchingOff = matchingOff || sys::SameLowerCase(argument, u"-spd");
+    }
+    if (!matchingOff) arguments.push_back(u"-spd");
+  }
+  if (!unlisted.empty()) {
+    arguments.push_back(u"--");
+    arguments.insert(arguments.end(), unlisted.begin(), unlisted.end());
+  }
+  return arguments;
+}
+
+std::vector<Text> ArgumentsBeyondRoom(const std::vector<Text>& arguments, const sys::ArgumentRoom& room) {
+  std::vector<Text> beyond;
+  std::size_t used = 0;
+  for (const Text& argument : arguments) {
+    const std::size_t size = sys::ArgumentSize(argument);
+    if (size <= room.each && used + size <= room.total) {
+      used += size;
+    } else {
+      beyond.push_back(argument);
+      // Once the room has run out, every later one is beyond it too.
+      if (size <= room.each) used = room.total;
+    }
+  }
+  return beyond;
+}
+
+Text AddLiteralArguments(const ArchiveState& archive, sys::RunRequest& request) {
+  const std::vector<Text> arguments = LiteralArguments(archive.ZipArguments, archive.wildcardItems, archive.unlistedItems);
+  const std::vector<Text> beyond = ArgumentsBeyondRoom(arguments, sys::RoomForMoreArguments(request));
+  if (beyond.empty()) {
+    request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
+    return Text();
+  }
+  Text message = u"Cannot pass these items to the packer: its command line would be too long";
+  for (const Text& item : beyond) message += u"\r\n" + Shown(item);
+  return message;
+}
+
+}  // namespace quillbox

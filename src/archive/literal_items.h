@@ -1,0 +1,38 @@
+// How every chosen item reaches 7-Zip under its exact name. 7-Zip reads each
+// line of a list file as a wildcard, trims blanks from both ends, drops
+// double quotes and refuses the whole list over one line that is not UTF-8.
+// So the packing list carries only the items a line hands over as they are;
+// the others follow the template's own arguments, after "--" (so that a
+// leading "-" or "@" is no switch and no list file), and "-spd" turns
+// wildcard matching off whenever a chosen name holds "*" or "?".
+#pragma once
+
+#include <vector>
+
+#include "archive/archive_state.h"
+#include "platform/system.h"
+
+namespace quillbox {
+
+// True when a line of the packing list hands `item` to 7-Zip unchanged.
+bool ListLineIsLiteral(TextView item);
+
+// True when 7-Zip would take `item` as a pattern.
+bool HoldsWildcard(TextView item);
+
+// The arguments that follow the template's own: "-spd" when some chosen item
+// holds a wildcard character and the template does not turn matching off
+// already (7-Zip refuses a switch given twice), then "--" and the unlisted
+// items when there are any.
+std::vector<Text> LiteralArguments(const Text& argumentTemplate, bool wildcardItems,
+                                   const std::vector<Text>& unlisted);
+
+// The arguments, in order, that do not fit in `room`: any single one too
+// long, and every one from where the room runs out.
+std::vector<Text> ArgumentsBeyondRoom(const std::vector<Text>& arguments, const sys::ArgumentRoom& room);
+
+// Adds the literal arguments of `archive` to the packer's request. Empty when
+// they fit, else the message naming the items that do not.
+Text AddLiteralArguments(const ArchiveState& archive, sys::RunRequest& request);
+
+}  // namespace quillbox

@@ -1,0 +1,231 @@
+// Every chosen item, and only the chosen items, reach the archive under their
+// exact names, whatever they hold; checked against the real 7-Zip by the
+// names its archive stores.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+
+#include "archive/literal_items.h"
+#include "archive/packer_command.h"
+#include "archive/packing_list.h"
+#include "program/archive_fixture.h"
+
+namespace quillbox::archive_test {
+namespace {
+
+std::uint32_t Little(const std::string& bytes, std::size_t at, int size) {
+  std::uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+// The names a ZIP archive stores, byte for byte, from its central directory:
+// 7-Zip's own listing shows a line end in a name as "_".
+std::multiset<std::string> StoredNames(const fs::path& archive) {
+  const std::string bytes = ReadBytes(archive);
+  std::multiset<std::string> names;
+  const std::size_t end = bytes.rfind(std::string("PK\x05\x06", 4));
+  if (end == std::string::npos || end + 22 > bytes.size()) {
+    ADD_FAILURE() << "no ZIP archive at " << U8(archive);
+    return names;
+  }
+  std::size_t at = Little(bytes, end + 16, 4);
+  for (std::uint32_t entry = Little(bytes, end + 10, 2); entry > 0; --entry) {
+    if (at + 46 > bytes.size() || bytes.compare(at, 4, std::string("PK\x01\x02", 4)) != 0) {
+      ADD_FAILURE() << "a broken central directory in " << U8(archive);
+      break;
+    }
+    const std::size_t length = Little(bytes, at + 28, 2);
+    names.insert(bytes.substr(at + 46, length));
+    at += 46 + length + Little(bytes, at + 30, 2) + Little(bytes, at + 32, 2);
+  }
+  return names;
+}
+
+struct HostileName {
+  const char* what;
+  std::string name;                     // UTF-8, or the bytes of a POSIX name
+  std::vector<std::string> lookAlikes;  // files beside it that must stay out
+};
+
+// Names a list line cannot carry as they are, or that 7-Zip would read as
+// patterns, switches or list files, each beside the files it could be
+// mistaken for.
+std::vector<HostileName> HostileNames() {
+  std::vector<HostileName> names = {
+      {"leading blank", " sp", {"sp"}},
+      {"leading dash", "-x", {"x"}},
+      {"double dash", "--", {"x"}},
+      {"leading at", "@at", {"at"}},
+      {"brackets", "[ab]", {"a", "b", "ab"}},
+      {"mark at the start", "\xEF\xBB\xBFmark", {"mark"}},
+  };
+#ifndef _WIN32  // no Windows name holds these characters
+  const std::vector<HostileName> posix = {
+      {"star", "a*", {"a1", "ab"}},
+      {"question mark", "q?", {"qx", "qq"}},
+      {"a lone star", "*", {"other", ".ssh/id_rsa"}},
+      {"trailing blank", "tr ", {"tr"}},
+      {"quotes", "\"qu\"", {"qu"}},
+      {"a quote inside", "a\"b", {"ab"}},
+      {"tab at the start", "\tt", {"t"}},
+      {"line end", "nl\nx", {"nl", "x"}},
+      {"no UTF-8", "bad\xFF\xFE", {"bad"}},
+      {"Latin-1", "caf\xE9", {"caf\xC3\xA9"}},
+      {"backslash", "b\\s", {"b", "s"}},
+  };
+  names.insert(names.end(), posix.begin(), posix.end());
+#endif
+  return names;
+}
+
+// The genuine packers to check: 7z, 7zz and 7za where installed on POSIX, the
+// 7z.exe of the tests on Windows.
+std::vector<std::string> RealPackers() {
+#ifdef _WIN32
+  return {testing::RealSevenZip()};
+#else
+  std::vector<std::string> packers;
+  for (const char* name : {"7z", "7zz", "7za"}) {
+    if (fs::exists(fs::path("/usr/bin") / name)) packers.push_back(std::string("/usr/bin/") + name);
+  }
+  return packers;
+#endif
+}
+
+class LiteralNamesTest : public ArchiveTest {
+ protected:
+  // A fresh folder holding `names`, where the program starts.
+  fs::path Folder(const std::vector<std::string>& names) {
+    const fs::path folder = root / ("in-" + std::to_string(folders_++));
+    fs::create_directory(folder);
+    for (const std::string& name : names) WriteBytes(folder / testing::PathFromUtf8(name), "content of " + name);
+    return folder;
+  }
+
+  // Packs `parameters` with `packer` and `argumentTemplate` into a new archive
+  // of the place, started in `folder`; the archive's path.
+  fs::path Pack(const std::string& sevenZip, const Text& argumentTemplate, const fs::path& folder,
+                const std::vector<std::string>& parameters) {
+    program = Program();
+    program.places.CurrentPlace = T(U8(out) + testing::kSeparator);
+    program.frame.StartDirectory = T(U8(folder));
+    StartWith(parameters);
+    WritePackingList(program);
+    program.archive.ZipCommand = T(sevenZip);
+    program.archive.ZipArguments = argumentTemplate;
+    UseRecordingViewer();
+    const std::string name = "p" + std::to_string(archives_++) + ".zip";
+    Act(name);
+    EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? std::string() : U(Messages()[0]));
+    EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+    fs::remove(Record());
+    return out / name;
+  }
+
+  int folders_ = 0;
+  int archives_ = 0;
+};
+
+TEST_F(LiteralNamesTest, EachHostileNameIsPackedAloneUnderItsExactName) {
+  ASSERT_FALSE(RealPackers().empty());
+  for (const std::string& sevenZip : RealPackers()) {
+    for (const HostileName& hostile : HostileNames()) {
+      SCOPED_TRACE(sevenZip + ": " + hostile.what);
+      std::vector<std::string> files = hostile.lookAlikes;
+      files.push_back(hostile.name);
+      const fs::path folder = Folder(files);
+      // As a shell passes it, relative to where the program started, and as a full path.
+      for (const std::string& parameter : {hostile.name, U8(folder) + testing::kSeparator + hostile.name}) {
+        const fs::path archive = Pack(sevenZip, DefaultArgumentTemplate(), folder, {parameter});
+        EXPECT_EQ(StoredNames(archive), std::multiset<std::string>{hostile.name});
+      }
+    }
+  }
+}
+
+TEST_F(LiteralNamesTest, AllHostileNamesTogetherBesideTheirLookAlikes) {
+  std::vector<std::string> files, chosen;
+  for (const HostileName& hostile : HostileNames()) {
+    files.insert(files.end(), hostile.lookAlikes.begin(), hostile.lookAlikes.end());
+    files.push_back(hostile.name);
+    chosen.push_back(hostile.name);
+  }
+  chosen.push_back("plain.txt");
+  files.push_back("plain.txt");
+  const fs::path folder = Folder(files);
+  const std::multiset<std::string> expected(chosen.begin(), chosen.end());
+  // A settings file may still hold the template that did not turn wildcard
+  // matching off: the program does so itself then.
+  const Text oldTemplate = u"a \"%zipfile%\" @%temp%" + T(testing::kSeparator) + u"PackList.txt";
+  for (const std::string& sevenZip : RealPackers()) {
+    for (const Text& argumentTemplate : {DefaultArgumentTemplate(), oldTemplate}) {
+      SCOPED_TRACE(sevenZip + " " + U(argumentTemplate));
+      EXPECT_EQ(StoredNames(Pack(sevenZip, argumentTemplate, folder, chosen)), expected);
+    }
+  }
+}
+
+TEST(LiteralArguments, FollowTheTemplateOnlyWhenNeeded) {
+  const Text withSwitch = u"a -spd \"%zipfile%\" @%temp%/PackList.txt";
+  const Text without = u"a \"%zipfile%\" @%temp%/PackList.txt";
+  const struct {
+    Text argumentTemplate;
+    bool wildcards;
+    std::vector<Text> unlisted;
+    std::vector<Text> arguments;
+  } cases[] = {
+      {withSwitch, false, {}, {}},
+      {without, false, {}, {}},  // plain names need nothing more
+      {withSwitch, true, {}, {}},
+      {without, true, {}, {u"-spd"}},
+      {u"a -SPD x.zip @list", true, {}, {}},  // 7-Zip's switches ignore case
+      {u"a \"-spd\" x.zip @list", true, {}, {}},
+      {without, false, {u" sp", u"-x"}, {u"--", u" sp", u"-x"}},
+      {without, true, {u"tr "}, {u"-spd", u"--", u"tr "}},
+      {withSwitch, true, {u"tr "}, {u"--", u"tr "}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LiteralArguments(c.argumentTemplate, c.wildcards, c.unlisted), c.arguments) << U(c.argumentTemplate);
+  }
+}
+
+TEST(LiteralArguments, ThoseBeyondTheSystemsRoomAreNamed) {
+  const Text a = u"--", b = u" second", c = u" third", huge(64, u'h');
+  const std::size_t each = sys::ArgumentSize(b);
+  const struct {
+    std::vector<Text> arguments;
+    std::size_t total;
+    std::vector<Text> beyond;
+  } cases[] = {
+      {{a, b, c}, sys::ArgumentSize(a) + sys::ArgumentSize(b) + sys::ArgumentSize(c), {}},
+      {{a, b, c}, sys::ArgumentSize(a) + sys::ArgumentSize(b), {c}},
+      {{a, b, c}, sys::ArgumentSize(a), {b, c}},  // once the room is gone nothing later fits
+      {{a, huge, b}, 10 * sys::ArgumentSize(huge), {huge}},  // too long on its own
+  };
+  for (const auto& row : cases) {
+    EXPECT_EQ(ArgumentsBeyondRoom(row.arguments, sys::ArgumentRoom{row.total, each}), row.beyond);
+  }
+}
+
+TEST_F(LiteralNamesTest, AnItemTooLongForTheCommandLineIsNamedAndNothingPacked) {
+  // Longer than any one argument may be; its leading blank keeps it off the list.
+  const std::string tooLong = " " + std::string(140000, 'n');
+  program.frame.StartDirectory = T(U8(root));
+  StartWith({"fine.txt", tooLong});
+  WritePackingList(program);
+  program.archive.ZipCommand = T(RealPackers().front());
+  program.archive.ZipArguments = DefaultArgumentTemplate();
+  UseRecordingViewer();
+  Act("x.zip");
+  // Compared whole, but never printed whole.
+  const std::vector<Text> expected = {
+      T("Cannot pass these items to the packer: its command line would be too long\r\n" + tooLong)};
+  EXPECT_TRUE(Messages() == expected) << (Messages().empty() ? "no message" : U(Messages()[0]).substr(0, 120));
+  EXPECT_EQ(program.frame.QuitReason, kRunning);
+  EXPECT_FALSE(fs::exists(out / "x.zip"));
+}
+
+}  // namespace
+}  // namespace quillbox::archive_test
