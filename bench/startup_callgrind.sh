@@ -16,8 +16,14 @@ count() {
   local label=$1
   shift
   local file="$scratch/callgrind.$label"
-  "$out/map_timer" 1 1000 -- valgrind --tool=callgrind --dump-before=XMapWindow \
-    --callgrind-out-file="$file.%p" "$@" >/dev/null 2>&1
+  # A start that found no window in time (a busy machine) is tried again.
+  local tries
+  for tries in 1 2 3; do
+    rm -f "$file".*
+    "$out/map_timer" 1 1000 -- valgrind --tool=callgrind --dump-before=XMapWindow \
+      --callgrind-out-file="$file.%p" "$@" >/dev/null 2>&1
+    compgen -G "$file.*.[0-9]*" >/dev/null && break
+  done
   local total
   total=$(cat "$file".*.[0-9]* | awk '/^summary:/ {sum += $2} END {print sum}')
   printf '  %-22s %14s instructions\n' "$label" "$total"

@@ -96,11 +96,20 @@ std::string Utf8FromText(TextView text) {
 
 void AppendUtf8(std::string& out, TextView text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
+    // A run of ASCII, as most names are, goes in one step.
+    std::size_t run = i;
+    while (run < text.size() && text[run] < 0x80) ++run;
+    if (run > i) {
+      const std::size_t at = out.size();
+      out.resize(at + (run - i));
+      char* bytes = out.data() + at;
+      for (std::size_t k = i; k < run; ++k) *bytes++ = static_cast<char>(text[k]);
+      i = run;
+      if (i == text.size()) break;
+    }
     const char16_t unit = text[i];
     const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-    if (unit < 0x80) {
-      out += static_cast<char>(unit);
-    } else if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+    if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
       AppendUtf8Code(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
       ++i;
     } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
