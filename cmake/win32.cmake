@@ -19,6 +19,7 @@ set(QUILLBOX_WIN32_SYSTEM_SOURCES
 set(QUILLBOX_WIN32_TOOLKIT_SOURCES
   ${QUILLBOX_WIN32_DIR}/toolkit/events.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/gadgets.cpp
+  ${QUILLBOX_WIN32_DIR}/toolkit/hand_over.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/main_window.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/menus.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/requesters.cpp
@@ -88,3 +89,4 @@ else()
   # wWinMain as the entry point of a GUI program.
   target_link_options(quillbox PRIVATE -municode)
 endif()
+include(${PROJECT_SOURCE_DIR}/cmake/win32-package.cmake)

@@ -11,9 +11,12 @@ bash tests/e2e-linux/e2e.sh build build/e2e-artefacts
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install build --prefix "$prefix" >/dev/null
-for file in bin/quillbox share/applications/quillbox.desktop share/icons/hicolor/scalable/apps/quillbox.svg; do
+entry=share/applications/org.quillbox.quillbox.desktop
+for file in bin/quillbox $entry share/icons/hicolor/scalable/apps/quillbox.svg \
+  share/metainfo/org.quillbox.quillbox.metainfo.xml share/man/man1/quillbox.1.gz \
+  share/kio/servicemenus/quillbox.desktop share/nemo/actions/quillbox.nemo_action; do
   [ -f "$prefix/$file" ] || { echo "cmake --install did not install $file"; exit 1; }
 done
-desktop-file-validate "$prefix/share/applications/quillbox.desktop"
-grep -qx 'Exec=quillbox %F' "$prefix/share/applications/quillbox.desktop"
-echo "ok   cmake --install: program, icon and desktop entry in their XDG places"
+desktop-file-validate "$prefix/$entry"
+grep -qx 'Exec=quillbox %F' "$prefix/$entry"
+echo "ok   cmake --install: program, icon, desktop entry, metainfo, man page and file-manager actions in their XDG places"

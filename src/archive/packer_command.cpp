@@ -2,6 +2,7 @@
 
 #include "platform/system.h"
 #include "platform/toolkit.h"
+#include "settings/settings_sections.h"
 #include "text/file_names.h"
 #include "window/main_window.h"
 
@@ -20,9 +21,9 @@ Text DefaultArgumentTemplate() {
 }
 
 void ReadCommandSettings(Program& program) {
-  program.settings.CurrentSection = u"Command";
-  program.archive.ZipCommand = SettingsAccess(program.settings, Read, u"ZipCommand", Text());
-  program.archive.ZipArguments = SettingsAccess(program.settings, Read, u"ZipArguments", Text());
+  CommandSection command = LoadCommandSection(program.settings);
+  program.archive.ZipCommand = std::move(command.ZipCommand);
+  program.archive.ZipArguments = std::move(command.ZipArguments);
 }
 
 void UpdatePackerDisplay(Program& program) {
@@ -57,8 +58,7 @@ void LocatePacker(Program& program) {
   program.archive.ZipCommand = toolkit::OpenFileRequester(u"Locate 7z.exe", u"7z.exe", u"7z executable | 7z.exe");
   toolkit::FocusGadget(NameField);
   if (program.archive.ZipCommand.empty()) return;
-  program.settings.CurrentSection = u"Command";
-  SettingsAccess(program.settings, Write, u"ZipCommand", program.archive.ZipCommand);
+  SaveZipCommand(program.settings, program.archive.ZipCommand);
 }
 
 }  // namespace quillbox

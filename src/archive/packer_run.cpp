@@ -86,7 +86,10 @@ int RunPacker(Program& program, const Text& path) {
   }
   // Packing whatever an earlier start left at the list path would pack the wrong files.
   if (!archive.packingListWritten) {
-    archive.StatusMessage = u"Cannot write packing list" + kLineEnd + archive.packingListPath;
+    // Without a private folder there is no path to name, only the reason.
+    const Text where = archive.packingListPath.empty() ? Text(u"No private folder for temporary files")
+                                                       : archive.packingListPath;
+    archive.StatusMessage = u"Cannot write packing list" + kLineEnd + where;
     return 0;
   }
   sys::SetEnvironment(u"zipfile", path);

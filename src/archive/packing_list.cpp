@@ -1,5 +1,6 @@
 #include "archive/packing_list.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -34,8 +35,7 @@ std::vector<Text> SplitCommandLine(const Text& commandLine) {
   return items;
 }
 
-std::vector<Text> StartParameters(StartInfo& start) {
-  // Moved, not copied: a start may carry a hundred thousand paths.
+std::vector<Text> TakeStartParameters(StartInfo& start) {
   std::vector<Text> items =
       start.hasCommandLineText ? SplitCommandLine(start.commandLineText) : std::move(start.arguments);
   start.arguments.clear();
@@ -43,16 +43,32 @@ std::vector<Text> StartParameters(StartInfo& start) {
   return items;
 }
 
-void WritePackingList(Program& program) {
-  ArchiveState& archive = program.archive;
-  archive.parameters = StartParameters(program.start);
-  archive.PackCount = static_cast<int>(archive.parameters.size());
-  archive.packingListWritten = false;
-  if (archive.PackCount == 0) return;
+std::vector<Text> StartParameters(const StartInfo& start) {
+  StartInfo copy = start;
+  return TakeStartParameters(copy);
+}
 
-  archive.packingListPath = ExpandPath(u"%temp%" + Text(1, sys::PathSeparator()) + u"PackList.txt");
+bool HasStartParameters(const StartInfo& start) {
+  return (start.hasCommandLineText ? SplitCommandLine(start.commandLineText).size() : start.arguments.size()) > 1;
+}
+
+namespace {
+
+// The list file from the parameters: created anew at start-up; replaced in
+// one rename once a window runs, so that nothing ever reads half a list.
+void WriteListFile(ArchiveState& archive, bool replaceAtomically) {
+  archive.packingListWritten = false;
   archive.unlistedItems.clear();
   archive.wildcardItems = false;
+  // Without a private folder for %temp% to name (no safe one on POSIX, no
+  // variable temp on Windows) the path would fall back to the root folder of
+  // the drive: nothing is written, and no such path is ever named.
+  const Text temp = sys::ExpandEnvironment(u"%temp%");
+  if (temp.empty() || temp == u"%temp%") {
+    archive.packingListPath.clear();
+    return;
+  }
+  archive.packingListPath = ExpandPath(u"%temp%" + Text(1, sys::PathSeparator()) + u"PackList.txt");
   // Sized for names of ASCII, as most are; others grow it a step or two.
   std::size_t size = 3;
   for (const Text& parameter : archive.parameters) size += parameter.size() + 2;
@@ -68,13 +84,38 @@ void WritePackingList(Program& program) {
     AppendUtf8(bytes, parameter);
     bytes += "\r\n";
   }
-  // Without a private folder for %temp% to name (no safe one on POSIX, no
-  // variable temp on Windows) the path falls back to the root folder of the
-  // drive: nothing is written then.
-  const Text temp = sys::ExpandEnvironment(u"%temp%");
-  const bool privateFolder = !temp.empty() && temp != u"%temp%";
-  archive.packingListWritten = privateFolder && sys::WriteNewFile(archive.packingListPath, bytes);
-  archive.packCountLabel = DecimalText(archive.PackCount) + u" items in packing list";
+  archive.packingListWritten = replaceAtomically ? sys::ReplaceFileAtomically(archive.packingListPath, bytes)
+                                                 : sys::WriteNewFile(archive.packingListPath, bytes);
+}
+
+void SetPackCount(ArchiveState& archive) {
+  archive.PackCount = static_cast<int>(archive.parameters.size());
+  archive.packCountLabel = archive.PackCount == 0 ? Text() : DecimalText(archive.PackCount) + u" items in packing list";
+}
+
+}  // namespace
+
+void WritePackingList(Program& program) {
+  ArchiveState& archive = program.archive;
+  // Moved, not copied: a start may carry a hundred thousand paths.
+  archive.parameters = TakeStartParameters(program.start);
+  SetPackCount(archive);
+  archive.packingListWritten = false;
+  if (archive.PackCount == 0) return;
+  WriteListFile(archive, false);
+}
+
+void AppendToPackingList(ArchiveState& archive, const std::vector<Text>& paths) {
+  bool added = false;
+  for (const Text& path : paths) {
+    // A path given twice, or by a start that asked again, is packed once.
+    if (std::find(archive.parameters.begin(), archive.parameters.end(), path) != archive.parameters.end()) continue;
+    archive.parameters.push_back(path);
+    added = true;
+  }
+  if (!added) return;
+  SetPackCount(archive);
+  WriteListFile(archive, true);
 }
 
 // Percent signs pair from the left, so a lone one before a reference pairs

@@ -17,7 +17,7 @@ struct StartInfo {
   Text programFile;               // the executable's full file name
   bool hasCommandLineText = false;
   Text commandLineText;           // Windows: the whole command line, split by the program's own rule
-  std::vector<Text> arguments;    // POSIX: the arguments as given, the program's path first (taken by the packing list)
+  std::vector<Text> arguments;    // POSIX: the arguments as given, the program's path first
 };
 
 enum QuitReasons : int { kRunning = 0, kQuitAfterAction = 7, kQuitByClose = 8 };

@@ -5,6 +5,7 @@
 #include "archive/packer_command.h"
 #include "archive/packing_list.h"
 #include "frame/event_loop.h"
+#include "frame/hand_over.h"
 #include "platform/system.h"
 #include "platform/toolkit.h"
 #include "window/main_window.h"
@@ -14,11 +15,6 @@
 
 namespace quillbox {
 namespace {
-
-// A start that finds the instance lock held waits this long, at most, for the
-// running instance to open its window.
-constexpr int kWaitForWindowMilliseconds = 2000;
-constexpr int kWaitStepMilliseconds = 50;
 
 // Everything up to and including the last separator of the executable's full
 // name (a leading double quote skipped). A backslash separates only where it
@@ -31,21 +27,6 @@ Text FolderOfProgram(TextView programFile) {
     if (programFile[i] == u'/' || (backslashSeparates && programFile[i] == u'\\')) end = i + 1;
   }
   return Text(programFile.substr(0, end));
-}
-
-bool RaiseRunningInstance() {
-  const toolkit::WindowHandle running = toolkit::FindTopLevelWindow(kMainWindowTitle);
-  if (running == 0) return false;
-  toolkit::RestoreAndRaise(running);
-  return true;
-}
-
-// Another start holds the lock and is about to open its window, or has.
-void RaiseInstanceBeingStarted() {
-  for (int waited = 0;; waited += kWaitStepMilliseconds) {
-    if (RaiseRunningInstance() || waited >= kWaitForWindowMilliseconds) return;
-    sys::Pause(kWaitStepMilliseconds);
-  }
 }
 
 }  // namespace
@@ -71,13 +52,12 @@ bool StartUp(Program& program) {
   if (!toolkit::InitialiseToolkit()) return false;
   program.frame.ProgramFolder = FolderOfProgram(program.start.programFile);
 
+  // The guard tells displays apart, so the display is known first.
+  sys::SetSessionDisplay(toolkit::DisplayName());
   // The lock makes the window search and the window's creation one step
-  // against other starts: of many copies started at once, one runs.
-  if (!sys::AcquireInstanceLock()) {
-    RaiseInstanceBeingStarted();
-    return false;
-  }
-  if (RaiseRunningInstance()) return false;
+  // against other starts: of many copies started at once, one runs, and the
+  // others hand their paths to it.
+  if (!BecomeRunningInstance(program)) return false;
 
   program.frame.StartDirectory = sys::CurrentDirectory();
   sys::SetCurrentDirectory(program.frame.ProgramFolder);
@@ -97,6 +77,7 @@ bool StartUp(Program& program) {
   toolkit::SetHandCursor(SettingsToggle);
   UpdatePackerDisplay(program);
   UpdateAction(program);
+  AcceptLaterStarts(program);
   toolkit::FocusGadget(NameField);
   // The starting ".zip" is there to be typed in front of.
   toolkit::SetCaret(NameField, 0);

@@ -22,20 +22,31 @@ char16_t PathSeparator();
 Text ProgramFileName();  // the full path of the running executable
 Text CurrentDirectory();
 bool SetCurrentDirectory(const Text& folder);
+// The path made absolute against the current directory; an absolute or
+// empty path is returned as it is.
+Text AbsolutePath(const Text& path);
 // Where the settings file lives for a program in `programFolder` (which ends
 // with the separator).
 Text SettingsPathFor(const Text& programFolder);
 
+// The display this process shows its window on (toolkit::DisplayName), given
+// once at start-up. On POSIX each display has a private folder of its own, so
+// that windows on two displays never share a packing list or a lock.
+void SetSessionDisplay(const Text& display);
+
 // The private per-user folder, ending with the separator: %temp% on Windows;
 // on POSIX $XDG_RUNTIME_DIR when set, else $TMPDIR (or /tmp) + /quillbox-<uid>,
-// created with mode 0700 and refused unless owned by the user and not a link.
+// created with mode 0700 and refused unless owned by the user and not a link;
+// with a session display, its folder quillbox-<display> inside that one.
 // Empty when no safe folder can be had.
 Text PrivateFolder();
 
-// A per-user lock that makes the single-instance test atomic. True when this
-// process now holds it (until it ends); false when another start holds it.
-// True as well when no lock can be had at all (no private folder), so that
-// the program still starts.
+// A lock per user and display (per session on Windows) that makes the
+// single-instance test atomic. True when this process now holds it (until it
+// ends); false when another start holds it. On POSIX the holder also listens
+// for later starts' hand-overs from here on; without a private folder the
+// lock is a socket name of the user's own. True as well when no lock can be
+// had at all, so that the program still starts.
 bool AcquireInstanceLock();
 // Sleeps the calling thread.
 void Pause(int milliseconds);
@@ -45,6 +56,9 @@ void Pause(int milliseconds);
 Text TextFromAnsi(std::string_view bytes);
 // False in `exact` when a character had no ANSI form and was replaced.
 std::string AnsiFromText(TextView text, bool* exact = nullptr);
+// True where editors write UTF-8 without a mark (POSIX), so that a settings
+// file in it is read as UTF-8; false on Windows, where such a file is ANSI.
+bool EditorsWriteBareUtf8();
 // The platform's lower-case mapping of a whole text.
 Text LowerCase(TextView text);
 // True when LowerCase(a) equals LowerCase(b); folds character by character
@@ -70,15 +84,25 @@ FileRead ReadWholeFile(const Text& path);
 // Replaces the file at `path` by `bytes` without ever leaving it half
 // written: the bytes go to a file beside it, are flushed, and then take its
 // place in one rename (keeping the old file's attributes). Missing parent
-// folders are created. False on any failure, the old file then unchanged.
-bool ReplaceFileAtomically(const Text& path, std::string_view bytes);
+// folders are created. Temporary files that killed saves left beside it are
+// removed first. A file marked read-only (no write permission for anyone, or
+// the read-only attribute), or one that cannot be opened for writing, is not
+// replaced. When no file can be made beside a writable file (a folder
+// without write access), the file is rewritten in place in one write, with
+// `filler` repeated after `bytes` while it fits in the old length, so that a
+// kill never leaves part of the old content behind the new; only a crash of
+// the system during that one write can then leave it half written. False on
+// any failure, the old file then unchanged.
+bool ReplaceFileAtomically(const Text& path, std::string_view bytes, std::string_view filler = {});
 
 // Fault injection for the tests of ReplaceFileAtomically: with failAfterBytes
 // of 0 or more, every write beyond that many bytes fails; failRename makes the
-// final rename fail. Off by default.
+// final rename fail; noFileBeside acts as a folder where no file can be made.
+// Off by default.
 struct WriteFaults {
   std::int64_t failAfterBytes = -1;
   bool failRename = false;
+  bool noFileBeside = false;
 };
 void SetWriteFaults(const WriteFaults& faults);
 

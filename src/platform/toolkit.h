@@ -115,6 +115,27 @@ WindowHandle FindTopLevelWindow(const Text& title);
 // Restore a minimised window to its normal size and position and bring it to the front.
 void RestoreAndRaise(WindowHandle window);
 
+// The display the toolkit shows its windows on, as the single-instance guard
+// tells displays apart ("" where the session alone does that, as on Windows).
+Text DisplayName();
+
+// --- paths handed over between starts ------------------------------------------
+// A later start of the same display or session gives its paths to the
+// running window rather than opening a window of its own.
+enum class HandOverResult {
+  kTaken,  // the running window has taken the paths
+  kBusy,   // none took them: no window yet, or it is packing or ending; try again
+};
+// Sends the paths to the running window and waits for its answer.
+HandOverResult HandOverToRunningWindow(const std::vector<Text>& paths);
+// Called on the program's thread, between events or inside a requester or
+// message box, with one later start's paths; true when they were taken.
+using HandOverTaker = bool (*)(void* context, const std::vector<Text>& paths);
+// From now until the toolkit is released, later starts' paths go to `take`.
+void AcceptHandOvers(HandOverTaker take, void* context);
+// Restores the main window when minimised and brings it to the front.
+void RaiseMainWindow();
+
 // --- fonts -------------------------------------------------------------
 // A font by face name, point size and weight; a point size becomes a pixel
 // height of points x vertical dots per inch / 72, rounded.

@@ -20,33 +20,7 @@ struct Walk {
   // The line the walk stopped at, in the document as it stands after the walk;
   // -1 for no line.
   std::ptrdiff_t position = -1;
-  // The section's first header, where it stands after the walk; -1 for none.
-  std::ptrdiff_t header = -1;
 };
-
-// The line to start the walk at: the section's first header when the last
-// access found it and nothing has moved it since, else the first line.
-std::size_t WalkStart(const SettingsStore& store) {
-  const SettingsStore::SectionHint& hint = store.sectionHint;
-  const SettingsDocument& lines = store.document;
-  if (store.CurrentSection.empty() || hint.section != store.CurrentSection || hint.lines != lines.data() ||
-      hint.length != lines.size() || hint.header >= lines.size()) {
-    return 0;
-  }
-  const SettingsLine& line = lines[hint.header];
-  return line.Key.empty() && sys::SameLowerCase(line.Value, store.CurrentSection) ? hint.header : 0;
-}
-
-void RememberSection(SettingsStore& store, std::ptrdiff_t header) {
-  if (header < 0) {
-    store.sectionHint = {};
-    return;
-  }
-  store.sectionHint.section = store.CurrentSection;
-  store.sectionHint.lines = store.document.data();
-  store.sectionHint.length = store.document.size();
-  store.sectionHint.header = static_cast<std::size_t>(header);
-}
 
 // The walk: it may rename the section's header, remove lines (modes Delete and
 // DeleteSection) and collect the section's key names into `listed`. Removed
@@ -58,10 +32,8 @@ Walk WalkDocument(SettingsStore& store, SettingsMode mode, const Text& key, cons
   walk.inSection = store.CurrentSection.empty();
   const bool listing = mode == Read && IsListKey(key);
   const bool deletingAll = mode == Delete && key == u"*";
-  // Lines before the section's first header only pass by, so a walk may
-  // start at that header when it is known.
-  std::size_t kept = WalkStart(store);  // lines [0, kept) are final
-  std::size_t at = kept;                // the line being visited
+  std::size_t kept = 0;  // lines [0, kept) are final
+  std::size_t at = 0;    // the line being visited
   bool ended = false;
   while (at < lines.size() && !ended) {
     SettingsLine& line = lines[at];
@@ -76,7 +48,6 @@ Walk WalkDocument(SettingsStore& store, SettingsMode mode, const Text& key, cons
         } else {
           walk.inSection = true;
           remove = mode == DeleteSection;
-          if (!remove && walk.header < 0) walk.header = static_cast<std::ptrdiff_t>(kept);
         }
       } else if (walk.inSection) {  // the section ended before this header
         walk.position = static_cast<std::ptrdiff_t>(kept) - 1;
@@ -162,14 +133,11 @@ Text SettingsAccess(SettingsStore& store, SettingsMode mode, const Text& key, co
   if (mode == Write && !IsListKey(key)) {
     if (!walk.inSection) {
       walk.position = InsertAfter(lines, walk.position, {Text(), store.CurrentSection});
-      walk.header = walk.position;
     }
     // A new key goes after the header, so the header stays where it is.
     if (!walk.found) walk.position = InsertAfter(lines, walk.position, {key, Text()});
     lines[static_cast<std::size_t>(walk.position)].Value = text;
   }
-  // A renamed or removed header may no longer be its section's first one.
-  RememberSection(store, mode == RenameSection || mode == DeleteSection || store.CurrentSection.empty() ? -1 : walk.header);
   if (IsListKey(key)) return listed;
   if (mode == Read && walk.found) return lines[static_cast<std::size_t>(walk.position)].Value;
   return text;

@@ -17,14 +17,20 @@ std::uint32_t Unit32(std::string_view bytes, std::size_t at, bool bigEndian) {
 }
 
 // A file that begins FF FE 00 00 is taken as UTF-32 only when all of it reads
-// as UTF-32; otherwise it is UTF-16 text whose first character is a NUL.
+// as characters of the planes in use (0 to 3 and 14 to 16, no surrogates);
+// otherwise it is UTF-16 text whose first character is a NUL. UTF-16 text
+// read in fours gives planes 4 to 13 as soon as a unit at an odd place is a
+// tab or a line end, and none of those planes holds any character.
 bool IsWholeUtf32Le(std::string_view bytes) {
   if (bytes.size() % 4 != 0) return false;
   for (std::size_t at = 4; at < bytes.size(); at += 4) {
-    if (Unit32(bytes, at, false) > 0x10FFFF) return false;
+    const std::uint32_t code = Unit32(bytes, at, false);
+    const std::uint32_t plane = code >> 16;
+    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || (plane >= 4 && plane <= 13)) return false;
   }
   return true;
 }
+
 
 Text DecodeUtf16(std::string_view bytes, bool bigEndian) {
   Text text;
@@ -82,6 +88,13 @@ void AppendUtf32(std::string& bytes, TextView text, bool bigEndian) {
 
 }  // namespace
 
+bool IsPlainAscii(std::string_view bytes) {
+  for (char byte : bytes) {
+    if (static_cast<unsigned char>(byte) >= 0x80) return false;
+  }
+  return true;
+}
+
 DetectedEncoding DetectSettingsEncoding(std::string_view bytes) {
   using namespace std::string_view_literals;
   if (StartsWith(bytes, "\xFF\xFE\0\0"sv) && IsWholeUtf32Le(bytes)) return {SettingsEncoding::kUtf32Le, 4};
@@ -89,12 +102,14 @@ DetectedEncoding DetectSettingsEncoding(std::string_view bytes) {
   if (StartsWith(bytes, "\xEF\xBB\xBF"sv)) return {SettingsEncoding::kUtf8, 3};
   if (StartsWith(bytes, "\xFE\xFF"sv)) return {SettingsEncoding::kUtf16Be, 2};
   if (StartsWith(bytes, "\0\0\xFE\xFF"sv)) return {SettingsEncoding::kUtf32Be, 4};
+  if (sys::EditorsWriteBareUtf8() && !IsPlainAscii(bytes) && IsValidUtf8(bytes)) return {SettingsEncoding::kUtf8Bare, 0};
   return {SettingsEncoding::kAnsi, 0};
 }
 
 Text DecodeSettingsText(std::string_view bytes, SettingsEncoding encoding) {
   switch (encoding) {
-    case SettingsEncoding::kUtf8: return TextFromUtf8(bytes);
+    case SettingsEncoding::kUtf8:
+    case SettingsEncoding::kUtf8Bare: return TextFromUtf8(bytes);
     case SettingsEncoding::kUtf16Le: return DecodeUtf16(bytes, false);
     case SettingsEncoding::kUtf16Be: return DecodeUtf16(bytes, true);
     case SettingsEncoding::kUtf32Le: return DecodeUtf32(bytes, false);
@@ -111,6 +126,9 @@ std::string EncodeSettingsText(TextView text, SettingsEncoding encoding, bool* e
     case SettingsEncoding::kUtf8:
       bytes = "\xEF\xBB\xBF";
       bytes += Utf8FromText(text);
+      break;
+    case SettingsEncoding::kUtf8Bare:
+      bytes = Utf8FromText(text);
       break;
     case SettingsEncoding::kUtf16Le:
       bytes = "\xFF\xFE";

@@ -14,9 +14,12 @@ struct DetectedEncoding {
   std::size_t markLength = 0;
 };
 
-// The encoding that the byte-order mark at the start of `bytes` shows; 8-bit
-// ANSI text without a mark when there is none.
+// The encoding that the byte-order mark at the start of `bytes` shows. Without
+// a mark: UTF-8 where editors write it so (POSIX) and all of it is UTF-8 but
+// not plain ASCII; 8-bit ANSI text otherwise.
 DetectedEncoding DetectSettingsEncoding(std::string_view bytes);
+
+bool IsPlainAscii(std::string_view bytes);
 
 // The text of the bytes after the mark. Nothing is dropped: a unit that cannot
 // be decoded becomes U+FFFD.

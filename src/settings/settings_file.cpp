@@ -88,7 +88,6 @@ bool LoadSettings(SettingsStore& store) {
   const DetectedEncoding detected = DetectSettingsEncoding(file.bytes);
   store.encoding = detected.encoding;
   store.document.clear();
-  store.sectionHint = {};
   ReadLines(DecodeSettingsText(std::string_view(file.bytes).substr(detected.markLength), detected.encoding),
             store.document);
   return true;
@@ -100,15 +99,19 @@ bool SaveSettings(SettingsStore& store) {
   SettingsEncoding encoding = store.encoding;
   bool exact = true;
   std::string bytes = EncodeSettingsText(text, encoding, &exact);
-  // An 8-bit file that cannot hold a character, or whose first bytes would
-  // read back as a byte-order mark, is written as UTF-8 with its mark instead,
-  // so that nothing is lost or misread.
-  if (encoding == SettingsEncoding::kAnsi &&
-      (!exact || DetectSettingsEncoding(bytes).encoding != SettingsEncoding::kAnsi)) {
+  // A file without a mark that cannot hold a character, or whose bytes would
+  // read back in another encoding (a mark at the start; bytes that are no
+  // UTF-8 in a UTF-8 file, or that are UTF-8 in an 8-bit one, where that
+  // reads as UTF-8), is written as UTF-8 with its mark instead, so that
+  // nothing is lost or misread. Plain ASCII reads the same either way.
+  const bool bare = encoding == SettingsEncoding::kAnsi || encoding == SettingsEncoding::kUtf8Bare;
+  if (bare && (!exact || (DetectSettingsEncoding(bytes).encoding != encoding && !IsPlainAscii(bytes)))) {
     encoding = SettingsEncoding::kUtf8;
     bytes = EncodeSettingsText(text, encoding, nullptr);
   }
-  if (!sys::ReplaceFileAtomically(store.SettingsPath, bytes)) return false;
+  // Spaces after the last line end read back as a blank line, which a load skips.
+  const std::string_view filler = encoding == SettingsEncoding::kUtf16Le ? std::string_view(" \0", 2) : " ";
+  if (!sys::ReplaceFileAtomically(store.SettingsPath, bytes, filler)) return false;
   store.encoding = encoding;
   return true;
 }

@@ -30,6 +30,7 @@ enum class SettingsEncoding {
   kUtf16Be,   // mark FE FF
   kUtf32Le,   // mark FF FE 00 00
   kUtf32Be,   // mark 00 00 FE FF
+  kUtf8Bare,  // UTF-8 without a mark, as editors on POSIX write it
 };
 
 enum SettingsMode { Read = 0, Write = 1, Delete = 2, RenameSection = 3, DeleteSection = 4 };
@@ -41,19 +42,6 @@ struct SettingsStore {
   Text CurrentSection;
   // False when the file exists but could not be read: it is then never replaced.
   bool mayReplaceFile = true;
-
-  // Where the last access found the header of its section, so that a run of
-  // calls on one section (such as rewriting the places) does not walk the
-  // whole document each time. It is trusted only while CurrentSection, the
-  // document's storage and its length are as that access left them and the
-  // line there is still a matching header; the document is changed only by
-  // LoadSettings and SettingsAccess.
-  struct SectionHint {
-    Text section;
-    const SettingsLine* lines = nullptr;
-    std::size_t length = 0;
-    std::size_t header = 0;
-  } sectionHint;
 };
 
 // Reads the file at SettingsPath into the document; false when it cannot be

@@ -47,6 +47,15 @@ void AppendUtf8Code(std::string& out, char32_t code) {
 
 }  // namespace
 
+bool IsValidUtf8(std::string_view bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t length = ValidSequenceLength(bytes, at);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
 // No sequence gives more units than it has bytes, so the text is sized once
 // and cut to length at the end; runs of ASCII, which most names are, are
 // copied without the decoder's branches.

@@ -19,6 +19,9 @@ using TextView = std::u16string_view;
 // U+DC00 + byte.
 Text TextFromUtf8(std::string_view bytes);
 
+// True when all of `bytes` is well-formed UTF-8.
+bool IsValidUtf8(std::string_view bytes);
+
 // Text to UTF-8 bytes; never fails. U+DC80..U+DCFF standing alone become the
 // byte they stand for; other lone surrogates are written in the three-byte form.
 std::string Utf8FromText(TextView text);

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "platform/toolkit.h"
+#include "settings/settings_sections.h"
 
 namespace quillbox {
 namespace {
@@ -60,13 +61,12 @@ constexpr GadgetRow kGadgetTable[] = {
 int ToInt(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
 
 void ReadMainSection(Program& program) {
-  SettingsStore& settings = program.settings;
+  const MainSection main = LoadMainSection(program.settings);
   WindowState& window = program.window;
-  settings.CurrentSection = u"Main";
-  window.Width = SettingsNumber(settings, Read, u"Width", kDesignWidth);
-  window.WinX = SettingsNumber(settings, Read, u"WinX", 0);
-  window.WinY = SettingsNumber(settings, Read, u"WinY", 0);
-  window.KeepPos = SettingsNumber(settings, Read, u"KeepPos", 0);
+  window.Width = main.Width;
+  window.WinX = main.WinX;
+  window.WinY = main.WinY;
+  window.KeepPos = main.KeepPos;
 }
 
 void CreateFonts() {

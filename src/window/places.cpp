@@ -4,22 +4,12 @@
 
 #include "platform/system.h"
 #include "platform/toolkit.h"
+#include "settings/settings_sections.h"
 #include "text/file_names.h"
 #include "window/archive_names.h"
 
 namespace quillbox {
 namespace {
-
-const Text kMruSection = u"MRU";
-
-// The field of a ";"-separated list that starts at `from`; `from` moves past
-// it and its separator, or to npos after the last field.
-Text NextField(const Text& list, std::size_t& from) {
-  const std::size_t end = list.find(u';', from);
-  Text field = list.substr(from, end == Text::npos ? Text::npos : end - from);
-  from = end == Text::npos ? Text::npos : end + 1;
-  return field;
-}
 
 void EndWithSeparator(Text& folder) {
   const char16_t separator = sys::PathSeparator();
@@ -51,18 +41,7 @@ void PutFirst(Program& program, const Text& folder) {
 void LoadPlaces(Program& program) {
   auto& list = program.places.PlacesList;
   list.clear();
-  SettingsStore& settings = program.settings;
-  settings.CurrentSection = kMruSection;
-  const Text keys = SettingsAccess(settings, Read, u"?", Text());
-  // The entries come in the order their lines stand; the first key without a
-  // value ends the list, and what follows it is not loaded.
-  std::size_t from = keys.empty() ? Text::npos : 0;
-  while (from != Text::npos) {
-    const Text key = NextField(keys, from);
-    const Text value = SettingsAccess(settings, Read, key, Text());
-    if (value.empty()) break;
-    list.push_back(PlaceEntry{1, value});
-  }
+  for (Text& folder : LoadMruSection(program.settings)) list.push_back(PlaceEntry{1, std::move(folder)});
 }
 
 void RefreshPlaces(Program& program) {
@@ -143,15 +122,11 @@ void AddDroppedPlace(Program& program) {
 }
 
 void SavePlaces(Program& program) {
-  SettingsStore& settings = program.settings;
-  settings.CurrentSection = kMruSection;
-  SettingsAccess(settings, DeleteSection, Text(), Text());
-  std::int64_t n = 0;
+  std::vector<Text> kept;
   for (const PlaceEntry& entry : program.places.PlacesList) {
-    if (entry.Keep == 0) continue;
-    ++n;
-    SettingsAccess(settings, Write, u"mru" + DecimalText(n), entry.Folder);
+    if (entry.Keep != 0) kept.push_back(entry.Folder);
   }
+  SaveMruSection(program.settings, kept);
 }
 
 }  // namespace quillbox

@@ -5,12 +5,11 @@
 
 #include "platform/system.h"
 #include "platform/toolkit.h"
+#include "settings/settings_sections.h"
 #include "text/file_names.h"
 
 namespace quillbox {
 namespace {
-
-const Text kViewerSection = u"Viewer";
 
 void OfferOtherViewer(const Text& zipViewer) {
   toolkit::EnableGadget(OtherOption, true);
@@ -27,10 +26,9 @@ Text OtherOptionCaption(const Text& zipViewer) {
 
 void LoadViewerChoice(Program& program) {
   ViewerState& viewer = program.viewer;
-  SettingsStore& settings = program.settings;
-  settings.CurrentSection = kViewerSection;
-  viewer.ZipViewer = SettingsAccess(settings, Read, u"ZipViewer", Text());
-  viewer.Selected = SettingsNumber(settings, Read, u"Selected", 0);
+  ViewerSection stored = LoadViewerSection(program.settings);
+  viewer.ZipViewer = std::move(stored.ZipViewer);
+  viewer.Selected = stored.Selected;
   if (viewer.ZipViewer.empty()) {
     toolkit::EnableGadget(OtherOption, false);
     if (viewer.Selected == 2) viewer.Selected = 0;
@@ -74,11 +72,11 @@ void ToggleRememberPosition(Program& program) {
 }
 
 void SaveViewerChoice(Program& program) {
-  SettingsStore& settings = program.settings;
-  settings.CurrentSection = kViewerSection;
   ApplyViewerCommand(program);
-  SettingsNumber(settings, Write, u"Selected", program.viewer.Selected);
-  SettingsAccess(settings, Write, u"ZipViewer", program.viewer.ZipViewer);
+  ViewerSection stored;
+  stored.ZipViewer = program.viewer.ZipViewer;
+  stored.Selected = program.viewer.Selected;
+  SaveViewerSection(program.settings, stored);
 }
 
 }  // namespace quillbox

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/toolkit.h"
+#include "settings/settings_sections.h"
 #include "window/main_window.h"
 
 namespace quillbox {
@@ -49,19 +50,20 @@ void ToggleSettingsPanel(Program& program) {
 }
 
 void SaveWindowGeometry(Program& program) {
-  SettingsStore& settings = program.settings;
-  settings.CurrentSection = u"Main";
   // A minimised or maximised window's size and place say nothing of the
   // window the user arranged.
   if (toolkit::GetWindowState() != toolkit::WindowState::kNormal) return;
+  MainSection main;
   // Stored at 96 dpi, so that the same file opens as wide on another display.
-  SettingsNumber(settings, Write, u"Width", std::lround(toolkit::ClientWidth() / program.window.LayoutScale));
-  if (program.window.KeepPos != 0) {
+  main.Width = std::lround(toolkit::ClientWidth() / program.window.LayoutScale);
+  main.KeepPos = program.window.KeepPos;
+  const bool keepPosition = main.KeepPos != 0;
+  if (keepPosition) {
     const toolkit::Point position = toolkit::OuterPosition();
-    SettingsNumber(settings, Write, u"WinX", position.x);
-    SettingsNumber(settings, Write, u"WinY", position.y);
+    main.WinX = position.x;
+    main.WinY = position.y;
   }
-  SettingsNumber(settings, Write, u"KeepPos", program.window.KeepPos);
+  SaveMainSection(program.settings, main, keepPosition);
 }
 
 }  // namespace quillbox

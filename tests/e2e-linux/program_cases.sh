@@ -94,18 +94,32 @@ case_escape_saves_width() {
   settings | grep -qx 'Width=512' || { settings >&2; return 1; }
 }
 
-case_second_start_raises_first() {
+# The packing list of the display the program runs on.
+packing_list() { find "$program_dir/run" -name PackList.txt | head -n1; }
+
+# The list's lines without the mark and the CR LF ends, sorted.
+list_lines() { sed '1s/^\xEF\xBB\xBF//' "$1" | tr -d '\r' | sort; }
+
+# Packs what the window holds into NAME in the target folder; `listing`
+# then holds the archive's names, sorted.
+listing=""
+pack_into() {
+  listing=""
+  has_window_manager || focus_window "$program_window"
+  type_name "$1"
+  xdotool key Return
+  program_ended || return 1
+  listing=$(7z l -ba "$program_dir/target/$1" | sed 's/.* //' | sort)
+}
+
+case_second_start_hands_its_files_over() {
   new_program
-  write_settings "[MRU]" "mru1=$program_dir/target/" "; kept as it is"
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
+  mkdir -p "$program_dir/elsewhere"
   printf 'x\n' >"$program_dir/one.txt"
-  printf 'y\n' >"$program_dir/other.txt"
+  printf 'y\n' >"$program_dir/elsewhere/other.txt"
   start_program "$program_dir/one.txt" || return 1
-  local first=$program_pid list
-  list=$(ls "$program_dir/run"/*PackList* 2>/dev/null | head -n1)
-  [ -n "$list" ] || { echo "the first start wrote no packing list" >&2; return 1; }
-  local list_before settings_before
-  list_before=$(cat "$list" 2>/dev/null)
-  settings_before=$(settings)
+  local first=$program_pid
   if has_window_manager; then
     xdotool windowminimize "$program_window"
     sleep 0.5
@@ -113,18 +127,87 @@ case_second_start_raises_first() {
     xdotool windowunmap "$program_window"   # out of sight, as an iconified window is
     sleep 0.3
   fi
-  local result=0
-  run_program "$program_dir/other.txt" >"$program_dir/second.txt" 2>&1 || { echo "second start failed" >&2; result=1; }
-  # The first window is back; the second start wrote nothing.
-  quillbox_window >/dev/null || { echo "the first window did not come back" >&2; result=1; }
-  [ "$(cat "$list" 2>/dev/null)" = "$list_before" ] || { echo "packing list changed" >&2; result=1; }
-  [ "$(settings)" = "$settings_before" ] || { echo "settings changed" >&2; result=1; }
-  kill -0 "$first" || result=1
-  program_pid=$first
+  # Given relative to the later start's own folder.
+  (cd "$program_dir/elsewhere" && run_program other.txt) >"$program_dir/second.txt" 2>&1 ||
+    { echo "second start failed" >&2; return 1; }
+  quillbox_window >/dev/null || { echo "the first window did not come back" >&2; return 1; }
+  kill -0 "$first" || return 1
+  screenshot "$program_window" "$artefacts/program-handed-over$suffix.png"
+  pack_into both.zip || return 1
+  [ "$listing" = "$(printf 'one.txt\nother.txt')" ] || { echo "$listing" >&2; return 1; }
+}
+
+# Twenty copies started at once, each with a file of its own, as a file
+# manager does for twenty selected files: one window, holding all twenty.
+case_twenty_starts_at_once() {
+  new_program
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
+  local n pids=() expected="" failed=0
+  for n in $(seq -w 1 20); do
+    printf '%s\n' "$n" >"$program_dir/file$n.txt"
+    expected+="$program_dir/file$n.txt"$'\n'
+  done
+  for n in $(seq -w 1 20); do
+    run_program "$program_dir/file$n.txt" >"$program_dir/start$n.txt" 2>&1 &
+    pids+=($!)
+  done
+  program_window=$(quillbox_window) || return 1
+  # Every start but the running one ends with 0 once its file is taken.
+  local running="" pid status
+  for pid in "${pids[@]}"; do
+    wait_for_exit "$pid" && { wait "$pid"; status=$?; } || status=running
+    if [ "$status" = running ]; then
+      [ -z "$running" ] || { echo "two starts still run" >&2; failed=1; }
+      running=$pid
+    elif [ "$status" != 0 ]; then
+      echo "a start ended with $status" >&2
+      failed=1
+    fi
+  done
+  [ -n "$running" ] || { echo "no start runs" >&2; return 1; }
+  program_pid=$running
+  local windows
+  windows=$(xdotool search --onlyvisible --name '^Quillbox $' 2>/dev/null | wc -l)
+  [ "$windows" = 1 ] || { echo "$windows windows" >&2; failed=1; }
+  [ "$(list_lines "$(packing_list)")" = "$(printf '%s' "$expected" | sort)" ] ||
+    { list_lines "$(packing_list)" >&2; failed=1; }
+  screenshot "$program_window" "$artefacts/program-twenty-starts$suffix.png"
+  pack_into twenty.zip || return 1
+  [ "$listing" = "$(seq -w 1 20 | sed 's/.*/file&.txt/')" ] || { echo "$listing" >&2; failed=1; }
+  return $failed
+}
+
+# One user on two displays: two windows, each packing its own start's file.
+case_two_displays_two_windows() {
+  new_program
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
+  printf 'a\n' >"$program_dir/on-first.txt"
+  printf 'b\n' >"$program_dir/on-second.txt"
+  local first_display=$DISPLAY second_display
+  start_x_session || return 1
+  second_display=$DISPLAY
+  export DISPLAY=$first_display
+  start_program "$program_dir/on-first.txt" || return 1
+  local first_pid=$program_pid first_window=$program_window
+  DISPLAY=$second_display run_program "$program_dir/on-second.txt" >"$program_dir/second.txt" 2>&1 &
+  local second_pid=$!
+  local second_window
+  second_window=$(DISPLAY=$second_display quillbox_window) || { echo "no window on the second display" >&2; return 1; }
+  [ "$(find "$program_dir/run" -name PackList.txt | wc -l)" = 2 ] || { echo "one packing list for two displays" >&2; return 1; }
+  program_window=$first_window program_pid=$first_pid
+  pack_into first.zip || return 1
+  [ "$listing" = on-first.txt ] || { echo "first: $listing" >&2; return 1; }
+  export DISPLAY=$second_display
+  program_window=$second_window program_pid=$second_pid
   has_window_manager || focus_window "$program_window"
-  xdotool key Escape
-  program_ended || result=1
-  return $result
+  type_name second.zip
+  xdotool key Return
+  program_ended
+  local ended=$?
+  export DISPLAY=$first_display
+  [ "$ended" = 0 ] || return 1
+  listing=$(7z l -ba "$program_dir/target/second.zip" | sed 's/.* //')
+  [ "$listing" = on-second.txt ] || { echo "second: $listing" >&2; return 1; }
 }
 
 case_place_menu_removes_place() {
@@ -400,7 +483,9 @@ run_program_cases() {
   check "program: two files packed by name and Return, the chosen viewer ran" case_pack_two_files
   check "program: without files an empty zip is created" case_empty_zip_without_files
   check "program: Escape saves the window's width" case_escape_saves_width
-  check "program: a second start raises the first and writes nothing" case_second_start_raises_first
+  check "program: a second start hands its files to the running window" case_second_start_hands_its_files_over
+  check "program: twenty starts at once give one window holding all their files" case_twenty_starts_at_once
+  check "program: two displays give two windows, each packing its own start's files" case_two_displays_two_windows
   check "program: the place menu's Remove from list removes the place" case_place_menu_removes_place
   check "program: a dropped folder becomes the place" case_dropped_folder_becomes_place
   check "program: the toggle opens and closes the settings panel" case_toggle_opens_and_closes_panel

@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kPlacesCombo = 2, kPlaceButton = 3, kNameField = 5, kActionButton = 7, kSettingsToggle = 11;
+constexpr int kPackCountLabel = 1002;
 constexpr wchar_t kTitle[] = L"Quillbox ";
 const std::string kEmptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
 const std::string kUtf8Mark = "\xEF\xBB\xBF";
@@ -110,10 +111,13 @@ std::wstring RegisteredPacker() {
   return path + L"7z.exe";
 }
 
-// One copy of the program in a folder of its own, with its settings beside it.
+// One copy of the program in a folder of its own, with its settings beside it;
+// or, given kInPlace, the program already in that folder (an installed one).
 class Quillbox {
  public:
-  explicit Quillbox(const fs::path& folder) : folder_(folder) {
+  enum Placement { kCopy, kInPlace };
+  explicit Quillbox(const fs::path& folder, Placement placement = kCopy) : folder_(folder) {
+    if (placement == kInPlace) return;
     fs::create_directories(folder_);
     fs::copy_file(Environment(L"QUILLBOX_EXE"), Program(), fs::copy_options::overwrite_existing);
   }
@@ -221,6 +225,15 @@ void Click(HWND control) {
 // A name in the name field: the edit control reports the change as typing would.
 void SetName(HWND window, const std::wstring& name) {
   Ask(Control(window, kNameField), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+}
+
+std::wstring TextOf(HWND control) {
+  const LRESULT length = Ask(control, WM_GETTEXTLENGTH, 0, 0);
+  if (length <= 0) return std::wstring();
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  Ask(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(length));
+  return text;
 }
 
 int ClientHeight(HWND window) {
@@ -381,6 +394,32 @@ TEST_F(EndToEnd, PacksTwoFilesIntoANewZipWithTheWindows7Zip) {
   EXPECT_NE(listing.find("2 files"), std::string::npos) << listing;
 }
 
+// The program where its installer put it, run there with its settings beside
+// it. The installer stage names it in QUILLBOX_INSTALLED_EXE; the other runs
+// of this driver have none.
+TEST_F(EndToEnd, TheInstalledProgramPacksAFileWhereItIsInstalled) {
+  const fs::path installed = Environment(L"QUILLBOX_INSTALLED_EXE");
+  if (installed.empty()) GTEST_SKIP() << "QUILLBOX_INSTALLED_EXE names no installed program";
+  ASSERT_TRUE(fs::exists(installed));
+  const fs::path out = root_ / "out", file = root_ / "files" / "notes.txt";
+  fs::create_directories(out);
+  WriteBytes(file, "packed by the installed program\r\n");
+  Quillbox quillbox(installed.parent_path(), Quillbox::kInPlace);
+  ASSERT_EQ(quillbox.Program(), installed);
+  KeepPlace(quillbox, out);
+
+  quillbox.Start({file});
+  const HWND window = quillbox.Window();
+  ASSERT_NE(window, nullptr);
+  SetName(window, L"installed.zip");
+  PostKey(Control(window, kNameField), VK_RETURN);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+  const fs::path archive = out / "installed.zip";
+  const std::string listing = RunForOutput(L"\"" + RegisteredPacker() + L"\" l \"" + archive.wstring() + L"\"");
+  EXPECT_NE(listing.find("notes.txt"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("1 files"), std::string::npos) << listing;
+}
+
 TEST_F(EndToEnd, CreatesAnEmptyZipWhenStartedWithoutParameters) {
   const fs::path out = root_ / "out";
   fs::create_directories(out);
@@ -395,7 +434,7 @@ TEST_F(EndToEnd, CreatesAnEmptyZipWhenStartedWithoutParameters) {
   EXPECT_EQ(ReadBytes(out / "empty.zip"), kEmptyZip);
 }
 
-TEST_F(EndToEnd, ASecondStartRaisesTheFirstAndEnds) {
+TEST_F(EndToEnd, ASecondStartHandsItsFileToTheFirstAndEnds) {
   const fs::path file = root_ / "second start.txt";
   WriteBytes(file, "data");
   Quillbox quillbox(root_ / "program");
@@ -411,9 +450,57 @@ TEST_F(EndToEnd, ASecondStartRaisesTheFirstAndEnds) {
   EXPECT_TRUE(WaitFor([&] { return IsIconic(window) == 0; }, 5000)) << "the first window was not restored";
   EXPECT_EQ(quillbox.ExitCode(0, 0), -1) << "the first instance must still run";
   EXPECT_EQ(ReadBytes(quillbox.Settings()), settingsBefore);
+  EXPECT_EQ(TextOf(Control(window, kPackCountLabel)), L"1 items in packing list");
 
   PostKey(Control(window, kNameField), VK_ESCAPE);
   EXPECT_EQ(quillbox.ExitCode(), 0);
+}
+
+// Twenty copies started at once, as the shell does for twenty selected files:
+// one window, whose archive holds all twenty files; every other start ends with 0.
+TEST_F(EndToEnd, TwentyStartsAtOnceGiveOneWindowHoldingAllTheirFiles) {
+  const std::wstring packer = RegisteredPacker();
+  ASSERT_TRUE(fs::exists(packer)) << "HKCU\\Software\\7-ZIP path names no 7z.exe";
+  const fs::path out = root_ / "out";
+  fs::create_directories(out);
+  Quillbox quillbox(root_ / "program");
+  KeepPlace(quillbox, out);
+  constexpr int kStarts = 20;
+  for (int i = 0; i < kStarts; ++i) {
+    const fs::path file = root_ / "files" / ("file" + std::to_string(100 + i) + ".txt");
+    WriteBytes(file, "file " + std::to_string(i) + "\r\n");
+    quillbox.Start({file});
+  }
+  // All but one end, once the running window has taken their files.
+  const auto ended = [&] {
+    int count = 0;
+    for (int i = 0; i < kStarts; ++i) count += WaitForSingleObject(quillbox.Process(i), 0) == WAIT_OBJECT_0 ? 1 : 0;
+    return count;
+  };
+  EXPECT_TRUE(WaitFor([&] { return ended() >= kStarts - 1; }, 60000)) << ended() << " ended";
+  int running = -1;
+  for (int i = 0; i < kStarts; ++i) {
+    const int code = quillbox.ExitCode(i, 0);
+    if (code == -1) {
+      EXPECT_EQ(running, -1) << "starts " << running << " and " << i << " both run";
+      running = i;
+    } else {
+      EXPECT_EQ(code, 0) << "start " << i;
+    }
+  }
+  ASSERT_NE(running, -1) << "no start runs";
+  const HWND window = quillbox.Window(running);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(TextOf(Control(window, kPackCountLabel)), L"20 items in packing list");
+  Screenshot(window, "twenty-starts");
+  SetName(window, L"twenty.zip");
+  PostKey(Control(window, kNameField), VK_RETURN);
+  EXPECT_EQ(quillbox.ExitCode(running), 0);
+  const std::string listing = RunForOutput(L"\"" + packer + L"\" l \"" + (out / "twenty.zip").wstring() + L"\"");
+  for (int i = 0; i < kStarts; ++i) {
+    EXPECT_NE(listing.find("file" + std::to_string(100 + i) + ".txt"), std::string::npos) << i << "\n" << listing;
+  }
+  EXPECT_NE(listing.find("20 files"), std::string::npos) << listing;
 }
 
 TEST_F(EndToEnd, EscapeEndsTheProgramAndSavesItsSettings) {

@@ -218,6 +218,14 @@ TEST_F(ActionTest, AListThatCouldNotBeWrittenIsNeverPacked) {
   EXPECT_FALSE(fs::exists(out / "x.zip"));
 }
 
+TEST_F(ActionTest, WithoutAPrivateFolderTheMessageSaysSoAndNamesNoPath) {
+  LoseThePrivateFolder();
+  StartUp(MakeItems());
+  Act("x.zip");
+  EXPECT_EQ(Messages(), std::vector<Text>{u"Cannot write packing list\r\nNo private folder for temporary files"});
+  EXPECT_FALSE(fs::exists(out / "x.zip"));
+}
+
 TEST_F(ActionTest, AfterAFailureTheSameListIsPackedAgain) {
   fs::create_directory(out / "x.zip");  // 7-Zip cannot write over a folder
   StartUp(MakeItems());

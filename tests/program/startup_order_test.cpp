@@ -60,8 +60,9 @@ TEST_F(StartUpOrderTest, EachStepFindsTheStepsBeforeItDone) {
   scripted::Then([] { scripted::UserPresses(toolkit::Key::kEscape); });
   EXPECT_EQ(Run(), 0);
 
-  // The single-instance test comes before anything is read, written or changed.
-  const Snapshot& search = seen.at("FindTopLevelWindow");
+  // The single-instance guard, which needs the display, comes before anything
+  // is read, written or changed.
+  const Snapshot& search = seen.at("DisplayName");
   EXPECT_EQ(search.directory, otherFolder);
   EXPECT_FALSE(search.settingsLoaded);
   EXPECT_FALSE(search.packingListWritten);

@@ -20,11 +20,11 @@ using testing::ProgramTest;
 
 class StartUpTest : public ProgramTest {
  protected:
-  // Every file of the scratch area but the instance lock, with its bytes.
+  // Every file of the scratch area but the instance lock and its socket, with its bytes.
   std::vector<std::pair<std::string, std::string>> Files() const {
     std::vector<std::pair<std::string, std::string>> files;
     for (const std::string& name : FilesBelow(scratch)) {
-      if (name != "runtime/Quillbox.lock") files.emplace_back(name, ReadFile(scratch + name));
+      if (name != "runtime/Quillbox.lock" && name != "runtime/Quillbox.socket") files.emplace_back(name, ReadFile(scratch + name));
     }
     return files;
   }
@@ -46,9 +46,9 @@ TEST_F(StartUpTest, RunsTheStepsInOrderAndEndsWithZero) {
   scripted::Then([] { scripted::UserPresses(toolkit::Key::kEscape); });
   EXPECT_EQ(Run(), 0);
   const std::vector<std::string> order = {
-      "InitialiseToolkit", "FindTopLevelWindow", "OpenMainWindow", "CreateGadget 23",
-      "ShowMainWindow",    "MakeTopmost",        "SetHandCursor 11", "FocusGadget 5",
-      "WaitEvent",         "ReleaseToolkit",
+      "InitialiseToolkit", "DisplayName",      "FindTopLevelWindow", "OpenMainWindow",
+      "CreateGadget 23",   "ShowMainWindow",   "MakeTopmost",        "SetHandCursor 11",
+      "AcceptHandOvers",   "FocusGadget 5",    "WaitEvent",          "ReleaseToolkit",
   };
   // Each call as the start-up's last one of its kind before the loop.
   const int loop = scripted::CallIndex("WaitEvent");
@@ -96,11 +96,10 @@ TEST_F(StartUpTest, FindsTheProgramFolderFromItsFileName) {
   }
 }
 
-TEST_F(StartUpTest, ASecondStartRaisesTheRunningWindowAndTouchesNothing) {
+// A window of the title whose program holds no lock (another program's, an
+// older copy's) cannot take paths.
+TEST_F(StartUpTest, AWindowOfTheTitleWithoutTheLockIsRaisedOnlyByAStartWithoutPaths) {
   WriteSettings(SettingsBesideProgram(), "[Main]\r\nWidth=500\r\n");
-  const std::string packed = scratch + "packme.txt";
-  WriteFile(packed, "data");
-  SetParameters({TextFromUtf8(packed)});
   Scripted().otherWindows = {{u"Quillbox", 0}, {u"Quillbox ", 0}, {u"Quillbox  ", 0}};
   const auto before = Files();
 
@@ -114,38 +113,18 @@ TEST_F(StartUpTest, ASecondStartRaisesTheRunningWindowAndTouchesNothing) {
   EXPECT_TRUE(Scripted().released);
   EXPECT_EQ(Files(), before);
   EXPECT_EQ(Directory(), otherFolder);
-}
 
-#ifndef _WIN32  // a second process holding the lock is made with fork
-TEST_F(StartUpTest, AStartThatFindsTheLockHeldWaitsForTheWindowAndRaisesIt) {
-  LockHolder running;
-  ASSERT_TRUE(running.holds());
+  // With paths this start opens its own window, so that they are not lost.
+  Restart();
   const std::string packed = scratch + "packme.txt";
   WriteFile(packed, "data");
   SetParameters({TextFromUtf8(packed)});
-  // The holder's window shows up only a little later.
-  Scripted().otherWindows = {{u"Quillbox ", 3}};
-  const auto before = Files();
-
+  Scripted().otherWindows = {{u"Quillbox ", 0}};
   EXPECT_EQ(Run(), 0);
-
-  EXPECT_TRUE(Scripted().otherWindows[0].restored);
-  EXPECT_TRUE(Scripted().otherWindows[0].raised);
-  EXPECT_FALSE(scripted::HasCall("OpenMainWindow"));
-  EXPECT_EQ(Files(), before);
-  EXPECT_EQ(Directory(), otherFolder);
+  EXPECT_FALSE(Scripted().otherWindows[0].raised);
+  EXPECT_TRUE(scripted::HasCall("OpenMainWindow"));
+  EXPECT_EQ(program.archive.parameters, std::vector<Text>{TextFromUtf8(packed)});
 }
-
-TEST_F(StartUpTest, AStartThatFindsTheLockHeldAndNoWindowGivesUpWritingNothing) {
-  LockHolder running;
-  ASSERT_TRUE(running.holds());
-  const auto before = Files();
-  EXPECT_EQ(Run(), 0);
-  EXPECT_FALSE(scripted::HasCall("OpenMainWindow"));
-  EXPECT_FALSE(scripted::HasCall("RestoreAndRaise"));
-  EXPECT_EQ(Files(), before);
-}
-#endif  // _WIN32
 
 TEST_F(StartUpTest, AWindowThatCannotOpenEndsTheRunWithoutSaving) {
   WriteSettings(SettingsBesideProgram(), "[Main]\r\nWidth=500\r\n");

@@ -162,6 +162,11 @@ void UserRightClicksBackground() {
 
 void UserCloses() { QueueOwn(Simple(EventType::kClose)); }
 
+bool LaterStartHandsOver(const std::vector<Text>& paths) {
+  State& state = TheState();
+  return state.handOverTaker != nullptr && state.handOverTaker(state.handOverContext, paths);
+}
+
 void UserResizes(int clientWidth, int clientHeight) {
   WindowRecord& window = TheState().window;
   window.clientWidth = ClampWidth(clientWidth);
@@ -250,6 +255,33 @@ void RestoreAndRaise(WindowHandle window) {
   if (window == 0 || window > others.size()) return;
   others[window - 1].restored = true;
   others[window - 1].raised = true;
+}
+
+Text DisplayName() {
+  scripted::Log("DisplayName");
+  return Scripted().displayName;
+}
+
+HandOverResult HandOverToRunningWindow(const std::vector<Text>& paths) {
+  auto& state = Scripted();
+  scripted::Log("HandOverToRunningWindow");
+  state.handOvers.push_back(paths);
+  if (state.onHandOver) state.onHandOver();
+  if (state.handOverAnswers.empty()) return HandOverResult::kTaken;
+  const HandOverResult answer = state.handOverAnswers.front();
+  state.handOverAnswers.pop_front();
+  return answer;
+}
+
+void AcceptHandOvers(HandOverTaker take, void* context) {
+  scripted::Log("AcceptHandOvers");
+  Scripted().handOverTaker = take;
+  Scripted().handOverContext = context;
+}
+
+void RaiseMainWindow() {
+  scripted::Log("RaiseMainWindow");
+  Scripted().mainWindowRaised += 1;
 }
 
 void CreateFont(FontRole role, const Text& face, int points, bool bold) {
@@ -553,6 +585,7 @@ void Beep(BeepKind kind) { Scripted().beeps.push_back(kind); }
 void ReleaseToolkit() {
   scripted::Log("ReleaseToolkit");
   Scripted().released = true;
+  Scripted().handOverTaker = nullptr;
 }
 
 }  // namespace quillbox::toolkit

@@ -121,6 +121,18 @@ struct State {
   // Events waiting: the toolkit's own queue is served first.
   toolkit::EventQueue ownQueue;
   toolkit::EventQueue systemQueue;
+  // Hand-over between starts. As a later start: the paths handed to the
+  // running window, one entry per attempt, and the answers it gets (none
+  // left: taken); `onHandOver` runs at each attempt.
+  Text displayName;
+  std::vector<std::vector<Text>> handOvers;
+  std::deque<toolkit::HandOverResult> handOverAnswers;
+  std::function<void()> onHandOver;
+  // As the running window: who takes later starts' paths.
+  toolkit::HandOverTaker handOverTaker = nullptr;
+  void* handOverContext = nullptr;
+  int mainWindowRaised = 0;
+
   // Steps a test runs when the program waits and no event is left.
   std::deque<std::function<void()>> script;
   int nextMenu = 1;
@@ -155,6 +167,9 @@ void UserMaximises();
 void UserRestores();
 // Drags the window so that its outer frame's top-left corner is at a screen point.
 void UserMoves(toolkit::Point outerPosition);
+// A later start hands its paths over while the program waits; true when the
+// program took them.
+bool LaterStartHandsOver(const std::vector<Text>& paths);
 // One system message that makes a control send several notifications.
 void SystemMessage(const std::vector<toolkit::Event>& notifications);
 

@@ -135,9 +135,10 @@ TEST_F(ProcessTest, ALockFileThatIsALinkIsNotFollowed) {
   const std::string target = scratch + "target";
   WriteFile(target, "untouched");
   ASSERT_EQ(symlink(target.c_str(), (runtimeFolder + "Quillbox.lock").c_str()), 0);
-  sys::AcquireInstanceLock();
+  // No lock file to be had: the lock is then a socket name of the user's
+  // own, and still only one start runs.
+  EXPECT_EQ(WinnersOfSimultaneousTries(2), 1);
   EXPECT_EQ(ReadFile(target), "untouched");
-  EXPECT_EQ(WinnersOfSimultaneousTries(2), 2);  // no lock to be had: each start runs
 }
 
 }  // namespace

@@ -292,45 +292,5 @@ TEST(SettingsAccess, FurtherEdges) {
   }
 }
 
-// A run of calls on one section starts each walk where the last one found the
-// section; the results must be those of walks from the first line.
-TEST(SettingsAccess, RunOfCallsGivesTheResultsOfFreshWalks) {
-  struct Step {
-    Text section;
-    Call call;
-  };
-  const Step steps[] = {
-      {u"MRU", {Read, u"mru2", u""}},
-      {u"MRU", {Write, u"mru3", u"F:\\"}},
-      {u"mru", {Write, u"MRU1", u"G:\\"}},
-      {u"Main", {Write, u"Height", u"250"}},
-      {u"MRU", {Read, u"?", u""}},
-      {u"Viewer", {RenameSection, u"", u"Main"}},
-      {u"Main", {Write, u"mru9", u"H:\\"}},
-      {u"Main", {Read, u"mru1", u"none"}},
-      {u"Viewer", {DeleteSection, u"", u""}},
-      {u"Viewer", {Write, u"Selected", u"2"}},
-      {u"Viewer", {Write, u"ZipViewer", u"v"}},
-      {u"Viewer", {Delete, u"*", u""}},
-      {u"Viewer", {Write, u"Selected", u"3"}},
-      {u"", {Write, u"Top", u"1"}},
-      {u"Viewer", {Read, u"Selected", u""}},
-      {u"Main", {DeleteSection, u"", u""}},
-      {u"Main", {Read, u"mru9", u"gone"}},
-  };
-  SettingsStore remembering = ExampleStore();
-  SettingsStore fresh = ExampleStore();
-  for (const Step& step : steps) {
-    SCOPED_TRACE(Utf8FromText(step.section) + " / mode " + std::to_string(step.call.mode) + " " + Utf8FromText(step.call.key));
-    remembering.CurrentSection = step.section;
-    fresh.CurrentSection = step.section;
-    fresh.sectionHint = {};
-    const Text expected = SettingsAccess(fresh, step.call.mode, step.call.key, step.call.text);
-    EXPECT_EQ(SettingsAccess(remembering, step.call.mode, step.call.key, step.call.text), expected);
-    EXPECT_EQ(FileLines(remembering.document), FileLines(fresh.document));
-    EXPECT_EQ(remembering.CurrentSection, fresh.CurrentSection);
-  }
-}
-
 }  // namespace
 }  // namespace quillbox

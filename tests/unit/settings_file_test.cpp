@@ -6,6 +6,8 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -77,7 +79,11 @@ TEST_F(SettingsFile, WholeFilesComeBackNormalised) {
        "\xFF\xFE" + Utf16(u"\r\n[Main]\r\nWidth=400\r\n\u00E9=\u4E2D\r\n", false)},
       {"8-bit text keeps E9 and the undefined bytes", "name=caf\xE9\nodd=\x81\x8D\x8F\x90\x9D\n",
        "name=caf\xE9\r\nodd=\x81\x8D\x8F\x90\x9D\r\n"},
-      {"8-bit text that looks like UTF-8 stays as it is", "name=caf\xC3\xA9\r\n", "name=caf\xC3\xA9\r\n"},
+      {"UTF-8 without a mark keeps its bytes (8-bit text on Windows)", "name=caf\xC3\xA9\r\n", "name=caf\xC3\xA9\r\n"},
+      // FF FE 00 00 starts UTF-32 only when every unit is a character of a
+      // plane in use; these units of UTF-16 read as planes 10 and 13.
+      {"UTF-16 after a NUL that whole units would read as UTF-32", "\xFF\xFE" + Utf16(std::u16string(u"\0a\nb\r", 5), false),
+       "\xFF\xFE" + Utf16(u"a=\r\nb=\r\n", false)},
       {"empty file", "", ""},
       {"only blank lines", "  \r\n\r\n\n", ""},
       {"longer old file cut to the new length", kUtf8Mark + "k  =  1\r\n" + std::string(5000, ' ') + "\r\n",
@@ -167,6 +173,39 @@ TEST_F(SettingsFile, MissingFileIsCreatedInUtf8WithMarkAndItsFolders) {
   EXPECT_EQ(folder.Read("config/quillbox/Quillbox.ini"), kUtf8Mark + "\r\n[Main]\r\nWidth=400\r\n");
 }
 
+// Editors on Linux write UTF-8 without a mark; on Windows such a file is ANSI.
+TEST_F(SettingsFile, FileWithoutAMarkIsUtf8WhereEditorsWriteIt) {
+  const struct {
+    const char* name;
+    std::string file;
+    Text value;   // as read on POSIX
+    Text onWindows;
+  } cases[] = {
+      {"UTF-8", "mru1=/home/u/Caf\xC3\xA9/\n", u"/home/u/Caf\u00E9/", u"/home/u/Caf\u00C3\u00A9/"},
+      {"not UTF-8: Windows-1252", "mru1=/home/u/Caf\xE9/\n", u"/home/u/Caf\u00E9/", u"/home/u/Caf\u00E9/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.Write("Quillbox.ini", c.file);
+    ASSERT_TRUE(LoadSettings(store));
+    ASSERT_EQ(store.document.size(), 1u);
+#ifdef _WIN32
+    EXPECT_EQ(store.document[0].Value, c.onWindows);
+#else
+    EXPECT_EQ(store.document[0].Value, c.value);
+#endif
+  }
+#ifndef _WIN32
+  // A value whose bytes are no UTF-8 turns the file into UTF-8 with a mark,
+  // which keeps them; a bare file would read back as Windows-1252.
+  folder.Write("Quillbox.ini", "mru1=/home/u/Caf\xC3\xA9/\n");
+  ASSERT_TRUE(LoadSettings(store));
+  store.document.push_back({u"mru2", u"/tmp/K\xDCF6ln/"});
+  ASSERT_TRUE(SaveSettings(store));
+  EXPECT_EQ(folder.Read("Quillbox.ini"), kUtf8Mark + "mru1=/home/u/Caf\xC3\xA9/\r\nmru2=/tmp/K\xF6ln/\r\n");
+#endif
+}
+
 TEST_F(SettingsFile, AnsiFileGainingACharacterWithoutAnsiFormBecomesUtf8) {
   struct Case {
     const char* name;
@@ -176,6 +215,8 @@ TEST_F(SettingsFile, AnsiFileGainingACharacterWithoutAnsiFormBecomesUtf8) {
   const Case cases[] = {
       {"CJK letter", u"\u4E2D", "\xE4\xB8\xAD"},
       {"folder name that is not UTF-8", u"/tmp/K\xDCF6ln/", "/tmp/K\xF6ln/"},
+      // No best fit: C:\Test\ would be another folder.
+      {"letter a best fit would change", u"C:\\T\u0113st\\", "C:\\T\xC4\x93st\\"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,6 +260,76 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(folder.Read("Quillbox.ini"), fresh);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quillbox.ini"});
 }
+
+// A file the user marked read-only is left alone, whoever runs the program.
+TEST_F(SettingsFile, ReadOnlyFileIsNotReplaced) {
+  namespace fs = std::filesystem;
+  const std::string old = kUtf8Mark + "\r\n[Main]\r\nWidth=380\r\n";
+  folder.Write("Quillbox.ini", old);
+  ASSERT_TRUE(LoadSettings(store));
+  store.document[1].Value = u"400";
+  fs::permissions(folder.Path("Quillbox.ini"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_FALSE(SaveSettings(store));
+  fs::permissions(folder.Path("Quillbox.ini"), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(folder.Read("Quillbox.ini"), old);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quillbox.ini"});
+}
+
+// In a folder where no file can be made beside it, a writable file is
+// rewritten where it stands: a shorter content is followed by spaces, which
+// read back as a blank line, so no kill can leave old text behind the new.
+TEST_F(SettingsFile, WritableFileInAReadOnlyFolderIsStillSaved) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* name;
+    std::string old;
+    std::string fresh;  // what the save writes, before any filler
+    std::string filler;
+  } cases[] = {
+      {"longer", kUtf8Mark + "a=1\r\n", kUtf8Mark + "a=1\r\nb=2\r\n", ""},
+      {"shorter", kUtf8Mark + "a=1\r\nb=2\r\nc=3\r\n", kUtf8Mark + "a=1\r\n", "          "},
+      {"shorter in UTF-16", "\xFF\xFE" + Utf16(u"a=1\r\nb=2\r\n", false), "\xFF\xFE" + Utf16(u"a=1\r\n", false),
+       Utf16(u"     ", false)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.Write("Quillbox.ini", c.old);
+    ASSERT_TRUE(LoadSettings(store));
+    store.document.resize(1);
+    if (c.fresh.size() > c.old.size()) store.document.push_back({u"b", u"2"});
+#ifndef _WIN32
+    fs::permissions(folder.root(), fs::perms::owner_read | fs::perms::owner_exec);
+#endif
+    // Root may make files in any folder: the folder's refusal is acted then.
+    sys::SetWriteFaults({.noFileBeside = true});
+    EXPECT_TRUE(SaveSettings(store));
+    sys::SetWriteFaults({});
+    fs::permissions(folder.root(), fs::perms::owner_all);
+    EXPECT_EQ(folder.Read("Quillbox.ini"), c.fresh + c.filler);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quillbox.ini"});
+    ASSERT_TRUE(LoadSettings(store));
+    ASSERT_TRUE(SaveSettings(store));  // the filler was a blank line, gone now
+    EXPECT_EQ(folder.Read("Quillbox.ini"), c.fresh);
+  }
+}
+
+#ifndef _WIN32  // the Windows save has one fixed name beside the file, which the next save reuses
+// Saves that were killed leave their temporary files; the next save removes
+// them, but never one that a running save holds.
+TEST_F(SettingsFile, LeftoversOfKilledSavesAreRemoved) {
+  for (const char* name : {"Quillbox.ini.a1B2c3", "Quillbox.ini.zzzzzz", "Quillbox.ini.bak", "Other.ini.abcdef"}) {
+    folder.Write(name, "left");
+  }
+  const int held = open(folder.Path("Quillbox.ini.zzzzzz").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  store.document = {{u"a", u"1"}};
+  EXPECT_TRUE(SaveSettings(store));
+  close(held);
+  EXPECT_EQ(folder.Names(),
+            (std::vector<std::string>{"Other.ini.abcdef", "Quillbox.ini", "Quillbox.ini.bak", "Quillbox.ini.zzzzzz"}));
+}
+#endif
 
 TEST_F(SettingsFile, SaveThatCannotCreateTheFileFails) {
   folder.Write("taken", "not a folder");

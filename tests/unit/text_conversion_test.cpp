@@ -82,6 +82,7 @@ TEST(TextConversion, CharactersWithoutAnAnsiFormAreReported) {
       {"surrogate pair counts once", "?", u"\xD83D\xDE00"},
       {"lone surrogate", "x?", u"x\xDC80"},
       {"C1 control that stands for no byte", "?", u"\u0080"},
+      {"letter a best fit would turn into another", "C:\\T?st\\", u"C:\\T\u0113st\\"},
   };
   for (const Utf8Case& c : cases) {
     bool exact = true;

@@ -167,6 +167,7 @@ double DisplayScale() {
 
 void ReleaseToolkit() {
   gtk::State& state = Toolkit();
+  gtk::StopHandOvers();
   for (auto& [id, menu] : state.menus) {
     if (menu.menu != nullptr) gtk_widget_destroy(menu.menu);
   }

@@ -5,9 +5,11 @@
 // with a pattern.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -73,6 +75,75 @@ std::string ReplacedTarget(const std::string& path) {
   return target;
 }
 
+// A file marked read-only stays as it is, even for a user whose rights
+// would let the program write it anyway.
+bool MayWrite(const std::string& target, const struct stat& info) {
+  return (info.st_mode & 0222) != 0 && access(target.c_str(), W_OK) == 0;
+}
+
+// The temporary file of a save: "<name>.XXXXXX" beside the target, locked
+// for as long as the save runs, so that a later save can tell a leftover of
+// a killed one from a save still running.
+int CreateLockedBeside(const std::string& target, std::string& temporary) {
+  for (;;) {
+    temporary = target + ".XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info {};
+    // Another save may have taken it for a leftover before it was locked.
+    if (flock(fd, LOCK_EX) == 0 && fstat(fd, &info) == 0 && info.st_nlink > 0) return fd;
+    close(fd);
+  }
+}
+
+bool IsTemporaryName(const std::string& entry, const std::string& name) {
+  if (entry.size() != name.size() + 7 || entry.compare(0, name.size(), name) != 0 || entry[name.size()] != '.') {
+    return false;
+  }
+  for (std::size_t i = name.size() + 1; i < entry.size(); ++i) {
+    if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
+  }
+  return true;
+}
+
+// Removes the temporary files of saves that were killed: those no running
+// save holds locked.
+void RemoveLeftovers(const std::string& folder, const std::string& name) {
+  DIR* listing = opendir(folder.c_str());
+  if (listing == nullptr) return;
+  const int folderFd = dirfd(listing);
+  while (const dirent* entry = readdir(listing)) {
+    if (!IsTemporaryName(entry->d_name, name)) continue;
+    const int fd = openat(folderFd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat opened {}, named {};
+    // Still the same file under that name once locked: not renamed meanwhile.
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == opened.st_ino &&
+        named.st_dev == opened.st_dev) {
+      unlinkat(folderFd, entry->d_name, 0);
+    }
+    close(fd);
+  }
+  closedir(listing);
+}
+
+// The file rewritten where it stands, in one write from its start. Filler
+// after the bytes covers the old content's tail, so that no kill can leave
+// part of the old text behind the new; the file is cut to length after.
+bool RewriteInPlace(const std::string& target, std::string_view bytes, std::string_view filler) {
+  const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  Descriptor file(fd);
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  std::string content(bytes);
+  const std::size_t oldSize = static_cast<std::size_t>(info.st_size);
+  while (!filler.empty() && content.size() + filler.size() <= oldSize) content += filler;
+  return WriteAllOrFault(fd, content) && fsync(fd) == 0 && ftruncate(fd, static_cast<off_t>(content.size())) == 0 &&
+         fsync(fd) == 0 && file.Close();
+}
+
 
 // Opening never blocks on a FIFO planted at the path, and only a regular file
 // is accepted.
@@ -131,22 +202,29 @@ FileRead ReadWholeFile(const Text& path) {
   return result;
 }
 
-bool ReplaceFileAtomically(const Text& path, std::string_view bytes) {
+bool ReplaceFileAtomically(const Text& path, std::string_view bytes, std::string_view filler) {
   const std::string target = ReplacedTarget(Utf8FromText(path));
   const std::size_t slash = target.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
   if (slash != std::string::npos && !MakeFolders(target.substr(0, slash))) return false;
 
-  std::string temporary = target + ".XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  struct stat old {};
+  const bool exists = stat(target.c_str(), &old) == 0;
+  if (exists && !MayWrite(target, old)) return false;
+  RemoveLeftovers(folder, target.substr(slash == std::string::npos ? 0 : slash + 1));
+
+  std::string temporary;
+  const int fd = gWriteFaults.noFileBeside ? -1 : CreateLockedBeside(target, temporary);
+  if (fd < 0) {
+    const bool folderRefused = gWriteFaults.noFileBeside || errno == EACCES || errno == EPERM;
+    return exists && folderRefused && RewriteInPlace(target, bytes, filler);
+  }
   Descriptor file(fd);
 
   // The new file gets the old one's permissions; a new file those of any file
   // the user creates.
-  struct stat old {};
   mode_t mode = 0;
-  if (stat(target.c_str(), &old) == 0) {
+  if (exists) {
     mode = old.st_mode & 07777;
   } else {
     const mode_t mask = umask(0);
@@ -154,12 +232,13 @@ bool ReplaceFileAtomically(const Text& path, std::string_view bytes) {
     mode = 0666 & ~mask;
   }
 
-  const bool written = fchmod(fd, mode) == 0 && WriteAllOrFault(fd, bytes) && fsync(fd) == 0 && file.Close();
+  const bool written = fchmod(fd, mode) == 0 && WriteAllOrFault(fd, bytes) && fsync(fd) == 0;
   if (!written || gWriteFaults.failRename || rename(temporary.c_str(), target.c_str()) != 0) {
-    file.Close();
     unlink(temporary.c_str());
     return false;
   }
+  // The lock goes with the file's last descriptor, after the rename.
+  file.Close();
   // Make the rename itself last across a crash; its failure loses nothing.
   const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd >= 0) {

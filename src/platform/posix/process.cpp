@@ -1,7 +1,8 @@
 // The running process: its executable, its current directory, where its
 // settings live, the private per-user folder that stands for %temp% (the
 // packing list and the single-instance lock live there, out of reach of other
-// users), and the lock that lets only one start run.
+// users, in a folder of their own for each display), and the lock that lets
+// only one start per display run.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/posix/common.h"
+#include "platform/posix/hand_over_socket.h"
 #include "platform/system.h"
 
 namespace quillbox::sys {
@@ -39,7 +41,12 @@ bool IsPrivateFolder(const std::string& folder) {
   return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
 }
 
-std::string FindPrivateFolder() {
+std::string& Display() {
+  static std::string display;
+  return display;
+}
+
+std::string FindUserFolder() {
   std::string runtime = EnvironmentValue("XDG_RUNTIME_DIR");
   if (!runtime.empty() && runtime.front() == '/') {
     while (runtime.size() > 1 && runtime.back() == '/') runtime.pop_back();
@@ -49,6 +56,14 @@ std::string FindPrivateFolder() {
   if (base.empty() || base.front() != '/') base = "/tmp";
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   const std::string folder = base + "/quillbox-" + std::to_string(geteuid());
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
+  return IsPrivateFolder(folder) ? folder : std::string();
+}
+
+std::string FindPrivateFolder() {
+  const std::string user = FindUserFolder();
+  if (user.empty() || Display().empty()) return user;
+  const std::string folder = user + "/quillbox-" + Display();
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
   return IsPrivateFolder(folder) ? folder : std::string();
 }
@@ -94,6 +109,26 @@ bool SetCurrentDirectory(const Text& folder) {
   return chdir(NativePath(folder).c_str()) == 0;
 }
 
+Text AbsolutePath(const Text& path) {
+  if (path.empty() || path.front() == u'/') return path;
+  Text folder = CurrentDirectory();
+  if (folder.empty()) return path;
+  if (folder.back() != u'/') folder += u'/';
+  return folder + path;
+}
+
+void SetSessionDisplay(const Text& display) {
+  // Only characters that every file system and the packer's command line take
+  // as they are: "host:1" stays, a path-like Wayland name loses its slashes.
+  std::string name = Utf8FromText(display);
+  for (char& c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                       c == ':' || c == '-' || c == '_';
+    if (!plain) c = '_';
+  }
+  Display() = name;
+}
+
 Text PrivateFolder() {
   const std::string folder = FindPrivateFolder();
   return folder.empty() ? Text() : TextFromUtf8(folder + "/");
@@ -111,9 +146,9 @@ Text SettingsPathFor(const Text& programFolder) {
 
 bool AcquireInstanceLock() {
   const Text folder = PrivateFolder();
-  // Without a private folder there is no safe place for a lock; the start
-  // then runs as it would without one rather than not at all.
-  if (folder.empty()) return true;
+  // Without a private folder the lock is a socket name of this user and
+  // display outside the file system: a second window must not open either.
+  if (folder.empty()) return posix::ListenAtName() != posix::NameResult::kHeldByThisUser;
   const std::string path = NativePath(folder + u"Quillbox.lock");
   for (const auto& [heldPath, descriptor] : HeldLocks()) {
     if (heldPath == path) return true;
@@ -121,7 +156,7 @@ bool AcquireInstanceLock() {
   // Close-on-exec: the packer and the viewer this program starts must not
   // inherit the lock and keep it after the program has ended.
   const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (descriptor < 0) return true;
+  if (descriptor < 0) return posix::ListenAtName() != posix::NameResult::kHeldByThisUser;
   int result = 0;
   do {
     result = flock(descriptor, LOCK_EX | LOCK_NB);
@@ -132,6 +167,8 @@ bool AcquireInstanceLock() {
     return !heldElsewhere;
   }
   HeldLocks().emplace_back(path, descriptor);
+  // Later starts connect from now on; they wait until the window takes them.
+  posix::ListenAtPath(NativePath(folder + u"Quillbox.socket"));
   return true;
 }
 
@@ -139,4 +176,9 @@ void Pause(int milliseconds) {
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+namespace posix {
+
+std::string SessionDisplay() { return Display(); }
+
+}  // namespace posix
 }  // namespace quillbox::sys

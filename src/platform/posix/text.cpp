@@ -95,6 +95,8 @@ void AppendAnsiRun(std::string& bytes, TextView run, bool& allExact) {
 
 }  // namespace
 
+bool EditorsWriteBareUtf8() { return true; }
+
 Text TextFromAnsi(std::string_view bytes) {
   // ASCII is the same in Windows-1252: the converter (a library of its own)
   // is loaded only for text that needs it.

@@ -85,6 +85,20 @@ bool IsLink(HANDLE file) {
   return !GetFileInformationByHandle(file, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
+// The file rewritten where it stands, in one write from its start, filler
+// covering the old content's tail, then cut to length.
+bool RewriteInPlace(const Text& path, std::string_view bytes, std::string_view filler) {
+  FileHandle file(CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  LARGE_INTEGER size{};
+  if (!file.IsOpen() || !GetFileSizeEx(file.Get(), &size)) return false;
+  std::string content(bytes);
+  const std::size_t oldSize = static_cast<std::size_t>(size.QuadPart);
+  while (!filler.empty() && content.size() + filler.size() <= oldSize) content += filler;
+  return WriteAllOrFault(file.Get(), content) && SetEndOfFile(file.Get()) != 0 && FlushFileBuffers(file.Get()) != 0 &&
+         file.Close();
+}
+
 }  // namespace
 
 FileRead ReadWholeFile(const Text& path) {
@@ -113,12 +127,22 @@ FileRead ReadWholeFile(const Text& path) {
   return result;
 }
 
-bool ReplaceFileAtomically(const Text& path, std::string_view bytes) {
+bool ReplaceFileAtomically(const Text& path, std::string_view bytes, std::string_view filler) {
   if (path.empty() || !CreateParentFolders(path)) return false;
+  const DWORD oldAttributes = GetFileAttributesW(WidePath(path).c_str());
+  const bool exists = oldAttributes != INVALID_FILE_ATTRIBUTES;
+  if (exists && (oldAttributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
+  // One fixed name beside the file: a killed save leaves at most that one,
+  // which the next save overwrites.
   const Text beside = path + u".new";
   {
-    FileHandle file(CreateFileW(WidePath(beside).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsOpen()) return false;
+    FileHandle file(g_faults.noFileBeside ? INVALID_HANDLE_VALUE
+                                          : CreateFileW(WidePath(beside).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsOpen()) {
+      const bool folderRefused = g_faults.noFileBeside || GetLastError() == ERROR_ACCESS_DENIED;
+      return exists && folderRefused && RewriteInPlace(path, bytes, filler);
+    }
     const bool written = WriteAllOrFault(file.Get(), bytes) && FlushFileBuffers(file.Get()) != 0;
     if (!file.Close() || !written) {
       DeleteFileW(WidePath(beside).c_str());

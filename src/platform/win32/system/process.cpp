@@ -28,7 +28,18 @@ Text CurrentDirectory() {
 
 bool SetCurrentDirectory(const Text& folder) { return !folder.empty() && SetCurrentDirectoryW(Wide(folder)) != 0; }
 
+Text AbsolutePath(const Text& path) {
+  if (path.empty()) return path;
+  const Text full = GrowingText(
+      [&path](wchar_t* buffer, DWORD capacity) { return GetFullPathNameW(Wide(path), capacity, buffer, nullptr); });
+  return full.empty() ? path : full;
+}
+
 Text SettingsPathFor(const Text& programFolder) { return programFolder + u"Quillbox.ini"; }
+
+// The session keeps starts apart on Windows: the temp folder and the lock
+// stay as they are.
+void SetSessionDisplay(const Text&) {}
 
 Text PrivateFolder() {
   return GrowingText([](wchar_t* buffer, DWORD capacity) { return GetTempPathW(capacity, buffer); });

@@ -26,6 +26,8 @@ std::size_t CodePointUnits(TextView text, std::size_t i) {
 
 }  // namespace
 
+bool EditorsWriteBareUtf8() { return false; }
+
 Text TextFromAnsi(std::string_view bytes) {
   if (bytes.empty()) return Text();
   const int size = static_cast<int>(bytes.size());
@@ -53,14 +55,19 @@ std::string AnsiFromText(TextView text, bool* exact) {
   }
   const auto* wide = reinterpret_cast<const wchar_t*>(units.data());
   const int size = static_cast<int>(units.size());
-  const int length = WideCharToMultiByte(CP_ACP, 0, wide, size, nullptr, 0, nullptr, nullptr);
+  // Without best fit a character with no form of its own is replaced and
+  // reported, never turned into a look-alike (a folder C:\Tēst\ into C:\Test\).
+  // UTF-8 takes neither the flag nor the report.
+  const bool utf8 = GetACP() == CP_UTF8;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const int length = WideCharToMultiByte(CP_ACP, flags, wide, size, nullptr, 0, nullptr, nullptr);
   if (length <= 0) {
     if (exact) *exact = false;
     return std::string();
   }
   std::string bytes(static_cast<std::size_t>(length), '\0');
   BOOL replaced = FALSE;
-  WideCharToMultiByte(CP_ACP, 0, wide, size, bytes.data(), length, nullptr, &replaced);
+  WideCharToMultiByte(CP_ACP, flags, wide, size, bytes.data(), length, nullptr, utf8 ? nullptr : &replaced);
   if (exact && replaced) *exact = false;
   return bytes;
 }

@@ -85,6 +85,8 @@ LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM wParam, L
         QueueOwnEvent(event);
       }
       return 0;
+    case WM_COPYDATA:
+      return TakeHandOver(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_GETMINMAXINFO:
       OnMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
       return 0;
@@ -140,6 +142,7 @@ bool RegisterWindowClasses() {
 }
 
 const wchar_t* PanelClassName() { return kPanelClass; }
+const wchar_t* MainWindowClassName() { return kWindowClass; }
 
 }  // namespace win32
 

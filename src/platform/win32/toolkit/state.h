@@ -54,6 +54,10 @@ struct ToolkitState {
   std::optional<Event> direct;  // the last notification of the system message being dispatched
   bool dispatching = false;     // inside WaitEvent's dispatch of one system message
   int programChanging = 0;      // >0 while the program itself changes a control
+
+  // Who takes later starts' paths; none until the program says so.
+  HandOverTaker handOverTaker = nullptr;
+  void* handOverContext = nullptr;
 };
 
 ToolkitState& State();
@@ -77,6 +81,10 @@ inline constexpr DWORD kMainExStyle = WS_EX_CONTROLPARENT;
 
 bool RegisterWindowClasses();
 const wchar_t* PanelClassName();
+// The main window's class: a later start finds the running window by it.
+const wchar_t* MainWindowClassName();
+// A later start's WM_COPYDATA: the answer it gets back.
+LRESULT TakeHandOver(const COPYDATASTRUCT* data);
 // A WM_COMMAND from a control, a menu item or a shortcut.
 void OnCommand(WPARAM wParam, LPARAM lParam);
 void QueueOwnEvent(const Event& event);

@@ -1,0 +1,51 @@
+// The sections the program keeps in its settings file, each read and written
+// here and nowhere else, so that every section and key name stands once:
+//   [Main]     the window's width and place (the main window)
+//   [Command]  the packer and its argument template (the archive job)
+//   [Viewer]   the viewer option and the other viewer (the settings panel)
+//   [MRU]      the kept places, mru1, mru2, ... (the places list)
+// Reads give the stated defaults for what is missing; nothing here touches the
+// file itself, which LoadSettings and SaveSettings read and write whole.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "settings/settings_store.h"
+#include "text/text.h"
+
+namespace quillbox {
+
+struct MainSection {
+  std::int64_t Width = 380;
+  std::int64_t WinX = 0;
+  std::int64_t WinY = 0;
+  std::int64_t KeepPos = 0;
+};
+MainSection LoadMainSection(SettingsStore& store);
+// Width, then WinX and WinY only with `writePosition`, then KeepPos.
+void SaveMainSection(SettingsStore& store, const MainSection& main, bool writePosition);
+
+struct CommandSection {
+  Text ZipCommand;
+  Text ZipArguments;
+};
+CommandSection LoadCommandSection(SettingsStore& store);
+// The one key of the section the program writes: the packer the user located.
+void SaveZipCommand(SettingsStore& store, const Text& zipCommand);
+
+struct ViewerSection {
+  Text ZipViewer;
+  std::int64_t Selected = 0;
+};
+ViewerSection LoadViewerSection(SettingsStore& store);
+void SaveViewerSection(SettingsStore& store, const ViewerSection& viewer);
+
+// The kept places in the order their lines stand; the first key without a
+// value ends the list, and what follows it is not loaded.
+std::vector<Text> LoadMruSection(SettingsStore& store);
+// Rewrites the section from scratch as mru1, mru2, ...: it moves to the end of
+// the document, and goes when `folders` is empty.
+void SaveMruSection(SettingsStore& store, const std::vector<Text>& folders);
+
+}  // namespace quillbox
