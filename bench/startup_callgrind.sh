@@ -31,6 +31,9 @@ count() {
   cp "$file".* "$out/"
 }
 mapfile -t many < <(seq -f 'f/%05g' 1 100000)
+# The first GTK program on a new X server probes its GL visuals (loading
+# Mesa) and leaves the answer on the root window: paid here, not counted.
+"$out/map_timer" 1 100 -- "$out/gtk_window" >/dev/null
 echo "Instructions to the first mapped window (callgrind; profiles kept in $out):"
 count gtk_window "$out/gtk_window"
 count quillbox "$quillbox" "$scratch/file.txt"
