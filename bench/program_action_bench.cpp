@@ -5,11 +5,14 @@
 //
 // Usage: program_action_bench [files] [rounds]   (needs 7zz on PATH)
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,12 +20,13 @@
 #include <vector>
 
 #include "archive/packer_command.h"
-#include "archive/packer_run.h"
+#include "frame/event_loop.h"
 #include "archive/packing_list.h"
 #include "frame/program.h"
 #include "paired.h"
 #include "platform/system.h"
 #include "platform/toolkit.h"
+#include "window/packer_display.h"
 
 extern char** environ;
 
@@ -79,18 +83,68 @@ bool QuillboxPack(const std::vector<Text>& arguments, const Text& packer, const 
                   const std::string& name) {
   Program program;
   program.start.arguments = arguments;
-  WritePackingList(program);
+  WritePackingList(program.archive, program.start);
   program.archive.ZipCommand = packer;
-  UpdatePackerDisplay(program);
+  UpdatePackerDisplay(program.archive, program.window);
   program.places.CurrentPlace = TextFromUtf8(folder.string());
   program.viewer.ZipViewer = u"/bin/true";
   toolkit::SetGadgetText(NameField, TextFromUtf8(name));
-  PerformAction(program);
+  DispatchCommand(program, kActionCommand);
+  while (program.archive.packing) HandleEvent(program, toolkit::WaitEvent());
   if (program.frame.QuitReason != kQuitAfterAction) {
     std::fprintf(stderr, "the action failed: %s\n", Utf8FromText(program.archive.StatusMessage).c_str());
     return false;
   }
   return true;
+}
+
+// The time from Escape, some way into the pack of `big`, until the loop is idle again.
+double QuillboxCancel(const Text& packer, const fs::path& big, const fs::path& folder, const std::string& name) {
+  Program program;
+  program.start.arguments = {u"quillbox", TextFromUtf8(big.string())};
+  WritePackingList(program.archive, program.start);
+  program.archive.ZipCommand = packer;
+  UpdatePackerDisplay(program.archive, program.window);
+  program.places.CurrentPlace = TextFromUtf8(folder.string());
+  toolkit::SetGadgetText(NameField, TextFromUtf8(name));
+  DispatchCommand(program, kActionCommand);
+  const auto started = std::chrono::steady_clock::now();
+  while (program.archive.packing && bench::Seconds(started) < 0.8) HandleEvent(program, toolkit::WaitEvent());
+  if (!program.archive.packing) {
+    std::fprintf(stderr, "the pack ended before the cancel\n");
+    return -1;
+  }
+  toolkit::Event escape;
+  escape.type = toolkit::EventType::kMenu;
+  escape.id = kEscapeCommand;
+  const auto pressed = std::chrono::steady_clock::now();
+  HandleEvent(program, escape);
+  const double took = bench::Seconds(pressed);
+  if (program.archive.packing || fs::exists(folder / name)) {
+    std::fprintf(stderr, "the cancel left the pack running or its file\n");
+    return -1;
+  }
+  return took;
+}
+
+// Bare 7-Zip killed some way into the same pack, reaped, and its file removed.
+double BareCancel(const std::string& packer, const fs::path& big, const fs::path& archive) {
+  const std::string archiveArgument = archive.string(), bigArgument = big.string();
+  char* argv[] = {const_cast<char*>(packer.c_str()), const_cast<char*>("a"), const_cast<char*>(archiveArgument.c_str()),
+                  const_cast<char*>(bigArgument.c_str()), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, packer.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return -1;
+  usleep(800000);
+  const auto pressed = std::chrono::steady_clock::now();
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  fs::remove(archive);
+  return bench::Seconds(pressed);
 }
 
 }  // namespace
@@ -146,6 +200,35 @@ int main(int argc, char** argv) {
       pairs);
   if (!done) return 1;
   std::printf("The action on %d files against bare 7zz a:\n", files);
-  bench::PrintPairs("quillbox action", "bare 7zz a", pairs, "");
+  bench::PrintPairs("quillbox action", "bare 7zz a", pairs, "<= 1.03");
+
+  // The cancel, on a file that takes 7-Zip seconds.
+  const fs::path big = root / "big.bin";
+  {
+    std::ofstream out(big, std::ios::binary);
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    std::string block(1 << 20, '\0');
+    for (int megabyte = 0; megabyte < 40; ++megabyte) {
+      for (std::size_t i = 0; i + 8 <= block.size(); i += 8) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        std::memcpy(&block[i], &state, 8);
+      }
+      out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+  }
+  bench::Pairs cancels;
+  for (int round = 0; round < rounds; ++round) {
+    const std::string n = std::to_string(round);
+    const double bare = BareCancel(packer, big, root / "out" / ("bare-big-" + n + ".7z"));
+    const double ours = QuillboxCancel(TextFromUtf8(packer), big, root / "out", "big-" + n + ".7z");
+    if (bare < 0 || ours < 0) return 1;
+    cancels.ours.push_back(ours);
+    cancels.peer.push_back(bare);
+    cancels.ratios.push_back(ours / bare);
+  }
+  std::printf("Escape during a pack until the window is idle again, against killing bare 7zz:\n");
+  bench::PrintPairs("quillbox cancel", "bare kill and reap", cancels, "quillbox cancel <= 500 ms");
   return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "archive/packer_run.h"
 #include "text/text.h"
 
 namespace quillbox {
@@ -20,6 +21,10 @@ struct ArchiveState {
   Text ZipCommand;
   Text ZipArguments;
   Text StatusMessage;
+  // True from the packer's start to its end or cancel: the window is busy and
+  // another start must not hand it files.
+  bool packing = false;
+  PackerRun run;
 };
 
 }  // namespace quillbox

@@ -85,8 +85,9 @@ std::vector<Text> ArgumentsBeyondRoom(const std::vector<Text>& arguments, const 
   return beyond;
 }
 
-Text AddLiteralArguments(const ArchiveState& archive, sys::RunRequest& request) {
-  const std::vector<Text> arguments = LiteralArguments(archive.ZipArguments, archive.wildcardItems, archive.unlistedItems);
+Text AddLiteralArguments(const Text& argumentTemplate, bool wildcardItems, const std::vector<Text>& unlisted,
+                         sys::RunRequest& request) {
+  const std::vector<Text> arguments = LiteralArguments(argumentTemplate, wildcardItems, unlisted);
   const std::vector<Text> beyond = ArgumentsBeyondRoom(arguments, sys::RoomForMoreArguments(request));
   if (beyond.empty()) {
     request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "archive/archive_state.h"
+#include "text/text.h"
 #include "platform/system.h"
 
 namespace quillbox {
@@ -31,8 +31,9 @@ std::vector<Text> LiteralArguments(const Text& argumentTemplate, bool wildcardIt
 // long, and every one from where the room runs out.
 std::vector<Text> ArgumentsBeyondRoom(const std::vector<Text>& arguments, const sys::ArgumentRoom& room);
 
-// Adds the literal arguments of `archive` to the packer's request. Empty when
-// they fit, else the message naming the items that do not.
-Text AddLiteralArguments(const ArchiveState& archive, sys::RunRequest& request);
+// Adds the literal arguments for these items to the packer's request. Empty
+// when they fit, else the message naming the items that do not.
+Text AddLiteralArguments(const Text& argumentTemplate, bool wildcardItems, const std::vector<Text>& unlisted,
+                         sys::RunRequest& request);
 
 }  // namespace quillbox

@@ -1,14 +1,10 @@
 #include "archive/packer_run.h"
 
-#include <string>
 #include <vector>
 
 #include "archive/literal_items.h"
-#include "platform/system.h"
-#include "platform/toolkit.h"
+#include "archive/packer_command.h"
 #include "text/file_names.h"
-#include "window/archive_names.h"
-#include "window/viewer_choice.h"
 
 namespace quillbox {
 namespace {
@@ -19,32 +15,36 @@ constexpr std::string_view kEmptyZipRecord("PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0
 // How many of the packer's last output lines a message shows.
 constexpr std::size_t kReportedLines = 12;
 
+// Output kept for the message after a failure; older output is dropped.
+constexpr std::size_t kKeptOutput = 1 << 20;
+
 const Text kLineEnd = u"\r\n";
 
 // The last non-blank lines of a program's output, joined by CR LF.
 Text LastLines(const std::string& output, std::size_t count) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < output.size()) {
-    std::size_t end = output.find('\n', start);
-    if (end == std::string::npos) end = output.size();
-    std::string line = output.substr(start, end - start);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  const std::string text = ConsoleText(output);
+  std::vector<std::string_view> lines;
+  std::size_t end = text.size();
+  // From the back, so that a long output costs only its last lines.
+  while (end > 0 && lines.size() < count) {
+    const std::size_t newline = text.rfind('\n', end - 1);
+    const std::size_t start = newline == std::string::npos ? 0 : newline + 1;
+    std::string_view line(text.data() + start, end - start);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\n')) line.remove_suffix(1);
     if (!line.empty()) lines.push_back(line);
-    start = end + 1;
+    end = newline == std::string::npos ? 0 : newline;
   }
-  Text text;
-  const std::size_t first = lines.size() > count ? lines.size() - count : 0;
-  for (std::size_t i = first; i < lines.size(); ++i) {
-    if (!text.empty()) text += kLineEnd;
-    text += TextFromUtf8(lines[i]);
+  Text joined;
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+    if (!joined.empty()) joined += kLineEnd;
+    joined += TextFromUtf8(*line);
   }
-  return text;
+  return joined;
 }
 
 // What the packer said about its trouble: its error output, or its ordinary
 // output when it wrote nothing to the error output.
-Text PackerReport(const sys::RunResult& run) {
+Text PackerReport(const PackerRun& run) {
   const Text errors = LastLines(run.errors, kReportedLines);
   return errors.empty() ? LastLines(run.output, kReportedLines) : errors;
 }
@@ -54,98 +54,146 @@ Text WithLines(Text message, const Text& lines) {
   return message;
 }
 
+void Keep(std::string& to, const std::string& bytes) {
+  to += bytes;
+  if (to.size() > kKeptOutput) to.erase(0, to.size() - kKeptOutput);
+}
+
+// 7-Zip reports its progress when asked; a template of the user's own may
+// run another program or another command, which is left as it is.
+bool AsksForProgress(const PackRequest& request) { return request.ZipArguments == DefaultArgumentTemplate(); }
+
+void RemoveLeftovers(const PackerRun& run) {
+  if (!run.archiveExisted) sys::RemoveFile(run.archivePath);
+  if (!run.temporaryExisted) sys::RemoveFile(TemporaryArchivePath(run.archivePath));
+}
+
+bool IsThere(const Text& path) { return sys::FileSize(path) != -1; }
+
 }  // namespace
 
-void PerformAction(Program& program) {
-  ApplyViewerCommand(program);
-  Text folder = program.places.CurrentPlace;
-  if (folder.empty() || folder.back() != sys::PathSeparator()) folder += sys::PathSeparator();
-  toolkit::FocusGadget(NameField);
-  const Text name = TrimSpaces(toolkit::GadgetText(NameField));
-  if (!IsUsableArchiveName(name)) {
-    toolkit::Beep(toolkit::BeepKind::kDefault);
-    return;
-  }
-  const Text path = folder + name;
-  int ok = 1;
-  if (program.archive.PackCount > 0) ok = RunPacker(program, path);
-  if (ok != 0) CreateOrOpenArchive(program, path);
-  if (program.archive.StatusMessage.empty()) {
-    program.frame.QuitReason = kQuitAfterAction;
-  } else {
-    toolkit::WarningMessage(program.archive.StatusMessage, u"Quillbox");
-  }
-}
+Text TemporaryArchivePath(const Text& archivePath) { return archivePath + u".tmp"; }
 
-int RunPacker(Program& program, const Text& path) {
-  ArchiveState& archive = program.archive;
-  archive.StatusMessage.clear();
-  if (sys::FileSize(archive.ZipCommand) <= 0) {
-    archive.StatusMessage = u"Command line packer not defined";
-    return 0;
+JobResult RunPacker(const PackRequest& request, PackerRun& run) {
+  JobResult result;
+  run = PackerRun();
+  if (sys::FileSize(request.ZipCommand) <= 0) {
+    result.message = u"Command line packer not defined";
+    return result;
   }
   // Packing whatever an earlier start left at the list path would pack the wrong files.
-  if (!archive.packingListWritten) {
+  if (!request.packingListWritten) {
     // Without a private folder there is no path to name, only the reason.
-    const Text where = archive.packingListPath.empty() ? Text(u"No private folder for temporary files")
-                                                       : archive.packingListPath;
-    archive.StatusMessage = u"Cannot write packing list" + kLineEnd + where;
-    return 0;
+    const Text where = request.packingListPath.empty() ? Text(u"No private folder for temporary files")
+                                                       : request.packingListPath;
+    result.message = u"Cannot write packing list" + kLineEnd + where;
+    return result;
   }
-  sys::SetEnvironment(u"zipfile", path);
+  sys::SetEnvironment(u"zipfile", request.archivePath);
 
-  sys::RunRequest request;
-  request.program = archive.ZipCommand;
-  request.parameters = archive.ZipArguments;
-  request.expandEnvironment = true;
-  // Paths given relative to where the user started the program (a shell's
-  // "quillbox notes.txt") are found from there.
-  request.workingFolder = program.frame.StartDirectory;
-  request.wait = true;
-  request.hide = true;
-  archive.StatusMessage = AddLiteralArguments(archive, request);
-  if (!archive.StatusMessage.empty()) return 0;
-  const sys::RunResult run = sys::RunProgram(request);
+  sys::RunRequest command;
+  command.program = request.ZipCommand;
+  command.parameters = request.ZipArguments;
+  command.expandEnvironment = true;
+  run.reportsProgress = AsksForProgress(request);
+  // Progress on the standard output, where it is read; the command line the
+  // settings panel shows is the user's and stays as it is.
+  if (run.reportsProgress) command.leadingArguments = {u"-bsp1"};
+  command.workingFolder = request.startFolder;
+  command.wait = true;
+  command.hide = true;
+  const Text tooLong = AddLiteralArguments(request.ZipArguments, request.wildcardItems, request.unlistedItems, command);
+  if (!tooLong.empty()) {
+    result.message = tooLong;
+    return result;
+  }
 
-  const Text failed = u"Zip command failed" + kLineEnd + archive.ZipCommand;
-  if (!run.started) {
-    archive.StatusMessage = failed;
-    return 0;
+  run.zipCommand = request.ZipCommand;
+  run.archivePath = request.archivePath;
+  run.archiveExisted = IsThere(request.archivePath);
+  run.temporaryExisted = IsThere(TemporaryArchivePath(request.archivePath));
+  run.process = sys::StartWatchedProgram(command);
+  if (run.process == 0) {
+    result.message = u"Zip command failed" + kLineEnd + request.ZipCommand;
+    return result;
   }
-  // 7-Zip ends with 1 when it packed what it could but had to skip some items.
-  if (run.exited && run.exitCode == 1) {
-    toolkit::WarningMessage(WithLines(u"Zip command finished with warnings", PackerReport(run)), u"Quillbox");
-    return 1;
-  }
-  if (!run.exited || run.exitCode != 0) {
-    archive.StatusMessage = WithLines(failed, PackerReport(run));
-    return 0;
-  }
-  return 1;
+  result.ok = true;
+  return result;
 }
 
-int CreateOrOpenArchive(Program& program, const Text& path) {
-  ArchiveState& archive = program.archive;
-  archive.StatusMessage.clear();
+bool FollowPacker(PackerRun& run) {
+  if (run.ended || run.process == 0) return true;
+  const sys::ProcessNews news = sys::TakeProcessNews(run.process);
+  if (run.reportsProgress) ReadProgress(run.progress, news.output);
+  Keep(run.output, news.output);
+  Keep(run.errors, news.errors);
+  if (news.ended) {
+    run.ended = true;
+    run.result = news.result;
+    sys::ReleaseProcess(run.process);
+    run.process = 0;
+  }
+  return run.ended;
+}
+
+JobResult FinishPacker(PackerRun& run) {
+  JobResult result;
+  const Text failed = u"Zip command failed" + kLineEnd + run.zipCommand;
+  const sys::RunResult& end = run.result;
+  // 7-Zip ends with 1 when it packed what it could but had to skip some
+  // items; when it made no archive at all, nothing was packed.
+  if (end.exited && end.exitCode == 1 && sys::FileSize(run.archivePath) > 0) {
+    result.ok = true;
+    result.warning = WithLines(u"Zip command finished with warnings", PackerReport(run));
+    return result;
+  }
+  if (end.exited && end.exitCode == 0) {
+    result.ok = true;
+    return result;
+  }
+  result.message = WithLines(failed, PackerReport(run));
+  RemoveLeftovers(run);
+  return result;
+}
+
+JobResult CancelPacker(PackerRun& run) {
+  if (run.process != 0) {
+    sys::StopProcess(run.process);
+    sys::ReleaseProcess(run.process);
+    run.process = 0;
+  }
+  run.ended = true;
+  RemoveLeftovers(run);
+  JobResult result;
+  result.message = kPackingCancelled;
+  return result;
+}
+
+JobResult CreateOrOpenArchive(const Text& path, const Text& viewerCommand) {
+  JobResult result;
+  const bool existed = IsThere(path);
   if (!sys::FillFileIfEmpty(path, kEmptyZipRecord)) {
-    archive.StatusMessage = u"Cannot create zip file";
-    return 0;
+    // A full disk leaves an empty or cut record: no archive of ours stays.
+    if (!existed) sys::RemoveFile(path);
+    result.message = u"Cannot create zip file";
+    return result;
   }
   sys::RunRequest request;
-  if (program.viewer.ViewerCommand.empty()) {
+  if (viewerCommand.empty()) {
     // An archive is no program: the runner hands it to the default application,
     // and never runs a file that only poses as an archive.
     request.program = path;
     request.document = true;
   } else {
-    request.program = program.viewer.ViewerCommand;
+    request.program = viewerCommand;
     request.arguments = {path};
   }
   if (!sys::RunProgram(request).started) {
-    archive.StatusMessage = u"Canot open packer user interface";
-    return 0;
+    result.message = u"Canot open packer user interface";
+    return result;
   }
-  return 1;
+  result.ok = true;
+  return result;
 }
 
 }  // namespace quillbox

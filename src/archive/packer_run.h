@@ -1,14 +1,78 @@
-// The action: run the packer, create or open the archive, end the program.
+// The packer run and the archive's creation, as a job that takes values and
+// returns values: it starts the packer hidden, follows its output while the
+// caller's event loop goes on, tells how it ended, and cleans up after a
+// failed or stopped run. What the user sees of it is the window's business.
 #pragma once
 
-#include <string_view>
+#include <string>
+#include <vector>
 
-#include "frame/program.h"
+#include "archive/packer_progress.h"
+#include "platform/system.h"
+#include "text/text.h"
 
 namespace quillbox {
 
-void PerformAction(Program& program);
-int RunPacker(Program& program, const Text& path);
-int CreateOrOpenArchive(Program& program, const Text& path);
+// What one run of the packer needs.
+struct PackRequest {
+  Text ZipCommand;
+  Text ZipArguments;
+  Text archivePath;
+  Text startFolder;  // paths given relative to where the program was started are found from there
+  bool packingListWritten = false;
+  Text packingListPath;
+  // The items a line of the packing list cannot carry, passed as arguments instead.
+  std::vector<Text> unlistedItems;
+  bool wildcardItems = false;
+};
+
+// How a step of the job went. `message` is the StatusMessage of a failure;
+// `warning` is shown to the user although the step succeeded.
+struct JobResult {
+  bool ok = false;
+  Text message;
+  Text warning;
+};
+
+// A packer run in progress.
+struct PackerRun {
+  sys::ProcessId process = 0;
+  Text zipCommand;
+  Text archivePath;
+  // What was there before the run: only what the packer made is removed after a failure.
+  bool archiveExisted = false;
+  bool temporaryExisted = false;
+  bool reportsProgress = false;  // 7-Zip was asked for its progress
+  ProgressReader progress;
+  std::string output;  // the last of what it wrote, for the message after a failure
+  std::string errors;
+  bool ended = false;
+  sys::RunResult result;
+};
+
+// Where 7-Zip writes the new form of an archive it updates, until it replaces the old one.
+Text TemporaryArchivePath(const Text& archivePath);
+
+// Starts the packer on the packing list for the archive at request.archivePath
+// (setting the variable zipfile to it). ok when it runs; the caller then
+// feeds FollowPacker with the packer's news until it has ended.
+JobResult RunPacker(const PackRequest& request, PackerRun& run);
+// Takes what the packer wrote since the last call, without waiting; true once it has ended.
+bool FollowPacker(PackerRun& run);
+// After the end: how the run went. A failure removes what the packer left of
+// a new archive and its temporary file.
+JobResult FinishPacker(PackerRun& run);
+// Stops the packer and everything it started, and removes what it left of a
+// new archive and its temporary file; an archive it was updating stays as it was.
+JobResult CancelPacker(PackerRun& run);
+
+// Makes sure the archive exists (an empty file gets the empty ZIP record) and
+// opens it with the viewer: the default application when `viewerCommand` is
+// empty. An archive file this step created is removed again when its record
+// could not be written.
+JobResult CreateOrOpenArchive(const Text& path, const Text& viewerCommand);
+
+// The text that says packing was cancelled.
+inline constexpr char16_t kPackingCancelled[] = u"Packing cancelled";
 
 }  // namespace quillbox

@@ -1,7 +1,7 @@
 #include "archive/packing_list.h"
 
-#include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "archive/literal_items.h"
@@ -95,10 +95,9 @@ void SetPackCount(ArchiveState& archive) {
 
 }  // namespace
 
-void WritePackingList(Program& program) {
-  ArchiveState& archive = program.archive;
+void WritePackingList(ArchiveState& archive, StartInfo& start) {
   // Moved, not copied: a start may carry a hundred thousand paths.
-  archive.parameters = TakeStartParameters(program.start);
+  archive.parameters = TakeStartParameters(start);
   SetPackCount(archive);
   archive.packingListWritten = false;
   if (archive.PackCount == 0) return;
@@ -106,14 +105,14 @@ void WritePackingList(Program& program) {
 }
 
 void AppendToPackingList(ArchiveState& archive, const std::vector<Text>& paths) {
-  bool added = false;
+  // A path given twice, or by a start that asked again, is packed once; a
+  // set keeps this quick for starts with thousands of paths.
+  std::unordered_set<Text> listed(archive.parameters.begin(), archive.parameters.end());
+  const std::size_t before = archive.parameters.size();
   for (const Text& path : paths) {
-    // A path given twice, or by a start that asked again, is packed once.
-    if (std::find(archive.parameters.begin(), archive.parameters.end(), path) != archive.parameters.end()) continue;
-    archive.parameters.push_back(path);
-    added = true;
+    if (listed.insert(path).second) archive.parameters.push_back(path);
   }
-  if (!added) return;
+  if (archive.parameters.size() == before) return;
   SetPackCount(archive);
   WriteListFile(archive, true);
 }

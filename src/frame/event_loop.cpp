@@ -1,9 +1,10 @@
 #include "frame/event_loop.h"
 
 #include "archive/packer_command.h"
-#include "archive/packer_run.h"
+#include "window/archive_action.h"
 #include "window/main_window.h"
 #include "window/name_action.h"
+#include "window/packer_display.h"
 #include "window/places.h"
 #include "window/viewer_choice.h"
 
@@ -13,18 +14,27 @@ namespace {
 using toolkit::Event;
 using toolkit::EventType;
 
+ActionScope Action(Program& program) {
+  return {program.window, program.places, program.viewer, program.archive, program.frame.StartDirectory};
+}
+
 // Return stands for the action only while the action is possible; otherwise
-// it opens the archive picker, so a half-typed name is never acted on.
+// it opens the archive picker, so a half-typed name is never acted on. While
+// packing it does nothing: a second Return must not cancel the pack.
 int MenuCommand(const Program& program, int id) {
+  if (id == kActionCommand && program.archive.packing) return kNoCommand;
   if (id == kActionCommand && (program.window.ActionState & 1) == 0) return kPickerCommand;
   return id;
 }
 
+void TakePackerNews(Program& program, const Event& event) {
+  if (!program.archive.packing || event.id != program.archive.run.process) return;
+  if (FollowPacking(Action(program)) == ActionOutcome::kSucceeded) program.frame.QuitReason = kQuitAfterAction;
+}
+
 void TakeDroppedFiles(Program& program, const Event& event) {
   // Only the first item counts; it is kept whole, whatever its length.
-  program.frame.PathBuffer.clear();
-  if (!event.files.empty()) program.frame.PathBuffer = event.files.front();
-  AddDroppedPlace(program);
+  AddDroppedPlace(program.places, program.window, event.files.empty() ? Text() : event.files.front());
 }
 
 void ShowPlaceMenuOverCombo(Program& program) {
@@ -34,35 +44,43 @@ void ShowPlaceMenuOverCombo(Program& program) {
 }
 
 // Step 3 of the loop: the event's command, or its immediate handling.
+// While packing, what would change the place or the name waits (its gadgets
+// rest), and a close request stops the packer before the program ends.
 void TakeEvent(Program& program, const Event& event) {
   FrameState& frame = program.frame;
+  const bool packing = program.archive.packing;
   switch (event.type) {
     case EventType::kClose:
+      CancelPacking(Action(program));
       frame.QuitReason = kQuitByClose;
       break;
     case EventType::kSized:
-      LayoutGadgets(program);
+      LayoutGadgets(program.window);
       break;
     case EventType::kGadget:
       frame.CommandNumber = event.gadget;
       frame.ChangeEvent = toolkit::IsChangeKind(event.kind) ? 1 : 0;
       break;
     case EventType::kFilesDropped:
-      TakeDroppedFiles(program, event);
+      if (!packing) TakeDroppedFiles(program, event);
       break;
     case EventType::kRightButtonUp:
-      ShowPlaceMenuOverCombo(program);
+      if (!packing) ShowPlaceMenuOverCombo(program);
       break;
     case EventType::kMenu:
       if (event.id < kFirstPickerItem) {
         frame.CommandNumber = MenuCommand(program, event.id);
-      } else {
-        PickArchiveName(program, event.id);
+      } else if (!packing) {
+        PickArchiveName(program.window, program.places, program.archive.PackCount, event.id);
       }
+      break;
+    case EventType::kProcess:
+      TakePackerNews(program, event);
       break;
     case EventType::kNone:
       // The toolkit can no longer wait (its display is gone): end as a close
       // request would, so the settings are still saved.
+      CancelPacking(Action(program));
       frame.QuitReason = kQuitByClose;
       break;
     case EventType::kOther:
@@ -84,9 +102,11 @@ void HandleEvent(Program& program, const Event& event) {
   frame.CommandNumber = kNoCommand;
   TakeEvent(program, event);
   DispatchCommand(program, frame.CommandNumber);
-  if (frame.ActionUpdatePending != 0) {
-    UpdateAction(program);
-    frame.ActionUpdatePending = 0;
+  // The action button reads Cancel while packing; its update waits for the end.
+  WindowState& window = program.window;
+  if (window.ActionUpdatePending != 0 && !program.archive.packing) {
+    UpdateAction(window, program.places, program.archive.PackCount);
+    window.ActionUpdatePending = 0;
   }
 }
 
@@ -94,44 +114,53 @@ void DispatchCommand(Program& program, int command) {
   FrameState& frame = program.frame;
   switch (command) {
     case PlacesCombo:
-      if (frame.ChangeEvent != 0) ChoosePlace(program);
+      if (frame.ChangeEvent != 0) ChoosePlace(program.places, program.window);
       break;
     case PlaceButton:
-      BrowseForPlace(program);
+      BrowseForPlace(program.places, program.window);
       break;
     case KeepCheck:
-      KeepPlace(program);
+      KeepPlace(program.places, program.window);
       break;
     case NameField:
-      if (frame.ChangeEvent != 0) frame.ActionUpdatePending = 1;
+      if (frame.ChangeEvent != 0) program.window.ActionUpdatePending = 1;
       break;
     case kPickerCommand:
-      ShowArchivePicker(program);
+      ShowArchivePicker(program.window, program.places);
       break;
     case kActionCommand:
-      PerformAction(program);
+      if (program.archive.packing) {
+        CancelPacking(Action(program));
+      } else if (PerformAction(Action(program)) == ActionOutcome::kSucceeded) {
+        frame.QuitReason = kQuitAfterAction;
+      }
       break;
     case kEscapeCommand:
-      frame.QuitReason = kQuitByClose;
+      // Escape first stops a pack; pressed again it closes the window.
+      if (program.archive.packing) {
+        CancelPacking(Action(program));
+      } else {
+        frame.QuitReason = kQuitByClose;
+      }
       break;
     case kRemovePlaceCommand:
-      RemovePlace(program);
+      RemovePlace(program.places, program.window);
       break;
     case kExplorePlaceCommand:
-      ExplorePlace(program);
+      ExplorePlace(program.places);
       break;
     case SettingsToggle:
-      ToggleSettingsPanel(program);
+      ToggleSettingsPanel(program.window);
       break;
     case LocatePackerButton:
-      LocatePacker(program);
-      UpdatePackerDisplay(program);
+      LocatePacker(program.archive, program.settings);
+      UpdatePackerDisplay(program.archive, program.window);
       break;
     case LocateViewerButton:
-      ChooseViewer(program);
+      ChooseViewer(program.viewer);
       break;
     case RememberPositionCheck:
-      ToggleRememberPosition(program);
+      ToggleRememberPosition(program.window);
       break;
     default:
       // Panels, captions, the command text, the viewer options (read only

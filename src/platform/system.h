@@ -116,6 +116,9 @@ bool WriteNewFile(const Text& path, std::string_view bytes);
 // opened nor created, or the write failed.
 bool FillFileIfEmpty(const Text& path, std::string_view bytes);
 
+// Removes a file (never a folder). False when nothing was removed.
+bool RemoveFile(const Text& path);
+
 // The size of an existing file; -1 when the path is empty or nothing is there;
 // -2 for a folder or a drive.
 std::int64_t FileSize(const Text& path);
@@ -145,6 +148,9 @@ struct RunRequest {
   // no expanded value can add or split an argument.
   Text parameters;
   bool expandEnvironment = false;
+  // Passed before `parameters`, each as exactly one argument: switches the
+  // program adds to a template the user wrote.
+  std::vector<Text> leadingArguments;
   // Passed after `parameters`, each as exactly one argument.
   std::vector<Text> arguments;
   Text workingFolder;   // empty: the current directory
@@ -189,6 +195,43 @@ std::size_t ArgumentSize(const Text& argument);
 // "Path32", 64-bit view first), else an existing 7-Zip\7z.exe in a Program
 // Files folder. POSIX: the first of 7z, 7zz and 7za on PATH. Empty when none.
 Text InstalledPackerPath();
+
+// --- watched programs ---------------------------------------------------------
+// A hidden program that runs while the caller goes on serving its window: its
+// output is captured and taken piecemeal, its end is seen without waiting for
+// it, and it can be stopped. The toolkit's WatchProcess turns its news into
+// events.
+using ProcessId = int;  // 0 for none
+
+// Starts the request's program hidden, its output captured (as with `hide`
+// and `wait`, though nothing waits). 0 when it cannot be started as a
+// process; a document is never handed to a default application here.
+ProcessId StartWatchedProgram(const RunRequest& request);
+
+struct ProcessNews {
+  std::string output;  // written to the standard output since the last take
+  std::string errors;  // written to the error output since the last take
+  bool ended = false;  // it has ended and all it wrote has been taken
+  RunResult result;    // how it ended, once `ended`
+};
+// Never blocks.
+ProcessNews TakeProcessNews(ProcessId process);
+// Blocks until the process has written something or ended, or until
+// `milliseconds` have passed.
+void WaitForProcessNews(ProcessId process, int milliseconds);
+// Ends the process and every process it started: first politely where the
+// system has such a request, then by force after a short grace; returns once
+// they are gone (well within half a second).
+void StopProcess(ProcessId process);
+// Forgets an ended or stopped process and frees what the system held for it.
+void ReleaseProcess(ProcessId process);
+// What a toolkit waits on to hear of the process's news: file descriptors on
+// POSIX, HANDLEs on Windows. A waitable may stay ready once the process has
+// ended, until it is released.
+std::vector<std::intptr_t> ProcessWaitables(ProcessId process);
+
+// A steady clock for showing how long something has been going on.
+std::int64_t MonotonicMilliseconds();
 
 // --- shell ---------------------------------------------------------------------
 // The folder a new user's archives go to by default, ending with the separator:

@@ -36,6 +36,7 @@ enum class EventType {
   kFilesDropped,   // files dropped on the window or any gadget: `files`, in drop order
   kRightButtonUp,  // the right button released over a gadget: `gadget`
   kMenu,           // a popup-menu item or a keyboard shortcut: `id`
+  kProcess,        // a watched process wrote something or ended, or its clock ticked: `id` the process
   kOther,          // anything the program does not act on
 };
 
@@ -229,6 +230,14 @@ void AddShortcut(Key key, int id);
 // system message only the last becomes an event; an event equal to the last
 // one still waiting in the toolkit's own queue is not queued twice.
 Event WaitEvent();
+
+// Watches a process started by sys::StartWatchedProgram: until the watch
+// ends, WaitEvent also returns kProcess events, whenever the process writes
+// something or ends and at least every kProcessTickMilliseconds, so that the
+// program can show how far it is while the window goes on serving the user.
+inline constexpr int kProcessTickMilliseconds = 100;
+void WatchProcess(int process);
+void StopWatchingProcess(int process);
 
 // --- requesters and messages --------------------------------------------------
 // Open-file requester, modal to the main window. `filter` holds label and

@@ -153,4 +153,22 @@ Text DecimalText(std::int64_t number) {
   return digits;
 }
 
+namespace {
+
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+}  // namespace
+
+Text ShortenInMiddle(TextView text, std::size_t maxLength) {
+  if (text.size() <= maxLength) return Text(text);
+  if (maxLength == 0) return Text();
+  const std::size_t kept = maxLength - 1;  // one for the ellipsis
+  std::size_t head = kept - kept / 2;
+  std::size_t tail = kept / 2;
+  if (head > 0 && IsHighSurrogate(text[head - 1])) --head;
+  if (tail > 0 && IsLowSurrogate(text[text.size() - tail])) --tail;
+  return Text(text.substr(0, head)) + u'\u2026' + Text(text.substr(text.size() - tail));
+}
+
 }  // namespace quillbox

@@ -35,4 +35,9 @@ void AppendCodePoint(Text& text, char32_t code);
 Text TextFromAscii(std::string_view ascii);
 Text DecimalText(std::int64_t number);
 
+// The text when it has at most `maxLength` characters; otherwise its start
+// and its end with an ellipsis between them, `maxLength` characters in all,
+// never splitting a surrogate pair.
+Text ShortenInMiddle(TextView text, std::size_t maxLength);
+
 }  // namespace quillbox

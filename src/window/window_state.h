@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/toolkit.h"
@@ -47,6 +48,14 @@ enum Command : int {
   kFirstPickerItem = 24,     // PickerMenu items: 24, 25, ...
 };
 
+// What the window showed before a pack, to be put back after it.
+struct PackingDisplay {
+  Text actionCaption;
+  std::vector<std::pair<int, bool>> enabledBefore;  // gadget, enabled
+  std::int64_t startedAt = 0;                       // milliseconds of the steady clock
+  Text shown;                                       // the progress text on show
+};
+
 struct WindowState {
   bool open = false;
   std::int64_t Width = 380;
@@ -56,9 +65,13 @@ struct WindowState {
   // Layout pixels per pixel of the gadget table (which is drawn for 96 dpi):
   // the display's, fixed when the window is built.
   double LayoutScale = 1.0;
+  // Set by a handler that changes what the action button depends on; the
+  // event loop then runs UpdateAction once after the event.
+  int ActionUpdatePending = 0;
   int ActionState = 0;  // 0 unusable, 3 existing archive, 5 new archive; bit 0: action possible
   toolkit::MenuHandle PlaceMenu = 0;
   toolkit::MenuHandle PickerMenu = 0;
+  PackingDisplay packingDisplay;
 };
 
 struct PlaceEntry {

@@ -139,16 +139,18 @@ case_second_start_hands_its_files_over() {
 
 # Twenty copies started at once, each with a file of its own, as a file
 # manager does for twenty selected files: one window, holding all twenty.
-case_twenty_starts_at_once() {
+# With "no-private-folder" there is no safe folder for the list and the lock.
+twenty_starts() {
   new_program
   write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
-  local n pids=() expected="" failed=0
+  local runner=run_program n pids=() expected="" failed=0
+  [ "${1:-}" = no-private-folder ] && runner=run_without_private_folder
   for n in $(seq -w 1 20); do
     printf '%s\n' "$n" >"$program_dir/file$n.txt"
     expected+="$program_dir/file$n.txt"$'\n'
   done
   for n in $(seq -w 1 20); do
-    run_program "$program_dir/file$n.txt" >"$program_dir/start$n.txt" 2>&1 &
+    $runner "$program_dir/file$n.txt" >"$program_dir/start$n.txt" 2>&1 &
     pids+=($!)
   done
   program_window=$(quillbox_window) || return 1
@@ -169,6 +171,12 @@ case_twenty_starts_at_once() {
   local windows
   windows=$(xdotool search --onlyvisible --name '^Quillbox $' 2>/dev/null | wc -l)
   [ "$windows" = 1 ] || { echo "$windows windows" >&2; failed=1; }
+  if [ "${1:-}" = no-private-folder ]; then
+    # Nothing can be packed without the list file; the window just ends.
+    xdotool key Escape
+    program_ended || failed=1
+    return $failed
+  fi
   [ "$(list_lines "$(packing_list)")" = "$(printf '%s' "$expected" | sort)" ] ||
     { list_lines "$(packing_list)" >&2; failed=1; }
   screenshot "$program_window" "$artefacts/program-twenty-starts$suffix.png"
@@ -176,6 +184,14 @@ case_twenty_starts_at_once() {
   [ "$listing" = "$(seq -w 1 20 | sed 's/.*/file&.txt/')" ] || { echo "$listing" >&2; failed=1; }
   return $failed
 }
+
+run_without_private_folder() {
+  env -u XDG_RUNTIME_DIR TMPDIR="$program_dir/missing/deeper" HOME="$program_dir/home" \
+    XDG_CONFIG_HOME="$program_dir/config" "$program_dir/prog/quillbox" "$@"
+}
+
+case_twenty_starts_at_once() { twenty_starts; }
+case_twenty_starts_without_private_folder() { twenty_starts no-private-folder; }
 
 # One user on two displays: two windows, each packing its own start's file.
 case_two_displays_two_windows() {
@@ -478,6 +494,88 @@ case_narrow_stored_width_opens_centred() {
   return $result
 }
 
+# A file that takes 7-Zip some seconds to pack into a .7z: random bytes.
+make_big_file() { head -c 40000000 /dev/urandom >"$1"; }
+
+# Starts packing the big file into `name` in the target folder and waits
+# until 7-Zip has been at it for a while.
+start_big_pack() {
+  local name=$1
+  make_big_file "$program_dir/big.bin"
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
+  start_program "$program_dir/big.bin" || return 1
+  type_name "$name"
+  xdotool key Return
+  sleep 1.5
+  kill -0 "$program_pid" || { echo "the pack ended too soon" >&2; return 1; }
+}
+
+# No 7-Zip of this case still running.
+packer_gone() {
+  local tries
+  for tries in $(seq 40); do
+    pgrep -f "7z.* a .*$program_dir/target/" >/dev/null || return 0
+    sleep 0.05
+  done
+  echo "7-Zip still runs" >&2
+  return 1
+}
+
+case_progress_and_escape_cancel_a_new_archive() {
+  new_program
+  start_big_pack big.7z || return 1
+  screenshot "$program_window" "$artefacts/packing-progress$suffix.png"
+  [ -e "$program_dir/target/big.7z" ] || { echo "7-Zip wrote nothing yet" >&2; return 1; }
+  xdotool key Escape
+  sleep 0.5
+  local result=0
+  kill -0 "$program_pid" || { echo "the window ended on Escape" >&2; return 1; }
+  packer_gone || result=1
+  [ ! -e "$program_dir/target/big.7z" ] || { echo "the partial archive stayed" >&2; result=1; }
+  [ ! -e "$program_dir/target/big.7z.tmp" ] || { echo "a temporary file stayed" >&2; result=1; }
+  screenshot "$program_window" "$artefacts/packing-cancelled$suffix.png"
+  # Escape again ends the program as usual.
+  xdotool key Escape
+  program_ended || return 1
+  settings | grep -qx 'mru1=.*target/' || { settings >&2; result=1; }
+  [ ! -e "$program_dir/viewer-ran.txt" ] || { echo "the viewer ran" >&2; result=1; }
+  return $result
+}
+
+case_cancelled_update_keeps_the_old_archive() {
+  new_program
+  printf 'old contents\n' >"$program_dir/old.txt"
+  7z a "$program_dir/target/old.7z" "$program_dir/old.txt" >/dev/null || return 1
+  local before
+  before=$(sha256sum <"$program_dir/target/old.7z")
+  start_big_pack old.7z || return 1
+  # 7-Zip writes the new form beside the old archive.
+  ls "$program_dir/target" | grep -q '^old\.7z\.tmp$' || { ls "$program_dir/target" >&2; return 1; }
+  # The action button, which reads Cancel while packing.
+  click_at "$program_window" 295 80
+  sleep 0.5
+  local result=0
+  kill -0 "$program_pid" || { echo "the window ended on Cancel" >&2; return 1; }
+  packer_gone || result=1
+  [ "$(sha256sum <"$program_dir/target/old.7z")" = "$before" ] || { echo "the old archive changed" >&2; result=1; }
+  [ ! -e "$program_dir/target/old.7z.tmp" ] || { echo "the temporary file stayed" >&2; result=1; }
+  xdotool key Escape
+  program_ended || result=1
+  return $result
+}
+
+case_close_box_while_packing_cancels_and_ends() {
+  new_program
+  start_big_pack closed.7z || return 1
+  "$bin/x_tool" close "$program_window" || return 1
+  program_ended || return 1
+  local result=0
+  packer_gone || result=1
+  [ ! -e "$program_dir/target/closed.7z" ] || { echo "the partial archive stayed" >&2; result=1; }
+  settings | grep -qx 'mru1=.*target/' || { settings >&2; result=1; }
+  return $result
+}
+
 run_program_cases() {
   [ -x "$build/quillbox" ] || { echo "no program built" >&2; return 1; }
   check "program: two files packed by name and Return, the chosen viewer ran" case_pack_two_files
@@ -485,6 +583,7 @@ run_program_cases() {
   check "program: Escape saves the window's width" case_escape_saves_width
   check "program: a second start hands its files to the running window" case_second_start_hands_its_files_over
   check "program: twenty starts at once give one window holding all their files" case_twenty_starts_at_once
+  check "program: without a private folder twenty starts still give one window" case_twenty_starts_without_private_folder
   check "program: two displays give two windows, each packing its own start's files" case_two_displays_two_windows
   check "program: the place menu's Remove from list removes the place" case_place_menu_removes_place
   check "program: a dropped folder becomes the place" case_dropped_folder_becomes_place
@@ -497,4 +596,8 @@ run_program_cases() {
   check "program: a stored width below 380 opens that wide and centred within a pixel" case_narrow_stored_width_opens_centred
   check "program: a lone --help or --version prints and ends without a window" case_help_and_version_print_and_end
   check "program: ./--help and --version beside a path are packed" case_option_words_beside_paths_are_packed
+  check "program: progress while 7-Zip packs; Escape cancels and no partial archive stays" \
+    case_progress_and_escape_cancel_a_new_archive
+  check "program: Cancel during an update leaves the old archive byte for byte" case_cancelled_update_keeps_the_old_archive
+  check "program: the close box during a pack cancels it and ends as usual" case_close_box_while_packing_cancels_and_ends
 }

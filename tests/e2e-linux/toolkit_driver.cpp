@@ -123,6 +123,7 @@ void PrintEvent(const Event& event) {
       for (const Text& file : event.files) Print("dropped %s", Utf8FromText(file).c_str());
       break;
     case EventType::kOther: Print("other"); break;
+    case EventType::kProcess: Print("process %d", event.id); break;
     case EventType::kNone: Print("none"); break;
   }
 }
@@ -270,11 +271,11 @@ int RunFit() {
   Program program;
   // The longest texts of the usual run.
   program.archive.packCountLabel = u"2 items in packing list";
-  if (!BuildMainWindow(program)) return 2;
+  if (!BuildMainWindow(program.window, program.settings, program.archive.packCountLabel)) return 2;
   SetGadgetText(quillbox::ActionButton, u"Create in ..Desktop");
   SetGadgetText(quillbox::CommandText, u"7z a -spd \"%zipfile%\" @%temp%/PackList.txt");
   ShowMainWindow();
-  LayoutGadgets(program);
+  LayoutGadgets(program.window);
   Settle();
   Print("scale %.2f client %dx%d", program.window.LayoutScale, ClientWidth(), ClientHeight());
   if (CheckTextsFit() == 0) Print("fit ok");

@@ -601,4 +601,94 @@ TEST_F(EndToEnd, TheSettingsToggleExpandsAndCollapsesTheWindow) {
   EXPECT_EQ(quillbox.ExitCode(), 0);
 }
 
+// Random bytes, which take the Windows 7-Zip some seconds to pack into a .7z.
+void WriteRandom(const fs::path& path, std::size_t bytes) {
+  std::string data(bytes, '\0');
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (std::size_t i = 0; i + 8 <= bytes; i += 8) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    std::memcpy(&data[i], &state, 8);
+  }
+  WriteBytes(path, data);
+}
+
+class PackingEndToEnd : public EndToEnd {
+ protected:
+  // Starts packing a big file into `name` in the place and waits until
+  // 7-Zip has written its first part of `written`.
+  HWND StartBigPack(Quillbox& quillbox, const std::wstring& name, const fs::path& written) {
+    const fs::path big = root_ / "big.bin";
+    WriteRandom(big, 40000000);
+    KeepPlace(quillbox, out_);
+    quillbox.Start({big});
+    const HWND window = quillbox.Window();
+    if (window == nullptr) return nullptr;
+    SetName(window, name);
+    PostKey(Control(window, kNameField), VK_RETURN);
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(written); }, 20000)) << written.string();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    return window;
+  }
+
+  void SetUp() override {
+    EndToEnd::SetUp();
+    out_ = root_ / "out";
+    fs::create_directories(out_);
+  }
+
+  fs::path out_;
+};
+
+TEST_F(PackingEndToEnd, ProgressShowsWhilePackingAndEscapeCancels) {
+  Quillbox quillbox(root_ / "program");
+  const HWND window = StartBigPack(quillbox, L"big.7z", out_ / "big.7z");
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(quillbox.ExitCode(0, 0), -1) << "the pack ended too soon";
+  Screenshot(window, "packing-progress");
+  const HWND action = Control(window, kActionButton);
+  EXPECT_EQ(TextOf(action), L"Cancel");
+  EXPECT_NE(TextOf(Control(window, kPackCountLabel)).find(L'%'), std::wstring::npos)
+      << Utf8(TextOf(Control(window, kPackCountLabel)));
+
+  PostKey(action, VK_ESCAPE);
+  EXPECT_TRUE(WaitFor([&] { return TextOf(Control(window, kPackCountLabel)) == L"Packing cancelled"; }, 5000));
+  EXPECT_EQ(quillbox.ExitCode(0, 0), -1) << "the window must stay";
+  EXPECT_TRUE(WaitFor([&] { return !fs::exists(out_ / "big.7z"); }, 2000)) << "the partial archive stayed";
+  EXPECT_FALSE(fs::exists(out_ / "big.7z.tmp"));
+  Screenshot(window, "packing-cancelled");
+
+  PostKey(Control(window, kNameField), VK_ESCAPE);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+}
+
+TEST_F(PackingEndToEnd, CancelDuringAnUpdateLeavesTheOldArchiveAsItWas) {
+  const fs::path small = root_ / "old.txt";
+  WriteBytes(small, "old contents\r\n");
+  RunForOutput(L"\"" + RegisteredPacker() + L"\" a \"" + (out_ / "old.7z").wstring() + L"\" \"" + small.wstring() + L"\"");
+  const std::string before = ReadBytes(out_ / "old.7z");
+  ASSERT_FALSE(before.empty());
+  Quillbox quillbox(root_ / "program");
+  const HWND window = StartBigPack(quillbox, L"old.7z", out_ / "old.7z.tmp");
+  ASSERT_NE(window, nullptr);
+  Click(Control(window, kActionButton));
+  EXPECT_TRUE(WaitFor([&] { return TextOf(Control(window, kPackCountLabel)) == L"Packing cancelled"; }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return !fs::exists(out_ / "old.7z.tmp"); }, 2000)) << "the temporary file stayed";
+  EXPECT_EQ(ReadBytes(out_ / "old.7z"), before);
+  EXPECT_EQ(quillbox.ExitCode(0, 0), -1);
+  PostKey(Control(window, kNameField), VK_ESCAPE);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+}
+
+TEST_F(PackingEndToEnd, TheCloseBoxDuringAPackCancelsAndEnds) {
+  Quillbox quillbox(root_ / "program");
+  const HWND window = StartBigPack(quillbox, L"closed.7z", out_ / "closed.7z");
+  ASSERT_NE(window, nullptr);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+  EXPECT_FALSE(fs::exists(out_ / "closed.7z"));
+  EXPECT_NE(ReadBytes(quillbox.Settings()).find("[MRU]"), std::string::npos);
+}
+
 }  // namespace

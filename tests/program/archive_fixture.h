@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "archive/packer_run.h"
+#include "frame/event_loop.h"
 #include "frame/program.h"
 #include "platform/system.h"
 #include "program/installed_packer.h"
@@ -182,6 +183,7 @@ class ArchiveTest : public ::testing::Test {
         {NameField, GadgetKind::kStringField},   {CommandText, GadgetKind::kText},
         {LocatePackerButton, GadgetKind::kButton}, {DefaultOption, GadgetKind::kOptionButton},
         {ExplorerOption, GadgetKind::kOptionButton}, {OtherOption, GadgetKind::kOptionButton},
+        {ActionButton, GadgetKind::kButton},       {PackCountLabel, GadgetKind::kCentredText},
     };
     for (const auto& [number, kind] : gadgets) {
       toolkit::GadgetSpec def;
@@ -236,7 +238,13 @@ class ArchiveTest : public ::testing::Test {
     toolkit::SetGadgetText(NameField, T(name));
     scripted::Scripted().messages.clear();
     scripted::Scripted().beeps.clear();
-    PerformAction(program);
+    DispatchCommand(program, kActionCommand);
+    FinishPacking();
+  }
+
+  // Plays the toolkit's events, the packer's among them, until the pack has ended.
+  void FinishPacking() {
+    while (program.archive.packing) HandleEvent(program, toolkit::WaitEvent());
   }
 
   std::vector<Text> Messages() const {

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <set>
 
 #include "archive/literal_items.h"
 #include "archive/packer_command.h"
 #include "archive/packing_list.h"
 #include "program/archive_fixture.h"
+#include "window/archive_action.h"
 
 namespace quillbox::archive_test {
 namespace {
@@ -112,7 +114,7 @@ class LiteralNamesTest : public ArchiveTest {
     program.places.CurrentPlace = T(U8(out) + testing::kSeparator);
     program.frame.StartDirectory = T(U8(folder));
     StartWith(parameters);
-    WritePackingList(program);
+    WritePackingList(program.archive, program.start);
     program.archive.ZipCommand = T(sevenZip);
     program.archive.ZipArguments = argumentTemplate;
     UseRecordingViewer();
@@ -130,6 +132,9 @@ class LiteralNamesTest : public ArchiveTest {
 
 TEST_F(LiteralNamesTest, EachHostileNameIsPackedAloneUnderItsExactName) {
   ASSERT_FALSE(RealPackers().empty());
+  // The figures the reliability stage reports.
+  std::printf("hostile names: %zu names, each alone beside its look-alikes (as given and as a full path), with %zu packers\n",
+              HostileNames().size(), RealPackers().size());
   for (const std::string& sevenZip : RealPackers()) {
     for (const HostileName& hostile : HostileNames()) {
       SCOPED_TRACE(sevenZip + ": " + hostile.what);
@@ -214,15 +219,16 @@ TEST_F(LiteralNamesTest, AnItemTooLongForTheCommandLineIsNamedAndNothingPacked) 
   const std::string tooLong = " " + std::string(140000, 'n');
   program.frame.StartDirectory = T(U8(root));
   StartWith({"fine.txt", tooLong});
-  WritePackingList(program);
+  WritePackingList(program.archive, program.start);
   program.archive.ZipCommand = T(RealPackers().front());
   program.archive.ZipArguments = DefaultArgumentTemplate();
   UseRecordingViewer();
   Act("x.zip");
-  // Compared whole, but never printed whole.
-  const std::vector<Text> expected = {
-      T("Cannot pass these items to the packer: its command line would be too long\r\n" + tooLong)};
-  EXPECT_TRUE(Messages() == expected) << (Messages().empty() ? "no message" : U(Messages()[0]).substr(0, 120));
+  // Compared whole, but never printed whole; the message box shows the long
+  // line shortened in the middle.
+  const Text expected = T("Cannot pass these items to the packer: its command line would be too long\r\n" + tooLong);
+  EXPECT_TRUE(program.archive.StatusMessage == expected) << U(program.archive.StatusMessage).substr(0, 120);
+  EXPECT_EQ(Messages(), std::vector<Text>{ReadableMessage(expected, toolkit::PrimaryScreenSize().width)});
   EXPECT_EQ(program.frame.QuitReason, kRunning);
   EXPECT_FALSE(fs::exists(out / "x.zip"));
 }

@@ -43,6 +43,7 @@ fs::path MakeStandIn(const fs::path& folder, const std::string& name, const Stan
   for (const std::string& line : orders.out) text += "out " + line + "\n";
   for (const std::string& line : orders.errors) text += "err " + line + "\n";
   if (!orders.record.empty()) text += "record " + Utf8FromPath(orders.record) + "\n";
+  for (const std::string& order : orders.then) text += order + "\n";
   if (orders.die) text += "die\n";
   text += "exit " + std::to_string(orders.exitCode) + "\n";
   std::ofstream file(fs::path(program.native() + fs::path(".do").native()), std::ios::binary | std::ios::trunc);

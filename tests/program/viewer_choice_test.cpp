@@ -49,7 +49,7 @@ TEST_F(ViewerChoiceTest, StartStateCommandAndWhatIsWrittenAtExit) {
     EXPECT_EQ(Checked(OtherOption), c.otherChecked);
     EXPECT_EQ(Enabled(OtherOption), !c.zipViewer.empty());
     EXPECT_EQ(TextOf(OtherOption), c.zipViewer.empty() ? "Other.." : "ArcView");
-    ApplyViewerCommand(program);
+    ApplyViewerCommand(program.viewer);
     EXPECT_EQ(Utf8FromText(program.viewer.ViewerCommand), c.command);
     ShutDown(program);
     EXPECT_EQ(Saved("Selected"), std::to_string(c.written));
@@ -84,7 +84,7 @@ TEST_F(ViewerChoiceTest, ChoosingAViewerOffersItWithoutCheckingIt) {
   EXPECT_EQ(TextOf(OtherOption), "ArcView");
   EXPECT_TRUE(Checked(DefaultOption));
   EXPECT_FALSE(Checked(OtherOption));
-  ApplyViewerCommand(program);
+  ApplyViewerCommand(program.viewer);
   EXPECT_TRUE(program.viewer.ViewerCommand.empty());
 
   // The next requester starts at the chosen viewer.

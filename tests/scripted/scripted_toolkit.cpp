@@ -1,5 +1,7 @@
 #include "scripted/scripted_toolkit.h"
 
+#include "platform/system.h"
+
 #include <algorithm>
 
 namespace quillbox::scripted {
@@ -72,7 +74,11 @@ State& Scripted() { return TheState(); }
 
 void Reset() { TheState() = State(); }
 
-void Then(std::function<void()> step) { TheState().script.push_back(std::move(step)); }
+void Then(std::function<void()> step) { TheState().script.push_back({nullptr, std::move(step)}); }
+
+void ThenWhen(std::function<bool()> ready, std::function<void()> step) {
+  TheState().script.push_back({std::move(ready), std::move(step)});
+}
 
 void Log(const std::string& call) {
   State& state = TheState();
@@ -547,17 +553,39 @@ Event WaitEvent() {
   for (;;) {
     if (!state.ownQueue.Empty()) return state.ownQueue.Take();
     if (!state.systemQueue.Empty()) return state.systemQueue.Take();
-    if (state.script.empty()) {
-      // Nothing left to play: end the run the way a user closing the window would.
-      state.ranDry = true;
-      Event close;
-      close.type = EventType::kClose;
-      return close;
+    const bool stepReady = !state.script.empty() && (!state.script.front().ready || state.script.front().ready());
+    if (stepReady) {
+      auto step = std::move(state.script.front().run);
+      state.script.pop_front();
+      step();
+      continue;
     }
-    auto step = std::move(state.script.front());
-    state.script.pop_front();
-    step();
+    if (state.watchedProcess != 0) {
+      sys::WaitForProcessNews(state.watchedProcess, kProcessTickMilliseconds);
+      state.processEvents += 1;
+      Event news;
+      news.type = EventType::kProcess;
+      news.id = state.watchedProcess;
+      return news;
+    }
+    // Nothing left to play: end the run the way a user closing the window would.
+    state.ranDry = true;
+    Event close;
+    close.type = EventType::kClose;
+    return close;
   }
+}
+
+void WatchProcess(int process) {
+  scripted::Log("WatchProcess");
+  Scripted().watchedProcess = process;
+}
+
+void StopWatchingProcess(int process) {
+  auto& state = Scripted();
+  if (process == 0 || process != state.watchedProcess) return;
+  scripted::Log("StopWatchingProcess");
+  state.watchedProcess = 0;
 }
 
 Text OpenFileRequester(const Text& title, const Text& startPath, const Text& filter) {

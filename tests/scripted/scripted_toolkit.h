@@ -133,8 +133,18 @@ struct State {
   void* handOverContext = nullptr;
   int mainWindowRaised = 0;
 
-  // Steps a test runs when the program waits and no event is left.
-  std::deque<std::function<void()>> script;
+
+  // Steps a test runs when the program waits and no event is left; a step
+  // with a condition waits until the condition holds.
+  struct Step {
+    std::function<bool()> ready;  // empty: at once
+    std::function<void()> run;
+  };
+  std::deque<Step> script;
+  // The process the program watches, 0 for none; while there is one, a wait
+  // with nothing to play waits a little for its news and reports it.
+  int watchedProcess = 0;
+  int processEvents = 0;  // kProcess events returned
   int nextMenu = 1;
 };
 
@@ -145,6 +155,9 @@ void Reset();
 // Runs `step` when the program next waits with no event left; a step usually
 // plays a user's action.
 void Then(std::function<void()> step);
+// Runs `step` at the first wait with no event left at which `ready()` holds;
+// until then a watched process's events are played.
+void ThenWhen(std::function<bool()> ready, std::function<void()> step);
 
 // Logs one of the program's window calls (the toolkit's own bookkeeping).
 void Log(const std::string& call);

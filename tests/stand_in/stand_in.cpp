@@ -10,13 +10,26 @@
 //   exit <n>       end with this code (the default is 0)
 //   die            end abnormally: killed by a signal on POSIX, ended with a
 //                  failure status on Windows
+//   progress <n> <item>  7-Zip's progress line for n percent on that item,
+//                  taken back by backspaces as 7-Zip does on a pipe
+//   sleep <ms>     pause
+//   hang           pause for ever
+//   ignore-term    ignore the polite request to end (SIGTERM; nothing on Windows)
+//   child <file>   start a copy of itself that hangs, ignoring SIGTERM, and
+//                  writes its process id to <file>
+//   archive <n>    write n bytes to the file the variable zipfile names, as a
+//                  packer writing a new archive; when that file exists, to the
+//                  file beside it with ".tmp" added, as a packer updating one
+//   bulk <n>       a line of n letters x on the error output
 // Without a ".do" file the stand-in ends at once with 0.
 #ifdef _WIN32
 #include <windows.h>
 #include <shellapi.h>
 #else
 #include <signal.h>
+#include <spawn.h>
 #include <unistd.h>
+extern char** environ;
 #endif
 
 #include <cstdio>
@@ -73,6 +86,24 @@ std::vector<std::string> Arguments(int, char**) {
   TerminateProcess(GetCurrentProcess(), 0xC0000005u);
   std::abort();
 }
+
+void Pause(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
+void IgnoreTerm() {}
+unsigned long OwnId() { return GetCurrentProcessId(); }
+
+bool StartHangingCopy(const std::string& idFile) {
+  std::wstring line = L"\"" + Wide(OwnPath()) + L"\" --hang \"" + Wide(idFile) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                      &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
 #else
 std::FILE* Open(const std::string& path, bool write) { return std::fopen(path.c_str(), write ? "wb" : "rb"); }
 bool Rename(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
@@ -93,7 +124,24 @@ std::vector<std::string> Arguments(int argc, char** argv) { return std::vector<s
   kill(getpid(), SIGKILL);
   std::abort();
 }
+
+void Pause(int milliseconds) { usleep(static_cast<useconds_t>(milliseconds) * 1000); }
+void IgnoreTerm() { signal(SIGTERM, SIG_IGN); }
+unsigned long OwnId() { return static_cast<unsigned long>(getpid()); }
+
+bool StartHangingCopy(const std::string& idFile) {
+  const std::string self = OwnPath();
+  char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>("--hang"), const_cast<char*>(idFile.c_str()),
+                  nullptr};
+  pid_t pid = 0;
+  return posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ) == 0;
+}
 #endif
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
 
 std::string ReadAll(const std::string& path) {
   std::string bytes;
@@ -115,10 +163,33 @@ bool Record(const std::string& path, const std::vector<std::string>& arguments) 
   return std::fclose(file) == 0 && written && Rename(part, path);
 }
 
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  std::FILE* file = Open(path, true);
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+bool Exists(const std::string& path) {
+  std::FILE* file = Open(path, false);
+  if (file == nullptr) return false;
+  std::fclose(file);
+  return true;
+}
+
+[[noreturn]] void Hang() {
+  for (;;) Pause(1000);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments = Arguments(argc, argv);
+  if (arguments.size() == 2 && arguments[0] == "--hang") {
+    IgnoreTerm();
+    WriteFile(arguments[1], std::to_string(OwnId()));
+    Hang();
+  }
   const std::string orders = ReadAll(OwnPath() + ".do");
   int code = 0;
   std::size_t start = 0;
@@ -141,6 +212,26 @@ int main(int argc, char** argv) {
       code = std::atoi(value.c_str());
     } else if (order == "die") {
       Die();
+    } else if (order == "progress") {
+      const std::string shown = " " + value.substr(0, value.find(' ')) + "% 1 + " + value.substr(value.find(' ') + 1);
+      std::fputs((shown + std::string(shown.size(), '\b')).c_str(), stdout);
+      std::fflush(stdout);
+    } else if (order == "sleep") {
+      Pause(std::atoi(value.c_str()));
+    } else if (order == "hang") {
+      Hang();
+    } else if (order == "ignore-term") {
+      IgnoreTerm();
+    } else if (order == "child") {
+      if (!StartHangingCopy(value)) return 124;
+    } else if (order == "archive") {
+      const std::string archive = Variable("zipfile");
+      if (!WriteFile(Exists(archive) ? archive + ".tmp" : archive, std::string(std::strtoul(value.c_str(), nullptr, 10), 'P'))) {
+        return 123;
+      }
+    } else if (order == "bulk") {
+      std::fputs((std::string(std::strtoul(value.c_str(), nullptr, 10), 'x') + "\n").c_str(), stderr);
+      std::fflush(stderr);
     } else if (!order.empty()) {
       std::fprintf(stderr, "stand-in: unknown order %s\n", order.c_str());
       return 126;

@@ -1,8 +1,10 @@
 // Events on GTK: the toolkit's queue, the waiting, and what the main window
 // itself reports (close, size, keys, the right button over a gadget).
 #include <gdk/gdkx.h>
+#include <glib-unix.h>
 
 #include "platform/gtk/state.h"
+#include "platform/system.h"
 
 namespace quillbox::gtk {
 namespace {
@@ -12,6 +14,7 @@ bool GoesThroughOwnQueue(const toolkit::Event& event) {
   switch (event.type) {
     case toolkit::EventType::kClose:
     case toolkit::EventType::kSized:
+    case toolkit::EventType::kProcess:
       return true;
     case toolkit::EventType::kGadget:
       return event.kind == toolkit::kKindSelectionChanged || event.kind == toolkit::kKindOwnFocusGained ||
@@ -108,6 +111,25 @@ void OnAnyEvent(GdkEvent* event, gpointer) {
   gtk_main_do_event(event);
 }
 
+void PostProcessEvent() {
+  toolkit::Event news;
+  news.type = toolkit::EventType::kProcess;
+  news.id = Toolkit().watchedProcess;
+  PostEvent(news);
+}
+
+gboolean OnProcessDescriptor(gint, GIOCondition condition, gpointer) {
+  PostProcessEvent();
+  // A pipe at its end would be reported again and again: the clock and the
+  // process's own end cover the rest.
+  return (condition & (G_IO_HUP | G_IO_ERR | G_IO_NVAL)) != 0 ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+}
+
+gboolean OnProcessTick(gpointer) {
+  PostProcessEvent();
+  return G_SOURCE_CONTINUE;
+}
+
 }  // namespace
 
 void GiveKeyboardToMainWindow() {
@@ -157,6 +179,30 @@ namespace quillbox::toolkit {
 
 void AddShortcut(Key key, int id) {
   gtk::Toolkit().shortcuts[key == Key::kReturn ? GDK_KEY_Return : GDK_KEY_Escape] = id;
+}
+
+void WatchProcess(int process) {
+  gtk::State& state = gtk::Toolkit();
+  StopWatchingProcess(state.watchedProcess);
+  state.watchedProcess = process;
+  for (std::intptr_t fd : sys::ProcessWaitables(process)) {
+    state.watchSources.push_back(g_unix_fd_add(static_cast<gint>(fd), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+                                               gtk::OnProcessDescriptor, nullptr));
+  }
+  state.watchSources.push_back(g_timeout_add(kProcessTickMilliseconds, gtk::OnProcessTick, nullptr));
+}
+
+void StopWatchingProcess(int process) {
+  gtk::State& state = gtk::Toolkit();
+  if (process == 0 || process != state.watchedProcess) return;
+  for (guint source : state.watchSources) {
+    // A descriptor's source may have removed itself already.
+    GSource* found = g_main_context_find_source_by_id(nullptr, source);
+    if (found != nullptr) g_source_destroy(found);
+  }
+  state.watchSources.clear();
+  // News still waiting names a process the program no longer follows.
+  state.watchedProcess = 0;
 }
 
 Event WaitEvent() {

@@ -74,6 +74,8 @@ struct State {
   // that the first frame does not wait for what it cannot show.
   std::vector<GtkWidget*> belowTheFold;
   bool releaseAfterDoubleClick = false;  // the clickable text's release that ends a double-click
+  int watchedProcess = 0;                // 0: none
+  std::vector<guint> watchSources;       // its descriptors and its clock in the main loop
 };
 
 State& Toolkit();

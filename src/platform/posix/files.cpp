@@ -272,6 +272,14 @@ bool FillFileIfEmpty(const Text& path, std::string_view bytes) {
   return CloseChecked(fd, ok);
 }
 
+bool RemoveFile(const Text& path) {
+  if (path.empty()) return false;
+  const std::string native = Utf8FromText(path);
+  struct stat info {};
+  if (lstat(native.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+  return unlink(native.c_str()) == 0;
+}
+
 std::int64_t FileSize(const Text& path) {
   if (path.empty()) return -1;
   struct stat info {};

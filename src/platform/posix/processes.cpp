@@ -5,7 +5,6 @@
 // application for its type; "Explorer.exe" stands for the file manager.
 #include <fcntl.h>
 #include <gio/gio.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -19,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/posix/watched_programs.h"
 #include "platform/system.h"
 
 extern char** environ;
@@ -147,38 +147,9 @@ RunResult ShowInFileManager(const RunRequest& request) {
   return result;
 }
 
-void AppendCapped(std::string& to, const char* bytes, std::size_t count) {
-  to.append(bytes, count);
+void AppendCapped(std::string& to, const std::string& bytes) {
+  to += bytes;
   if (to.size() > kCaptureLimit) to.erase(0, to.size() - kCaptureLimit);
-}
-
-// Reads both pipes while the process runs, so that neither can fill up and
-// stop it.
-void ReadBoth(int outFd, int errFd, RunResult& result) {
-  struct pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-  std::string* sinks[2] = {&result.output, &result.errors};
-  char buffer[65536];
-  int open = 2;
-  while (open > 0) {
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-      if (got > 0) {
-        AppendCapped(*sinks[i], buffer, static_cast<std::size_t>(got));
-      } else if (got == 0 || errno != EINTR) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-      }
-    }
-  }
-  for (auto& fd : fds) {
-    if (fd.fd >= 0) close(fd.fd);
-  }
 }
 
 void WaitForExit(pid_t pid, RunResult& result) {
@@ -217,8 +188,7 @@ struct SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
 
-bool MakePipe(int fds[2]) { return pipe2(fds, O_CLOEXEC) == 0; }
-
+// A program nobody waits for and whose output nobody reads.
 RunResult Spawn(const std::string& executable, const std::vector<std::string>& arguments, const RunRequest& request) {
   RunResult result;
   std::vector<char*> argv;
@@ -226,44 +196,20 @@ RunResult Spawn(const std::string& executable, const std::vector<std::string>& a
   argv.push_back(nullptr);
 
   SpawnSetup setup;
-  const bool capture = request.hide && request.wait;
-  int outPipe[2] = {-1, -1};
-  int errPipe[2] = {-1, -1};
-  if (capture && (!MakePipe(outPipe) || !MakePipe(errPipe))) {
-    for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
-      if (fd >= 0) close(fd);
-    }
-    return result;
-  }
   if (request.hide) {
     // A hidden program gets no terminal: it can never stop to ask a question.
     posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
-    if (capture) {
-      posix_spawn_file_actions_adddup2(&setup.actions, outPipe[1], 1);
-      posix_spawn_file_actions_adddup2(&setup.actions, errPipe[1], 2);
-    } else {
-      posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0);
-      posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0);
-    }
+    posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0);
   }
   const std::string folder = Utf8FromText(request.workingFolder);
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&setup.actions, folder.c_str());
 
   pid_t pid = 0;
-  const int failed = posix_spawn(&pid, executable.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
-  if (capture) {
-    close(outPipe[1]);
-    close(errPipe[1]);
-  }
-  if (failed != 0) {
-    if (capture) {
-      close(outPipe[0]);
-      close(errPipe[0]);
-    }
+  if (posix_spawn(&pid, executable.c_str(), &setup.actions, &setup.attributes, argv.data(), environ) != 0) {
     return result;
   }
   result.started = true;
-  if (capture) ReadBoth(outPipe[0], errPipe[0], result);
   if (request.wait) {
     WaitForExit(pid, result);
   } else {
@@ -273,38 +219,80 @@ RunResult Spawn(const std::string& executable, const std::vector<std::string>& a
   return result;
 }
 
+// A hidden program waited for, its output captured.
+RunResult RunCaptured(const std::string& executable, const std::vector<std::string>& arguments,
+                      const RunRequest& request) {
+  RunResult result;
+  const ProcessId process = posix::SpawnWatched(executable, arguments, Utf8FromText(request.workingFolder));
+  if (process == 0) return result;
+  for (;;) {
+    ProcessNews news = TakeProcessNews(process);
+    AppendCapped(result.output, news.output);
+    AppendCapped(result.errors, news.errors);
+    if (news.ended) {
+      result.started = true;
+      result.exited = news.result.exited;
+      result.exitCode = news.result.exitCode;
+      result.signalled = news.result.signalled;
+      break;
+    }
+    WaitForProcessNews(process, 100);
+  }
+  ReleaseProcess(process);
+  return result;
+}
+
+// The executable to start for a request and its arguments (its own name
+// first); false when the request names no program this system can start.
+bool ResolveProgram(const RunRequest& request, std::string& executable, std::vector<std::string>& arguments) {
+  const std::string program = Utf8FromText(request.program);
+  if (program.empty() || request.document) return false;
+  executable = program;
+  if (program.find('/') == std::string::npos) {
+    const std::string found = SearchPath(program);
+    if (!found.empty()) executable = found;
+  }
+  if (!IsExecutableFile(executable)) return false;
+  arguments = {program};
+  for (const Text& argument : request.leadingArguments) arguments.push_back(Utf8FromText(argument));
+  for (const Text& argument : SplitParameters(request.parameters)) {
+    arguments.push_back(Utf8FromText(request.expandEnvironment ? ExpandEnvironment(argument) : argument));
+  }
+  for (const Text& argument : request.arguments) arguments.push_back(Utf8FromText(argument));
+  // A program named relative to the current directory is still found when
+  // it is to run in another folder.
+  if (!request.workingFolder.empty() && executable.front() != '/') {
+    executable = Utf8FromText(CurrentDirectory()) + "/" + executable;
+  }
+  return true;
+}
+
 }  // namespace
 
 RunResult RunProgram(const RunRequest& request) {
   if (IsFileManager(request.program)) return ShowInFileManager(request);
 
-  const std::string program = Utf8FromText(request.program);
-  if (program.empty()) return {};
-  std::string executable = program;
-  if (program.find('/') == std::string::npos) {
-    const std::string found = SearchPath(program);
-    if (!found.empty()) executable = found;
-  }
-  if (!request.document && IsExecutableFile(executable)) {
-    std::vector<std::string> arguments{program};
-    for (const Text& argument : SplitParameters(request.parameters)) {
-      arguments.push_back(Utf8FromText(request.expandEnvironment ? ExpandEnvironment(argument) : argument));
-    }
-    for (const Text& argument : request.arguments) arguments.push_back(Utf8FromText(argument));
-    // A program named relative to the current directory is still found when
-    // it is to run in another folder.
-    if (!request.workingFolder.empty() && executable.front() != '/') {
-      executable = Utf8FromText(CurrentDirectory()) + "/" + executable;
-    }
-    RunResult result = Spawn(executable, arguments, request);
+  std::string executable;
+  std::vector<std::string> arguments;
+  if (ResolveProgram(request, executable, arguments)) {
+    RunResult result = request.hide && request.wait ? RunCaptured(executable, arguments, request)
+                                                    : Spawn(executable, arguments, request);
     if (result.started) return result;
   }
   // Not a program (a document such as an archive, or a file the system cannot
   // run). A hidden run is never handed over: its caller wants that program's
   // own result, not a desktop application's.
   RunResult result;
+  const std::string program = Utf8FromText(request.program);
   if (!request.hide && IsRegularFile(program)) result.started = OpenWithDefaultApplication(program);
   return result;
+}
+
+ProcessId StartWatchedProgram(const RunRequest& request) {
+  std::string executable;
+  std::vector<std::string> arguments;
+  if (!ResolveProgram(request, executable, arguments)) return 0;
+  return posix::SpawnWatched(executable, arguments, Utf8FromText(request.workingFolder));
 }
 
 Text InstalledPackerPath() {
@@ -336,6 +324,7 @@ ArgumentRoom RoomForMoreArguments(const RunRequest& request) {
   for (const Text& argument : SplitParameters(request.parameters)) {
     used += ArgumentSize(request.expandEnvironment ? ExpandEnvironment(argument) : argument);
   }
+  for (const Text& argument : request.leadingArguments) used += ArgumentSize(argument);
   for (const Text& argument : request.arguments) used += ArgumentSize(argument);
   ArgumentRoom room;
   room.each = kLongestArgument + sizeof(char*);

@@ -195,6 +195,8 @@ bool FillFileIfEmpty(const Text& path, std::string_view bytes) {
   return CloseChecked(file, ok);
 }
 
+bool RemoveFile(const Text& path) { return !path.empty() && DeleteFileW(WidePath(path).c_str()) != FALSE; }
+
 std::int64_t FileSize(const Text& path) {
   if (path.empty()) return -1;
   WIN32_FILE_ATTRIBUTE_DATA data{};

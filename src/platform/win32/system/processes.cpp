@@ -4,11 +4,11 @@
 #include <shellapi.h>
 
 #include <string>
-#include <thread>
 
 #include "platform/system.h"
 #include "platform/win32/apartment.h"
 #include "platform/win32/system/registry.h"
+#include "platform/win32/system/watched_programs.h"
 #include "platform/win32/wide_text.h"
 #include "text/file_names.h"
 
@@ -35,13 +35,18 @@ Text QuotedArgument(const Text& argument) {
   return quoted + u"\"";
 }
 
-// The parameter text after the program: the given text, then each extra argument.
+// The parameter text after the program: the leading arguments, the given
+// text, then each extra argument.
 Text ParameterText(const RunRequest& request) {
-  Text text = request.expandEnvironment ? ExpandEnvironment(request.parameters) : request.parameters;
-  for (const Text& argument : request.arguments) {
+  Text text;
+  auto add = [&text](const Text& part) {
+    if (part.empty()) return;
     if (!text.empty()) text += u" ";
-    text += QuotedArgument(argument);
-  }
+    text += part;
+  };
+  for (const Text& argument : request.leadingArguments) add(QuotedArgument(argument));
+  add(request.expandEnvironment ? ExpandEnvironment(request.parameters) : request.parameters);
+  for (const Text& argument : request.arguments) add(QuotedArgument(argument));
   return text;
 }
 
@@ -52,15 +57,9 @@ Text CommandLine(const RunRequest& request, const Text& parameters) {
   return line;
 }
 
-void AppendCapped(std::string& to, const char* bytes, std::size_t count) {
-  to.append(bytes, count);
+void AppendCapped(std::string& to, const std::string& bytes) {
+  to += bytes;
   if (to.size() > kCaptureLimit) to.erase(0, to.size() - kCaptureLimit);
-}
-
-void ReadPipe(HANDLE pipe, std::string* sink) {
-  char buffer[65536];
-  DWORD got = 0;
-  while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) AppendCapped(*sink, buffer, got);
 }
 
 void WaitForExit(HANDLE process, RunResult& result) {
@@ -71,67 +70,45 @@ void WaitForExit(HANDLE process, RunResult& result) {
   result.exitCode = static_cast<int>(code);
 }
 
-struct Handles {
-  HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr, input = nullptr;
-  ~Handles() {
-    for (HANDLE handle : {outRead, outWrite, errRead, errWrite, input}) {
-      if (handle != nullptr && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+// A hidden program waited for, its output captured.
+bool RunCaptured(const RunRequest& request, const Text& parameters, RunResult& result) {
+  const ProcessId process =
+      win32::SpawnWatched(WideFromText(CommandLine(request, parameters)), WideFromText(request.workingFolder));
+  if (process == 0) return false;
+  for (;;) {
+    ProcessNews news = TakeProcessNews(process);
+    AppendCapped(result.output, news.output);
+    AppendCapped(result.errors, news.errors);
+    if (news.ended) {
+      result.started = true;
+      result.exited = news.result.exited;
+      result.exitCode = news.result.exitCode;
+      break;
     }
+    WaitForProcessNews(process, 100);
   }
-  void Close(HANDLE& handle) {
-    if (handle != nullptr) CloseHandle(handle);
-    handle = nullptr;
-  }
-};
-
-// Only the child's ends of the pipes are inherited.
-bool MakePipe(HANDLE& read, HANDLE& write) {
-  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  if (!CreatePipe(&read, &write, &inherit, 0)) return false;
-  return SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0) != FALSE;
+  ReleaseProcess(process);
+  return true;
 }
 
 bool StartProcess(const RunRequest& request, const Text& parameters, RunResult& result) {
-  const bool capture = request.hide && request.wait;
-  Handles handles;
+  if (request.hide && request.wait) return RunCaptured(request, parameters, result);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   if (request.hide) {
     startup.dwFlags |= STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
   }
-  if (capture) {
-    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    handles.input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                                nullptr);
-    if (handles.input == INVALID_HANDLE_VALUE || !MakePipe(handles.outRead, handles.outWrite) ||
-        !MakePipe(handles.errRead, handles.errWrite)) {
-      return false;
-    }
-    startup.dwFlags |= STARTF_USESTDHANDLES;
-    startup.hStdInput = handles.input;
-    startup.hStdOutput = handles.outWrite;
-    startup.hStdError = handles.errWrite;
-  }
   std::wstring line = WideFromText(CommandLine(request, parameters));
   const std::wstring folder = WideFromText(request.workingFolder);
   const DWORD flags = CREATE_UNICODE_ENVIRONMENT | (request.hide ? CREATE_NO_WINDOW : 0);
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, capture ? TRUE : FALSE, flags, nullptr,
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, flags, nullptr,
                       folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
     return false;
   }
   result.started = true;
   CloseHandle(process.hThread);
-  if (capture) {
-    // The child now holds the writing ends; ours must go for the reads to end.
-    handles.Close(handles.outWrite);
-    handles.Close(handles.errWrite);
-    // One reader per pipe, so that neither can fill up and stop the packer.
-    std::thread errors(ReadPipe, handles.errRead, &result.errors);
-    ReadPipe(handles.outRead, &result.output);
-    errors.join();
-  }
   if (request.wait) WaitForExit(process.hProcess, result);
   CloseHandle(process.hProcess);
   return true;
@@ -172,6 +149,12 @@ RunResult RunProgram(const RunRequest& request) {
   // result, not a desktop application's.
   if (request.hide) return result;
   return OpenWithShell(request, parameters);
+}
+
+ProcessId StartWatchedProgram(const RunRequest& request) {
+  if (request.program.empty() || request.document) return 0;
+  return win32::SpawnWatched(WideFromText(CommandLine(request, ParameterText(request))),
+                             WideFromText(request.workingFolder));
 }
 
 namespace {

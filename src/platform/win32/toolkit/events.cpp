@@ -11,6 +11,8 @@
 
 #include <shellapi.h>
 
+#include "platform/system.h"
+
 namespace quillbox::toolkit {
 
 using win32::State;
@@ -141,19 +143,73 @@ std::optional<Event> DispatchOne(MSG& message) {
   return direct;
 }
 
+Event ProcessEvent() {
+  win32::ToolkitState& state = State();
+  state.lastProcessEvent = GetTickCount64();
+  Event event;
+  event.type = EventType::kProcess;
+  event.id = state.watchedProcess;
+  return event;
+}
+
+// While a process is watched: its news, or its clock, as an event; or else
+// the next system message in `message` (false in `gotMessage` when the wait
+// was only woken by input that is to be peeked again).
+std::optional<Event> NextMessageOrProcessEvent(MSG& message, bool& gotMessage) {
+  win32::ToolkitState& state = State();
+  gotMessage = false;
+  if (GetTickCount64() - state.lastProcessEvent >= static_cast<ULONGLONG>(kProcessTickMilliseconds)) {
+    return ProcessEvent();
+  }
+  gotMessage = PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE;
+  if (gotMessage) return std::nullopt;
+  std::vector<HANDLE> handles;
+  for (std::intptr_t waitable : sys::ProcessWaitables(state.watchedProcess)) {
+    handles.push_back(reinterpret_cast<HANDLE>(waitable));
+  }
+  const DWORD count = static_cast<DWORD>(handles.size());
+  const DWORD woke = MsgWaitForMultipleObjectsEx(count, handles.data(), static_cast<DWORD>(kProcessTickMilliseconds),
+                                                 QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  if (woke < WAIT_OBJECT_0 + count || woke == WAIT_TIMEOUT) return ProcessEvent();
+  return std::nullopt;
+}
+
 }  // namespace
+
+void WatchProcess(int process) {
+  State().watchedProcess = process;
+  State().lastProcessEvent = GetTickCount64();
+}
+
+void StopWatchingProcess(int process) {
+  win32::ToolkitState& state = State();
+  if (process == 0 || process != state.watchedProcess) return;
+  // News still waiting names a process the program no longer follows.
+  state.watchedProcess = 0;
+}
 
 Event WaitEvent() {
   win32::ToolkitState& state = State();
   for (;;) {
     if (!state.ownQueue.Empty()) return state.ownQueue.Take();
-    MSG message;
-    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got == 0 || got == -1) {
-      // WM_QUIT or a broken queue: nothing more will come; ask the program to close.
-      Event event;
-      event.type = EventType::kClose;
-      return event;
+    MSG message{};
+    if (state.watchedProcess != 0) {
+      bool gotMessage = false;
+      if (std::optional<Event> news = NextMessageOrProcessEvent(message, gotMessage)) return *news;
+      if (!gotMessage) continue;
+      if (message.message == WM_QUIT) {
+        Event event;
+        event.type = EventType::kClose;
+        return event;
+      }
+    } else {
+      const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+      if (got == 0 || got == -1) {
+        // WM_QUIT or a broken queue: nothing more will come; ask the program to close.
+        Event event;
+        event.type = EventType::kClose;
+        return event;
+      }
     }
     if (std::optional<Event> event = DispatchOne(message)) return *event;
   }

@@ -55,6 +55,10 @@ struct ToolkitState {
   bool dispatching = false;     // inside WaitEvent's dispatch of one system message
   int programChanging = 0;      // >0 while the program itself changes a control
 
+  // The watched process, 0 for none, and when its last event was returned.
+  int watchedProcess = 0;
+  ULONGLONG lastProcessEvent = 0;
+
   // Who takes later starts' paths; none until the program says so.
   HandOverTaker handOverTaker = nullptr;
   void* handOverContext = nullptr;

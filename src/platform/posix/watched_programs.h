@@ -1,0 +1,19 @@
+// Hidden programs with captured output, shared by the runner and the watched
+// programs of system.h. Private to platform/posix.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/system.h"
+
+namespace quillbox::sys::posix {
+
+// Starts `executable` with `arguments` (its own name first) in `folder` (empty:
+// the current directory), standard input from /dev/null and both outputs
+// into pipes, as the leader of a process group of its own so that stopping it
+// reaches everything it started. 0 when it could not be started.
+ProcessId SpawnWatched(const std::string& executable, const std::vector<std::string>& arguments,
+                       const std::string& folder);
+
+}  // namespace quillbox::sys::posix

@@ -1,0 +1,223 @@
+// Watched programs on Windows. Anonymous pipes cannot be waited on, so one
+// reader thread per pipe collects the output and signals an event; the
+// process handle itself tells of the end. A job object holds the process and
+// everything it starts.
+#include "platform/win32/system/watched_programs.h"
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace quillbox::sys {
+namespace {
+
+// Output beyond this much is dropped from the front: callers want the last lines.
+constexpr std::size_t kCaptureLimit = 1 << 20;
+
+void CloseIfOpen(HANDLE& handle) {
+  if (handle != nullptr && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  handle = nullptr;
+}
+
+struct Child {
+  HANDLE process = nullptr;
+  HANDLE job = nullptr;       // null when the system gave none; the process alone is stopped then
+  HANDLE news = nullptr;      // auto-reset: set whenever a reader took output
+  std::mutex lock;            // guards the two texts between the readers and the caller
+  std::string output;
+  std::string errors;
+  std::thread readers[2];
+  bool ended = false;
+  RunResult result;
+
+  ~Child() {
+    for (std::thread& reader : readers) {
+      if (reader.joinable()) reader.join();
+    }
+    CloseIfOpen(process);
+    CloseIfOpen(job);
+    CloseIfOpen(news);
+  }
+};
+
+std::map<ProcessId, std::unique_ptr<Child>>& Children() {
+  static std::map<ProcessId, std::unique_ptr<Child>> children;
+  return children;
+}
+
+Child* Find(ProcessId process) {
+  auto it = Children().find(process);
+  return it == Children().end() ? nullptr : it->second.get();
+}
+
+void Read(HANDLE pipe, Child* child, std::string Child::*sink) {
+  char buffer[65536];
+  DWORD got = 0;
+  while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    {
+      std::lock_guard<std::mutex> guard(child->lock);
+      std::string& to = child->*sink;
+      to.append(buffer, got);
+      if (to.size() > kCaptureLimit) to.erase(0, to.size() - kCaptureLimit);
+    }
+    SetEvent(child->news);
+  }
+  CloseHandle(pipe);
+  SetEvent(child->news);
+}
+
+// Only the child's ends of the pipes are inherited.
+bool MakePipe(HANDLE& read, HANDLE& write) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  if (!CreatePipe(&read, &write, &inherit, 0)) return false;
+  return SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0) != FALSE;
+}
+
+HANDLE MakeJob() {
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job == nullptr) return nullptr;
+  // Should this program end first, the packer ends with it.
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  return job;
+}
+
+void Terminate(Child& child) {
+  if (child.job == nullptr || !TerminateJobObject(child.job, 1)) TerminateProcess(child.process, 1);
+}
+
+void CollectEnd(Child& child) {
+  // Whatever the process left behind goes too, so that the pipes close.
+  Terminate(child);
+  for (std::thread& reader : child.readers) {
+    if (reader.joinable()) reader.join();
+  }
+  DWORD code = 0;
+  if (GetExitCodeProcess(child.process, &code)) {
+    child.result.exited = true;
+    child.result.exitCode = static_cast<int>(code);
+  }
+  child.result.started = true;
+  child.ended = true;
+}
+
+}  // namespace
+
+}  // namespace quillbox::sys
+
+namespace quillbox::win32 {
+
+using sys::Child;
+using sys::CloseIfOpen;
+using sys::MakeJob;
+using sys::MakePipe;
+using sys::ProcessId;
+
+ProcessId SpawnWatched(const std::wstring& commandLine, const std::wstring& folder) {
+  HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                             nullptr);
+  auto closeAll = [&] {
+    for (HANDLE* handle : {&outRead, &outWrite, &errRead, &errWrite, &input}) CloseIfOpen(*handle);
+  };
+  if (input == INVALID_HANDLE_VALUE || !MakePipe(outRead, outWrite) || !MakePipe(errRead, errWrite)) {
+    closeAll();
+    return 0;
+  }
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
+  startup.wShowWindow = SW_HIDE;
+  startup.hStdInput = input;
+  startup.hStdOutput = outWrite;
+  startup.hStdError = errWrite;
+  std::wstring line = commandLine;
+  PROCESS_INFORMATION started{};
+  // Suspended until it is in its job, so that nothing it starts escapes.
+  const DWORD flags = CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW | CREATE_SUSPENDED;
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &startup, &started)) {
+    closeAll();
+    return 0;
+  }
+  auto child = std::make_unique<Child>();
+  child->process = started.hProcess;
+  child->job = MakeJob();
+  if (child->job != nullptr && !AssignProcessToJobObject(child->job, started.hProcess)) CloseIfOpen(child->job);
+  ResumeThread(started.hThread);
+  CloseHandle(started.hThread);
+  // The child now holds the writing ends; ours must go for the reads to end.
+  CloseIfOpen(outWrite);
+  CloseIfOpen(errWrite);
+  CloseIfOpen(input);
+  child->news = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  child->readers[0] = std::thread(sys::Read, outRead, child.get(), &Child::output);
+  child->readers[1] = std::thread(sys::Read, errRead, child.get(), &Child::errors);
+  static ProcessId next = 0;
+  const ProcessId id = ++next;
+  sys::Children()[id] = std::move(child);
+  return id;
+}
+
+}  // namespace quillbox::win32
+
+namespace quillbox::sys {
+
+ProcessNews TakeProcessNews(ProcessId process) {
+  ProcessNews news;
+  Child* child = Find(process);
+  if (child == nullptr) {
+    news.ended = true;
+    return news;
+  }
+  if (!child->ended && WaitForSingleObject(child->process, 0) == WAIT_OBJECT_0) CollectEnd(*child);
+  {
+    std::lock_guard<std::mutex> guard(child->lock);
+    news.output.swap(child->output);
+    news.errors.swap(child->errors);
+  }
+  news.ended = child->ended;
+  news.result = child->result;
+  return news;
+}
+
+void WaitForProcessNews(ProcessId process, int milliseconds) {
+  Child* child = Find(process);
+  if (child == nullptr || child->ended) return;
+  HANDLE handles[2] = {child->process, child->news};
+  WaitForMultipleObjects(2, handles, FALSE, milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0);
+}
+
+void StopProcess(ProcessId process) {
+  Child* child = Find(process);
+  if (child == nullptr || child->ended) return;
+  // A hidden console program has no window to be asked to close: it is ended at once.
+  Terminate(*child);
+  WaitForSingleObject(child->process, 1000);
+  CollectEnd(*child);
+}
+
+void ReleaseProcess(ProcessId process) {
+  Child* child = Find(process);
+  if (child == nullptr) return;
+  if (!child->ended) StopProcess(process);
+  Children().erase(process);
+}
+
+std::vector<std::intptr_t> ProcessWaitables(ProcessId process) {
+  std::vector<std::intptr_t> waitables;
+  const Child* child = Find(process);
+  if (child == nullptr) return waitables;
+  waitables.push_back(reinterpret_cast<std::intptr_t>(child->process));
+  waitables.push_back(reinterpret_cast<std::intptr_t>(child->news));
+  return waitables;
+}
+
+std::int64_t MonotonicMilliseconds() { return static_cast<std::int64_t>(GetTickCount64()); }
+
+}  // namespace quillbox::sys

@@ -1,0 +1,35 @@
+// The action as the user sees it: the name checked, the packer started with
+// the action button turned into Cancel and its progress in place of the
+// packing-list count, then the archive opened or the reason for a failure shown.
+#pragma once
+
+#include "archive/archive_state.h"
+#include "text/text.h"
+#include "window/window_state.h"
+
+namespace quillbox {
+
+// Everything the action reads or changes.
+struct ActionScope {
+  WindowState& window;
+  const PlacesState& places;
+  ViewerState& viewer;
+  ArchiveState& archive;
+  const Text& startDirectory;
+};
+
+enum class ActionOutcome { kGoesOn, kSucceeded };
+
+// The action command. With files to pack it only starts the packer; the
+// event loop then hands each of the packer's events to FollowPacking.
+ActionOutcome PerformAction(const ActionScope& scope);
+// The packer's news: progress, or its end and what follows it.
+ActionOutcome FollowPacking(const ActionScope& scope);
+// Stops a pack under way; the window stays as it was and says so.
+void CancelPacking(const ActionScope& scope);
+
+// The text a message box shows for `text`: each line shortened in the middle
+// so that the box stays narrower than a screen `screenWidth` pixels wide.
+Text ReadableMessage(const Text& text, int screenWidth);
+
+}  // namespace quillbox

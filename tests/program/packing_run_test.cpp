@@ -1,0 +1,300 @@
+// Packing while the window goes on: progress in place of the packing-list
+// count, Cancel, Escape and the close box stopping the packer, and what is
+// left on disk after a stopped or failed pack. The packer is the stand-in,
+// told to behave as 7-Zip does when it is slow, hangs, ignores the request to
+// end, or dies half-way.
+#include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#undef CreateFont
+#undef GetFileAttributes
+#undef SetCurrentDirectory
+#else
+#include <signal.h>
+#include <sys/resource.h>
+#endif
+
+#include "archive/packer_command.h"
+#include "archive/packing_list.h"
+#include "program/archive_fixture.h"
+#include "window/archive_action.h"
+
+namespace quillbox::archive_test {
+namespace {
+
+using scripted::Scripted;
+using scripted::TextOf;
+
+bool ProcessAlive(unsigned long id) {
+#ifdef _WIN32
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
+  if (process == nullptr) return false;
+  const bool alive = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return alive;
+#else
+  // A zombie child of another is gone for the user; kill(0) would still find it.
+  std::ifstream status("/proc/" + std::to_string(id) + "/stat");
+  std::string line;
+  if (!std::getline(status, line)) return false;
+  const std::size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+#endif
+}
+
+// A killed process is gone once the system has got to it.
+bool GoesWithinSeconds(unsigned long id) {
+  for (int i = 0; i < 200 && ProcessAlive(id); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return !ProcessAlive(id);
+}
+
+class PackingRunTest : public ArchiveTest {
+ protected:
+  void SetUp() override {
+    ArchiveTest::SetUp();
+    WriteBytes(root / "in" / "a.txt", "one");
+    WriteBytes(root / "in" / "b.txt", "two");
+    StartWith({U8(root / "in" / "a.txt"), U8(root / "in" / "b.txt")});
+    WritePackingList(program.archive, program.start);
+    UseRecordingViewer();
+    toolkit::SetGadgetText(PackCountLabel, program.archive.packCountLabel);
+    toolkit::AddShortcut(toolkit::Key::kReturn, kActionCommand);
+    toolkit::AddShortcut(toolkit::Key::kEscape, kEscapeCommand);
+  }
+
+  // The stand-in as the packer, with the default template unless told otherwise.
+  void UsePacker(const testing::StandInOrders& orders, const Text& arguments = DefaultArgumentTemplate()) {
+    program.archive.ZipCommand = testing::MakeStandIn(bin, "7z", orders).u16string();
+    program.archive.ZipArguments = arguments;
+  }
+
+  // Starts the action; the pack then runs as the script plays.
+  void Start(const std::string& name) {
+    toolkit::SetGadgetText(NameField, T(name));
+    toolkit::SetGadgetText(ActionButton, u"Create in ..out");
+    Scripted().messages.clear();
+    program.window.ActionState = 5;
+    DispatchCommand(program, kActionCommand);
+  }
+
+  // Plays events until the pack has ended, the way the event loop does.
+  void Play() { FinishPacking(); }
+
+  // Plays the pack and gathers the texts the label showed, each change once.
+  std::vector<std::string> LabelsWhilePlaying() {
+    std::vector<std::string> labels;
+    Scripted().onCall = [&](const std::string&) {
+      if (labels.empty() || labels.back() != Label()) labels.push_back(Label());
+    };
+    Play();
+    Scripted().onCall = nullptr;
+    return labels;
+  }
+
+  static bool Enabled(int gadget) { return toolkit::IsGadgetEnabled(gadget); }
+
+  fs::path PackerRecord() const { return root / "packer-record"; }
+  std::string Label() const { return U(TextOf(PackCountLabel)); }
+};
+
+TEST_F(PackingRunTest, ProgressTakesThePlaceOfTheCountAndTheButtonReadsCancel) {
+  UsePacker({.record = PackerRecord(),
+             .then = {"progress 10 a.txt", "sleep 400", "progress 60 in/b.txt", "sleep 400", "archive 40"}});
+  Start("new.zip");
+  ASSERT_TRUE(program.archive.packing);
+  EXPECT_EQ(TextOf(ActionButton), u"Cancel");
+  EXPECT_TRUE(Enabled(ActionButton));
+  EXPECT_FALSE(Enabled(NameField));
+  const std::vector<std::string> labels = LabelsWhilePlaying();
+  const auto first = std::find(labels.begin(), labels.end(), "10% a.txt");
+  EXPECT_NE(first, labels.end()) << ::testing::PrintToString(labels);
+  EXPECT_NE(std::find(first, labels.end(), "60% b.txt"), labels.end()) << ::testing::PrintToString(labels);
+  EXPECT_GT(Scripted().processEvents, 2);
+  // Asked for its progress on the standard output, ahead of the user's template.
+  const std::vector<std::string> arguments = testing::RecordedArguments(PackerRecord());
+  ASSERT_FALSE(arguments.empty());
+  EXPECT_EQ(arguments.front(), "-bsp1");
+  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(out / "new.zip")});
+  EXPECT_EQ(Label(), U(program.archive.packCountLabel));
+  EXPECT_TRUE(Enabled(NameField));
+}
+
+TEST_F(PackingRunTest, APackerThatGivesNoProgressShowsThatItIsStillAtWork) {
+  const Text custom = u"a -mx1 \"%zipfile%\" @%temp%/PackList.txt";
+  UsePacker({.record = PackerRecord(), .then = {"progress 50 a.txt", "sleep 1300", "archive 40"}}, custom);
+  Start("custom.zip");
+  const std::vector<std::string> labels = LabelsWhilePlaying();
+  // Its own output is not read as progress: another command may print anything.
+  EXPECT_EQ(std::count(labels.begin(), labels.end(), "Packing\xE2\x80\xA6 1 s"), 1) << ::testing::PrintToString(labels);
+  for (const std::string& label : labels) EXPECT_EQ(label.find('%'), std::string::npos) << label;
+  EXPECT_EQ(testing::RecordedArguments(PackerRecord()).front(), "a");
+  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+}
+
+TEST_F(PackingRunTest, CancelStopsThePackerAndLeavesNoPartialArchive) {
+  const struct {
+    const char* what;
+    std::function<void()> cancel;
+    int quitReason;
+  } cases[] = {
+      {"Cancel button", [] { scripted::UserClicks(ActionButton); }, kRunning},
+      {"Escape", [] { scripted::UserPresses(toolkit::Key::kEscape); }, kRunning},
+      {"close box", [] { scripted::UserCloses(); }, kQuitByClose},
+  };
+  for (const auto& c : cases) {
+    for (bool ignoresTerm : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (ignoresTerm ? ", ignoring SIGTERM" : ""));
+      program.frame.QuitReason = kRunning;
+      const fs::path childId = root / "child-id";
+      fs::remove(childId);
+      std::vector<std::string> orders = {"child " + U8(childId), "archive 4000", "hang"};
+      if (ignoresTerm) orders.insert(orders.begin(), "ignore-term");
+      UsePacker({.then = orders});
+      Start("new.zip");
+      ASSERT_TRUE(program.archive.packing);
+      scripted::ThenWhen([&] { return fs::exists(out / "new.zip") && fs::exists(childId); }, c.cancel);
+      Play();
+      EXPECT_FALSE(program.archive.packing);
+      EXPECT_EQ(program.frame.QuitReason, c.quitReason);
+      EXPECT_FALSE(fs::exists(out / "new.zip"));
+      // What the packer started went with it.
+      const unsigned long child = std::stoul(ReadBytes(childId));
+      EXPECT_TRUE(GoesWithinSeconds(child)) << child;
+      // The window as it was, saying what happened.
+      EXPECT_EQ(Label(), "Packing cancelled");
+      EXPECT_EQ(TextOf(NameField), u"new.zip");
+      EXPECT_EQ(TextOf(ActionButton), u"Create in ..out");
+      EXPECT_TRUE(Enabled(NameField));
+      EXPECT_TRUE(Messages().empty());
+      EXPECT_FALSE(fs::exists(Record()));
+    }
+  }
+}
+
+TEST_F(PackingRunTest, ACancelledUpdateLeavesTheOldArchiveAsItWas) {
+  const std::string old = "PK\x03\x04 an archive of old";
+  WriteBytes(out / "old.zip", old);
+  WriteBytes(out / "other.zip.tmp", "not ours");
+  UsePacker({.then = {"archive 4000", "hang"}});
+  Start("old.zip");
+  scripted::ThenWhen([&] { return fs::exists(out / "old.zip.tmp"); },
+                     [] { scripted::UserPresses(toolkit::Key::kEscape); });
+  Play();
+  EXPECT_EQ(ReadBytes(out / "old.zip"), old);
+  EXPECT_FALSE(fs::exists(out / "old.zip.tmp"));
+  EXPECT_EQ(ReadBytes(out / "other.zip.tmp"), "not ours");
+  EXPECT_EQ(Label(), "Packing cancelled");
+
+  // The user tries again and the pack goes through.
+  UsePacker({});
+  Start("old.zip");
+  Play();
+  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+}
+
+TEST_F(PackingRunTest, ReturnWhilePackingDoesNotCancel) {
+  UsePacker({.then = {"sleep 600", "archive 40"}});
+  Start("new.zip");
+  scripted::Then([] { scripted::UserPresses(toolkit::Key::kReturn); });
+  Play();
+  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(ReadBytes(out / "new.zip").size(), 40u);
+}
+
+TEST_F(PackingRunTest, AFailedPackLeavesNoArchiveOfOurs) {
+  const struct {
+    const char* what;
+    std::vector<std::string> orders;
+    int exitCode;
+    bool die;
+    std::string lastLine;
+  } cases[] = {
+      {"dies half-way", {"archive 3000"}, 0, true, ""},
+      {"fails after writing", {"archive 3000", "err ERROR: No space left on device"}, 2, false,
+       "ERROR: No space left on device"},
+      // A warning exit with nothing packed: no empty record may stand in for the archive.
+      {"warns without an archive", {"err WARNING: No such file"}, 1, false, "WARNING: No such file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    program.frame.QuitReason = kRunning;
+    UsePacker({.exitCode = c.exitCode, .die = c.die, .then = c.orders});
+    Start("new.zip");
+    Play();
+    EXPECT_EQ(program.frame.QuitReason, kRunning);
+    EXPECT_FALSE(fs::exists(out / "new.zip"));
+    EXPECT_FALSE(fs::exists(Record()));
+    ASSERT_EQ(Messages().size(), 1u);
+    const std::string message = U(Messages()[0]);
+    EXPECT_EQ(message.rfind("Zip command failed\r\n", 0), 0u) << message;
+    if (!c.lastLine.empty()) {
+      EXPECT_EQ(message.substr(message.size() - c.lastLine.size()), c.lastLine);
+    }
+    EXPECT_EQ(Label(), U(program.archive.packCountLabel));
+  }
+}
+
+TEST_F(PackingRunTest, AHugeErrorOutputShowsItsLastLinesShortened) {
+  std::vector<std::string> orders;
+  for (int i = 0; i < 30; ++i) orders.push_back("err line " + std::to_string(i));
+  orders.push_back("bulk 500000");
+  orders.push_back("err ERROR: the last word");
+  UsePacker({.exitCode = 2, .then = orders});
+  Start("new.zip");
+  Play();
+  ASSERT_EQ(Messages().size(), 1u);
+  const Text message = Messages()[0];
+  // The last twelve lines: 20 to 29, the long one, the last word.
+  EXPECT_NE(message.find(u"\r\nline 20\r\n"), Text::npos) << U(message);
+  EXPECT_EQ(message.find(u"line 19"), Text::npos);
+  EXPECT_NE(message.find(u"xxx\u2026xxx"), Text::npos);
+  EXPECT_EQ(message.substr(message.size() - 22), u"\r\nERROR: the last word");
+  std::size_t start = 0;
+  while (start < message.size()) {
+    std::size_t end = message.find(u"\r\n", start);
+    if (end == Text::npos) end = message.size();
+    EXPECT_LE(end - start, 100u);
+    start = end + 2;
+  }
+}
+
+TEST(ReadableMessageTest, LongLinesAreShortenedInTheMiddleToFitTheScreen) {
+  const Text longLine = Text(60, u'a') + Text(60, u'z');
+  const struct {
+    Text text;
+    int screenWidth;
+    Text expected;
+  } cases[] = {
+      {u"short\r\nlines", 1920, u"short\r\nlines"},
+      {longLine, 1920, Text(50, u'a') + u"\u2026" + Text(49, u'z')},
+      {u"x\n" + longLine, 1920, u"x\n" + Text(50, u'a') + u"\u2026" + Text(49, u'z')},
+      // 640 pixels hold 60 characters beside the box's icon and frame.
+      {longLine, 640, Text(30, u'a') + u"\u2026" + Text(29, u'z')},
+      {longLine, 0, Text(50, u'a') + u"\u2026" + Text(49, u'z')},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadableMessage(c.text, c.screenWidth), c.expected) << c.screenWidth;
+}
+
+#ifndef _WIN32
+TEST_F(PackingRunTest, AFullDiskLeavesNoEmptyArchive) {
+  // The empty record cannot be written whole: files may not grow beyond 10 bytes.
+  StartWith({});
+  WritePackingList(program.archive, program.start);
+  struct rlimit before {};
+  getrlimit(RLIMIT_FSIZE, &before);
+  struct rlimit small = before;
+  small.rlim_cur = 10;
+  auto previous = signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  Start("new.zip");
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, previous);
+  EXPECT_EQ(Messages(), std::vector<Text>{u"Cannot create zip file"});
+  EXPECT_FALSE(fs::exists(out / "new.zip"));
+  EXPECT_EQ(program.frame.QuitReason, kRunning);
+}
+#endif
+
+}  // namespace
+}  // namespace quillbox::archive_test
