@@ -26,6 +26,7 @@
 #include "paired.h"
 #include "platform/system.h"
 #include "platform/toolkit.h"
+#include "window/packer_display.h"
 
 extern char** environ;
 
@@ -82,9 +83,9 @@ bool QuillboxPack(const std::vector<Text>& arguments, const Text& packer, const 
                   const std::string& name) {
   Program program;
   program.start.arguments = arguments;
-  WritePackingList(program);
+  WritePackingList(program.archive, program.start);
   program.archive.ZipCommand = packer;
-  UpdatePackerDisplay(program);
+  UpdatePackerDisplay(program.archive, program.window);
   program.places.CurrentPlace = TextFromUtf8(folder.string());
   program.viewer.ZipViewer = u"/bin/true";
   toolkit::SetGadgetText(NameField, TextFromUtf8(name));
@@ -101,9 +102,9 @@ bool QuillboxPack(const std::vector<Text>& arguments, const Text& packer, const 
 double QuillboxCancel(const Text& packer, const fs::path& big, const fs::path& folder, const std::string& name) {
   Program program;
   program.start.arguments = {u"quillbox", TextFromUtf8(big.string())};
-  WritePackingList(program);
+  WritePackingList(program.archive, program.start);
   program.archive.ZipCommand = packer;
-  UpdatePackerDisplay(program);
+  UpdatePackerDisplay(program.archive, program.window);
   program.places.CurrentPlace = TextFromUtf8(folder.string());
   toolkit::SetGadgetText(NameField, TextFromUtf8(name));
   DispatchCommand(program, kActionCommand);

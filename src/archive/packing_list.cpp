@@ -78,9 +78,8 @@ void SetPackCount(ArchiveState& archive) {
 
 }  // namespace
 
-void WritePackingList(Program& program) {
-  ArchiveState& archive = program.archive;
-  archive.parameters = StartParameters(program.start);
+void WritePackingList(ArchiveState& archive, const StartInfo& start) {
+  archive.parameters = StartParameters(start);
   SetPackCount(archive);
   archive.packingListWritten = false;
   if (archive.PackCount == 0) return;

@@ -3,15 +3,24 @@
 
 #include <vector>
 
-#include "frame/program.h"
+#include "archive/archive_state.h"
+#include "text/text.h"
 
 namespace quillbox {
+
+// What the process was started with, gathered by the platform's entry point.
+struct StartInfo {
+  Text programFile;               // the executable's full file name
+  bool hasCommandLineText = false;
+  Text commandLineText;           // Windows: the whole command line, split by the program's own rule
+  std::vector<Text> arguments;    // POSIX: the arguments as given, the program's path first
+};
 
 // Splits a whole command line into its items, the program's own path first.
 std::vector<Text> SplitCommandLine(const Text& commandLine);
 // The parameters of this start: the command line without the program's path.
 std::vector<Text> StartParameters(const StartInfo& start);
-void WritePackingList(Program& program);
+void WritePackingList(ArchiveState& archive, const StartInfo& start);
 // Paths a later start handed over, added at the end of the list unless they
 // are in it already; the list file is rewritten in one piece.
 void AppendToPackingList(ArchiveState& archive, const std::vector<Text>& paths);

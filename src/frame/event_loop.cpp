@@ -4,6 +4,7 @@
 #include "window/archive_action.h"
 #include "window/main_window.h"
 #include "window/name_action.h"
+#include "window/packer_display.h"
 #include "window/places.h"
 #include "window/viewer_choice.h"
 
@@ -33,9 +34,7 @@ void TakePackerNews(Program& program, const Event& event) {
 
 void TakeDroppedFiles(Program& program, const Event& event) {
   // Only the first item counts; it is kept whole, whatever its length.
-  program.frame.PathBuffer.clear();
-  if (!event.files.empty()) program.frame.PathBuffer = event.files.front();
-  AddDroppedPlace(program);
+  AddDroppedPlace(program.places, program.window, event.files.empty() ? Text() : event.files.front());
 }
 
 void ShowPlaceMenuOverCombo(Program& program) {
@@ -56,7 +55,7 @@ void TakeEvent(Program& program, const Event& event) {
       frame.QuitReason = kQuitByClose;
       break;
     case EventType::kSized:
-      LayoutGadgets(program);
+      LayoutGadgets(program.window);
       break;
     case EventType::kGadget:
       frame.CommandNumber = event.gadget;
@@ -72,7 +71,7 @@ void TakeEvent(Program& program, const Event& event) {
       if (event.id < kFirstPickerItem) {
         frame.CommandNumber = MenuCommand(program, event.id);
       } else if (!packing) {
-        PickArchiveName(program, event.id);
+        PickArchiveName(program.window, program.places, program.archive.PackCount, event.id);
       }
       break;
     case EventType::kProcess:
@@ -104,9 +103,10 @@ void HandleEvent(Program& program, const Event& event) {
   TakeEvent(program, event);
   DispatchCommand(program, frame.CommandNumber);
   // The action button reads Cancel while packing; its update waits for the end.
-  if (frame.ActionUpdatePending != 0 && !program.archive.packing) {
-    UpdateAction(program);
-    frame.ActionUpdatePending = 0;
+  WindowState& window = program.window;
+  if (window.ActionUpdatePending != 0 && !program.archive.packing) {
+    UpdateAction(window, program.places, program.archive.PackCount);
+    window.ActionUpdatePending = 0;
   }
 }
 
@@ -114,19 +114,19 @@ void DispatchCommand(Program& program, int command) {
   FrameState& frame = program.frame;
   switch (command) {
     case PlacesCombo:
-      if (frame.ChangeEvent != 0) ChoosePlace(program);
+      if (frame.ChangeEvent != 0) ChoosePlace(program.places, program.window);
       break;
     case PlaceButton:
-      BrowseForPlace(program);
+      BrowseForPlace(program.places, program.window);
       break;
     case KeepCheck:
-      KeepPlace(program);
+      KeepPlace(program.places, program.window);
       break;
     case NameField:
-      if (frame.ChangeEvent != 0) frame.ActionUpdatePending = 1;
+      if (frame.ChangeEvent != 0) program.window.ActionUpdatePending = 1;
       break;
     case kPickerCommand:
-      ShowArchivePicker(program);
+      ShowArchivePicker(program.window, program.places);
       break;
     case kActionCommand:
       if (program.archive.packing) {
@@ -144,23 +144,23 @@ void DispatchCommand(Program& program, int command) {
       }
       break;
     case kRemovePlaceCommand:
-      RemovePlace(program);
+      RemovePlace(program.places, program.window);
       break;
     case kExplorePlaceCommand:
-      ExplorePlace(program);
+      ExplorePlace(program.places);
       break;
     case SettingsToggle:
-      ToggleSettingsPanel(program);
+      ToggleSettingsPanel(program.window);
       break;
     case LocatePackerButton:
-      LocatePacker(program);
-      UpdatePackerDisplay(program);
+      LocatePacker(program.archive, program.settings);
+      UpdatePackerDisplay(program.archive, program.window);
       break;
     case LocateViewerButton:
-      ChooseViewer(program);
+      ChooseViewer(program.viewer);
       break;
     case RememberPositionCheck:
-      ToggleRememberPosition(program);
+      ToggleRememberPosition(program.window);
       break;
     default:
       // Panels, captions, the command text, the viewer options (read only

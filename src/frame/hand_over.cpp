@@ -1,11 +1,11 @@
 #include "frame/hand_over.h"
 
-#include "archive/packer_command.h"
 #include "archive/packing_list.h"
 #include "platform/system.h"
 #include "platform/toolkit.h"
 #include "window/main_window.h"
 #include "window/name_action.h"
+#include "window/packer_display.h"
 
 namespace quillbox {
 namespace {
@@ -57,8 +57,8 @@ bool TakeHandedOverPaths(Program& program, const std::vector<Text>& paths) {
   AppendToPackingList(program.archive, paths);
   toolkit::SetGadgetText(PackCountLabel, program.archive.packCountLabel);
   // The packer display's colour and the action's " && add" follow the count.
-  UpdatePackerDisplay(program);
-  UpdateAction(program);
+  UpdatePackerDisplay(program.archive, program.window);
+  UpdateAction(program.window, program.places, program.archive.PackCount);
   toolkit::RaiseMainWindow();
   return true;
 }

@@ -6,19 +6,12 @@
 #include <vector>
 
 #include "archive/archive_state.h"
+#include "archive/packing_list.h"
 #include "settings/settings_store.h"
 #include "text/text.h"
 #include "window/window_state.h"
 
 namespace quillbox {
-
-// What the process was started with, gathered by the platform's entry point.
-struct StartInfo {
-  Text programFile;               // the executable's full file name
-  bool hasCommandLineText = false;
-  Text commandLineText;           // Windows: the whole command line, split by the program's own rule
-  std::vector<Text> arguments;    // POSIX: the arguments as given, the program's path first
-};
 
 enum QuitReasons : int { kRunning = 0, kQuitAfterAction = 7, kQuitByClose = 8 };
 
@@ -27,9 +20,8 @@ struct FrameState {
   Text StartDirectory;  // the current directory the program was started in
   int CommandNumber = 0;
   int ChangeEvent = 0;
-  int ActionUpdatePending = 0;
   int QuitReason = kRunning;
-  Text PathBuffer;  // a dropped or browsed path, kept whole
+  int ExitCode = 0;  // 1 when no window could be shown at all
 };
 
 struct Program {

@@ -8,6 +8,7 @@
 #include "platform/toolkit.h"
 #include "window/main_window.h"
 #include "window/name_action.h"
+#include "window/packer_display.h"
 #include "window/places.h"
 #include "window/viewer_choice.h"
 
@@ -42,12 +43,16 @@ int RunQuillbox(Program& program) {
   } else {
     ReleaseResources(program);
   }
-  return 0;
+  return program.frame.ExitCode;
 }
 
 bool StartUp(Program& program) {
-  // Without a window system nothing can be shown, so nothing is read or written either.
-  if (!toolkit::InitialiseToolkit()) return false;
+  // Without a window system nothing can be shown, so nothing is read or
+  // written either; the toolkit has said why.
+  if (!toolkit::InitialiseToolkit()) {
+    program.frame.ExitCode = 1;
+    return false;
+  }
   program.frame.ProgramFolder = FolderOfProgram(program.start.programFile);
 
   // The guard tells displays apart, so the display is known first.
@@ -61,20 +66,20 @@ bool StartUp(Program& program) {
   sys::SetCurrentDirectory(program.frame.ProgramFolder);
   program.settings.SettingsPath = sys::SettingsPathFor(program.frame.ProgramFolder);
   LoadSettings(program.settings);
-  WritePackingList(program);
-  LoadPlaces(program);
-  if (!BuildMainWindow(program)) return false;
-  ReadCommandSettings(program);
-  LoadViewerChoice(program);
+  WritePackingList(program.archive, program.start);
+  LoadPlaces(program.places, program.settings);
+  if (!BuildMainWindow(program.window, program.settings, program.archive.packCountLabel)) return false;
+  ReadCommandSettings(program.archive, program.settings);
+  LoadViewerChoice(program.viewer, program.settings);
 
   toolkit::ShowMainWindow();
   toolkit::MakeTopmost();
   // The gadgets were made for a width of 380; bring them to the stored width.
-  LayoutGadgets(program);
-  RefreshPlaces(program);
+  LayoutGadgets(program.window);
+  RefreshPlaces(program.places, program.window);
   toolkit::SetHandCursor(SettingsToggle);
-  UpdatePackerDisplay(program);
-  UpdateAction(program);
+  UpdatePackerDisplay(program.archive, program.window);
+  UpdateAction(program.window, program.places, program.archive.PackCount);
   AcceptLaterStarts(program);
   toolkit::FocusGadget(NameField);
   // The starting ".zip" is there to be typed in front of.
@@ -83,9 +88,9 @@ bool StartUp(Program& program) {
 }
 
 void ShutDown(Program& program) {
-  SaveWindowGeometry(program);
-  SaveViewerChoice(program);
-  SavePlaces(program);
+  SaveWindowGeometry(program.window, program.settings);
+  SaveViewerChoice(program.viewer, program.settings);
+  SavePlaces(program.places, program.settings);
   // A settings file that cannot be written is not worth a message at exit.
   SaveSettings(program.settings);
   ReleaseResources(program);

@@ -1,9 +1,9 @@
 #include "window/archive_action.h"
 
+#include "archive/archive_names.h"
 #include "platform/system.h"
 #include "platform/toolkit.h"
 #include "text/file_names.h"
-#include "window/archive_names.h"
 #include "window/viewer_choice.h"
 
 namespace quillbox {

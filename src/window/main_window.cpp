@@ -60,9 +60,8 @@ constexpr GadgetRow kGadgetTable[] = {
 // Settings hold 64-bit numbers; the window system takes ints.
 int ToInt(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
 
-void ReadMainSection(Program& program) {
-  const MainSection main = LoadMainSection(program.settings);
-  WindowState& window = program.window;
+void ReadMainSection(WindowState& window, SettingsStore& settings) {
+  const MainSection main = LoadMainSection(settings);
   window.Width = main.Width;
   window.WinX = main.WinX;
   window.WinY = main.WinY;
@@ -96,14 +95,14 @@ toolkit::WindowSpec MainWindowSpec(const WindowState& window) {
 
 // The text a gadget is created with: the table's, but the count of the
 // packing list and the desktop's name for its file manager.
-Text CreatedText(const Program& program, const GadgetRow& row) {
-  if (row.number == PackCountLabel) return program.archive.packCountLabel;
+Text CreatedText(const GadgetRow& row, const Text& packCountLabel) {
+  if (row.number == PackCountLabel) return packCountLabel;
   if (row.number == ExplorerOption) return toolkit::FileManagerWords().viewerOption;
   return Text(row.text);
 }
 
-void CreateGadgets(const Program& program) {
-  const double scale = program.window.LayoutScale;
+void CreateGadgets(const WindowState& window, const Text& packCountLabel) {
+  const double scale = window.LayoutScale;
   for (const GadgetRow& row : kGadgetTable) {
     toolkit::GadgetSpec def;
     def.number = row.number;
@@ -113,12 +112,12 @@ void CreateGadgets(const Program& program) {
     def.y = ScalePixels(row.y, scale);
     def.width = ScalePixels(row.width, scale);
     def.height = ScalePixels(row.height, scale);
-    def.text = CreatedText(program, row);
+    def.text = CreatedText(row, packCountLabel);
     toolkit::CreateGadget(def);
     if (row.font != kNormal) toolkit::SetGadgetFont(row.number, row.font);
     if (row.tooltip != nullptr) toolkit::SetTooltip(row.number, row.tooltip);
     if (row.number == NameField) toolkit::SetInnerLeftMargin(NameField, ScalePixels(3, scale));
-    if (row.number == RememberPositionCheck) toolkit::SetCheck(RememberPositionCheck, program.window.KeepPos != 0);
+    if (row.number == RememberPositionCheck) toolkit::SetCheck(RememberPositionCheck, window.KeepPos != 0);
   }
 }
 
@@ -130,20 +129,20 @@ void CreatePlaceMenu(WindowState& window) {
 
 }  // namespace
 
-bool BuildMainWindow(Program& program) {
-  ReadMainSection(program);
+bool BuildMainWindow(WindowState& window, SettingsStore& settings, const Text& packCountLabel) {
+  ReadMainSection(window, settings);
   const double displayScale = toolkit::DisplayScale();
-  program.window.LayoutScale = displayScale > 0 ? displayScale : 1.0;
+  window.LayoutScale = displayScale > 0 ? displayScale : 1.0;
   CreateFonts();
-  if (!toolkit::OpenMainWindow(MainWindowSpec(program.window))) return false;
-  program.window.open = true;
+  if (!toolkit::OpenMainWindow(MainWindowSpec(window))) return false;
+  window.open = true;
   toolkit::AcceptDroppedFiles();
   toolkit::SetDefaultFont(kNormal);
-  CreateGadgets(program);
-  const double scale = program.window.LayoutScale;
+  CreateGadgets(window, packCountLabel);
+  const double scale = window.LayoutScale;
   toolkit::SetClientSizeBounds(ScalePixels(kDesignWidth, scale), ScalePixels(kCollapsedHeight, scale),
                                ScalePixels(kExpandedHeight, scale));
-  CreatePlaceMenu(program.window);
+  CreatePlaceMenu(window);
   toolkit::AddShortcut(toolkit::Key::kReturn, kActionCommand);
   toolkit::AddShortcut(toolkit::Key::kEscape, kEscapeCommand);
   return true;

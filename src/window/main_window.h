@@ -3,8 +3,9 @@
 
 #include <cmath>
 
-#include "frame/program.h"
 #include "quillbox_version.h"
+#include "settings/settings_store.h"
+#include "window/window_state.h"
 
 namespace quillbox {
 
@@ -25,10 +26,12 @@ inline constexpr int kExpandedFromHeight = 136;
 // A length of the gadget table (96-dpi pixels) in the window's pixels.
 inline int ScalePixels(int pixels, double scale) { return static_cast<int>(std::lround(pixels * scale)); }
 
-bool BuildMainWindow(Program& program);
-void LayoutGadgets(Program& program);
-void UpdateSettingsToggle(Program& program);
-void ToggleSettingsPanel(Program& program);
-void SaveWindowGeometry(Program& program);
+// Reads section Main into `window` and builds the window hidden; the
+// PackCountLabel shows `packCountLabel`.
+bool BuildMainWindow(WindowState& window, SettingsStore& settings, const Text& packCountLabel);
+void LayoutGadgets(const WindowState& window);
+void UpdateSettingsToggle(const WindowState& window);
+void ToggleSettingsPanel(const WindowState& window);
+void SaveWindowGeometry(const WindowState& window, SettingsStore& settings);
 
 }  // namespace quillbox

@@ -5,7 +5,7 @@
 #include "platform/system.h"
 #include "platform/toolkit.h"
 #include "text/file_names.h"
-#include "window/archive_names.h"
+#include "archive/archive_names.h"
 #include "window/main_window.h"
 
 namespace quillbox {
@@ -32,27 +32,27 @@ Text PathInPlace(const Text& place, const Text& name) {
 
 }  // namespace
 
-void UpdateAction(Program& program) {
+void UpdateAction(WindowState& window, const PlacesState& places, int packCount) {
   int state = 0;
   Text caption = u"Create/Open";
   // Spaces are not trimmed here, unlike in the action: " report.zip" is
   // looked up as it stands.
   const Text name = toolkit::GadgetText(NameField);
   if (IsUsableArchiveName(name)) {
-    const std::int64_t size = sys::FileSize(PathInPlace(program.places.CurrentPlace, name));
+    const std::int64_t size = sys::FileSize(PathInPlace(places.CurrentPlace, name));
     if (size >= 0) {
       state = 3;
       caption = u"Open";
-      if (program.archive.PackCount != 0) caption += u" && add";
+      if (packCount != 0) caption += u" && add";
     } else if (size == -1) {
       state = 5;
       caption = u"Create";
-      const Text folderName = PlaceFolderName(program.places.CurrentPlace);
+      const Text folderName = PlaceFolderName(places.CurrentPlace);
       if (!folderName.empty()) caption += u" in .." + folderName;
     }
     // A folder of that name (-2) leaves the action unusable.
   }
-  program.window.ActionState = state;
+  window.ActionState = state;
   toolkit::SetGadgetText(ActionButton, caption);
   toolkit::EnableGadget(ActionButton, (state & 1) != 0);
 }
@@ -68,29 +68,29 @@ Text ArchivePattern(const Text& name) {
   return pattern;
 }
 
-void ShowArchivePicker(Program& program) {
+void ShowArchivePicker(WindowState& window, const PlacesState& places) {
   const Text pattern = ArchivePattern(toolkit::GadgetText(NameField));
-  toolkit::MenuHandle& menu = program.window.PickerMenu;
+  toolkit::MenuHandle& menu = window.PickerMenu;
   if (menu != 0) toolkit::DestroyPopupMenu(menu);
   menu = toolkit::CreatePopupMenu();
   int id = kFirstPickerItem;
-  for (const sys::FolderEntry& entry : sys::ListFolder(program.places.CurrentPlace, pattern)) {
+  for (const sys::FolderEntry& entry : sys::ListFolder(places.CurrentPlace, pattern)) {
     if (!entry.folder) toolkit::AppendMenuItem(menu, id++, entry.name);
   }
   // Shown also when empty: the user sees that no archive matches.
-  const int offset = ScalePixels(10, program.window.LayoutScale);
+  const int offset = ScalePixels(10, window.LayoutScale);
   toolkit::ShowPopupMenu(menu, toolkit::ClientToScreen(NameField, toolkit::Point{offset, offset}));
   // Whether an item is chosen or the menu dismissed, typing goes on in the name.
   toolkit::FocusGadget(NameField);
 }
 
-void PickArchiveName(Program& program, int id) {
-  if (program.window.PickerMenu == 0) return;
+void PickArchiveName(WindowState& window, const PlacesState& places, int packCount, int id) {
+  if (window.PickerMenu == 0) return;
   // The name exactly as listed: a "&" in it is a character, not a mnemonic.
-  const Text name = toolkit::MenuItemText(program.window.PickerMenu, id);
+  const Text name = toolkit::MenuItemText(window.PickerMenu, id);
   if (name.empty()) return;  // no such item in the menu last shown
   toolkit::SetGadgetText(NameField, name);
-  UpdateAction(program);
+  UpdateAction(window, places, packCount);
 }
 
 }  // namespace quillbox

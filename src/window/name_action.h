@@ -1,14 +1,15 @@
 // The archive name, the archive picker and the action button.
 #pragma once
 
-#include "frame/program.h"
+#include "window/window_state.h"
 
 namespace quillbox {
 
-void UpdateAction(Program& program);
-void ShowArchivePicker(Program& program);
+// `packCount` is the number of items to pack.
+void UpdateAction(WindowState& window, const PlacesState& places, int packCount);
+void ShowArchivePicker(WindowState& window, const PlacesState& places);
 // A PickerMenu item (24 and up) was chosen.
-void PickArchiveName(Program& program, int id);
+void PickArchiveName(WindowState& window, const PlacesState& places, int packCount, int id);
 Text ArchivePattern(const Text& name);
 
 }  // namespace quillbox

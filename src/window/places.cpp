@@ -6,7 +6,7 @@
 #include "platform/toolkit.h"
 #include "settings/settings_sections.h"
 #include "text/file_names.h"
-#include "window/archive_names.h"
+#include "archive/archive_names.h"
 
 namespace quillbox {
 namespace {
@@ -31,21 +31,21 @@ void SplitDroppedFile(const Text& path, Text& folder, Text& file) {
   file = slash == Text::npos ? path : path.substr(slash + 1);
 }
 
-void PutFirst(Program& program, const Text& folder) {
-  auto& list = program.places.PlacesList;
+void PutFirst(PlacesState& places, const Text& folder) {
+  auto& list = places.PlacesList;
   list.insert(list.begin(), PlaceEntry{0, folder});
 }
 
 }  // namespace
 
-void LoadPlaces(Program& program) {
-  auto& list = program.places.PlacesList;
+void LoadPlaces(PlacesState& places, SettingsStore& settings) {
+  auto& list = places.PlacesList;
   list.clear();
-  for (Text& folder : LoadMruSection(program.settings)) list.push_back(PlaceEntry{1, std::move(folder)});
+  for (Text& folder : LoadMruSection(settings)) list.push_back(PlaceEntry{1, std::move(folder)});
 }
 
-void RefreshPlaces(Program& program) {
-  auto& list = program.places.PlacesList;
+void RefreshPlaces(PlacesState& places, WindowState& window) {
+  auto& list = places.PlacesList;
   toolkit::ClearList(PlacesCombo);
   if (list.empty()) {
     Text folder = sys::DefaultPlaceFolder();
@@ -55,54 +55,52 @@ void RefreshPlaces(Program& program) {
   for (const PlaceEntry& entry : list) toolkit::AppendListItem(PlacesCombo, entry.Folder);
   toolkit::SelectListItem(PlacesCombo, 0);
   const PlaceEntry& first = list.front();
-  program.places.CurrentPlace = first.Folder;
+  places.CurrentPlace = first.Folder;
   // The check box can only turn Keep on: a kept place goes only by removing it.
   toolkit::SetCheck(KeepCheck, first.Keep != 0);
   toolkit::EnableGadget(KeepCheck, first.Keep == 0);
-  program.frame.ActionUpdatePending = 1;
+  window.ActionUpdatePending = 1;
   toolkit::FocusGadget(NameField);
 }
 
-void ChoosePlace(Program& program) {
-  auto& list = program.places.PlacesList;
+void ChoosePlace(PlacesState& places, WindowState& window) {
+  auto& list = places.PlacesList;
   const int chosen = toolkit::SelectedListItem(PlacesCombo);
   if (chosen > 0 && static_cast<std::size_t>(chosen) < list.size()) {
     PlaceEntry entry = list[static_cast<std::size_t>(chosen)];
     list.erase(list.begin() + chosen);
     list.insert(list.begin(), entry);
   }
-  RefreshPlaces(program);
+  RefreshPlaces(places, window);
 }
 
-void BrowseForPlace(Program& program) {
-  const auto& list = program.places.PlacesList;
+void BrowseForPlace(PlacesState& places, WindowState& window) {
+  const auto& list = places.PlacesList;
   const Text start = list.empty() ? Text() : list.front().Folder;
-  Text& path = program.frame.PathBuffer;
-  path = toolkit::FolderRequester(u"Target", start);
+  Text path = toolkit::FolderRequester(u"Target", start);
   toolkit::FocusGadget(NameField);
   if (path.empty()) return;
   EndWithSeparator(path);
-  PutFirst(program, path);
-  RefreshPlaces(program);
+  PutFirst(places, path);
+  RefreshPlaces(places, window);
 }
 
-void KeepPlace(Program& program) {
-  auto& list = program.places.PlacesList;
+void KeepPlace(PlacesState& places, WindowState& window) {
+  auto& list = places.PlacesList;
   if (!list.empty()) list.front().Keep = toolkit::IsChecked(KeepCheck) ? 1 : 0;
-  RefreshPlaces(program);
+  RefreshPlaces(places, window);
 }
 
-void RemovePlace(Program& program) {
-  auto& list = program.places.PlacesList;
+void RemovePlace(PlacesState& places, WindowState& window) {
+  auto& list = places.PlacesList;
   const int selected = toolkit::SelectedListItem(PlacesCombo);
   if (selected >= 0 && static_cast<std::size_t>(selected) < list.size()) list.erase(list.begin() + selected);
-  RefreshPlaces(program);
+  RefreshPlaces(places, window);
 }
 
-void ExplorePlace(Program& program) { sys::ExploreFolder(program.places.CurrentPlace); }
+void ExplorePlace(const PlacesState& places) { sys::ExploreFolder(places.CurrentPlace); }
 
-void AddDroppedPlace(Program& program) {
-  Text& path = program.frame.PathBuffer;
+void AddDroppedPlace(PlacesState& places, WindowState& window, Text path) {
   const sys::FileAttributes attributes = sys::GetFileAttributes(path);
   // Whatever cannot be looked at (also an empty path) counts as a file.
   if (!(attributes.readable && attributes.folder)) {
@@ -117,16 +115,16 @@ void AddDroppedPlace(Program& program) {
     path = folder;
   }
   EndWithSeparator(path);
-  PutFirst(program, path);
-  RefreshPlaces(program);
+  PutFirst(places, path);
+  RefreshPlaces(places, window);
 }
 
-void SavePlaces(Program& program) {
+void SavePlaces(const PlacesState& places, SettingsStore& settings) {
   std::vector<Text> kept;
-  for (const PlaceEntry& entry : program.places.PlacesList) {
+  for (const PlaceEntry& entry : places.PlacesList) {
     if (entry.Keep != 0) kept.push_back(entry.Folder);
   }
-  SaveMruSection(program.settings, kept);
+  SaveMruSection(settings, kept);
 }
 
 }  // namespace quillbox

@@ -1,18 +1,22 @@
 // The places list: the folders archives go to, the first being the current place.
 #pragma once
 
-#include "frame/program.h"
+#include "settings/settings_store.h"
+#include "window/window_state.h"
 
 namespace quillbox {
 
-void LoadPlaces(Program& program);
-void RefreshPlaces(Program& program);
-void ChoosePlace(Program& program);
-void BrowseForPlace(Program& program);
-void KeepPlace(Program& program);
-void RemovePlace(Program& program);
-void ExplorePlace(Program& program);
-void AddDroppedPlace(Program& program);  // the dropped path is in PathBuffer
-void SavePlaces(Program& program);
+// Each handler that changes the list ends in RefreshPlaces, which sets the
+// window's ActionUpdatePending.
+void LoadPlaces(PlacesState& places, SettingsStore& settings);
+void RefreshPlaces(PlacesState& places, WindowState& window);
+void ChoosePlace(PlacesState& places, WindowState& window);
+void BrowseForPlace(PlacesState& places, WindowState& window);
+void KeepPlace(PlacesState& places, WindowState& window);
+void RemovePlace(PlacesState& places, WindowState& window);
+void ExplorePlace(const PlacesState& places);
+// The first of the dropped items, kept whole.
+void AddDroppedPlace(PlacesState& places, WindowState& window, Text path);
+void SavePlaces(const PlacesState& places, SettingsStore& settings);
 
 }  // namespace quillbox

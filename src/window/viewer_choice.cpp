@@ -24,9 +24,8 @@ Text OtherOptionCaption(const Text& zipViewer) {
   return FilePart(TextView(zipViewer).substr(0, kept));
 }
 
-void LoadViewerChoice(Program& program) {
-  ViewerState& viewer = program.viewer;
-  ViewerSection stored = LoadViewerSection(program.settings);
+void LoadViewerChoice(ViewerState& viewer, SettingsStore& settings) {
+  ViewerSection stored = LoadViewerSection(settings);
   viewer.ZipViewer = std::move(stored.ZipViewer);
   viewer.Selected = stored.Selected;
   if (viewer.ZipViewer.empty()) {
@@ -53,8 +52,7 @@ void ApplyViewerCommand(ViewerState& viewer) {
   }
 }
 
-void ChooseViewer(Program& program) {
-  ViewerState& viewer = program.viewer;
+void ChooseViewer(ViewerState& viewer) {
   const Text start = viewer.ZipViewer.empty() ? sys::GetEnvironment(u"ProgramFiles") : viewer.ZipViewer;
   const Text chosen = toolkit::OpenFileRequester(u"Zip Viewer", start, u"Programs|*.exe");
   toolkit::FocusGadget(NameField);
@@ -64,18 +62,18 @@ void ChooseViewer(Program& program) {
   OfferOtherViewer(chosen);
 }
 
-void ToggleRememberPosition(Program& program) {
-  std::int64_t& keepPos = program.window.KeepPos;
+void ToggleRememberPosition(WindowState& window) {
+  std::int64_t& keepPos = window.KeepPos;
   keepPos ^= 1;
   toolkit::SetCheck(RememberPositionCheck, keepPos != 0);
 }
 
-void SaveViewerChoice(Program& program) {
-  ApplyViewerCommand(program.viewer);
+void SaveViewerChoice(ViewerState& viewer, SettingsStore& settings) {
+  ApplyViewerCommand(viewer);
   ViewerSection stored;
-  stored.ZipViewer = program.viewer.ZipViewer;
-  stored.Selected = program.viewer.Selected;
-  SaveViewerSection(program.settings, stored);
+  stored.ZipViewer = viewer.ZipViewer;
+  stored.Selected = viewer.Selected;
+  SaveViewerSection(settings, stored);
 }
 
 }  // namespace quillbox

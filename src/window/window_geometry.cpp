@@ -10,8 +10,8 @@ namespace quillbox {
 
 using toolkit::kUnchanged;
 
-void LayoutGadgets(Program& program) {
-  const double scale = program.window.LayoutScale;
+void LayoutGadgets(const WindowState& window) {
+  const double scale = window.LayoutScale;
   const auto px = [scale](int pixels) { return ScalePixels(pixels, scale); };
   const int width = toolkit::ClientWidth();
   // The name field and the action button share the extra width, the picker
@@ -27,43 +27,43 @@ void LayoutGadgets(Program& program) {
   for (int gadget : {LocatePackerButton, LocateViewerButton}) {
     toolkit::MoveGadget(gadget, width - px(42), kUnchanged, kUnchanged, kUnchanged);
   }
-  UpdateSettingsToggle(program);
+  UpdateSettingsToggle(window);
 }
 
 namespace {
 
-bool IsExpanded(const Program& program) {
-  return toolkit::ClientHeight() >= ScalePixels(kExpandedFromHeight, program.window.LayoutScale);
+bool IsExpanded(const WindowState& window) {
+  return toolkit::ClientHeight() >= ScalePixels(kExpandedFromHeight, window.LayoutScale);
 }
 
 }  // namespace
 
 // The glyph points the way the next click goes.
-void UpdateSettingsToggle(Program& program) {
-  toolkit::SetGadgetText(SettingsToggle, Text(1, IsExpanded(program) ? toolkit::kGlyphUp : toolkit::kGlyphDown));
+void UpdateSettingsToggle(const WindowState& window) {
+  toolkit::SetGadgetText(SettingsToggle, Text(1, IsExpanded(window) ? toolkit::kGlyphUp : toolkit::kGlyphDown));
 }
 
-void ToggleSettingsPanel(Program& program) {
-  const int height = IsExpanded(program) ? kCollapsedHeight : kExpandedHeight;
-  toolkit::SetClientHeight(ScalePixels(height, program.window.LayoutScale));
-  UpdateSettingsToggle(program);
+void ToggleSettingsPanel(const WindowState& window) {
+  const int height = IsExpanded(window) ? kCollapsedHeight : kExpandedHeight;
+  toolkit::SetClientHeight(ScalePixels(height, window.LayoutScale));
+  UpdateSettingsToggle(window);
 }
 
-void SaveWindowGeometry(Program& program) {
+void SaveWindowGeometry(const WindowState& window, SettingsStore& settings) {
   // A minimised or maximised window's size and place say nothing of the
   // window the user arranged.
   if (toolkit::GetWindowState() != toolkit::WindowState::kNormal) return;
   MainSection main;
   // Stored at 96 dpi, so that the same file opens as wide on another display.
-  main.Width = std::lround(toolkit::ClientWidth() / program.window.LayoutScale);
-  main.KeepPos = program.window.KeepPos;
+  main.Width = std::lround(toolkit::ClientWidth() / window.LayoutScale);
+  main.KeepPos = window.KeepPos;
   const bool keepPosition = main.KeepPos != 0;
   if (keepPosition) {
     const toolkit::Point position = toolkit::OuterPosition();
     main.WinX = position.x;
     main.WinY = position.y;
   }
-  SaveMainSection(program.settings, main, keepPosition);
+  SaveMainSection(settings, main, keepPosition);
 }
 
 }  // namespace quillbox

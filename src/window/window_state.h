@@ -65,6 +65,9 @@ struct WindowState {
   // Layout pixels per pixel of the gadget table (which is drawn for 96 dpi):
   // the display's, fixed when the window is built.
   double LayoutScale = 1.0;
+  // Set by a handler that changes what the action button depends on; the
+  // event loop then runs UpdateAction once after the event.
+  int ActionUpdatePending = 0;
   int ActionState = 0;  // 0 unusable, 3 existing archive, 5 new archive; bit 0: action possible
   toolkit::MenuHandle PlaceMenu = 0;
   toolkit::MenuHandle PickerMenu = 0;

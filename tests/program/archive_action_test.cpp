@@ -12,6 +12,7 @@
 #include "archive/packer_command.h"
 #include "archive/packing_list.h"
 #include "program/archive_fixture.h"
+#include "window/packer_display.h"
 
 namespace quillbox::archive_test {
 namespace {
@@ -21,8 +22,8 @@ class ActionTest : public ArchiveTest {
   // Start-up as far as the archive job goes: the list, the packer, the viewer.
   void StartUp(const std::vector<std::string>& parameters) {
     StartWith(parameters);
-    WritePackingList(program);
-    UpdatePackerDisplay(program);
+    WritePackingList(program.archive, program.start);
+    UpdatePackerDisplay(program.archive, program.window);
     UseRecordingViewer();
   }
 
@@ -144,13 +145,13 @@ TEST_F(ActionTest, EveryFailureShowsItsMessageAndKeepsTheWindow) {
     program = Program();
     program.places.CurrentPlace = T(c.place.empty() ? OutPlace() : c.place);
     StartWith(c.parameters);
-    WritePackingList(program);
+    WritePackingList(program.archive, program.start);
     // A command that is not found stays in memory for the action to report.
     if (c.zipCommand) {
       program.archive.ZipCommand = T(*c.zipCommand);
       program.archive.ZipArguments = DefaultArgumentTemplate();
     } else {
-      UpdatePackerDisplay(program);
+      UpdatePackerDisplay(program.archive, program.window);
     }
     UseRecordingViewer();
     if (!c.zipViewer.empty()) SelectViewer(2, T(c.zipViewer));

@@ -21,7 +21,7 @@ class EventLoopTest : public ProgramTest {
     ASSERT_TRUE(Start());
     // What start-up queued and asked for (the name field's focus, one update
     // of the action) is not these tests' business.
-    program.frame.ActionUpdatePending = 0;
+    program.window.ActionUpdatePending = 0;
     Scripted().ownQueue.Clear();
     Scripted().systemQueue.Clear();
     Scripted().calls.clear();
@@ -94,7 +94,7 @@ TEST_F(EventLoopTest, ChangeEventFollowsTheKind) {
     HandleEvent(program, Gadget(NameField, c.kind));
     EXPECT_EQ(program.frame.CommandNumber, NameField);
     EXPECT_EQ(program.frame.ChangeEvent, c.change);
-    EXPECT_EQ(program.frame.ActionUpdatePending, 0);  // run and cleared by the loop
+    EXPECT_EQ(program.window.ActionUpdatePending, 0);  // run and cleared by the loop
   }
   // Other events leave the flag as it was.
   HandleEvent(program, Gadget(NameField, toolkit::kKindTextChanged));
@@ -105,10 +105,10 @@ TEST_F(EventLoopTest, ChangeEventFollowsTheKind) {
 TEST_F(EventLoopTest, TheNameFieldAsksForAnUpdateOnlyOnAChange) {
   program.frame.ChangeEvent = 0;
   DispatchCommand(program, NameField);
-  EXPECT_EQ(program.frame.ActionUpdatePending, 0);
+  EXPECT_EQ(program.window.ActionUpdatePending, 0);
   program.frame.ChangeEvent = 1;
   DispatchCommand(program, NameField);
-  EXPECT_EQ(program.frame.ActionUpdatePending, 1);
+  EXPECT_EQ(program.window.ActionUpdatePending, 1);
 }
 
 TEST_F(EventLoopTest, CloseAndEscapeEndTheLoop) {
@@ -161,24 +161,36 @@ TEST_F(EventLoopTest, AResizeLaysOutForTheNewWidthAndHeight) {
 }
 
 TEST_F(EventLoopTest, ADropKeepsTheFirstItemWhole) {
-  const Text longPath = u"/" + Text(300, u'd') + u"/" + Text(200, u'f') + u".txt";
+  const Text longFolder = u"/" + Text(300, u'd') + u"/";
+  const Text longName = Text(200, u'f') + u".zip";
   struct Case {
     std::vector<Text> files;
-    Text kept;
+    Text folder;  // the new place begins with it; empty: nothing is taken, with a warning beep
+    Text name;
   };
   const Case cases[] = {
-      {{u"/a/first", u"/b/second", u"/c/third"}, u"/a/first"},
-      {{longPath, u"/b/second"}, longPath},
-      {{}, u""},
+      {{u"/a/first.zip", u"/b/second.zip", u"/c/third.zip"}, u"/a/", u"first.zip"},
+      {{longFolder + longName, u"/b/second.zip"}, longFolder, longName},
+      {{}, u"", u""},
   };
   for (const Case& c : cases) {
-    program.frame.PathBuffer = u"left over";
+    SCOPED_TRACE(c.files.size());
+    toolkit::SetGadgetText(NameField, u"typed.zip");
+    const Text placeBefore = program.places.CurrentPlace;
+    const std::size_t beepsBefore = Scripted().beeps.size();
     Event drop;
     drop.type = EventType::kFilesDropped;
     drop.files = c.files;
     HandleEvent(program, drop);
-    EXPECT_EQ(program.frame.PathBuffer, c.kept);
     EXPECT_EQ(program.frame.CommandNumber, 0);
+    if (c.folder.empty()) {
+      EXPECT_EQ(Scripted().beeps.size(), beepsBefore + 1);
+      EXPECT_EQ(program.places.CurrentPlace, placeBefore);
+      EXPECT_EQ(scripted::TextOf(NameField), u"typed.zip");
+    } else {
+      EXPECT_EQ(program.places.CurrentPlace.substr(0, c.folder.size()), c.folder);
+      EXPECT_EQ(scripted::TextOf(NameField), c.name);
+    }
   }
 }
 
@@ -227,7 +239,7 @@ TEST_F(EventLoopTest, CommandsWithoutAHandlerDoNothing) {
     DispatchCommand(program, command);
   }
   EXPECT_EQ(program.frame.QuitReason, 0);
-  EXPECT_EQ(program.frame.ActionUpdatePending, 0);
+  EXPECT_EQ(program.window.ActionUpdatePending, 0);
   EXPECT_TRUE(Scripted().calls.empty());
 }
 

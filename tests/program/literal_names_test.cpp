@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <set>
 
 #include "archive/literal_items.h"
@@ -113,7 +114,7 @@ class LiteralNamesTest : public ArchiveTest {
     program.places.CurrentPlace = T(U8(out) + testing::kSeparator);
     program.frame.StartDirectory = T(U8(folder));
     StartWith(parameters);
-    WritePackingList(program);
+    WritePackingList(program.archive, program.start);
     program.archive.ZipCommand = T(sevenZip);
     program.archive.ZipArguments = argumentTemplate;
     UseRecordingViewer();
@@ -131,6 +132,9 @@ class LiteralNamesTest : public ArchiveTest {
 
 TEST_F(LiteralNamesTest, EachHostileNameIsPackedAloneUnderItsExactName) {
   ASSERT_FALSE(RealPackers().empty());
+  // The figures the reliability stage reports.
+  std::printf("hostile names: %zu names, each alone beside its look-alikes (as given and as a full path), with %zu packers\n",
+              HostileNames().size(), RealPackers().size());
   for (const std::string& sevenZip : RealPackers()) {
     for (const HostileName& hostile : HostileNames()) {
       SCOPED_TRACE(sevenZip + ": " + hostile.what);
@@ -215,7 +219,7 @@ TEST_F(LiteralNamesTest, AnItemTooLongForTheCommandLineIsNamedAndNothingPacked) 
   const std::string tooLong = " " + std::string(140000, 'n');
   program.frame.StartDirectory = T(U8(root));
   StartWith({"fine.txt", tooLong});
-  WritePackingList(program);
+  WritePackingList(program.archive, program.start);
   program.archive.ZipCommand = T(RealPackers().front());
   program.archive.ZipArguments = DefaultArgumentTemplate();
   UseRecordingViewer();

@@ -32,7 +32,7 @@ struct ExpectedGadget {
 
 TEST_F(MainWindowTest, BuildsEveryGadgetOfTheTableInTabOrder) {
   program.archive.packCountLabel = u"3 files";
-  ASSERT_TRUE(BuildMainWindow(program));
+  ASSERT_TRUE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
 
   const FontRole N = FontRole::kNormal, B = FontRole::kBold, S = FontRole::kSymbol;
   const ExpectedGadget table[] = {
@@ -83,7 +83,7 @@ TEST_F(MainWindowTest, BuildsEveryGadgetOfTheTableInTabOrder) {
 }
 
 TEST_F(MainWindowTest, OpensHiddenWithFontsMenuShortcutsAndBounds) {
-  ASSERT_TRUE(BuildMainWindow(program));
+  ASSERT_TRUE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
   const auto& state = Scripted();
   EXPECT_EQ(state.window.title, u"Quillbox ");
   EXPECT_FALSE(state.window.shown);
@@ -127,7 +127,7 @@ TEST_F(MainWindowTest, OpensHiddenWithFontsMenuShortcutsAndBounds) {
 // option keep their numbers, so what is stored means the same on every system.
 TEST_F(MainWindowTest, TheFileManagerIsCalledWhatTheDesktopCallsIt) {
   Scripted().fileManagerWords = {u"Open in file manager", u"Files"};
-  ASSERT_TRUE(BuildMainWindow(program));
+  ASSERT_TRUE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
   EXPECT_EQ(scripted::TextOf(ExplorerOption), u"Files");
   const auto& menu = Scripted().menus.at(program.window.PlaceMenu);
   ASSERT_EQ(menu.items.size(), 2u);
@@ -136,7 +136,7 @@ TEST_F(MainWindowTest, TheFileManagerIsCalledWhatTheDesktopCallsIt) {
 
 TEST_F(MainWindowTest, AWindowThatCannotOpenGivesFalseAndNoGadgets) {
   Scripted().failOpenWindow = true;
-  EXPECT_FALSE(BuildMainWindow(program));
+  EXPECT_FALSE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
   EXPECT_TRUE(Scripted().creationOrder.empty());
   EXPECT_FALSE(program.window.open);
 }
@@ -157,7 +157,7 @@ TEST_F(MainWindowTest, CentresOnThePrimaryScreen) {
     SCOPED_TRACE(std::to_string(c.screen.width) + "x" + std::to_string(c.screen.height));
     Restart();
     Scripted().screen = c.screen;
-    ASSERT_TRUE(BuildMainWindow(program));
+    ASSERT_TRUE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
     EXPECT_EQ(Scripted().window.outerPosition.x, c.expected.x);
     EXPECT_EQ(Scripted().window.outerPosition.y, c.expected.y);
   }
@@ -174,11 +174,11 @@ TEST_F(MainWindowTest, LayoutStretchesTheRowsToTheWidth) {
       {500, 415, 182, 257, 282, 207, 480, 458},
       {1000, 915, 432, 507, 532, 457, 980, 958},
   };
-  ASSERT_TRUE(BuildMainWindow(program));
+  ASSERT_TRUE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
   for (const Case& c : cases) {
     SCOPED_TRACE("width " + std::to_string(c.width));
     Scripted().window.clientWidth = c.width;
-    LayoutGadgets(program);
+    LayoutGadgets(program.window);
     const auto def = [](int gadget) { return scripted::FindGadget(gadget)->def; };
     EXPECT_EQ(def(PlacesCombo).x, 75);
     EXPECT_EQ(def(PlacesCombo).width, c.combo);
@@ -221,13 +221,13 @@ TEST_F(MainWindowTest, ToggleFoldsAndUnfoldsAtTheThreshold) {
       {136, u"t", 125, u"u"},
       {258, u"t", 125, u"u"},
   };
-  ASSERT_TRUE(BuildMainWindow(program));
+  ASSERT_TRUE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
   for (const Case& c : cases) {
     SCOPED_TRACE("height " + std::to_string(c.height));
     Scripted().window.clientHeight = c.height;
-    UpdateSettingsToggle(program);
+    UpdateSettingsToggle(program.window);
     EXPECT_EQ(scripted::TextOf(SettingsToggle), c.glyphBefore);
-    ToggleSettingsPanel(program);
+    ToggleSettingsPanel(program.window);
     EXPECT_EQ(Scripted().window.clientHeight, c.heightAfter);
     EXPECT_EQ(scripted::TextOf(SettingsToggle), c.glyphAfter);
     EXPECT_EQ(Scripted().window.clientWidth, 380);
@@ -252,7 +252,7 @@ TEST_F(MainWindowTest, TheLayoutScalesWithTheDisplay) {
     SCOPED_TRACE("scale " + std::to_string(c.scale));
     Restart();
     Scripted().displayScale = c.scale;
-    ASSERT_TRUE(BuildMainWindow(program));
+    ASSERT_TRUE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
     const auto& window = Scripted().window;
     EXPECT_EQ(window.clientWidth, c.clientWidth);
     EXPECT_EQ(window.clientHeight, c.clientHeight);
@@ -270,7 +270,7 @@ TEST_F(MainWindowTest, TheLayoutScalesWithTheDisplay) {
     // pixel of where it was created (the formulas round once more).
     std::map<int, toolkit::GadgetSpec> created;
     for (const auto& [number, record] : Scripted().gadgets) created[number] = record.def;
-    LayoutGadgets(program);
+    LayoutGadgets(program.window);
     for (const auto& [number, record] : Scripted().gadgets) {
       SCOPED_TRACE("gadget " + std::to_string(number));
       EXPECT_LE(std::abs(record.def.x - created[number].x), 1);
@@ -281,11 +281,11 @@ TEST_F(MainWindowTest, TheLayoutScalesWithTheDisplay) {
 
     // The fold: at the scaled threshold, to the scaled heights.
     Scripted().window.clientHeight = ScalePixels(kExpandedFromHeight, c.scale) - 1;
-    ToggleSettingsPanel(program);
+    ToggleSettingsPanel(program.window);
     EXPECT_EQ(Scripted().window.clientHeight, c.maxHeight);
     EXPECT_EQ(scripted::TextOf(SettingsToggle), u"t");
     Scripted().window.clientHeight = ScalePixels(kExpandedFromHeight, c.scale);
-    ToggleSettingsPanel(program);
+    ToggleSettingsPanel(program.window);
     EXPECT_EQ(Scripted().window.clientHeight, c.clientHeight);
     EXPECT_EQ(scripted::TextOf(SettingsToggle), u"u");
   }

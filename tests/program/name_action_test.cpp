@@ -25,7 +25,7 @@ class NameActionTest : public WindowTest {
     program.places.CurrentPlace = TextFromUtf8(place);
     program.archive.PackCount = packCount;
     toolkit::SetGadgetText(NameField, TextFromUtf8(name));
-    UpdateAction(program);
+    UpdateAction(program.window, program.places, program.archive.PackCount);
   }
 };
 
@@ -98,7 +98,7 @@ TEST_F(NameActionTest, ThePickerListsTheArchivesOfThePlaceInTheSystemsOrder) {
   Folder("Desk/folder.zip");
   program.places.CurrentPlace = TextFromUtf8(desk);
   toolkit::SetGadgetText(NameField, u" .zip ");
-  ShowArchivePicker(program);
+  ShowArchivePicker(program.window, program.places);
 
   std::vector<std::pair<int, Text>> expected;
   for (const sys::FolderEntry& entry : sys::ListFolder(program.places.CurrentPlace, u"*zip")) {
@@ -116,7 +116,7 @@ TEST_F(NameActionTest, ThePickerListsTheArchivesOfThePlaceInTheSystemsOrder) {
 
   // Each showing builds the menu anew; a pattern that matches nothing still shows it.
   toolkit::SetGadgetText(NameField, u"nothing");
-  ShowArchivePicker(program);
+  ShowArchivePicker(program.window, program.places);
   EXPECT_TRUE(Scripted().menus[first].destroyed);
   EXPECT_NE(program.window.PickerMenu, first);
   EXPECT_TRUE(Scripted().menus[program.window.PickerMenu].items.empty());
@@ -125,7 +125,7 @@ TEST_F(NameActionTest, ThePickerListsTheArchivesOfThePlaceInTheSystemsOrder) {
 
 TEST_F(NameActionTest, APlaceThatIsMissingShowsAnEmptyPicker) {
   program.places.CurrentPlace = TextFromUtf8(scratch + "Gone/");
-  ShowArchivePicker(program);
+  ShowArchivePicker(program.window, program.places);
   ASSERT_NE(program.window.PickerMenu, 0);
   EXPECT_TRUE(Scripted().menus[program.window.PickerMenu].items.empty());
   EXPECT_EQ(Scripted().menus[program.window.PickerMenu].timesShown, 1);

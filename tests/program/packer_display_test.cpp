@@ -5,6 +5,7 @@
 
 #include "archive/packer_command.h"
 #include "program/archive_fixture.h"
+#include "window/packer_display.h"
 
 namespace quillbox::archive_test {
 namespace {
@@ -46,7 +47,7 @@ TEST_F(PackerDisplayTest, AnInstalledPackerGetsTheDefaultTemplate) {
     program = Program();
     program.archive.PackCount = c.packCount;
     program.archive.ZipArguments = u"stored arguments give way to the template";
-    UpdatePackerDisplay(program);
+    UpdatePackerDisplay(program.archive, program.window);
     EXPECT_EQ(program.archive.ZipCommand, installed.u16string());
     EXPECT_EQ(program.archive.ZipArguments, kDefaultTemplate);
     ExpectFound(kPackerName + u" " + kDefaultTemplate, c.colour);
@@ -74,7 +75,7 @@ TEST_F(PackerDisplayTest, AStoredCommandIsAcceptedWhenItsFileNameBeginsWith7) {
     program.archive.PackCount = 2;
     program.archive.ZipCommand = command;
     program.archive.ZipArguments = c.arguments;
-    UpdatePackerDisplay(program);
+    UpdatePackerDisplay(program.archive, program.window);
     if (c.shown.empty()) {
       EXPECT_TRUE(program.archive.ZipCommand.empty());
       ExpectNotFound();
@@ -112,7 +113,7 @@ TEST_F(PackerDisplayTest, NoUsablePackerShowsTheRedNotFound) {
     c.arrange();
     program = Program();
     program.archive.PackCount = 1;
-    UpdatePackerDisplay(program);
+    UpdatePackerDisplay(program.archive, program.window);
     EXPECT_EQ(program.archive.ZipCommand.empty(), !c.commandKept);
     ExpectNotFound();
   }
@@ -189,7 +190,7 @@ TEST_F(PackerDisplayTest, SevenZipForEveryoneOrInProgramFilesIsFound) {
     c.arrange();
     program = Program();
     program.archive.PackCount = 1;
-    UpdatePackerDisplay(program);
+    UpdatePackerDisplay(program.archive, program.window);
     EXPECT_EQ(program.archive.ZipCommand, c.found.u16string());
     if (c.exists) {
       EXPECT_EQ(program.archive.ZipArguments, kDefaultTemplate);
@@ -209,8 +210,8 @@ TEST_F(PackerDisplayTest, LocatingThePackerAsksForIt) {
   scripted::Scripted().requesterAnswers.push_back(located.u16string());
   program.archive.PackCount = 1;
   program.archive.ZipArguments = kDefaultTemplate;
-  LocatePacker(program);
-  UpdatePackerDisplay(program);
+  LocatePacker(program.archive, program.settings);
+  UpdatePackerDisplay(program.archive, program.window);
   ASSERT_EQ(scripted::Scripted().requesters.size(), 1u);
   const scripted::RequesterCall& asked = scripted::Scripted().requesters[0];
   EXPECT_EQ(asked.kind, scripted::RequesterCall::kOpenFile);
@@ -223,9 +224,9 @@ TEST_F(PackerDisplayTest, LocatingThePackerAsksForIt) {
   EXPECT_EQ(SettingsAccess(program.settings, Read, u"ZipCommand", Text()), located.u16string());
 
   // Cancelled: the command is dropped and the system is searched again (nothing there).
-  LocatePacker(program);
+  LocatePacker(program.archive, program.settings);
   EXPECT_TRUE(program.archive.ZipCommand.empty());
-  UpdatePackerDisplay(program);
+  UpdatePackerDisplay(program.archive, program.window);
   ExpectNotFound();
   // Only a picked file is stored.
   program.settings.CurrentSection = u"Command";

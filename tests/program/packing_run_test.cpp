@@ -55,7 +55,7 @@ class PackingRunTest : public ArchiveTest {
     WriteBytes(root / "in" / "a.txt", "one");
     WriteBytes(root / "in" / "b.txt", "two");
     StartWith({U8(root / "in" / "a.txt"), U8(root / "in" / "b.txt")});
-    WritePackingList(program);
+    WritePackingList(program.archive, program.start);
     UseRecordingViewer();
     toolkit::SetGadgetText(PackCountLabel, program.archive.packCountLabel);
     toolkit::AddShortcut(toolkit::Key::kReturn, kActionCommand);
@@ -97,7 +97,7 @@ class PackingRunTest : public ArchiveTest {
   std::string Label() const { return U(TextOf(PackCountLabel)); }
 };
 
-TEST_F(PackingRunTest, ProgressTakesThePlaceOfTheCountAndTheButtonCancels) {
+TEST_F(PackingRunTest, ProgressTakesThePlaceOfTheCountAndTheButtonReadsCancel) {
   UsePacker({.record = PackerRecord(),
              .then = {"progress 10 a.txt", "sleep 400", "progress 60 in/b.txt", "sleep 400", "archive 40"}});
   Start("new.zip");
@@ -173,7 +173,7 @@ TEST_F(PackingRunTest, CancelStopsThePackerAndLeavesNoPartialArchive) {
 }
 
 TEST_F(PackingRunTest, ACancelledUpdateLeavesTheOldArchiveAsItWas) {
-  const std::string old = std::string("PK\x03\x04 an archive of old", 24);
+  const std::string old = "PK\x03\x04 an archive of old";
   WriteBytes(out / "old.zip", old);
   WriteBytes(out / "other.zip.tmp", "not ours");
   UsePacker({.then = {"archive 4000", "hang"}});
@@ -280,7 +280,7 @@ TEST(ReadableMessageTest, LongLinesAreShortenedInTheMiddleToFitTheScreen) {
 TEST_F(PackingRunTest, AFullDiskLeavesNoEmptyArchive) {
   // The empty record cannot be written whole: files may not grow beyond 10 bytes.
   StartWith({});
-  WritePackingList(program);
+  WritePackingList(program.archive, program.start);
   struct rlimit before {};
   getrlimit(RLIMIT_FSIZE, &before);
   struct rlimit small = before;

@@ -102,7 +102,7 @@ TEST_F(PackingListTest, WritesUtf8WithMarkAndCrLfAfterEveryLine) {
   for (const auto& c : cases) {
     program = Program();
     StartWith(c.parameters);
-    WritePackingList(program);
+    WritePackingList(program.archive, program.start);
     EXPECT_EQ(program.archive.PackCount, static_cast<int>(c.parameters.size()));
     EXPECT_EQ(program.archive.packCountLabel, c.label);
     EXPECT_TRUE(program.archive.packingListWritten);
@@ -114,14 +114,14 @@ TEST_F(PackingListTest, WritesUtf8WithMarkAndCrLfAfterEveryLine) {
 TEST_F(PackingListTest, ReplacesALongerOldListCompletely) {
   WriteBytes(PackingListPath(), "\xEF\xBB\xBF" "old-1\r\nold-2\r\nold-3\r\nold-4\r\n");
   StartWith({"new"});
-  WritePackingList(program);
+  WritePackingList(program.archive, program.start);
   EXPECT_EQ(ReadBytes(PackingListPath()), "\xEF\xBB\xBFnew\r\n");
 }
 
 TEST_F(PackingListTest, WithoutParametersTouchesNothing) {
   WriteBytes(PackingListPath(), "left by an earlier start");
   StartWith({});
-  WritePackingList(program);
+  WritePackingList(program.archive, program.start);
   EXPECT_EQ(program.archive.PackCount, 0);
   EXPECT_TRUE(program.archive.packCountLabel.empty());
   EXPECT_FALSE(program.archive.packingListWritten);
@@ -134,7 +134,7 @@ TEST_F(PackingListTest, DoesNotWriteThroughALinkPlantedAtTheListPath) {
   WriteBytes(victim, "precious");
   fs::create_symlink(victim, PackingListPath());
   StartWith({"a.txt"});
-  WritePackingList(program);
+  WritePackingList(program.archive, program.start);
   EXPECT_FALSE(program.archive.packingListWritten);
   EXPECT_EQ(ReadBytes(victim), "precious");
   EXPECT_EQ(program.archive.packCountLabel, u"1 items in packing list");
@@ -161,7 +161,7 @@ TEST_F(PackingListTest, NamesALineCannotCarryStayOffTheList) {
     SCOPED_TRACE(c.parameters.back());
     program = Program();
     StartWith(c.parameters);
-    WritePackingList(program);
+    WritePackingList(program.archive, program.start);
     EXPECT_TRUE(program.archive.packingListWritten);
     EXPECT_EQ(ReadBytes(PackingListPath()), "\xEF\xBB\xBF" + c.bytes);
     std::vector<std::string> unlisted;
@@ -174,7 +174,7 @@ TEST_F(PackingListTest, NamesALineCannotCarryStayOffTheList) {
 TEST_F(PackingListTest, WithoutAPrivateFolderNothingIsWritten) {
   LoseThePrivateFolder();
   StartWith({"a.txt"});
-  WritePackingList(program);
+  WritePackingList(program.archive, program.start);
   EXPECT_FALSE(program.archive.packingListWritten);
   // The root folder's list is never used, so it is never named either.
   EXPECT_EQ(program.archive.packingListPath, u"");

@@ -33,7 +33,7 @@ class ExplorePlaceTest : public ArchiveTest {
   // manager was started on `expected`.
   [[noreturn]] void ExploreAndRecord(const std::string& place, const std::string& expected) {
     program.places.CurrentPlace = T(place);
-    ExplorePlace(program);
+    ExplorePlace(program.places);
     std::string recorded;
     for (int i = 0; i < 200 && !fs::exists(Record()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     recorded = ReadBytes(Record());

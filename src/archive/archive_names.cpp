@@ -1,4 +1,4 @@
-#include "window/archive_names.h"
+#include "archive/archive_names.h"
 
 #include "platform/system.h"
 #include "text/file_names.h"

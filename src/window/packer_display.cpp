@@ -1,0 +1,39 @@
+// The packer's row of the settings panel.
+#include "window/packer_display.h"
+
+#include "archive/packer_command.h"
+#include "platform/toolkit.h"
+#include "settings/settings_sections.h"
+#include "text/file_names.h"
+#include "window/main_window.h"
+
+namespace quillbox {
+namespace {
+
+constexpr toolkit::Colour kNotFoundColour = toolkit::kErrorTextColour;
+constexpr toolkit::Colour kFoundColour = toolkit::kTextColour;
+constexpr toolkit::Colour kNothingToPackColour = toolkit::kDimmedTextColour;
+
+}  // namespace
+
+void UpdatePackerDisplay(ArchiveState& archive, const WindowState& window) {
+  if (!ResolvePackerCommand(archive)) {
+    toolkit::SetGadgetText(CommandText, u"Command line packer not found");
+    toolkit::SetTextColour(CommandText, kNotFoundColour);
+    toolkit::EnableGadget(LocatePackerButton, true);
+    ToggleSettingsPanel(window);
+    return;
+  }
+  toolkit::SetGadgetText(CommandText, FilePart(archive.ZipCommand) + u" " + archive.ZipArguments);
+  toolkit::SetTextColour(CommandText, archive.PackCount > 0 ? kFoundColour : kNothingToPackColour);
+  toolkit::EnableGadget(LocatePackerButton, false);
+}
+
+void LocatePacker(ArchiveState& archive, SettingsStore& settings) {
+  archive.ZipCommand = toolkit::OpenFileRequester(u"Locate 7z.exe", u"7z.exe", u"7z executable | 7z.exe");
+  toolkit::FocusGadget(NameField);
+  if (archive.ZipCommand.empty()) return;
+  SaveZipCommand(settings, archive.ZipCommand);
+}
+
+}  // namespace quillbox
