@@ -18,7 +18,7 @@ class HandOverWhilePackingTest : public ArchiveTest {
     WriteBytes(root / "in" / "a.txt", "one");
     WriteBytes(root / "in" / "late.txt", "two");
     StartWith({U8(root / "in" / "a.txt")});
-    WritePackingList(program);
+    WritePackingList(program.archive, program.start);
     UseRecordingViewer();
     program.window.open = true;
   }
