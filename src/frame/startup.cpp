@@ -1,5 +1,7 @@
 #include "frame/startup.h"
 
+#include <utility>
+
 #include "archive/packer_command.h"
 #include "archive/packing_list.h"
 #include "frame/event_loop.h"
@@ -30,9 +32,9 @@ Text FolderOfProgram(TextView programFile) {
 
 }  // namespace
 
-int RunQuillbox(const StartInfo& start) {
+int RunQuillbox(StartInfo start) {
   Program program;
-  program.start = start;
+  program.start = std::move(start);
   return RunQuillbox(program);
 }
 
@@ -43,12 +45,16 @@ int RunQuillbox(Program& program) {
   } else {
     ReleaseResources(program);
   }
-  return 0;
+  return program.frame.ExitCode;
 }
 
 bool StartUp(Program& program) {
-  // Without a window system nothing can be shown, so nothing is read or written either.
-  if (!toolkit::InitialiseToolkit()) return false;
+  // Without a window system nothing can be shown, so nothing is read or
+  // written either; the toolkit has said why.
+  if (!toolkit::InitialiseToolkit()) {
+    program.frame.ExitCode = 1;
+    return false;
+  }
   program.frame.ProgramFolder = FolderOfProgram(program.start.programFile);
 
   // The guard tells displays apart, so the display is known first.

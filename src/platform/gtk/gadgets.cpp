@@ -266,13 +266,20 @@ bool TakesFocus(const Gadget& gadget) {
     case GadgetKind::kCheckBox:
     case GadgetKind::kStringField:
     case GadgetKind::kOptionButton:
-      return gtk_widget_is_sensitive(gadget.widget) && gtk_widget_get_visible(gadget.widget);
+      return gtk_widget_is_sensitive(gadget.widget) && gtk_widget_is_visible(gadget.widget);
     default:
       return false;
   }
 }
 
 }  // namespace
+
+gboolean ShowGadgetsBelowTheFold(gpointer) {
+  State& state = Toolkit();
+  for (GtkWidget* widget : state.belowTheFold) gtk_widget_show(widget);
+  state.belowTheFold.clear();
+  return G_SOURCE_REMOVE;
+}
 
 Gadget* FindGadget(int number) {
   State& state = Toolkit();
@@ -342,7 +349,11 @@ void CreateGadget(const GadgetSpec& def) {
     gtk::ShowText(gadget);
   }
   gtk::Place(gadget, true);
-  gtk_widget_show(gadget.widget);
+  if (def.parent == 0 && !state.mappedOnce && def.y >= state.configuredHeight) {
+    state.belowTheFold.push_back(gadget.widget);
+  } else {
+    gtk_widget_show(gadget.widget);
+  }
   state.tabOrder.push_back(def.number);
   state.gadgets[def.number] = gadget;
 }
@@ -467,9 +478,19 @@ void SetHandCursor(int number) {
 void SetTextColour(int number, Colour colour) {
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr) return;
-  char css[8];
-  std::snprintf(css, sizeof css, "#%02x%02x%02x", colour & 0xFFu, (colour >> 8) & 0xFFu, (colour >> 16) & 0xFFu);
-  gadget->colour = css;
+  // The program's black, grey and red are the theme's text, dimmed-text and
+  // error colours, so that a dark theme stays readable.
+  if (colour == kTextColour) {
+    gadget->colour.clear();
+  } else if (colour == kDimmedTextColour) {
+    gadget->colour = "alpha(currentColor, 0.6)";
+  } else if (colour == kErrorTextColour) {
+    gadget->colour = "@error_color";
+  } else {
+    char css[8];
+    std::snprintf(css, sizeof css, "#%02x%02x%02x", colour & 0xFFu, (colour >> 8) & 0xFFu, (colour >> 16) & 0xFFu);
+    gadget->colour = css;
+  }
   gtk::ApplyOwnStyle(*gadget);
 }
 
