@@ -471,4 +471,35 @@ TEST_F(ToolkitTest, OperationsOnGadgetsNeverCreatedDoNothing) {
   EXPECT_EQ(Collect(), std::vector<Seen>{});
 }
 
+// While a program runs watched, its output and its end come as events, and
+// the user's input still comes in between.
+TEST_F(ToolkitTest, AWatchedProgramsNewsComesAsEventsBetweenTheUsersInput) {
+  quillbox::sys::RunRequest request;
+  request.program = u"cmd.exe";
+  request.parameters = u"/c echo watched";
+  const int process = quillbox::sys::StartWatchedProgram(request);
+  ASSERT_NE(process, 0);
+  tk::WatchProcess(process);
+  PostKey(Control(kNameField), VK_ESCAPE);
+  std::string output;
+  bool ended = false, escape = false;
+  // A wait returns at least every tick while a program is watched.
+  for (int i = 0; i < 300 && !(ended && escape); ++i) {
+    const tk::Event event = tk::WaitEvent();
+    if (event.type == tk::EventType::kProcess) {
+      EXPECT_EQ(event.id, process);
+      const quillbox::sys::ProcessNews news = quillbox::sys::TakeProcessNews(process);
+      output += news.output;
+      ended = ended || news.ended;
+    } else if (event.type == tk::EventType::kMenu && event.id == 8) {
+      escape = true;
+    }
+  }
+  tk::StopWatchingProcess(process);
+  quillbox::sys::ReleaseProcess(process);
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(escape);
+  EXPECT_NE(output.find("watched"), std::string::npos) << output;
+}
+
 }  // namespace
