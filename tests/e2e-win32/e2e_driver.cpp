@@ -681,6 +681,24 @@ TEST_F(PackingEndToEnd, CancelDuringAnUpdateLeavesTheOldArchiveAsItWas) {
   EXPECT_EQ(quillbox.ExitCode(), 0);
 }
 
+// The list 7-Zip reads must not change under it: a later start waits while
+// the window packs, and its file is taken once the pack is cancelled.
+TEST_F(PackingEndToEnd, AStartDuringAPackWaitsAndIsTakenOnceThePackIsCancelled) {
+  Quillbox quillbox(root_ / "program");
+  const HWND window = StartBigPack(quillbox, L"big.7z", out_ / "big.7z");
+  ASSERT_NE(window, nullptr);
+  const fs::path late = root_ / "late.txt";
+  WriteBytes(late, "late\r\n");
+  const int later = quillbox.Start({late});
+  EXPECT_EQ(quillbox.ExitCode(later, 1500), -1) << "the later start did not wait for the pack";
+  PostKey(Control(window, kActionButton), VK_ESCAPE);
+  EXPECT_EQ(quillbox.ExitCode(later, 20000), 0);
+  EXPECT_EQ(TextOf(Control(window, kPackCountLabel)), L"2 items in packing list");
+  EXPECT_EQ(quillbox.ExitCode(0, 0), -1) << "the window must stay";
+  PostKey(Control(window, kNameField), VK_ESCAPE);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+}
+
 TEST_F(PackingEndToEnd, TheCloseBoxDuringAPackCancelsAndEnds) {
   Quillbox quillbox(root_ / "program");
   const HWND window = StartBigPack(quillbox, L"closed.7z", out_ / "closed.7z");

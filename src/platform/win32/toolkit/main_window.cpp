@@ -175,7 +175,9 @@ bool OpenMainWindow(const WindowSpec& def) {
 double DisplayScale() { return 1.0; }
 
 void AcceptDroppedFiles() {
-  if (State().window != nullptr) DragAcceptFiles(State().window, TRUE);
+  // What DragAcceptFiles does, without loading the shell's library before the window is up.
+  const HWND window = State().window;
+  if (window != nullptr) SetWindowLongPtrW(window, GWL_EXSTYLE, GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_ACCEPTFILES);
 }
 
 void SetClientSizeBounds(int minWidth, int minHeight, int maxHeight) {

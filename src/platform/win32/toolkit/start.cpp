@@ -3,7 +3,8 @@
 #include "platform/win32/toolkit/state.h"
 
 #include <commctrl.h>
-#include <objbase.h>
+
+#include "platform/win32/apartment.h"
 
 namespace quillbox::toolkit {
 
@@ -14,9 +15,7 @@ bool InitialiseToolkit() {
   state.instance = GetModuleHandleW(nullptr);
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
-  // The folder requester and the shell need a single-threaded apartment on this thread.
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  state.comInitialised = SUCCEEDED(com);
+  // COM, for the folder requester and the shell, is entered at their first call.
   return win32::RegisterWindowClasses();
 }
 
@@ -61,11 +60,10 @@ void ReleaseToolkit() {
     if (font != nullptr) DeleteObject(font);
     font = nullptr;
   }
-  const bool com = state.comInitialised;
   const HINSTANCE instance = state.instance;
   state = win32::ToolkitState();
   state.instance = instance;
-  if (com) CoUninitialize();
+  quillbox::win32::LeaveComApartment();
 }
 
 }  // namespace quillbox::toolkit

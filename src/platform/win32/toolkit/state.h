@@ -28,7 +28,6 @@ struct GadgetInfo {
 
 struct ToolkitState {
   HINSTANCE instance = nullptr;
-  bool comInitialised = false;
   HWND window = nullptr;
   HWND tooltips = nullptr;
   HWND focusBeforeDeactivation = nullptr;
