@@ -73,7 +73,7 @@ window.quillbox combobox arrow {
   -gtk-icon-source: none; min-width: $10; min-height: $5;
   background-image: linear-gradient(to bottom left, currentColor 50%, transparent 50%),
                     linear-gradient(to bottom right, currentColor 50%, transparent 50%);
-  background-size: $5 $5; background-position: left center, right center; background-repeat: no-repeat;
+  background-size: $5 $5; background-position: 0 center, $5 center; background-repeat: no-repeat;
 }
 window.quillbox frame.qb-panel > border {
   border-style: solid; border-width: 1px; border-radius: 0;
