@@ -397,6 +397,54 @@ TEST_F(ToolkitTest, TooltipIsReplacedBySettingItAgain) {
   EXPECT_EQ(std::wstring(text), L"Browse again");
 }
 
+// The font a control draws with, as its pixel height.
+LONG FontHeight(HWND control) {
+  LOGFONTW font = {};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+  return font.lfHeight;
+}
+
+// What the system sends when the window is dragged onto a screen of another
+// DPI: the new DPI and the window rectangle it suggests there.
+void MoveToScreenOf(HWND window, UINT dpi, const RECT& suggested) {
+  SendMessageW(window, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+}
+
+TEST_F(ToolkitTest, OnAScreenOfAnotherDpiTheWindowTakesTheSuggestedSizeAndFontsAreMadeForIt) {
+  const UINT dpi = static_cast<UINT>(tk::DisplayScale() * 96 + 0.5);
+  RECT before = {};
+  GetWindowRect(Window(), &before);
+  const RECT suggested = {before.left + 10, before.top + 5, before.left + 10 + (before.right - before.left) * 3 / 2,
+                          before.top + 5 + (before.bottom - before.top) * 3 / 2};
+  MoveToScreenOf(Window(), dpi * 3 / 2, suggested);
+  EXPECT_EQ(Collect(), (std::vector<Seen>{TypeSeen(tk::EventType::kScaleChanged), TypeSeen(tk::EventType::kSized)}));
+  EXPECT_DOUBLE_EQ(tk::DisplayScale(), dpi * 3 / 2 / 96.0);
+  RECT now = {};
+  GetWindowRect(Window(), &now);
+  // The old bounds, carried over to the new DPI, do not hold the window back.
+  EXPECT_EQ(now.left, suggested.left);
+  EXPECT_EQ(now.top, suggested.top);
+  EXPECT_EQ(now.right, suggested.right);
+  EXPECT_EQ(now.bottom, suggested.bottom);
+
+  // A font made again is made for the new DPI and taken by its gadgets at once.
+  const LONG normalBefore = FontHeight(Control(kPlaceButton));
+  tk::CreateFont(tk::FontRole::kNormal, u"MS Shell Dlg 2", 8, false);
+  tk::CreateFont(tk::FontRole::kSymbol, u"Marlett", 9, false);
+  EXPECT_EQ(FontHeight(Control(kPlaceButton)), -MulDiv(8, static_cast<int>(dpi * 3 / 2), 72));
+  EXPECT_EQ(FontHeight(Control(kToggle)), -MulDiv(9, static_cast<int>(dpi * 3 / 2), 72));
+  EXPECT_NE(FontHeight(Control(kPlaceButton)), normalBefore);
+
+  // Back, for the tests that follow.
+  MoveToScreenOf(Window(), dpi, before);
+  tk::CreateFont(tk::FontRole::kNormal, u"MS Shell Dlg 2", 8, false);
+  tk::CreateFont(tk::FontRole::kSymbol, u"Marlett", 9, false);
+  tk::SetClientSizeBounds(380, 125, 258);
+  Collect();
+  EXPECT_EQ(FontHeight(Control(kPlaceButton)), normalBefore);
+  EXPECT_EQ(tk::ClientWidth(), 380);
+}
+
 // The window owns its tooltips, a topmost popup made before it is shown:
 // once shown, and made topmost as the program does, it is always on top, and
 // stays so when tips are added.
@@ -412,6 +460,80 @@ TEST_F(ToolkitTest, TheShownWindowIsAlwaysOnTop) {
   EXPECT_TRUE(Topmost());
 }
 
+// How many dark pixels each row (or column) of a control's face holds, inside
+// a border of 3 pixels; rows without any are left out.
+std::vector<int> DarkPixels(HWND control, bool rows) {
+  RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  RECT client = {};
+  GetClientRect(control, &client);
+  HDC dc = GetDC(control);
+  std::vector<int> counts(static_cast<std::size_t>(rows ? client.bottom : client.right), 0);
+  for (int y = 3; y < client.bottom - 3; ++y) {
+    for (int x = 3; x < client.right - 3; ++x) {
+      const COLORREF colour = GetPixel(dc, x, y);
+      if (colour != CLR_INVALID && GetRValue(colour) + GetGValue(colour) + GetBValue(colour) < 150) {
+        ++counts[static_cast<std::size_t>(rows ? y : x)];
+      }
+    }
+  }
+  ReleaseDC(control, dc);
+  std::vector<int> lines;
+  for (int count : counts) {
+    if (count > 0) lines.push_back(count);
+  }
+  return lines;
+}
+
+// A triangle whose lines narrow from its base to its tip, the base first or last.
+bool IsTriangle(const std::vector<int>& lines, bool baseFirst) {
+  if (lines.size() < 3) return false;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (baseFirst ? lines[i] > lines[i - 1] : lines[i] < lines[i - 1]) return false;
+  }
+  return baseFirst ? lines.front() > lines.back() : lines.front() < lines.back();
+}
+
+std::wstring ControlText(HWND control) {
+  wchar_t text[16] = {};
+  GetWindowTextW(control, text, 16);
+  return text;
+}
+
+TEST_F(ToolkitTest, WhereTheSymbolFontIsNotMarlettTheGlyphsAreDrawnAsTriangles) {
+  tk::SetClientHeight(258);  // the locate button is in the settings panel
+  Collect();
+  tk::SetGadgetFont(kLocateButton, tk::FontRole::kSymbol);
+  tk::CreateFont(tk::FontRole::kSymbol, u"No Such Symbol Font", 9, false);
+  struct Case {
+    int gadget;
+    const char16_t* glyph;
+    bool rows;       // the triangle's lines run across its rows (else its columns)
+    bool baseFirst;  // its base at the top or left
+  };
+  const Case cases[] = {
+      {kToggle, u"u", true, true},        // down
+      {kToggle, u"t", true, false},       // up
+      {kLocateButton, u"4", false, true}, // right
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<char>(c.glyph[0]));
+    tk::SetGadgetText(c.gadget, c.glyph);
+    // The program still reads the text it set; the control shows no letter.
+    EXPECT_EQ(tk::GadgetText(c.gadget), Text(c.glyph));
+    EXPECT_EQ(ControlText(Control(c.gadget)), L"");
+    const std::vector<int> lines = DarkPixels(Control(c.gadget), c.rows);
+    EXPECT_TRUE(IsTriangle(lines, c.baseFirst)) << ::testing::PrintToString(lines);
+  }
+
+  // With Marlett the letters are the glyphs again.
+  tk::CreateFont(tk::FontRole::kSymbol, u"Marlett", 9, false);
+  EXPECT_EQ(ControlText(Control(kToggle)), L"t");
+  EXPECT_EQ(ControlText(Control(kLocateButton)), L"4");
+  tk::SetGadgetText(kToggle, u"u");
+  tk::SetGadgetFont(kLocateButton, tk::FontRole::kNormal);
+  EXPECT_EQ(Collect(), std::vector<Seen>{});
+}
+
 TEST_F(ToolkitTest, OperationsOnGadgetsNeverCreatedDoNothing) {
   tk::SetGadgetText(77, u"x");
   tk::SetCheck(77, true);
@@ -421,6 +543,37 @@ TEST_F(ToolkitTest, OperationsOnGadgetsNeverCreatedDoNothing) {
   EXPECT_FALSE(tk::IsGadgetEnabled(77));
   EXPECT_EQ(tk::SelectedListItem(77), -1);
   EXPECT_EQ(Collect(), std::vector<Seen>{});
+}
+
+// While a program runs watched, its output and its end come as events, and
+// the user's input still comes in between.
+TEST_F(ToolkitTest, AWatchedProgramsNewsComesAsEventsBetweenTheUsersInput) {
+  quillbox::sys::RunRequest request;
+  request.program = u"cmd.exe";
+  request.parameters = u"/c echo watched";
+  const int process = quillbox::sys::StartWatchedProgram(request);
+  ASSERT_NE(process, 0);
+  tk::WatchProcess(process);
+  PostKey(Control(kNameField), VK_ESCAPE);
+  std::string output;
+  bool ended = false, escape = false;
+  // A wait returns at least every tick while a program is watched.
+  for (int i = 0; i < 300 && !(ended && escape); ++i) {
+    const tk::Event event = tk::WaitEvent();
+    if (event.type == tk::EventType::kProcess) {
+      EXPECT_EQ(event.id, process);
+      const quillbox::sys::ProcessNews news = quillbox::sys::TakeProcessNews(process);
+      output += news.output;
+      ended = ended || news.ended;
+    } else if (event.type == tk::EventType::kMenu && event.id == 8) {
+      escape = true;
+    }
+  }
+  tk::StopWatchingProcess(process);
+  quillbox::sys::ReleaseProcess(process);
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(escape);
+  EXPECT_NE(output.find("watched"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include "platform/win32/apartment.h"
 #include "platform/win32/system/common.h"
 
 namespace quillbox::toolkit {
@@ -51,6 +52,7 @@ Text OpenFileRequester(const Text& title, const Text& startPath, const Text& fil
   request.lpstrInitialDir = folder.empty() ? nullptr : Wide(folder);
   request.lpstrTitle = Wide(title);
   request.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  quillbox::win32::EnterComApartment();
   if (!GetOpenFileNameW(&request)) return Text();
   return win32::TextFromWide(name.c_str());
 }
@@ -62,6 +64,7 @@ Text FolderRequester(const Text& title, const Text& startFolder) {
   browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
   browse.lpfn = StartInFolder;
   browse.lParam = startFolder.empty() ? 0 : reinterpret_cast<LPARAM>(Wide(startFolder));
+  quillbox::win32::EnterComApartment();
   PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&browse);
   if (chosen == nullptr) return Text();
   // The name as a whole path of any length, not cut to a fixed buffer.
