@@ -18,8 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/posix/common.h"
 #include "platform/posix/watched_programs.h"
 #include "platform/system.h"
+#include "text/command_line.h"
 
 extern char** environ;
 
@@ -29,30 +31,10 @@ namespace {
 // Output beyond this much is dropped from the front: callers want the last lines.
 constexpr std::size_t kCaptureLimit = 1 << 20;
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-
-// A double quote toggles quoting and is dropped; blanks outside quoting
-// separate arguments; a backslash is an ordinary character.
-std::vector<Text> SplitParameters(const Text& parameters) {
-  std::vector<Text> arguments;
-  Text current;
-  bool inArgument = false;
-  bool quoting = false;
-  for (char16_t c : parameters) {
-    if (c == u'"') {
-      quoting = !quoting;
-      inArgument = true;
-    } else if (IsBlank(c) && !quoting) {
-      if (inArgument) arguments.push_back(current);
-      current.clear();
-      inArgument = false;
-    } else {
-      current += c;
-      inArgument = true;
-    }
-  }
-  if (inArgument) arguments.push_back(current);
-  return arguments;
+// The request's parameter text as arguments, each expanded on its own when asked.
+std::vector<Text> TemplateArguments(const RunRequest& request) {
+  if (!request.expandEnvironment) return SplitArgumentTemplate(request.parameters);
+  return ExpandedArguments(request.parameters, posix::EnvironmentReference);
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -132,8 +114,8 @@ RunResult ShowInFileManager(const RunRequest& request) {
   if (!request.arguments.empty()) {
     item = request.arguments.front();
   } else {
-    const std::vector<Text> split = SplitParameters(request.parameters);
-    if (!split.empty()) item = request.expandEnvironment ? ExpandEnvironment(split.front()) : split.front();
+    const std::vector<Text> split = TemplateArguments(request);
+    if (!split.empty()) item = split.front();
   }
   const std::string path = Utf8FromText(item);
   if (!path.empty() && ShowItemInFileManager(path)) {
@@ -255,9 +237,7 @@ bool ResolveProgram(const RunRequest& request, std::string& executable, std::vec
   if (!IsExecutableFile(executable)) return false;
   arguments = {program};
   for (const Text& argument : request.leadingArguments) arguments.push_back(Utf8FromText(argument));
-  for (const Text& argument : SplitParameters(request.parameters)) {
-    arguments.push_back(Utf8FromText(request.expandEnvironment ? ExpandEnvironment(argument) : argument));
-  }
+  for (const Text& argument : TemplateArguments(request)) arguments.push_back(Utf8FromText(argument));
   for (const Text& argument : request.arguments) arguments.push_back(Utf8FromText(argument));
   // A program named relative to the current directory is still found when
   // it is to run in another folder.
@@ -321,9 +301,7 @@ ArgumentRoom RoomForMoreArguments(const RunRequest& request) {
   const long limit = sysconf(_SC_ARG_MAX);
   std::size_t used = kArgumentMargin + ArgumentSize(request.program);
   for (char** variable = environ; *variable != nullptr; ++variable) used += std::strlen(*variable) + 1 + sizeof(char*);
-  for (const Text& argument : SplitParameters(request.parameters)) {
-    used += ArgumentSize(request.expandEnvironment ? ExpandEnvironment(argument) : argument);
-  }
+  for (const Text& argument : TemplateArguments(request)) used += ArgumentSize(argument);
   for (const Text& argument : request.leadingArguments) used += ArgumentSize(argument);
   for (const Text& argument : request.arguments) used += ArgumentSize(argument);
   ArgumentRoom room;
