@@ -25,6 +25,13 @@ bool HomeFolder(std::string& home);
 // folder, created on first use.
 bool EnvironmentReference(TextView name, Text& value);
 
+// The file: URI of a path (a relative one taken against the current
+// directory); empty when it has none.
+std::string UriOf(const std::string& path);
+// Hands the file or folder to the desktop's default application for its
+// type, as xdg-open does; false when none could be started.
+bool OpenWithDefaultApplication(const std::string& path);
+
 // $XDG_CONFIG_HOME, or the home folder's .config when it is unset or not
 // absolute, without trailing slashes; empty when there is no home either.
 std::string ConfigFolder();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/posix/common.h"
+#include "platform/posix/glib_guards.h"
 #include "platform/posix/watched_programs.h"
 #include "platform/system.h"
 #include "text/command_line.h"
@@ -70,39 +71,16 @@ bool IsFileManager(const Text& program) {
   return lower == u"explorer.exe";
 }
 
-std::string UriOf(const std::string& path) {
-  GFile* file = g_file_new_for_path(path.c_str());
-  char* uri = g_file_get_uri(file);
-  std::string result = uri == nullptr ? std::string() : std::string(uri);
-  g_free(uri);
-  g_object_unref(file);
-  return result;
-}
-
-bool OpenWithDefaultApplication(const std::string& path) {
-  const std::string uri = UriOf(path);
-  if (uri.empty()) return false;
-  GError* error = nullptr;
-  const gboolean launched = g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error);
-  if (error != nullptr) g_error_free(error);
-  return launched != FALSE;
-}
-
 bool ShowItemInFileManager(const std::string& path) {
-  GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-  if (bus == nullptr) {
-    if (error != nullptr) g_error_free(error);
-    return false;
-  }
+  posix::GlibError error;
+  const posix::GObjectRef<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));
+  if (!bus) return false;
   GVariantBuilder items;
   g_variant_builder_init(&items, G_VARIANT_TYPE("as"));
-  g_variant_builder_add(&items, "s", UriOf(path).c_str());
+  g_variant_builder_add(&items, "s", posix::UriOf(path).c_str());
   GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-      "ShowItems", g_variant_new("(ass)", &items, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
-  g_object_unref(bus);
-  if (error != nullptr) g_error_free(error);
+      bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+      "ShowItems", g_variant_new("(ass)", &items, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, error.out());
   if (reply == nullptr) return false;
   g_variant_unref(reply);
   return true;
@@ -125,7 +103,7 @@ RunResult ShowInFileManager(const RunRequest& request) {
   // No file manager answers on the bus: open the item's folder instead.
   const std::size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-  result.started = OpenWithDefaultApplication(folder);
+  result.started = posix::OpenWithDefaultApplication(folder);
   return result;
 }
 
@@ -264,7 +242,7 @@ RunResult RunProgram(const RunRequest& request) {
   // own result, not a desktop application's.
   RunResult result;
   const std::string program = Utf8FromText(request.program);
-  if (!request.hide && IsRegularFile(program)) result.started = OpenWithDefaultApplication(program);
+  if (!request.hide && IsRegularFile(program)) result.started = posix::OpenWithDefaultApplication(program);
   return result;
 }
 

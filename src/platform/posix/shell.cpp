@@ -1,6 +1,4 @@
 // Shell actions on POSIX: the desktop folder and the file manager.
-#include <gio/gio.h>
-
 #include <fstream>
 #include <string>
 
@@ -76,17 +74,10 @@ Text DefaultPlaceFolder() {
 void ExploreFolder(const Text& folder) {
   const std::string path = Utf8FromText(folder);
   if (path.empty()) return;
-  // A relative folder is taken against the current directory, as Windows does.
-  GFile* file = g_file_new_for_path(path.c_str());
-  char* uri = g_file_get_uri(file);
-  g_object_unref(file);
-  if (uri == nullptr) return;
-  // The file manager is started and not waited for; that it could not be
-  // started is not reported.
-  GError* error = nullptr;
-  g_app_info_launch_default_for_uri(uri, nullptr, &error);
-  if (error != nullptr) g_error_free(error);
-  g_free(uri);
+  // A relative folder is taken against the current directory, as Windows
+  // does. The file manager is started and not waited for; that it could not
+  // be started is not reported.
+  posix::OpenWithDefaultApplication(path);
 }
 
 }  // namespace quillbox::sys
