@@ -45,7 +45,8 @@ set_source_files_properties(${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.rc PROPERTIE
   OBJECT_DEPENDS "${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.manifest;${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.ico;${QUILLBOX_GENERATED_DIR}/quillbox_version.h")
 # The manifest names the program's version as well: it must be the project's.
 file(READ ${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.manifest QUILLBOX_MANIFEST_TEXT)
-if(NOT QUILLBOX_MANIFEST_TEXT MATCHES "name=\"Quillbox\" version=\"${PROJECT_VERSION}\"")
+string(REPLACE "." "\\." QUILLBOX_VERSION_PATTERN "${PROJECT_VERSION}")
+if(NOT QUILLBOX_MANIFEST_TEXT MATCHES "<assemblyIdentity[^>]*name=\"Quillbox\"[^>]*version=\"${QUILLBOX_VERSION_PATTERN}\"")
   message(FATAL_ERROR "quillbox.manifest: the assembly version must be ${PROJECT_VERSION}, the project's version")
 endif()
 target_link_libraries(quillbox PRIVATE quillbox_win32_system quillbox_win32_toolkit quillbox_core)

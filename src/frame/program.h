@@ -21,6 +21,7 @@ struct FrameState {
   int CommandNumber = 0;
   int ChangeEvent = 0;
   int QuitReason = kRunning;
+  int ExitCode = 0;  // 1 when no window could be shown at all
 };
 
 struct Program {

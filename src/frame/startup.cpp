@@ -43,12 +43,16 @@ int RunQuillbox(Program& program) {
   } else {
     ReleaseResources(program);
   }
-  return 0;
+  return program.frame.ExitCode;
 }
 
 bool StartUp(Program& program) {
-  // Without a window system nothing can be shown, so nothing is read or written either.
-  if (!toolkit::InitialiseToolkit()) return false;
+  // Without a window system nothing can be shown, so nothing is read or
+  // written either; the toolkit has said why.
+  if (!toolkit::InitialiseToolkit()) {
+    program.frame.ExitCode = 1;
+    return false;
+  }
   program.frame.ProgramFolder = FolderOfProgram(program.start.programFile);
 
   // The guard tells displays apart, so the display is known first.

@@ -108,7 +108,8 @@ using WindowHandle = std::uintptr_t;     // another program's top-level window; 
 inline constexpr int kUnchanged = -0x7FFFFFFF;  // MoveGadget: keep this coordinate
 
 // Start-up of the toolkit's services (windows, controls, menus, shortcuts,
-// fonts, requesters). False when no window can be shown at all.
+// fonts, requesters). False when no window can be shown at all, the reason
+// then told on the error output where there is one.
 bool InitialiseToolkit();
 
 // Another top-level window, of any program, titled exactly `title`; 0 when none.
@@ -200,6 +201,11 @@ void SetCaret(int gadget, int position);
 void MoveGadget(int gadget, int x, int y, int width, int height);
 void SetInnerLeftMargin(int gadget, int pixels);
 void SetHandCursor(int gadget);
+// A toolkit with colour themes shows these three as the theme's text,
+// dimmed-text and error colours.
+inline constexpr Colour kTextColour = Rgb(0, 0, 0);
+inline constexpr Colour kDimmedTextColour = Rgb(0x77, 0x77, 0x77);
+inline constexpr Colour kErrorTextColour = Rgb(0xCC, 0, 0);
 void SetTextColour(int gadget, Colour colour);
 
 // The drop-down list. Filling and selecting from the program raise no event.

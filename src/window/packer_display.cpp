@@ -10,9 +10,9 @@
 namespace quillbox {
 namespace {
 
-constexpr toolkit::Colour kNotFoundColour = toolkit::Rgb(204, 0, 0);
-constexpr toolkit::Colour kFoundColour = 0;
-constexpr toolkit::Colour kNothingToPackColour = 0x777777;
+constexpr toolkit::Colour kNotFoundColour = toolkit::kErrorTextColour;
+constexpr toolkit::Colour kFoundColour = toolkit::kTextColour;
+constexpr toolkit::Colour kNothingToPackColour = toolkit::kDimmedTextColour;
 
 }  // namespace
 

@@ -15,9 +15,10 @@ artefacts=$(cd "$artefacts" && pwd)
 source "$here/x_session.sh"
 source "$here/toolkit_cases.sh"
 source "$here/program_cases.sh"
+source "$here/wayland_cases.sh"
 
 scratch=""
-trap 'stop_x_session; [ -n "$scratch" ] && rm -rf "$scratch"' EXIT
+trap 'stop_x_session; stop_wayland_session; [ -n "$scratch" ] && rm -rf "$scratch"' EXIT
 
 for manager in ${E2E_MANAGERS:-none openbox}; do
   echo "--- window manager: $manager"
@@ -31,6 +32,12 @@ for manager in ${E2E_MANAGERS:-none openbox}; do
   window_manager_pid=""
   rm -rf "$scratch"
 done
+
+echo "--- Wayland only"
+scratch=$(mktemp -d)
+run_wayland_cases
+stop_wayland_session
+rm -rf "$scratch"
 
 echo "Screenshots: $artefacts"
 echo "$tests_passed passed, $tests_failed failed"

@@ -243,7 +243,8 @@ case_linux_words_for_the_file_manager() {
 }
 
 # The program's own window at each text scale and in a dark theme: every
-# gadget's text fits the gadget's scaled size.
+# gadget's text fits the gadget's scaled size, and the command line's
+# colours are readable on the theme's background.
 case_texts_fit_at_every_scale() {
   local result=0 scale output
   for scale in 1 1.25 1.5 2 dark; do
@@ -252,9 +253,17 @@ case_texts_fit_at_every_scale() {
     else
       output=$(GDK_DPI_SCALE=$scale "$bin/toolkit_driver" fit 2>&1)
     fi
-    grep -qx 'fit ok' <<<"$output" || { echo "at $scale: $output" >&2; result=1; }
+    grep -qx 'fit ok' <<<"$output" && grep -qx 'colours ok' <<<"$output" || { echo "at $scale: $output" >&2; result=1; }
   done
   return $result
+}
+
+# The warning message shows the theme's warning sign (GTK 3 draws none itself).
+case_warning_message_shows_the_sign() {
+  local output
+  output=$(timeout 20 "$bin/toolkit_driver" message 2>&1)
+  grep -qx 'message image dialog-warning from the theme' <<<"$output" && grep -qx 'message title Quillbox' <<<"$output" &&
+    grep -qx 'message closed' <<<"$output" || { echo "$output" >&2; return 1; }
 }
 
 run_toolkit_cases() {
@@ -271,5 +280,6 @@ run_toolkit_cases() {
   check "toolkit: dropped files and folders, in order, names kept whole" case_drop_on_window_and_gadgets
   check "toolkit: a window found by its exact title" case_find_by_exact_title
   check "toolkit: the file manager called by its Linux name" case_linux_words_for_the_file_manager
-  check "toolkit: no text cut at scale 1, 1.25, 1.5, 2 and in a dark theme" case_texts_fit_at_every_scale
+  check "toolkit: the warning message shows the theme's warning sign" case_warning_message_shows_the_sign
+  check "toolkit: no text cut at scale 1, 1.25, 1.5, 2 and in a dark theme; readable colours" case_texts_fit_at_every_scale
 }

@@ -9,6 +9,9 @@
 //   toolkit_driver find TITLE prints the number of another window so titled, and raises it
 //   toolkit_driver fit        the program's own window at the display's scale:
 //                             prints "fit ok", or each gadget whose text is cut
+//   toolkit_driver message    a warning message; prints what it shows and closes it
+#include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -267,6 +270,52 @@ int CheckTextsFit() {
   return cut;
 }
 
+// WCAG's relative luminance and contrast ratio; a colour with some
+// transparency is taken as drawn over the background.
+double Luminance(const GdkRGBA& colour) {
+  auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(colour.red) + 0.7152 * channel(colour.green) + 0.0722 * channel(colour.blue);
+}
+
+GdkRGBA Over(const GdkRGBA& colour, const GdkRGBA& background) {
+  auto mix = [&](double c, double b) { return colour.alpha * c + (1 - colour.alpha) * b; };
+  return GdkRGBA{mix(colour.red, background.red), mix(colour.green, background.green),
+                 mix(colour.blue, background.blue), 1.0};
+}
+
+double Contrast(const GdkRGBA& a, const GdkRGBA& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The command line in the program's black, grey and red, against the theme's
+// background: readable, the grey dimmer than the text, the red red.
+int CheckColours() {
+  GtkWidget* label = gtk::FindGadget(quillbox::CommandText)->label;
+  GdkRGBA background;
+  if (!gtk_style_context_lookup_color(gtk_widget_get_style_context(gtk::Toolkit().window), "theme_bg_color",
+                                      &background)) {
+    Print("the theme names no background colour");
+    return 1;
+  }
+  GdkRGBA shown[3];
+  const Colour colours[3] = {kTextColour, kDimmedTextColour, kErrorTextColour};
+  for (int i = 0; i < 3; ++i) {
+    SetTextColour(quillbox::CommandText, colours[i]);
+    Settle();
+    GdkRGBA colour;
+    gtk_style_context_get_color(gtk_widget_get_style_context(label), gtk_widget_get_state_flags(label), &colour);
+    shown[i] = Over(colour, background);
+  }
+  int wrong = 0;
+  const double text = Contrast(shown[0], background), dimmed = Contrast(shown[1], background),
+               error = Contrast(shown[2], background);
+  if (text < 4.5) Print("the text colour has a contrast of %.1f only", text), ++wrong;
+  if (dimmed < 2.0 || dimmed >= text) Print("the dimmed colour has a contrast of %.1f, the text %.1f", dimmed, text), ++wrong;
+  if (error < 2.0 || shown[2].red < shown[2].green + 0.3) Print("the error colour is no readable red"), ++wrong;
+  return wrong;
+}
+
 int RunFit() {
   Program program;
   // The longest texts of the usual run.
@@ -279,7 +328,39 @@ int RunFit() {
   Settle();
   Print("scale %.2f client %dx%d", program.window.LayoutScale, ClientWidth(), ClientHeight());
   if (CheckTextsFit() == 0) Print("fit ok");
+  if (CheckColours() == 0) Print("colours ok");
   ReleaseToolkit();
+  return 0;
+}
+
+// While the message box runs: what its image shows, then its OK button.
+gboolean LookAtMessage(gpointer) {
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* item = windows; item != nullptr; item = item->next) {
+    if (!GTK_IS_MESSAGE_DIALOG(item->data) || !gtk_widget_get_mapped(GTK_WIDGET(item->data))) continue;
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GtkWidget* image = gtk_message_dialog_get_image(GTK_MESSAGE_DIALOG(item->data));
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    const gchar* name = nullptr;
+    if (image != nullptr && GTK_IS_IMAGE(image) && gtk_widget_get_mapped(image) &&
+        gtk_image_get_storage_type(GTK_IMAGE(image)) == GTK_IMAGE_ICON_NAME) {
+      gtk_image_get_icon_name(GTK_IMAGE(image), &name, nullptr);
+    }
+    const bool found = name != nullptr && gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), name);
+    Print("message image %s%s", name != nullptr ? name : "none", found ? " from the theme" : "");
+    Print("message title %s", gtk_window_get_title(GTK_WINDOW(item->data)));
+    gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_OK);
+    g_list_free(windows);
+    return G_SOURCE_REMOVE;
+  }
+  g_list_free(windows);
+  return G_SOURCE_CONTINUE;
+}
+
+int RunMessage() {
+  g_timeout_add(50, LookAtMessage, nullptr);
+  WarningMessage(u"Cannot create zip file", u"Quillbox");
+  Print("message closed");
   return 0;
 }
 
@@ -298,6 +379,7 @@ int main(int argc, char** argv) {
   }
   if (argc == 2 && std::strcmp(argv[1], "window") == 0) return RunWindow();
   if (argc == 2 && std::strcmp(argv[1], "fit") == 0) return RunFit();
-  std::fprintf(stderr, "usage: toolkit_driver window | find TITLE | fit\n");
+  if (argc == 2 && std::strcmp(argv[1], "message") == 0) return RunMessage();
+  std::fprintf(stderr, "usage: toolkit_driver window | find TITLE | fit | message\n");
   return 2;
 }

@@ -97,7 +97,7 @@ class PackingRunTest : public ArchiveTest {
   std::string Label() const { return U(TextOf(PackCountLabel)); }
 };
 
-TEST_F(PackingRunTest, ProgressTakesThePlaceOfTheCountAndTheButtonCancels) {
+TEST_F(PackingRunTest, ProgressTakesThePlaceOfTheCountAndTheButtonReadsCancel) {
   UsePacker({.record = PackerRecord(),
              .then = {"progress 10 a.txt", "sleep 400", "progress 60 in/b.txt", "sleep 400", "archive 40"}});
   Start("new.zip");
@@ -173,7 +173,7 @@ TEST_F(PackingRunTest, CancelStopsThePackerAndLeavesNoPartialArchive) {
 }
 
 TEST_F(PackingRunTest, ACancelledUpdateLeavesTheOldArchiveAsItWas) {
-  const std::string old = std::string("PK\x03\x04 an archive of old", 24);
+  const std::string old = "PK\x03\x04 an archive of old";
   WriteBytes(out / "old.zip", old);
   WriteBytes(out / "other.zip.tmp", "not ours");
   UsePacker({.then = {"archive 4000", "hang"}});

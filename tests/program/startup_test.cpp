@@ -138,9 +138,9 @@ TEST_F(StartUpTest, AWindowThatCannotOpenEndsTheRunWithoutSaving) {
   EXPECT_FALSE(Exists(SettingsInConfig()));
 }
 
-TEST_F(StartUpTest, NoWindowSystemEndsAtOnce) {
+TEST_F(StartUpTest, NoWindowSystemEndsAtOnceWithExitCode1) {
   Scripted().failInitialise = true;
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Run(), 1);
   EXPECT_FALSE(scripted::HasCall("FindTopLevelWindow"));
   EXPECT_FALSE(scripted::HasCall("OpenMainWindow"));
   EXPECT_EQ(Directory(), otherFolder);

@@ -5,6 +5,7 @@
 
 #include "platform/gtk/state.h"
 #include "platform/system.h"
+#include "program_icon.h"
 
 namespace quillbox::gtk {
 namespace {
@@ -76,9 +77,20 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
 }
 
 // The program's icon comes from the icon theme, whose loading would delay
-// the window; it is set once the window is up.
+// the window; it is set once the window is up. A copy that was not installed
+// shows the icon it carries.
 gboolean SetProgramIcon(gpointer window) {
-  gtk_window_set_icon_name(GTK_WINDOW(window), "quillbox");
+  if (gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), "quillbox")) {
+    gtk_window_set_icon_name(GTK_WINDOW(window), "quillbox");
+    return G_SOURCE_REMOVE;
+  }
+  GInputStream* png = g_memory_input_stream_new_from_data(kProgramIconPng, sizeof kProgramIconPng, nullptr);
+  GdkPixbuf* icon = gdk_pixbuf_new_from_stream(png, nullptr, nullptr);
+  g_object_unref(png);
+  if (icon != nullptr) {
+    gtk_window_set_icon(GTK_WINDOW(window), icon);
+    g_object_unref(icon);
+  }
   return G_SOURCE_REMOVE;
 }
 
@@ -135,7 +147,8 @@ void GiveKeyboardToMainWindow() {
   State& state = Toolkit();
   if (state.window == nullptr || !gtk_widget_get_mapped(state.window)) return;
   GdkScreen* screen = gtk_widget_get_screen(state.window);
-  if (gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"))) {
+  if (!GDK_IS_X11_SCREEN(screen) ||
+      gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"))) {
     gtk_window_present(GTK_WINDOW(state.window));
     return;
   }

@@ -467,9 +467,19 @@ void SetHandCursor(int number) {
 void SetTextColour(int number, Colour colour) {
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr) return;
-  char css[8];
-  std::snprintf(css, sizeof css, "#%02x%02x%02x", colour & 0xFFu, (colour >> 8) & 0xFFu, (colour >> 16) & 0xFFu);
-  gadget->colour = css;
+  // The program's black, grey and red are the theme's text, dimmed-text and
+  // error colours, so that a dark theme stays readable.
+  if (colour == kTextColour) {
+    gadget->colour.clear();
+  } else if (colour == kDimmedTextColour) {
+    gadget->colour = "alpha(currentColor, 0.6)";
+  } else if (colour == kErrorTextColour) {
+    gadget->colour = "@error_color";
+  } else {
+    char css[8];
+    std::snprintf(css, sizeof css, "#%02x%02x%02x", colour & 0xFFu, (colour >> 8) & 0xFFu, (colour >> 16) & 0xFFu);
+    gadget->colour = css;
+  }
   gtk::ApplyOwnStyle(*gadget);
 }
 

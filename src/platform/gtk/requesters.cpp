@@ -111,21 +111,32 @@ namespace quillbox::toolkit {
 
 RequesterResult OpenFileRequester(const Text& title, const Text& startPath, const Text& filter) {
   if (!gtk::Toolkit().initialised) return {RequesterOutcome::kFailed, Text()};
+  // A chooser that has a name field: it offers the start name, and a typed
+  // name of a file that is not there yet is taken as it is.
   GtkWidget* dialog = gtk_file_chooser_dialog_new(Utf8FromText(title).c_str(), gtk::MainWindow(),
-                                                  GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL,
+                                                  GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel", GTK_RESPONSE_CANCEL,
                                                   "_Open", GTK_RESPONSE_ACCEPT, nullptr);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-  gtk::AddFilters(GTK_FILE_CHOOSER(dialog), filter);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk::AddFilters(chooser, filter);
   std::size_t split = startPath.find_last_of(u"/\\");
   // A start path at the root keeps its one separator as the folder.
   Text folder = split == Text::npos ? Text() : startPath.substr(0, split == 0 ? 1 : split);
   Text name = split == Text::npos ? startPath : startPath.substr(split + 1);
   std::string folderBytes = Utf8FromText(folder);
   if (!folder.empty() && g_file_test(folderBytes.c_str(), G_FILE_TEST_IS_DIR)) {
-    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folderBytes.c_str());
+    gtk_file_chooser_set_current_folder(chooser, folderBytes.c_str());
+  } else {
+    folderBytes = ".";
+  }
+  if (IsAcceptableName(name)) {
     std::string file = folderBytes + "/" + Utf8FromText(name);
-    if (IsAcceptableName(name) && g_file_test(file.c_str(), G_FILE_TEST_EXISTS)) {
-      gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(dialog), file.c_str());
+    if (g_file_test(file.c_str(), G_FILE_TEST_EXISTS)) {
+      gtk_file_chooser_set_filename(chooser, file.c_str());
+    } else {
+      // A Windows program's name that is not there: the program here has no ".exe".
+      if (gtk::EndsWithExe(name)) name.resize(name.size() - 4);
+      gtk_file_chooser_set_current_name(chooser, Utf8FromText(name).c_str());
     }
   }
   return gtk::RunChooser(dialog);
@@ -153,6 +164,12 @@ void WarningMessage(const Text& text, const Text& title) {
                                              GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, "%s", Utf8FromText(text).c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), Utf8FromText(title).c_str());
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+  // GTK 3 draws no image for a warning of its own; the theme's warning sign says what kind of message this is.
+  GtkWidget* sign = gtk_image_new_from_icon_name("dialog-warning", GTK_ICON_SIZE_DIALOG);
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), sign);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  gtk_widget_show(sign);
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);

@@ -1,5 +1,6 @@
 // Start and end of the GTK toolkit, and the fonts of the gadgets.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -50,7 +51,7 @@ window.quillbox combobox arrow {
 }
 window.quillbox frame.qb-panel > border {
   border-style: solid; border-width: 1px; border-radius: 0;
-  border-color: #a0a0a0 #ffffff #ffffff #a0a0a0;
+  border-color: @borders shade(@theme_bg_color, 1.15) shade(@theme_bg_color, 1.15) @borders;
 }
 )css";
 
@@ -105,9 +106,13 @@ bool InitialiseToolkit() {
   gtk::State& state = Toolkit();
   if (state.initialised) return true;
   // The title lookup, the window's position and always-on-top need X11;
-  // on a Wayland desktop this runs through XWayland.
-  gdk_set_allowed_backends("x11");
-  if (!gtk_init_check(nullptr, nullptr)) return false;
+  // on a Wayland desktop this runs through XWayland. Only a Wayland session
+  // without it runs on Wayland, without those three.
+  gdk_set_allowed_backends("x11,wayland");
+  if (!gtk_init_check(nullptr, nullptr)) {
+    std::fputs("quillbox: cannot open display\n", stderr);
+    return false;
+  }
   state.fonts[static_cast<int>(FontRole::kBold)].bold = true;
   state.fonts[static_cast<int>(FontRole::kSymbol)].pixels = 12;
   state.style = gtk_css_provider_new();
