@@ -621,6 +621,31 @@ case_progress_and_escape_cancel_a_new_archive() {
   return $result
 }
 
+# A start while the window packs waits: the list 7-Zip reads stays as it is.
+# Once the pack has ended the program with it, the later start opens its
+# window with its own file.
+case_start_while_packing_waits_then_runs() {
+  new_program
+  start_big_pack big.7z || return 1
+  local first=$program_pid tries
+  printf 'late\n' >"$program_dir/late.txt"
+  run_program "$program_dir/late.txt" >"$program_dir/late-start.txt" 2>&1 &
+  local late=$!
+  sleep 1
+  kill -0 "$late" || { echo "the later start did not wait for the pack" >&2; kill "$first"; return 1; }
+  for tries in $(seq 1200); do kill -0 "$first" 2>/dev/null || break; sleep 0.05; done
+  wait "$first" || { echo "the packing program did not end by itself" >&2; kill "$late"; return 1; }
+  local result=0
+  [ "$(7z l -ba "$program_dir/target/big.7z" | sed 's/.* //')" = big.bin ] || { echo "big.7z is wrong" >&2; result=1; }
+  program_pid=$late
+  program_window=$(quillbox_window) || { echo "the later start opened no window" >&2; kill "$late"; return 1; }
+  [ "$(list_lines "$(packing_list)")" = "$program_dir/late.txt" ] || { list_lines "$(packing_list)" >&2; result=1; }
+  has_window_manager || focus_window "$program_window"
+  xdotool key Escape
+  program_ended || result=1
+  return $result
+}
+
 case_cancelled_update_keeps_the_old_archive() {
   new_program
   printf 'old contents\n' >"$program_dir/old.txt"
@@ -664,6 +689,7 @@ run_program_cases() {
   check "program: twenty starts at once give one window holding all their files" case_twenty_starts_at_once
   check "program: without a private folder twenty starts still give one window" case_twenty_starts_without_private_folder
   check "program: two displays give two windows, each packing its own start's files" case_two_displays_two_windows
+  check "program: a start while packing waits, then runs with its own file" case_start_while_packing_waits_then_runs
   check "program: the place menu's Remove from list removes the place" case_place_menu_removes_place
   check "program: a dropped folder becomes the place" case_dropped_folder_becomes_place
   check "program: the toggle opens and closes the settings panel" case_toggle_opens_and_closes_panel

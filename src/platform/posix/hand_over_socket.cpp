@@ -1,16 +1,13 @@
 #include "platform/posix/hand_over_socket.h"
 
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstddef>
 #include <cstring>
 
