@@ -2,7 +2,7 @@
 // reads its command line and only then are environment references expanded
 // inside each argument, so no expanded path or name can add or split an
 // argument. A file that is no program goes to the desktop's default
-// application for its type; "Explorer.exe" stands for the file manager.
+// application for its type.
 #include <fcntl.h>
 #include <gio/gio.h>
 #include <signal.h>
@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "platform/posix/common.h"
-#include "platform/posix/glib_guards.h"
 #include "platform/posix/watched_programs.h"
 #include "platform/system.h"
 #include "text/command_line.h"
@@ -63,48 +62,6 @@ std::string SearchPath(const std::string& name) {
     start = end + 1;
   }
   return std::string();
-}
-
-bool IsFileManager(const Text& program) {
-  Text lower;
-  for (char16_t c : program) lower += (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
-  return lower == u"explorer.exe";
-}
-
-bool ShowItemInFileManager(const std::string& path) {
-  posix::GlibError error;
-  const posix::GObjectRef<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));
-  if (!bus) return false;
-  GVariantBuilder items;
-  g_variant_builder_init(&items, G_VARIANT_TYPE("as"));
-  g_variant_builder_add(&items, "s", posix::UriOf(path).c_str());
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-      "ShowItems", g_variant_new("(ass)", &items, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, error.out());
-  if (reply == nullptr) return false;
-  g_variant_unref(reply);
-  return true;
-}
-
-RunResult ShowInFileManager(const RunRequest& request) {
-  RunResult result;
-  Text item;
-  if (!request.arguments.empty()) {
-    item = request.arguments.front();
-  } else {
-    const std::vector<Text> split = TemplateArguments(request);
-    if (!split.empty()) item = split.front();
-  }
-  const std::string path = Utf8FromText(item);
-  if (!path.empty() && ShowItemInFileManager(path)) {
-    result.started = true;
-    return result;
-  }
-  // No file manager answers on the bus: open the item's folder instead.
-  const std::size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-  result.started = posix::OpenWithDefaultApplication(folder);
-  return result;
 }
 
 void AppendCapped(std::string& to, const std::string& bytes) {
@@ -228,8 +185,6 @@ bool ResolveProgram(const RunRequest& request, std::string& executable, std::vec
 }  // namespace
 
 RunResult RunProgram(const RunRequest& request) {
-  if (IsFileManager(request.program)) return ShowInFileManager(request);
-
   std::string executable;
   std::vector<std::string> arguments;
   if (ResolveProgram(request, executable, arguments)) {

@@ -1,12 +1,32 @@
-// Shell actions on POSIX: the desktop folder and the file manager.
+// Shell actions on POSIX: the desktop folder and the file manager (an item
+// shown over D-Bus, org.freedesktop.FileManager1, or a folder opened).
 #include <fstream>
 #include <string>
 
+#include <gio/gio.h>
+
 #include "platform/posix/common.h"
+#include "platform/posix/glib_guards.h"
 #include "platform/system.h"
 
 namespace quillbox::sys {
 namespace {
+
+bool ShowItemInFileManager(const std::string& path) {
+  posix::GlibError error;
+  const posix::GObjectRef<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));
+  if (!bus) return false;
+  GVariantBuilder items;
+  g_variant_builder_init(&items, G_VARIANT_TYPE("as"));
+  g_variant_builder_add(&items, "s", posix::UriOf(path).c_str());
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+      "ShowItems", g_variant_new("(ass)", &items, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, error.out());
+  if (reply == nullptr) return false;
+  g_variant_unref(reply);
+  return true;
+}
+
 
 // The folder of a user-dirs.dirs line such as XDG_DESKTOP_DIR="$HOME/Desktop":
 // a path below the home folder or an absolute one, in double quotes, where a
@@ -69,6 +89,15 @@ Text DefaultPlaceFolder() {
   }
   while (!desktop.empty() && desktop.back() == '/') desktop.pop_back();
   return TextFromUtf8(desktop + "/");
+}
+
+bool ShowInFileManager(const Text& path) {
+  const std::string item = Utf8FromText(path);
+  if (!item.empty() && ShowItemInFileManager(item)) return true;
+  // No file manager answers on the bus: open the item's folder instead.
+  const std::size_t slash = item.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : item.substr(0, slash + 1);
+  return posix::OpenWithDefaultApplication(folder);
 }
 
 void ExploreFolder(const Text& folder) {

@@ -36,6 +36,14 @@ Text DefaultPlaceFolder() {
   return folder + u"Desktop\\";
 }
 
+// Explorer with the file as its one argument opens the file's folder with it.
+bool ShowInFileManager(const Text& path) {
+  RunRequest request;
+  request.program = u"Explorer.exe";
+  request.arguments = {path};
+  return RunProgram(request).started;
+}
+
 void ExploreFolder(const Text& folder) {
   const std::wstring wide = WideFromText(folder);
   // An Explorer window that does not open is not reported.
