@@ -6,7 +6,7 @@
    machine in the same state; the order turns by one each round, so that no
    program always goes first. One line per round, for each program in the
    order given: "<milliseconds> <peak resident KiB>", or "nan nan" when no
-   window appeared within 10 seconds. */
+   window appeared within 60 seconds (callgrind is slow). */
 #define _POSIX_C_SOURCE 200809L
 #include <X11/Xlib.h>
 #include <signal.h>
@@ -75,7 +75,7 @@ static struct result measure(Display *x, char **command, int settle) {
     execvp(command[0], command);
     _exit(127);
   }
-  if (wait_for_map(x, start + 10000)) {
+  if (wait_for_map(x, start + 60000)) {
     result.ms = now_ms() - start;
     pause_ms(settle);
     result.kib = peak_kib(pid);

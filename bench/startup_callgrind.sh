@@ -16,8 +16,14 @@ count() {
   local label=$1
   shift
   local file="$scratch/callgrind.$label"
-  "$out/map_timer" 1 1000 -- valgrind --tool=callgrind --dump-before=XMapWindow \
-    --callgrind-out-file="$file.%p" "$@" >/dev/null 2>&1
+  # A start that found no window in time (a busy machine) is tried again.
+  local tries
+  for tries in 1 2 3; do
+    rm -f "$file".*
+    "$out/map_timer" 1 1000 -- valgrind --tool=callgrind --dump-before=XMapWindow \
+      --callgrind-out-file="$file.%p" "$@" >/dev/null 2>&1
+    compgen -G "$file.*.[0-9]*" >/dev/null && break
+  done
   local total
   total=$(cat "$file".*.[0-9]* | awk '/^summary:/ {sum += $2} END {print sum}')
   printf '  %-22s %14s instructions\n' "$label" "$total"
@@ -25,6 +31,9 @@ count() {
   cp "$file".* "$out/"
 }
 mapfile -t many < <(seq -f 'f/%05g' 1 100000)
+# The first GTK program on a new X server probes its GL visuals (loading
+# Mesa) and leaves the answer on the root window: paid here, not counted.
+"$out/map_timer" 1 100 -- "$out/gtk_window" >/dev/null
 echo "Instructions to the first mapped window (callgrind; profiles kept in $out):"
 count gtk_window "$out/gtk_window"
 count quillbox "$quillbox" "$scratch/file.txt"

@@ -27,13 +27,46 @@ set(QUILLBOX_WIN32_TOOLKIT_SOURCES
   ${QUILLBOX_WIN32_DIR}/toolkit/start.cpp
 )
 
+# shell32, comdlg32 and ole32 (and what they load in turn: shlwapi, shcore,
+# winspool, combase, rpcrt4) serve what the user does once the window is up:
+# drops, the requesters, opening the archive. They are delay-loaded, at their
+# first call, so that the window does not wait for them. With MinGW a
+# delay-import library is made for the functions the program calls (a
+# function missing here fails the link).
+set(QUILLBOX_LATE_shell32 DragFinish DragQueryFileW ShellExecuteExW ShellExecuteW SHBrowseForFolderW
+  SHGetKnownFolderPath SHGetNameFromIDList)
+set(QUILLBOX_LATE_comdlg32 GetOpenFileNameW)
+set(QUILLBOX_LATE_ole32 CoInitializeEx CoTaskMemFree CoUninitialize)
+add_library(quillbox_win32_late INTERFACE)
+foreach(dll shell32 comdlg32 ole32)
+  if(MSVC)
+    target_link_libraries(quillbox_win32_late INTERFACE ${dll})
+    target_link_options(quillbox_win32_late INTERFACE /DELAYLOAD:${dll}.dll)
+  else()
+    find_program(QUILLBOX_DLLTOOL NAMES ${QUILLBOX_MINGW_PREFIX}-dlltool x86_64-w64-mingw32-dlltool dlltool REQUIRED)
+    set(late ${CMAKE_BINARY_DIR}/late-imports)
+    string(REPLACE ";" "\n" exports "${QUILLBOX_LATE_${dll}}")
+    file(WRITE ${late}/${dll}.def "LIBRARY ${dll}.dll\nEXPORTS\n${exports}\n")
+    execute_process(COMMAND ${QUILLBOX_DLLTOOL} --input-def ${late}/${dll}.def --dllname ${dll}.dll
+                            --output-delaylib ${late}/lib${dll}_late.a
+                    RESULT_VARIABLE made)
+    if(NOT made EQUAL 0)
+      message(FATAL_ERROR "dlltool could not make the delay-import library of ${dll}.dll")
+    endif()
+    target_link_libraries(quillbox_win32_late INTERFACE ${late}/lib${dll}_late.a)
+  endif()
+endforeach()
+if(MSVC)
+  target_link_libraries(quillbox_win32_late INTERFACE delayimp)
+endif()
+
 add_library(quillbox_win32_system OBJECT ${QUILLBOX_WIN32_SYSTEM_SOURCES})
-target_link_libraries(quillbox_win32_system PUBLIC quillbox_core shell32 ole32 advapi32 user32)
+target_link_libraries(quillbox_win32_system PUBLIC quillbox_core quillbox_win32_late advapi32 user32)
 target_compile_definitions(quillbox_win32_system PUBLIC ${QUILLBOX_WIN32_DEFINITIONS})
 quillbox_warnings(quillbox_win32_system)
 
 add_library(quillbox_win32_toolkit OBJECT ${QUILLBOX_WIN32_TOOLKIT_SOURCES})
-target_link_libraries(quillbox_win32_toolkit PUBLIC quillbox_core comctl32 comdlg32 gdi32 user32 shell32 ole32 uuid)
+target_link_libraries(quillbox_win32_toolkit PUBLIC quillbox_core quillbox_win32_late comctl32 gdi32 user32 uuid)
 target_compile_definitions(quillbox_win32_toolkit PUBLIC ${QUILLBOX_WIN32_DEFINITIONS})
 quillbox_warnings(quillbox_win32_toolkit)
 

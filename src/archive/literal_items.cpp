@@ -32,7 +32,14 @@ Text Shown(TextView item) {
 
 }  // namespace
 
-bool HoldsWildcard(TextView item) { return item.find_first_of(u"*?") != TextView::npos; }
+bool HoldsWildcard(TextView item) {
+  // A plain scan: find_first_of looks each character up in the set, once per
+  // item of a list that may hold a hundred thousand.
+  for (char16_t c : item) {
+    if (c == u'*' || c == u'?') return true;
+  }
+  return false;
+}
 
 bool ListLineIsLiteral(TextView item) {
   // An empty item stays the empty line it always was.

@@ -2,16 +2,28 @@
 
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "archive/literal_items.h"
 #include "platform/system.h"
 
 namespace quillbox {
 
-std::vector<Text> StartParameters(const StartInfo& start) {
-  std::vector<Text> items = start.hasCommandLineText ? SplitCommandLine(start.commandLineText) : start.arguments;
+std::vector<Text> TakeStartParameters(StartInfo& start) {
+  std::vector<Text> items =
+      start.hasCommandLineText ? SplitCommandLine(start.commandLineText) : std::move(start.arguments);
+  start.arguments.clear();
   if (!items.empty()) items.erase(items.begin());
   return items;
+}
+
+std::vector<Text> StartParameters(const StartInfo& start) {
+  StartInfo copy = start;
+  return TakeStartParameters(copy);
+}
+
+bool HasStartParameters(const StartInfo& start) {
+  return (start.hasCommandLineText ? SplitCommandLine(start.commandLineText).size() : start.arguments.size()) > 1;
 }
 
 namespace {
@@ -31,14 +43,19 @@ void WriteListFile(ArchiveState& archive, bool replaceAtomically) {
     return;
   }
   archive.packingListPath = ExpandPath(u"%temp%" + Text(1, sys::PathSeparator()) + u"PackList.txt");
-  std::string bytes = "\xEF\xBB\xBF";
+  // Sized for names of ASCII, as most are; others grow it a step or two.
+  std::size_t size = 3;
+  for (const Text& parameter : archive.parameters) size += parameter.size() + 2;
+  std::string bytes;
+  bytes.reserve(size);
+  bytes += "\xEF\xBB\xBF";
   for (const Text& parameter : archive.parameters) {
     archive.wildcardItems = archive.wildcardItems || HoldsWildcard(parameter);
     if (!ListLineIsLiteral(parameter)) {
       archive.unlistedItems.push_back(parameter);
       continue;
     }
-    bytes += Utf8FromText(parameter);
+    AppendUtf8(bytes, parameter);
     bytes += "\r\n";
   }
   archive.packingListWritten = replaceAtomically ? sys::ReplaceFileAtomically(archive.packingListPath, bytes)
@@ -52,8 +69,9 @@ void SetPackCount(ArchiveState& archive) {
 
 }  // namespace
 
-void WritePackingList(ArchiveState& archive, const StartInfo& start) {
-  archive.parameters = StartParameters(start);
+void WritePackingList(ArchiveState& archive, StartInfo& start) {
+  // Moved, not copied: a start may carry a hundred thousand paths.
+  archive.parameters = TakeStartParameters(start);
   SetPackCount(archive);
   archive.packingListWritten = false;
   if (archive.PackCount == 0) return;

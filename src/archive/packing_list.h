@@ -19,7 +19,12 @@ struct StartInfo {
 
 // The parameters of this start: the command line without the program's path.
 std::vector<Text> StartParameters(const StartInfo& start);
-void WritePackingList(ArchiveState& archive, const StartInfo& start);
+// The same, taken out of the start information instead of copied.
+std::vector<Text> TakeStartParameters(StartInfo& start);
+// Whether this start has parameters, without copying them.
+bool HasStartParameters(const StartInfo& start);
+// Takes the parameters out of `start` into the list.
+void WritePackingList(ArchiveState& archive, StartInfo& start);
 // Paths a later start handed over, added at the end of the list unless they
 // are in it already; the list file is rewritten in one piece.
 void AppendToPackingList(ArchiveState& archive, const std::vector<Text>& paths);

@@ -57,6 +57,9 @@ void TakeEvent(Program& program, const Event& event) {
     case EventType::kSized:
       LayoutGadgets(program.window);
       break;
+    case EventType::kScaleChanged:
+      RescaleMainWindow(program.window);
+      break;
     case EventType::kGadget:
       frame.CommandNumber = event.gadget;
       frame.ChangeEvent = toolkit::IsChangeKind(event.kind) ? 1 : 0;

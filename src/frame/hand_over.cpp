@@ -32,15 +32,20 @@ bool RaiseWindowOfTitle() {
 }  // namespace
 
 bool BecomeRunningInstance(Program& program) {
-  const std::vector<Text> paths = AbsolutePaths(StartParameters(program.start));
+  // Made only for a running window to take: the first start, which may carry
+  // a hundred thousand paths, does not copy them here.
+  std::vector<Text> paths;
+  bool pathsMade = false;
   while (!sys::AcquireInstanceLock()) {
+    if (!pathsMade) paths = AbsolutePaths(StartParameters(program.start));
+    pathsMade = true;
     if (toolkit::HandOverToRunningWindow(paths) == toolkit::HandOverResult::kTaken) return false;
     sys::Pause(kAskAgainMilliseconds);
   }
   // A window of the title whose program holds no lock cannot take paths
   // (another program's, or an older copy's): a start without paths just
   // brings it forward, a start with paths opens its own so that none is lost.
-  return !(paths.empty() && RaiseWindowOfTitle());
+  return !(!HasStartParameters(program.start) && RaiseWindowOfTitle());
 }
 
 void AcceptLaterStarts(Program& program) {

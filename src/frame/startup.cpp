@@ -1,5 +1,7 @@
 #include "frame/startup.h"
 
+#include <utility>
+
 #include "archive/packer_command.h"
 #include "archive/packing_list.h"
 #include "frame/event_loop.h"
@@ -30,9 +32,9 @@ Text FolderOfProgram(TextView programFile) {
 
 }  // namespace
 
-int RunQuillbox(const StartInfo& start) {
+int RunQuillbox(StartInfo start) {
   Program program;
-  program.start = start;
+  program.start = std::move(start);
   return RunQuillbox(program);
 }
 

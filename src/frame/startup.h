@@ -7,7 +7,7 @@ namespace quillbox {
 
 // The whole run: start-up, the event loop, shutdown. Always returns 0, the
 // process exit code on every path.
-int RunQuillbox(const StartInfo& start);
+int RunQuillbox(StartInfo start);
 // The same on a program object the caller keeps (its `start` filled in), so
 // that the state can be looked at afterwards.
 int RunQuillbox(Program& program);

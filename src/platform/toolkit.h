@@ -37,6 +37,7 @@ enum class EventType {
   kRightButtonUp,  // the right button released over a gadget: `gadget`
   kMenu,           // a popup-menu item or a keyboard shortcut: `id`
   kProcess,        // a watched process wrote something or ended, or its clock ticked: `id` the process
+  kScaleChanged,   // the window is now on a screen of another DisplayScale; the system has resized it
   kOther,          // anything the program does not act on
 };
 
@@ -147,10 +148,13 @@ void SetDefaultFont(FontRole role);
 
 // How much larger than at 96 dpi the layout must be drawn so that its texts
 // fit: the text resolution of the screen over 96, the desktop's text scaling
-// included. Exactly 1 at 96 dpi without scaling.
+// included. Exactly 1 at 96 dpi without scaling. Where each screen has its
+// own (Windows), that of the primary screen before the main window opens and
+// of the window's screen from then on; a change comes as kScaleChanged.
 double DisplayScale();
 
 // --- the main window -----------------------------------------------------
+
 struct WindowSpec {
   Text title;
   int clientWidth = 0;

@@ -27,7 +27,7 @@ std::size_t ValidSequenceLength(std::string_view bytes, std::size_t at) {
   return 0;
 }
 
-void AppendUtf8(std::string& out, char32_t code) {
+void AppendUtf8Code(std::string& out, char32_t code) {
   if (code < 0x80) {
     out += static_cast<char>(code);
   } else if (code < 0x800) {
@@ -56,49 +56,77 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
+// No sequence gives more units than it has bytes, so the text is sized once
+// and cut to length at the end; runs of ASCII, which most names are, are
+// copied without the decoder's branches.
 Text TextFromUtf8(std::string_view bytes) {
-  Text text;
-  text.reserve(bytes.size());
+  Text text(bytes.size(), u'\0');
+  char16_t* out = text.data();
   std::size_t at = 0;
   while (at < bytes.size()) {
-    const std::size_t length = ValidSequenceLength(bytes, at);
     const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[at + i])); };
+    if (byte(0) < 0x80) {
+      *out++ = static_cast<char16_t>(byte(0));
+      ++at;
+      continue;
+    }
+    const std::size_t length = ValidSequenceLength(bytes, at);
     if (length == 0) {
-      text += static_cast<char16_t>(0xDC00 + byte(0));
+      *out++ = static_cast<char16_t>(0xDC00 + byte(0));
       at += 1;
       continue;
     }
     char32_t code = 0;
     switch (length) {
-      case 1: code = byte(0); break;
       case 2: code = ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F); break;
       case 3: code = ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F); break;
       default:
         code = ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
         break;
     }
-    AppendCodePoint(text, code);
+    if (code >= 0x10000) {
+      *out++ = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+      *out++ = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      *out++ = static_cast<char16_t>(code);
+    }
     at += length;
   }
+  text.resize(static_cast<std::size_t>(out - text.data()));
   return text;
 }
 
 std::string Utf8FromText(TextView text) {
   std::string out;
   out.reserve(text.size());
+  AppendUtf8(out, text);
+  return out;
+}
+
+void AppendUtf8(std::string& out, TextView text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
+    // A run of ASCII, as most names are, goes in one step.
+    std::size_t run = i;
+    while (run < text.size() && text[run] < 0x80) ++run;
+    if (run > i) {
+      const std::size_t at = out.size();
+      out.resize(at + (run - i));
+      char* bytes = out.data() + at;
+      for (std::size_t k = i; k < run; ++k) *bytes++ = static_cast<char>(text[k]);
+      i = run;
+      if (i == text.size()) break;
+    }
     const char16_t unit = text[i];
     const bool high = unit >= 0xD800 && unit <= 0xDBFF;
     if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+      AppendUtf8Code(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
       ++i;
     } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
       out += static_cast<char>(unit - 0xDC00);  // an escaped byte of the original
     } else {
-      AppendUtf8(out, unit);
+      AppendUtf8Code(out, unit);
     }
   }
-  return out;
 }
 
 void AppendCodePoint(Text& text, char32_t code) {

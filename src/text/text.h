@@ -25,6 +25,8 @@ bool IsValidUtf8(std::string_view bytes);
 // Text to UTF-8 bytes; never fails. U+DC80..U+DCFF standing alone become the
 // byte they stand for; other lone surrogates are written in the three-byte form.
 std::string Utf8FromText(TextView text);
+// The same, appended to `out`.
+void AppendUtf8(std::string& out, TextView text);
 
 // Appends one code point, as a surrogate pair beyond U+FFFF.
 void AppendCodePoint(Text& text, char32_t code);

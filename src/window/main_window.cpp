@@ -74,12 +74,14 @@ void CreateFonts() {
   toolkit::CreateFont(kSymbol, u"Marlett", 9, false);
 }
 
-// The stored width is used as it is, except that a window needs some width at all.
+// The stored width is used as it is, except that a window needs some width
+// at all and no screen is anywhere near 2^24 pixels wide.
 toolkit::WindowSpec MainWindowSpec(const WindowState& window) {
+  const double scale = window.LayoutScale;
   toolkit::WindowSpec def;
   def.title = kMainWindowTitle;
-  def.clientWidth = std::max(1, ScalePixels(ToInt(window.Width), window.LayoutScale));
-  def.clientHeight = ScalePixels(kCollapsedHeight, window.LayoutScale);
+  def.clientWidth = std::max(1, ScalePixels(std::min(ToInt(window.Width), 1 << 24), scale));
+  def.clientHeight = ScalePixels(kCollapsedHeight, scale);
   if (window.KeepPos != 0) {
     // Used as stored, even where no screen is any more.
     def.outerPosition = {ToInt(window.WinX), ToInt(window.WinY)};
@@ -121,6 +123,27 @@ void CreateGadgets(const WindowState& window, const Text& packCountLabel) {
   }
 }
 
+// The gadgets of the table at the window's scale, as if created now.
+void PlaceGadgets(const WindowState& window) {
+  const double scale = window.LayoutScale;
+  for (const GadgetRow& row : kGadgetTable) {
+    toolkit::MoveGadget(row.number, ScalePixels(row.x, scale), ScalePixels(row.y, scale),
+                        ScalePixels(row.width, scale), ScalePixels(row.height, scale));
+  }
+  toolkit::SetInnerLeftMargin(NameField, ScalePixels(3, scale));
+}
+
+void SetSizeBounds(const WindowState& window) {
+  const double scale = window.LayoutScale;
+  toolkit::SetClientSizeBounds(ScalePixels(kDesignWidth, scale), ScalePixels(kCollapsedHeight, scale),
+                               ScalePixels(kExpandedHeight, scale));
+}
+
+double ScreenScale() {
+  const double scale = toolkit::DisplayScale();
+  return scale > 0 ? scale : 1.0;
+}
+
 void CreatePlaceMenu(WindowState& window) {
   window.PlaceMenu = toolkit::CreatePopupMenu();
   toolkit::AppendMenuItem(window.PlaceMenu, kRemovePlaceCommand, u"Remove from list");
@@ -131,21 +154,34 @@ void CreatePlaceMenu(WindowState& window) {
 
 bool BuildMainWindow(WindowState& window, SettingsStore& settings, const Text& packCountLabel) {
   ReadMainSection(window, settings);
-  const double displayScale = toolkit::DisplayScale();
-  window.LayoutScale = displayScale > 0 ? displayScale : 1.0;
+  window.LayoutScale = ScreenScale();
   CreateFonts();
   if (!toolkit::OpenMainWindow(MainWindowSpec(window))) return false;
   window.open = true;
   toolkit::AcceptDroppedFiles();
   toolkit::SetDefaultFont(kNormal);
   CreateGadgets(window, packCountLabel);
-  const double scale = window.LayoutScale;
-  toolkit::SetClientSizeBounds(ScalePixels(kDesignWidth, scale), ScalePixels(kCollapsedHeight, scale),
-                               ScalePixels(kExpandedHeight, scale));
+  SetSizeBounds(window);
   CreatePlaceMenu(window);
   toolkit::AddShortcut(toolkit::Key::kReturn, kActionCommand);
   toolkit::AddShortcut(toolkit::Key::kEscape, kEscapeCommand);
   return true;
+}
+
+void RescaleMainWindow(WindowState& window) {
+  const double scale = ScreenScale();
+  if (scale == window.LayoutScale) return;
+  window.LayoutScale = scale;
+  CreateFonts();
+  PlaceGadgets(window);
+  SetSizeBounds(window);
+  // The system has already scaled the window's size, to the nearest pixel
+  // of its own; the height snaps back onto the design's scaled heights, so
+  // the fold keeps its state.
+  const int height =
+      std::clamp(ScalePixels(toolkit::ClientHeight(), 1.0 / window.LayoutScale), kCollapsedHeight, kExpandedHeight);
+  toolkit::SetClientHeight(ScalePixels(height, window.LayoutScale));
+  LayoutGadgets(window);
 }
 
 }  // namespace quillbox

@@ -16,7 +16,8 @@ inline constexpr char16_t kMainWindowTitle[] = u"Quillbox ";
 // every system.
 inline constexpr char16_t kVersionText[] = u"Quillbox " QUILLBOX_VERSION_TEXT ", Unicode, x64";
 
-// The client sizes the window is designed for.
+// The client sizes the window is designed for, in pixels of a 96-dpi screen;
+// the window shows them multiplied by its LayoutScale.
 inline constexpr int kDesignWidth = 380;
 inline constexpr int kCollapsedHeight = 125;
 inline constexpr int kExpandedHeight = 258;
@@ -29,6 +30,8 @@ inline int ScalePixels(int pixels, double scale) { return static_cast<int>(std::
 // Reads section Main into `window` and builds the window hidden; the
 // PackCountLabel shows `packCountLabel`.
 bool BuildMainWindow(WindowState& window, SettingsStore& settings, const Text& packCountLabel);
+// The window's screen has another scale: fonts, gadgets and bounds follow it.
+void RescaleMainWindow(WindowState& window);
 void LayoutGadgets(const WindowState& window);
 void UpdateSettingsToggle(const WindowState& window);
 void ToggleSettingsPanel(const WindowState& window);

@@ -10,6 +10,8 @@ namespace quillbox {
 
 using toolkit::kUnchanged;
 
+// The client width is the screen's own; the design's distances are scaled
+// one by one, so the right-hand edges line up to a pixel at every scale.
 void LayoutGadgets(const WindowState& window) {
   const double scale = window.LayoutScale;
   const auto px = [scale](int pixels) { return ScalePixels(pixels, scale); };

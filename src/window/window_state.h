@@ -58,12 +58,12 @@ struct PackingDisplay {
 
 struct WindowState {
   bool open = false;
-  std::int64_t Width = 380;
+  std::int64_t Width = 380;  // in pixels of a 96-dpi screen, whatever the screen's scale
   std::int64_t WinX = 0;
   std::int64_t WinY = 0;
   std::int64_t KeepPos = 0;
   // Layout pixels per pixel of the gadget table (which is drawn for 96 dpi):
-  // the display's, fixed when the window is built.
+  // the display's, followed when the window moves to a screen of another.
   double LayoutScale = 1.0;
   // Set by a handler that changes what the action button depends on; the
   // event loop then runs UpdateAction once after the event.

@@ -464,6 +464,7 @@ case_window_scales_with_the_text() {
     local width height expanded
     width=$(scaled 380 "$scale") height=$(scaled 125 "$scale") expanded=$(scaled 258 "$scale")
     [ "$WIDTH,$HEIGHT" = "$width,$height" ] || { echo "at $look: ${WIDTH}x$HEIGHT, not ${width}x$height" >&2; result=1; }
+    sleep 0.5   # the check mark's animation is over
     screenshot "$program_window" "$artefacts/program-$look-collapsed$suffix.png"
     click_at "$program_window" "$(scaled 25 "$scale")" "$(scaled 117 "$scale")"
     sleep 0.5

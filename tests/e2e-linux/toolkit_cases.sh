@@ -121,6 +121,21 @@ case_keys_whatever_has_focus() {
   return $result
 }
 
+case_watched_program_between_input() {
+  start_driver || return 1
+  local result=0
+  click_at "$driver_window" 207 80   # the picker button starts the watched program
+  wait_for_line "$driver_log" '^watching [1-9]' || { stop_driver; return 1; }
+  wait_for_line "$driver_log" '^process output first' || result=1
+  xdotool key Return                 # input while it runs
+  wait_for_line "$driver_log" '^process ended$' || result=1
+  # The key came through while the program ran: before its end.
+  events | grep -E '^(menu 7|process ended)$' | head -n1 | grep -qx 'menu 7' || { events >&2; result=1; }
+  events | grep -q '^process output last' || result=1
+  stop_driver
+  return $result
+}
+
 case_clicks_and_option_group() {
   start_driver || return 1
   local result=0
@@ -272,6 +287,7 @@ run_toolkit_cases() {
   check "toolkit: typing and the name field's focus kinds" case_typing_and_focus_kinds
   check "toolkit: Tab moves through the gadgets and wraps" case_tab_order_wraps
   check "toolkit: Return and Escape whatever has the focus" case_keys_whatever_has_focus
+  check "toolkit: a watched program's output and end come as events, input in between" case_watched_program_between_input
   check "toolkit: option buttons form one group" case_clicks_and_option_group
   check "toolkit: a double-click on the toggle is a click and a double-click" case_double_click_is_click_and_double_click
   check "toolkit: the list reports the user's choice" case_list_reports_users_choice

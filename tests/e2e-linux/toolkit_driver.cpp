@@ -20,6 +20,7 @@
 
 #include "frame/program.h"
 #include "platform/gtk/state.h"
+#include "platform/system.h"
 #include "platform/toolkit.h"
 #include "window/main_window.h"
 
@@ -125,6 +126,7 @@ void PrintEvent(const Event& event) {
     case EventType::kFilesDropped:
       for (const Text& file : event.files) Print("dropped %s", Utf8FromText(file).c_str());
       break;
+    case EventType::kScaleChanged: Print("scale %g", DisplayScale()); break;
     case EventType::kOther: Print("other"); break;
     case EventType::kProcess: Print("process %d", event.id); break;
     case EventType::kNone: Print("none"); break;
@@ -187,9 +189,32 @@ int RunWindow() {
   const FileManagerTexts words = FileManagerWords();
   Print("file manager: %s | %s", Utf8FromText(words.placeMenuItem).c_str(), Utf8FromText(words.viewerOption).c_str());
   Print("ready");
+  sys::ProcessId watched = 0;
   for (;;) {
     Event event = WaitEvent();
+    if (event.type == EventType::kProcess) {
+      // The watched program's news, not each tick of its clock.
+      if (event.id != watched) continue;
+      const sys::ProcessNews news = sys::TakeProcessNews(watched);
+      if (!news.output.empty()) Print("process output %s", news.output.c_str());
+      if (news.ended) {
+        StopWatchingProcess(watched);
+        sys::ReleaseProcess(watched);
+        watched = 0;
+        Print("process ended");
+      }
+      continue;
+    }
     PrintEvent(event);
+    if (event.type == EventType::kGadget && event.gadget == 6 && watched == 0) {
+      // The picker button starts a program that takes a second, watched.
+      sys::RunRequest request;
+      request.program = u"/bin/sh";
+      request.parameters = u"-c \"echo first; sleep 1; echo last\"";
+      watched = sys::StartWatchedProgram(request);
+      WatchProcess(watched);
+      Print("watching %d", watched);
+    }
     if (event.type == EventType::kClose || (event.type == EventType::kMenu && event.id == 8)) break;
     if (event.type == EventType::kGadget && event.gadget == 11) {
       SetClientHeight(ClientHeight() < 136 ? 258 : 125);

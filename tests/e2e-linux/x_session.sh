@@ -9,23 +9,30 @@ unset WAYLAND_DISPLAY
 x_session_pids=()
 
 # Starts Xvfb on a free display (with -noreset, so each start of a GTK
-# program does not pay GDK's GL probe again) and exports DISPLAY.
+# program does not pay GDK's GL probe again) and exports DISPLAY. Xvfb picks
+# the display itself and writes its number to fd 3: two sessions started at
+# the same moment (by other test runs on the machine) never share one.
 start_x_session() {
-  local number
-  for number in $(seq 91 140); do
-    [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
-    Xvfb ":$number" -noreset -nolisten tcp -screen 0 1280x800x24 >/dev/null 2>&1 &
-    x_session_pids+=($!)
-    export DISPLAY=":$number"
-    local tries
-    for tries in $(seq 50); do
-      xdpyinfo >/dev/null 2>&1 && return 0
-      sleep 0.1
-    done
-    echo "Xvfb did not start on :$number" >&2
-    return 1
+  local numberFile tries
+  numberFile=$(mktemp)
+  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x800x24 3>"$numberFile" >/dev/null 2>&1 &
+  x_session_pids+=($!)
+  for tries in $(seq 100); do
+    [ -s "$numberFile" ] && break
+    sleep 0.1
   done
-  echo "no free X display" >&2
+  if ! [ -s "$numberFile" ]; then
+    rm -f "$numberFile"
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$(head -n 1 "$numberFile")"
+  rm -f "$numberFile"
+  for tries in $(seq 50); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "Xvfb did not answer on $DISPLAY" >&2
   return 1
 }
 

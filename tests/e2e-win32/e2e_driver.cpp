@@ -334,6 +334,64 @@ void Screenshot(HWND window, const std::string& name) {
   ReleaseDC(nullptr, screen);
 }
 
+// The system's dots per inch for the programs started while it lives: a new
+// process reads LogPixels at its start (Wine included). DpiScalingVer stays
+// unset, so the system does not stretch windows itself.
+class LogPixels {
+ public:
+  explicit LogPixels(DWORD dpi) {
+    RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                    nullptr, &key_, nullptr);
+    DWORD size = sizeof previous_;
+    hadValue_ = RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&previous_), &size) ==
+                ERROR_SUCCESS;
+    RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+  }
+  ~LogPixels() {
+    if (hadValue_) {
+      RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&previous_), sizeof previous_);
+    } else {
+      RegDeleteValueW(key_, L"LogPixels");
+    }
+    RegCloseKey(key_);
+  }
+  LogPixels(const LogPixels&) = delete;
+  LogPixels& operator=(const LogPixels&) = delete;
+
+ private:
+  HKEY key_ = nullptr;
+  DWORD previous_ = 0;
+  bool hadValue_ = false;
+};
+
+// A gadget's rectangle in the client pixels of its parent.
+RECT ChildRect(HWND control) {
+  RECT rect = {};
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+std::wstring WindowText(HWND control) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+// The size of a text in the program's normal font as made for `dpi`.
+SIZE TextSize(const std::wstring& text, int dpi, bool bold) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT font = CreateFontW(-MulDiv(8, dpi, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, L"MS Shell Dlg 2");
+  const HGDIOBJ old = SelectObject(dc, font);
+  SIZE size = {};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  DeleteDC(dc);
+  return size;
+}
+
 bool MenuIsOpen() {
   HWND menu = FindWindowW(L"#32768", nullptr);
   return menu != nullptr && IsWindowVisible(menu);
@@ -601,6 +659,97 @@ TEST_F(EndToEnd, TheSettingsToggleExpandsAndCollapsesTheWindow) {
   EXPECT_EQ(quillbox.ExitCode(), 0);
 }
 
+// The window on screens of 96, 120, 144 and 192 dpi: every pixel of the
+// layout scaled by dpi / 96, and every fixed text inside its gadget.
+TEST_F(EndToEnd, AtEveryDisplayScaleTheLayoutIsScaledAndNoTextIsCut) {
+  struct Case {
+    int dpi;
+    int width, collapsed, expanded;  // client sizes
+  };
+  const Case cases[] = {
+      {96, 380, 125, 258},
+      {120, 475, 156, 323},
+      {144, 570, 188, 387},
+      {192, 760, 250, 516},
+  };
+  // Gadgets the layout does not stretch: number, x, y, width, height at 96 dpi.
+  struct Placed {
+    int number;
+    int x, y, width, height;
+  };
+  const Placed placed[] = {
+      {kPlaceButton, 10, 15, 60, 24}, {4, 75, 40, 147, 22},   {kNameField, 75, 68, 0, 24},
+      {kSettingsToggle, 0, 110, 50, 15}, {15, 10, 7, 90, 20}, {16, 100, 7, 265, 20},
+      {18, 95, 5, 70, 22},            {19, 170, 5, 70, 22},   {20, 245, 5, 70, 22},
+      {22, 10, 3, 330, 22},
+  };
+  // Gadgets with a fixed text, and what a text needs beside it: a check box
+  // or option button its box and gap, a push button its frame.
+  struct Labelled {
+    int number;
+    int besideText;  // 96-dpi pixels
+  };
+  const Labelled labelled[] = {{kPlaceButton, 6}, {4, 16}, {15, 0}, {18, 16}, {19, 16}, {20, 16}, {22, 16}, {23, 0}};
+  const fs::path file = root_ / "one file.txt";
+  WriteBytes(file, "data");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dpi) + " dpi");
+    const auto at = [&](int pixels) { return (pixels * c.dpi + 48) / 96; };
+    Quillbox quillbox(root_ / ("program-" + std::to_string(c.dpi)));
+    {
+      const LogPixels screen(static_cast<DWORD>(c.dpi));
+      quillbox.Start({file});
+      ASSERT_NE(quillbox.Window(), nullptr);
+    }
+    const HWND window = quillbox.Window();
+    RECT client = {};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, c.width);
+    EXPECT_EQ(client.bottom, c.collapsed);
+    for (const Placed& gadget : placed) {
+      SCOPED_TRACE("gadget " + std::to_string(gadget.number));
+      const RECT rect = ChildRect(Control(window, gadget.number));
+      EXPECT_EQ(rect.left, at(gadget.x));
+      EXPECT_EQ(rect.top, at(gadget.y));
+      if (gadget.width != 0) {
+        EXPECT_EQ(rect.right - rect.left, at(gadget.width));
+      }
+      EXPECT_EQ(rect.bottom - rect.top, at(gadget.height));
+    }
+    // The places and the name row end at the scaled margin, to a pixel.
+    EXPECT_NEAR(ChildRect(Control(window, kPlacesCombo)).right, c.width - at(10), 1);
+    EXPECT_NEAR(ChildRect(Control(window, kActionButton)).right, c.width - at(10), 1);
+    // "1 items in packing list" and the fixed labels fit their gadgets.
+    HWND countLabel = GetWindow(window, GW_CHILD);
+    while (countLabel != nullptr && WindowText(countLabel) != L"1 items in packing list") {
+      countLabel = GetWindow(countLabel, GW_HWNDNEXT);
+    }
+    ASSERT_NE(countLabel, nullptr);
+    const SIZE count = TextSize(WindowText(countLabel), c.dpi, false);
+    EXPECT_LE(count.cx, ChildRect(countLabel).right - ChildRect(countLabel).left);
+    EXPECT_LE(count.cy, ChildRect(countLabel).bottom - ChildRect(countLabel).top);
+    for (const Labelled& gadget : labelled) {
+      const HWND control = Control(window, gadget.number);
+      const std::wstring text = WindowText(control);
+      SCOPED_TRACE(Utf8(text));
+      const SIZE size = TextSize(text, c.dpi, false);
+      const RECT rect = ChildRect(control);
+      EXPECT_LE(size.cx + at(gadget.besideText), rect.right - rect.left);
+      EXPECT_LE(size.cy, rect.bottom - rect.top);
+    }
+    // In the top-left corner, so that the expanded window stays on the screen.
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Screenshot(window, "quillbox-" + std::to_string(c.dpi) + "dpi-collapsed");
+    Click(Control(window, kSettingsToggle));
+    EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == c.expanded; }, 5000)) << ClientHeight(window);
+    Screenshot(window, "quillbox-" + std::to_string(c.dpi) + "dpi-expanded");
+    PostKey(Control(window, kNameField), VK_ESCAPE);
+    EXPECT_EQ(quillbox.ExitCode(), 0);
+    // The width is kept in 96-dpi pixels.
+    EXPECT_NE(ReadBytes(quillbox.Settings()).find("Width=380"), std::string::npos);
+  }
+}
+
 // Random bytes, which take the Windows 7-Zip some seconds to pack into a .7z.
 void WriteRandom(const fs::path& path, std::size_t bytes) {
   std::string data(bytes, '\0');
@@ -677,6 +826,24 @@ TEST_F(PackingEndToEnd, CancelDuringAnUpdateLeavesTheOldArchiveAsItWas) {
   EXPECT_TRUE(WaitFor([&] { return !fs::exists(out_ / "old.7z.tmp"); }, 2000)) << "the temporary file stayed";
   EXPECT_EQ(ReadBytes(out_ / "old.7z"), before);
   EXPECT_EQ(quillbox.ExitCode(0, 0), -1);
+  PostKey(Control(window, kNameField), VK_ESCAPE);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+}
+
+// The list 7-Zip reads must not change under it: a later start waits while
+// the window packs, and its file is taken once the pack is cancelled.
+TEST_F(PackingEndToEnd, AStartDuringAPackWaitsAndIsTakenOnceThePackIsCancelled) {
+  Quillbox quillbox(root_ / "program");
+  const HWND window = StartBigPack(quillbox, L"big.7z", out_ / "big.7z");
+  ASSERT_NE(window, nullptr);
+  const fs::path late = root_ / "late.txt";
+  WriteBytes(late, "late\r\n");
+  const int later = quillbox.Start({late});
+  EXPECT_EQ(quillbox.ExitCode(later, 1500), -1) << "the later start did not wait for the pack";
+  PostKey(Control(window, kActionButton), VK_ESCAPE);
+  EXPECT_EQ(quillbox.ExitCode(later, 20000), 0);
+  EXPECT_EQ(TextOf(Control(window, kPackCountLabel)), L"2 items in packing list");
+  EXPECT_EQ(quillbox.ExitCode(0, 0), -1) << "the window must stay";
   PostKey(Control(window, kNameField), VK_ESCAPE);
   EXPECT_EQ(quillbox.ExitCode(), 0);
 }

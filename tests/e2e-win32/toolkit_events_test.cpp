@@ -397,6 +397,54 @@ TEST_F(ToolkitTest, TooltipIsReplacedBySettingItAgain) {
   EXPECT_EQ(std::wstring(text), L"Browse again");
 }
 
+// The font a control draws with, as its pixel height.
+LONG FontHeight(HWND control) {
+  LOGFONTW font = {};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+  return font.lfHeight;
+}
+
+// What the system sends when the window is dragged onto a screen of another
+// DPI: the new DPI and the window rectangle it suggests there.
+void MoveToScreenOf(HWND window, UINT dpi, const RECT& suggested) {
+  SendMessageW(window, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+}
+
+TEST_F(ToolkitTest, OnAScreenOfAnotherDpiTheWindowTakesTheSuggestedSizeAndFontsAreMadeForIt) {
+  const UINT dpi = static_cast<UINT>(tk::DisplayScale() * 96 + 0.5);
+  RECT before = {};
+  GetWindowRect(Window(), &before);
+  const RECT suggested = {before.left + 10, before.top + 5, before.left + 10 + (before.right - before.left) * 3 / 2,
+                          before.top + 5 + (before.bottom - before.top) * 3 / 2};
+  MoveToScreenOf(Window(), dpi * 3 / 2, suggested);
+  EXPECT_EQ(Collect(), (std::vector<Seen>{TypeSeen(tk::EventType::kScaleChanged), TypeSeen(tk::EventType::kSized)}));
+  EXPECT_DOUBLE_EQ(tk::DisplayScale(), dpi * 3 / 2 / 96.0);
+  RECT now = {};
+  GetWindowRect(Window(), &now);
+  // The old bounds, carried over to the new DPI, do not hold the window back.
+  EXPECT_EQ(now.left, suggested.left);
+  EXPECT_EQ(now.top, suggested.top);
+  EXPECT_EQ(now.right, suggested.right);
+  EXPECT_EQ(now.bottom, suggested.bottom);
+
+  // A font made again is made for the new DPI and taken by its gadgets at once.
+  const LONG normalBefore = FontHeight(Control(kPlaceButton));
+  tk::CreateFont(tk::FontRole::kNormal, u"MS Shell Dlg 2", 8, false);
+  tk::CreateFont(tk::FontRole::kSymbol, u"Marlett", 9, false);
+  EXPECT_EQ(FontHeight(Control(kPlaceButton)), -MulDiv(8, static_cast<int>(dpi * 3 / 2), 72));
+  EXPECT_EQ(FontHeight(Control(kToggle)), -MulDiv(9, static_cast<int>(dpi * 3 / 2), 72));
+  EXPECT_NE(FontHeight(Control(kPlaceButton)), normalBefore);
+
+  // Back, for the tests that follow.
+  MoveToScreenOf(Window(), dpi, before);
+  tk::CreateFont(tk::FontRole::kNormal, u"MS Shell Dlg 2", 8, false);
+  tk::CreateFont(tk::FontRole::kSymbol, u"Marlett", 9, false);
+  tk::SetClientSizeBounds(380, 125, 258);
+  Collect();
+  EXPECT_EQ(FontHeight(Control(kPlaceButton)), normalBefore);
+  EXPECT_EQ(tk::ClientWidth(), 380);
+}
+
 // The window owns its tooltips, a topmost popup made before it is shown:
 // once shown, and made topmost as the program does, it is always on top, and
 // stays so when tips are added.
@@ -421,6 +469,37 @@ TEST_F(ToolkitTest, OperationsOnGadgetsNeverCreatedDoNothing) {
   EXPECT_FALSE(tk::IsGadgetEnabled(77));
   EXPECT_EQ(tk::SelectedListItem(77), -1);
   EXPECT_EQ(Collect(), std::vector<Seen>{});
+}
+
+// While a program runs watched, its output and its end come as events, and
+// the user's input still comes in between.
+TEST_F(ToolkitTest, AWatchedProgramsNewsComesAsEventsBetweenTheUsersInput) {
+  quillbox::sys::RunRequest request;
+  request.program = u"cmd.exe";
+  request.parameters = u"/c echo watched";
+  const int process = quillbox::sys::StartWatchedProgram(request);
+  ASSERT_NE(process, 0);
+  tk::WatchProcess(process);
+  PostKey(Control(kNameField), VK_ESCAPE);
+  std::string output;
+  bool ended = false, escape = false;
+  // A wait returns at least every tick while a program is watched.
+  for (int i = 0; i < 300 && !(ended && escape); ++i) {
+    const tk::Event event = tk::WaitEvent();
+    if (event.type == tk::EventType::kProcess) {
+      EXPECT_EQ(event.id, process);
+      const quillbox::sys::ProcessNews news = quillbox::sys::TakeProcessNews(process);
+      output += news.output;
+      ended = ended || news.ended;
+    } else if (event.type == tk::EventType::kMenu && event.id == 8) {
+      escape = true;
+    }
+  }
+  tk::StopWatchingProcess(process);
+  quillbox::sys::ReleaseProcess(process);
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(escape);
+  EXPECT_NE(output.find("watched"), std::string::npos) << output;
 }
 
 }  // namespace

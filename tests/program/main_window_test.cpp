@@ -2,8 +2,11 @@
 // bounds; its layout for a width; the fold of the settings panel; its place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "frame/startup.h"
 #include "program/program_fixture.h"
@@ -30,40 +33,42 @@ struct ExpectedGadget {
   const char16_t* tooltip;
 };
 
+constexpr FontRole N = FontRole::kNormal, B = FontRole::kBold, S = FontRole::kSymbol;
+
+// The gadget table of a 96-dpi screen, in creation order.
+constexpr ExpectedGadget kTable[] = {
+    {3, GadgetKind::kButton, 0, 10, 15, 60, 24, u"Place", N, u"Browse"},
+    {2, GadgetKind::kDropDownList, 0, 75, 15, 295, 24, u"", N, u"Place of ZIP file; right click for menu"},
+    {4, GadgetKind::kCheckBox, 0, 75, 40, 147, 22, u" Keep", N, u"Keep in List of places?"},
+    {NameCaption, GadgetKind::kCentredText, 0, 10, 71, 60, 22, u"Name", N, u""},
+    {5, GadgetKind::kStringField, 0, 75, 68, 122, 24, u".zip", B, u""},
+    {6, GadgetKind::kButton, 0, 197, 68, 20, 24, u"u", S, u""},
+    {7, GadgetKind::kButton, 0, 222, 68, 147, 24, u"", B, u""},
+    {PackCountLabel, GadgetKind::kCentredText, 0, 75, 96, 141, 20, u"3 files", N, u""},
+    {11, GadgetKind::kClickableText, 0, 0, 110, 50, 15, u"u", S, u"Settings"},
+    {12, GadgetKind::kPanel, 0, 10, 132, 360, 28, u"", N, u""},
+    {15, GadgetKind::kText, 12, 10, 7, 90, 20, u"ZIP command:", N, u""},
+    {16, GadgetKind::kText, 12, 100, 7, 265, 20, u"", N, u""},
+    {17, GadgetKind::kButton, 12, 338, 3, 20, 22, u"4", S, u"Locate 7z.exe"},
+    {13, GadgetKind::kPanel, 0, 10, 161, 360, 28, u"", N, u""},
+    {OpenWithCaption, GadgetKind::kText, 13, 10, 8, 70, 22, u"Open with:", N, u""},
+    {18, GadgetKind::kOptionButton, 13, 95, 5, 70, 22, u"Default", N, u""},
+    {19, GadgetKind::kOptionButton, 13, 170, 5, 70, 22, u"Explorer", N, u""},
+    {20, GadgetKind::kOptionButton, 13, 245, 5, 70, 22, u"Other..", N, u""},
+    {21, GadgetKind::kButton, 13, 338, 5, 20, 22, u"4", S, u"Locate Zip UI"},
+    {14, GadgetKind::kPanel, 0, 10, 191, 360, 30, u"", N, u""},
+    {22, GadgetKind::kCheckBox, 14, 10, 3, 330, 22, u"  Remember window position (default: centered)", N, u""},
+    {23, GadgetKind::kCentredText, 0, 10, 233, 360, 22, u"Quillbox 1.00 b13, Unicode, x64", N, u""},
+};
+
 TEST_F(MainWindowTest, BuildsEveryGadgetOfTheTableInTabOrder) {
   program.archive.packCountLabel = u"3 files";
   ASSERT_TRUE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
 
-  const FontRole N = FontRole::kNormal, B = FontRole::kBold, S = FontRole::kSymbol;
-  const ExpectedGadget table[] = {
-      {3, GadgetKind::kButton, 0, 10, 15, 60, 24, u"Place", N, u"Browse"},
-      {2, GadgetKind::kDropDownList, 0, 75, 15, 295, 24, u"", N, u"Place of ZIP file; right click for menu"},
-      {4, GadgetKind::kCheckBox, 0, 75, 40, 147, 22, u" Keep", N, u"Keep in List of places?"},
-      {NameCaption, GadgetKind::kCentredText, 0, 10, 71, 60, 22, u"Name", N, u""},
-      {5, GadgetKind::kStringField, 0, 75, 68, 122, 24, u".zip", B, u""},
-      {6, GadgetKind::kButton, 0, 197, 68, 20, 24, u"u", S, u""},
-      {7, GadgetKind::kButton, 0, 222, 68, 147, 24, u"", B, u""},
-      {PackCountLabel, GadgetKind::kCentredText, 0, 75, 96, 141, 20, u"3 files", N, u""},
-      {11, GadgetKind::kClickableText, 0, 0, 110, 50, 15, u"u", S, u"Settings"},
-      {12, GadgetKind::kPanel, 0, 10, 132, 360, 28, u"", N, u""},
-      {15, GadgetKind::kText, 12, 10, 7, 90, 20, u"ZIP command:", N, u""},
-      {16, GadgetKind::kText, 12, 100, 7, 265, 20, u"", N, u""},
-      {17, GadgetKind::kButton, 12, 338, 3, 20, 22, u"4", S, u"Locate 7z.exe"},
-      {13, GadgetKind::kPanel, 0, 10, 161, 360, 28, u"", N, u""},
-      {OpenWithCaption, GadgetKind::kText, 13, 10, 8, 70, 22, u"Open with:", N, u""},
-      {18, GadgetKind::kOptionButton, 13, 95, 5, 70, 22, u"Default", N, u""},
-      {19, GadgetKind::kOptionButton, 13, 170, 5, 70, 22, u"Explorer", N, u""},
-      {20, GadgetKind::kOptionButton, 13, 245, 5, 70, 22, u"Other..", N, u""},
-      {21, GadgetKind::kButton, 13, 338, 5, 20, 22, u"4", S, u"Locate Zip UI"},
-      {14, GadgetKind::kPanel, 0, 10, 191, 360, 30, u"", N, u""},
-      {22, GadgetKind::kCheckBox, 14, 10, 3, 330, 22, u"  Remember window position (default: centered)", N, u""},
-      {23, GadgetKind::kCentredText, 0, 10, 233, 360, 22, u"Quillbox 1.00 b13, Unicode, x64", N, u""},
-  };
-
   const auto& order = Scripted().creationOrder;
-  ASSERT_EQ(order.size(), std::size(table));
-  for (std::size_t i = 0; i < std::size(table); ++i) {
-    const ExpectedGadget& want = table[i];
+  ASSERT_EQ(order.size(), std::size(kTable));
+  for (std::size_t i = 0; i < std::size(kTable); ++i) {
+    const ExpectedGadget& want = kTable[i];
     SCOPED_TRACE("gadget " + std::to_string(want.number));
     ASSERT_EQ(order[i], want.number);
     const scripted::GadgetRecord* got = scripted::FindGadget(want.number);
@@ -80,6 +85,29 @@ TEST_F(MainWindowTest, BuildsEveryGadgetOfTheTableInTabOrder) {
     EXPECT_EQ(got->innerLeftMargin, want.number == NameField ? 3 : 0);
   }
   EXPECT_FALSE(scripted::FindGadget(RememberPositionCheck)->checked);
+}
+
+// A length of the 96-dpi design on a screen of `dpi`, to the nearest pixel
+// (halves up).
+int AtDpi(int pixels, int dpi) { return (pixels * dpi + 48) / 96; }
+
+TEST_F(MainWindowTest, EveryGadgetOfTheTableIsScaledAtEveryDpi) {
+  for (int dpi : {96, 120, 144, 192}) {
+    SCOPED_TRACE(std::to_string(dpi) + " dpi");
+    Restart();
+    Scripted().displayScale = dpi / 96.0;
+    program.archive.packCountLabel = u"3 files";
+    ASSERT_TRUE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
+    for (const ExpectedGadget& want : kTable) {
+      SCOPED_TRACE("gadget " + std::to_string(want.number));
+      const scripted::GadgetRecord* got = scripted::FindGadget(want.number);
+      ASSERT_NE(got, nullptr);
+      EXPECT_EQ(got->def.x, AtDpi(want.x, dpi));
+      EXPECT_EQ(got->def.y, AtDpi(want.y, dpi));
+      EXPECT_EQ(got->def.width, AtDpi(want.width, dpi));
+      EXPECT_EQ(got->def.height, AtDpi(want.height, dpi));
+    }
+  }
 }
 
 TEST_F(MainWindowTest, OpensHiddenWithFontsMenuShortcutsAndBounds) {
@@ -165,46 +193,55 @@ TEST_F(MainWindowTest, CentresOnThePrimaryScreen) {
 
 TEST_F(MainWindowTest, LayoutStretchesTheRowsToTheWidth) {
   struct Case {
+    int dpi;
     int width;
     int combo, nameWidth, pickerX, actionX, actionWidth, panelWidth, locateX;
   };
   const Case cases[] = {
-      {380, 295, 122, 197, 222, 147, 360, 338},
-      {381, 296, 123, 198, 223, 148, 361, 339},  // odd extra pixel: the half is rounded down
-      {500, 415, 182, 257, 282, 207, 480, 458},
-      {1000, 915, 432, 507, 532, 457, 980, 958},
+      {96, 380, 295, 122, 197, 222, 147, 360, 338},
+      {96, 381, 296, 123, 198, 223, 148, 361, 339},  // odd extra pixel: the half is rounded down
+      {96, 500, 415, 182, 257, 282, 207, 480, 458},
+      {96, 1000, 915, 432, 507, 532, 457, 980, 958},
+      // The design's distances scaled one by one.
+      {120, 475, 369, 153, 247, 278, 184, 450, 422},
+      {144, 570, 442, 183, 296, 334, 221, 540, 507},
+      {144, 571, 443, 183, 296, 334, 221, 541, 508},
+      {192, 760, 590, 245, 395, 445, 295, 720, 676},
   };
-  ASSERT_TRUE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
   for (const Case& c : cases) {
-    SCOPED_TRACE("width " + std::to_string(c.width));
+    SCOPED_TRACE(std::to_string(c.dpi) + " dpi, width " + std::to_string(c.width));
+    Restart();
+    Scripted().displayScale = c.dpi / 96.0;
+    ASSERT_TRUE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
     Scripted().window.clientWidth = c.width;
     LayoutGadgets(program.window);
     const auto def = [](int gadget) { return scripted::FindGadget(gadget)->def; };
-    EXPECT_EQ(def(PlacesCombo).x, 75);
+    const auto at = [&](int pixels) { return AtDpi(pixels, c.dpi); };
+    EXPECT_EQ(def(PlacesCombo).x, at(75));
     EXPECT_EQ(def(PlacesCombo).width, c.combo);
-    EXPECT_EQ(def(PlacesCombo).height, 24);
-    EXPECT_EQ(def(NameField).x, 75);
+    EXPECT_EQ(def(PlacesCombo).height, at(24));
+    EXPECT_EQ(def(NameField).x, at(75));
     EXPECT_EQ(def(NameField).width, c.nameWidth);
     EXPECT_EQ(def(PickerButton).x, c.pickerX);
-    EXPECT_EQ(def(PickerButton).width, 20);
+    EXPECT_EQ(def(PickerButton).width, at(20));
     EXPECT_EQ(def(ActionButton).x, c.actionX);
     EXPECT_EQ(def(ActionButton).width, c.actionWidth);
     for (int gadget : {CommandPanel, ViewerPanel, PositionPanel, VersionLabel}) {
-      EXPECT_EQ(def(gadget).x, 10) << gadget;
+      EXPECT_EQ(def(gadget).x, at(10)) << gadget;
       EXPECT_EQ(def(gadget).width, c.panelWidth) << gadget;
     }
     for (int gadget : {LocatePackerButton, LocateViewerButton}) {
       EXPECT_EQ(def(gadget).x, c.locateX) << gadget;
-      EXPECT_EQ(def(gadget).width, 20) << gadget;
+      EXPECT_EQ(def(gadget).width, at(20)) << gadget;
     }
     // Nothing moves vertically, and the other gadgets stay as built.
-    EXPECT_EQ(def(ActionButton).y, 68);
-    EXPECT_EQ(def(LocatePackerButton).y, 3);
-    EXPECT_EQ(def(PlaceButton).width, 60);
-    EXPECT_EQ(def(KeepCheck).width, 147);
-    EXPECT_EQ(def(PackCountLabel).width, 141);
-    EXPECT_EQ(def(CommandText).width, 265);
-    EXPECT_EQ(def(RememberPositionCheck).width, 330);
+    EXPECT_EQ(def(ActionButton).y, at(68));
+    EXPECT_EQ(def(LocatePackerButton).y, at(3));
+    EXPECT_EQ(def(PlaceButton).width, at(60));
+    EXPECT_EQ(def(KeepCheck).width, at(147));
+    EXPECT_EQ(def(PackCountLabel).width, at(141));
+    EXPECT_EQ(def(CommandText).width, at(265));
+    EXPECT_EQ(def(RememberPositionCheck).width, at(330));
   }
 }
 
@@ -231,6 +268,73 @@ TEST_F(MainWindowTest, ToggleFoldsAndUnfoldsAtTheThreshold) {
     EXPECT_EQ(Scripted().window.clientHeight, c.heightAfter);
     EXPECT_EQ(scripted::TextOf(SettingsToggle), c.glyphAfter);
     EXPECT_EQ(Scripted().window.clientWidth, 380);
+  }
+}
+
+// The user drags the window onto a screen of another scale; the system has
+// scaled the window's size, to a pixel or so.
+TEST_F(MainWindowTest, OnAScreenOfAnotherScaleTheWindowIsBuiltAnewAtThatScale) {
+  struct Case {
+    bool expanded;
+    int dpi;
+    int width, height;  // the client size once the program has followed
+    int combo;          // laid out for that width
+    const char16_t* glyph;
+  };
+  // From a 96-dpi screen, 381 x 125 or 381 x 258.
+  const Case cases[] = {
+      {false, 144, 571, 188, 443, u"u"},  // the system's 187 snaps to the collapsed height
+      {true, 120, 476, 323, 370, u"t"},   // 322 snaps to the expanded height
+      {false, 96, 381, 125, 296, u"u"},   // no other scale: nothing is built again
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dpi) + " dpi" + (c.expanded ? ", expanded" : ""));
+    Restart();
+    WriteSettings(SettingsFile(), "[Main]\r\nWidth=381\r\nKeepPos=1\r\nWinX=100\r\nWinY=50\r\n");
+    if (c.expanded) scripted::Then([] { scripted::UserClicks(SettingsToggle); });
+    std::vector<std::string> callsBefore;
+    scripted::Then([&] {
+      callsBefore = Scripted().calls;
+      scripted::UserMovesToScreen({2000, -30}, c.dpi / 96.0);
+    });
+    scripted::Then([&] {
+      const scripted::State& state = Scripted();
+      EXPECT_EQ(state.window.clientWidth, c.width);
+      EXPECT_EQ(state.window.clientHeight, c.height);
+      EXPECT_EQ(state.window.minWidth, AtDpi(380, c.dpi));
+      EXPECT_EQ(state.window.minHeight, AtDpi(125, c.dpi));
+      EXPECT_EQ(state.window.maxHeight, AtDpi(258, c.dpi));
+      EXPECT_EQ(scripted::FindGadget(PlacesCombo)->def.width, c.combo);
+      EXPECT_EQ(scripted::TextOf(SettingsToggle), c.glyph);
+      EXPECT_EQ(scripted::FindGadget(NameField)->innerLeftMargin, AtDpi(3, c.dpi));
+      // The gadgets that the layout leaves alone are those of the table at the new scale.
+      for (const ExpectedGadget& want : kTable) {
+        if (want.number == PlacesCombo || want.number == NameField || want.number == PickerButton ||
+            want.number == ActionButton || want.number == LocatePackerButton || want.number == LocateViewerButton ||
+            want.number == CommandPanel || want.number == ViewerPanel || want.number == PositionPanel ||
+            want.number == VersionLabel) {
+          continue;
+        }
+        SCOPED_TRACE("gadget " + std::to_string(want.number));
+        const toolkit::GadgetSpec& got = scripted::FindGadget(want.number)->def;
+        EXPECT_EQ(got.x, AtDpi(want.x, c.dpi));
+        EXPECT_EQ(got.y, AtDpi(want.y, c.dpi));
+        EXPECT_EQ(got.width, AtDpi(want.width, c.dpi));
+        EXPECT_EQ(got.height, AtDpi(want.height, c.dpi));
+      }
+      // The three fonts are made again, for the new screen's dots per inch.
+      const std::vector<std::string> after(state.calls.begin() + static_cast<std::ptrdiff_t>(callsBefore.size()),
+                                           state.calls.end());
+      for (const char* font : {"CreateFont 0", "CreateFont 1", "CreateFont 2"}) {
+        EXPECT_EQ(std::count(after.begin(), after.end(), font), c.dpi == 96 ? 0 : 1) << font;
+      }
+      scripted::UserPresses(toolkit::Key::kEscape);
+    });
+    EXPECT_EQ(Run(), 0);
+    // The width in 96-dpi pixels, the place in the screen's own.
+    EXPECT_EQ(SettingsValue(SettingsFile(), "Main", "Width"), "381");
+    EXPECT_EQ(SettingsValue(SettingsFile(), "Main", "WinX"), "2000");
+    EXPECT_EQ(SettingsValue(SettingsFile(), "Main", "WinY"), "-30");
   }
 }
 

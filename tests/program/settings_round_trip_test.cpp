@@ -179,6 +179,46 @@ TEST_F(SettingsRoundTripTest, AStoredWidthOpensTheWindowThatWide) {
   }
 }
 
+// A width the user gives the window on a scaled screen is kept to the
+// nearest 96-dpi pixel; the position stays in the screen's own pixels.
+TEST_F(SettingsRoundTripTest, OnAScaledScreenAResizedWidthIsKeptIn96DpiPixelsThePositionAsItIs) {
+  struct Case {
+    int dpi;
+    const char* width;
+    int opened;       // client width
+    int resizedTo;    // by the user
+    const char* written;
+  };
+  const Case cases[] = {
+      {144, "380", 570, 571, "381"}, // 380.67
+      {192, "380", 760, 761, "381"}, // 380.5: halves round up
+      {144, "300", 450, 450, "380"}, // narrower than the scaled minimum of 570: held to it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dpi) + " dpi, Width " + c.width);
+    Restart();
+    Scripted().displayScale = c.dpi / 96.0;
+    WriteSettings(SettingsBesideProgram(),
+                  std::string("[Main]\r\nWidth=") + c.width + "\r\nWinX=-2000\r\nWinY=5000\r\nKeepPos=1\r\n");
+    int opened = 0;
+    toolkit::Point openedAt;
+    scripted::Then([&] {
+      opened = Scripted().window.clientWidth;
+      openedAt = Scripted().window.outerPosition;
+      scripted::UserResizes(c.resizedTo, Scripted().window.clientHeight);
+      scripted::UserMoves({33, -44});
+    });
+    PressEscapeWhenWaiting();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(opened, c.opened);
+    EXPECT_EQ(openedAt.x, -2000);
+    EXPECT_EQ(openedAt.y, 5000);
+    EXPECT_EQ(Main(SettingsBesideProgram(), "Width"), c.written);
+    EXPECT_EQ(Main(SettingsBesideProgram(), "WinX"), "33");
+    EXPECT_EQ(Main(SettingsBesideProgram(), "WinY"), "-44");
+  }
+}
+
 TEST_F(SettingsRoundTripTest, AStartFromAnotherDirectoryFindsTheFileBesideTheProgram) {
   WriteSettings(SettingsBesideProgram(), "[Main]\r\nWidth=450\r\n");
   WriteSettings(SettingsInConfig(), "[Main]\r\nWidth=999\r\n");

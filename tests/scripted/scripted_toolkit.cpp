@@ -199,6 +199,17 @@ void UserMoves(toolkit::Point outerPosition) {
   QueueSystem(Simple(EventType::kOther));
 }
 
+void UserMovesToScreen(toolkit::Point outerPosition, double scale) {
+  State& state = TheState();
+  const double ratio = scale / state.displayScale;
+  state.window.clientWidth = static_cast<int>(state.window.clientWidth * ratio);
+  state.window.clientHeight = static_cast<int>(state.window.clientHeight * ratio);
+  state.window.outerPosition = outerPosition;
+  state.displayScale = scale;
+  QueueOwn(Simple(EventType::kScaleChanged));
+  QueueOwn(Simple(EventType::kSized));
+}
+
 void SystemMessage(const std::vector<Event>& notifications) {
   if (!notifications.empty()) QueueSystem(notifications.back());
 }

@@ -89,7 +89,7 @@ struct State {
   bool failInitialise = false;
   bool failOpenWindow = false;
   toolkit::Size screen{1920, 1080};
-  double displayScale = 1.0;
+  double displayScale = 1.0;          // of the primary screen, and of the window's screen later
   toolkit::Size frameExtra{16, 39};   // outer size minus client size
   toolkit::Point clientOffset{8, 31}; // client area's top-left inside the outer frame
   std::vector<OtherWindow> otherWindows;  // top-level windows of other programs
@@ -180,6 +180,10 @@ void UserMaximises();
 void UserRestores();
 // Drags the window so that its outer frame's top-left corner is at a screen point.
 void UserMoves(toolkit::Point outerPosition);
+// Drags the window onto a screen of another scale: the system scales its
+// client size by the ratio of the scales, dropping the fraction, and reports
+// the new scale and then the new size.
+void UserMovesToScreen(toolkit::Point outerPosition, double scale);
 // A later start hands its paths over while the program waits; true when the
 // program took them.
 bool LaterStartHandsOver(const std::vector<Text>& paths);

@@ -41,15 +41,20 @@ TEST(StartParameters, DropsTheProgramPathOnBothSystems) {
   windows.hasCommandLineText = true;
   windows.commandLineText = u"\"C:\\Q\\Quillbox.exe\" a.txt \"My File.doc\"";
   EXPECT_EQ(StartParameters(windows), (std::vector<Text>{u"a.txt", u"My File.doc"}));
+  EXPECT_TRUE(HasStartParameters(windows));
 
   // POSIX arguments are already split by the shell: each is taken as given.
   StartInfo posix;
   posix.arguments = {u"/usr/bin/quillbox", u"My \"File\".doc", u"", u"  x  "};
   EXPECT_EQ(StartParameters(posix), (std::vector<Text>{u"My \"File\".doc", u"", u"  x  "}));
+  EXPECT_TRUE(HasStartParameters(posix));
+  // Taken out rather than copied, with the same result.
+  EXPECT_EQ(TakeStartParameters(posix), (std::vector<Text>{u"My \"File\".doc", u"", u"  x  "}));
 
   StartInfo bare;
   bare.arguments = {u"/usr/bin/quillbox"};
   EXPECT_TRUE(StartParameters(bare).empty());
+  EXPECT_FALSE(HasStartParameters(bare));
 }
 
 class ExpandPathTest : public ArchiveTest {};

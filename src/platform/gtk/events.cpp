@@ -100,6 +100,7 @@ gboolean OnMap(GtkWidget* widget, GdkEvent*, gpointer) {
   State& state = Toolkit();
   if (state.mappedOnce) return FALSE;
   state.mappedOnce = true;
+  g_idle_add(ShowGadgetsBelowTheFold, nullptr);
   g_idle_add(SetProgramIcon, widget);
   GiveKeyboardToMainWindow();
   return FALSE;

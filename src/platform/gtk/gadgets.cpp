@@ -266,13 +266,20 @@ bool TakesFocus(const Gadget& gadget) {
     case GadgetKind::kCheckBox:
     case GadgetKind::kStringField:
     case GadgetKind::kOptionButton:
-      return gtk_widget_is_sensitive(gadget.widget) && gtk_widget_get_visible(gadget.widget);
+      return gtk_widget_is_sensitive(gadget.widget) && gtk_widget_is_visible(gadget.widget);
     default:
       return false;
   }
 }
 
 }  // namespace
+
+gboolean ShowGadgetsBelowTheFold(gpointer) {
+  State& state = Toolkit();
+  for (GtkWidget* widget : state.belowTheFold) gtk_widget_show(widget);
+  state.belowTheFold.clear();
+  return G_SOURCE_REMOVE;
+}
 
 Gadget* FindGadget(int number) {
   State& state = Toolkit();
@@ -342,7 +349,11 @@ void CreateGadget(const GadgetSpec& def) {
     gtk::ShowText(gadget);
   }
   gtk::Place(gadget, true);
-  gtk_widget_show(gadget.widget);
+  if (def.parent == 0 && !state.mappedOnce && def.y >= state.configuredHeight) {
+    state.belowTheFold.push_back(gadget.widget);
+  } else {
+    gtk_widget_show(gadget.widget);
+  }
   state.tabOrder.push_back(def.number);
   state.gadgets[def.number] = gadget;
 }

@@ -1,4 +1,6 @@
 // Start and end of the GTK toolkit, and the fonts of the gadgets.
+#include <pango/pangocairo.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,9 +28,33 @@ namespace {
 
 // Faces of about the width of the Windows dialog font come first, so the
 // texts of the fixed layout fit their gadgets; any sans-serif face will do.
-constexpr const char* kSansFaces =
-    "\"Liberation Sans\", Arimo, \"Nimbus Sans\", Arial, Helvetica, \"DejaVu Sans\", sans-serif";
-constexpr const char* kSymbolFaces = "\"DejaVu Sans\", \"Nimbus Sans\", sans-serif";
+constexpr const char* kSansFaces[] = {"Liberation Sans", "Arimo", "Nimbus Sans", "Arial", "Helvetica", "DejaVu Sans"};
+// The arrows' glyphs, which the sans faces above lack.
+constexpr const char* kSymbolFaces[] = {"DejaVu Sans", "Nimbus Sans"};
+
+// The first of `faces` that is installed, as a CSS family; "sans-serif"
+// when none is. Pango would work through a list of families, with the
+// system's substitutions for each, at every font it loads; the family that
+// wins is the first one installed, so that one alone is named.
+template <std::size_t count>
+std::string InstalledFamily(const char* const (&faces)[count]) {
+  PangoFontFamily** families = nullptr;
+  int installed = 0;
+  pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &installed);
+  std::string chosen = "sans-serif";
+  for (const char* face : faces) {
+    bool found = false;
+    for (int i = 0; i < installed && !found; ++i) {
+      found = g_ascii_strcasecmp(pango_font_family_get_name(families[i]), face) == 0;
+    }
+    if (found) {
+      chosen = std::string("\"") + face + "\"";
+      break;
+    }
+  }
+  g_free(families);
+  return chosen;
+}
 
 // The theme's minimum heights and paddings would make the gadgets taller
 // than the layout's pixels; these rules let the given sizes hold. Check
@@ -47,7 +73,7 @@ window.quillbox combobox arrow {
   -gtk-icon-source: none; min-width: $10; min-height: $5;
   background-image: linear-gradient(to bottom left, currentColor 50%, transparent 50%),
                     linear-gradient(to bottom right, currentColor 50%, transparent 50%);
-  background-size: $5 $5; background-position: left center, right center; background-repeat: no-repeat;
+  background-size: $5 $5; background-position: 0 center, $5 center; background-repeat: no-repeat;
 }
 window.quillbox frame.qb-panel > border {
   border-style: solid; border-width: 1px; border-radius: 0;
@@ -71,11 +97,11 @@ std::string ScaledRules(const char* rules, double scale) {
   return css;
 }
 
-std::string FontRule(toolkit::FontRole role, const FontChoice& font) {
+std::string FontRule(toolkit::FontRole role, const FontChoice& font, const std::string& family) {
   std::string rule = ".";
   rule += FontClass(role);
   rule += " { font-family: ";
-  rule += role == toolkit::FontRole::kSymbol ? kSymbolFaces : kSansFaces;
+  rule += family;
   rule += "; font-size: " + std::to_string(font.pixels) + "px; font-weight: ";
   rule += font.bold ? "bold" : "normal";
   rule += "; }\n";
@@ -89,9 +115,11 @@ void RebuildStyle() {
   // Parsed once the window is opened: the fonts are all created by then, and
   // each parse before would be thrown away.
   if (state.style == nullptr || state.window == nullptr) return;
+  const std::string sans = InstalledFamily(kSansFaces), symbol = InstalledFamily(kSymbolFaces);
   std::string css = ScaledRules(kLayoutRules, toolkit::DisplayScale());
   for (int role = 0; role < 3; ++role) {
-    css += FontRule(static_cast<toolkit::FontRole>(role), state.fonts[role]);
+    const auto fontRole = static_cast<toolkit::FontRole>(role);
+    css += FontRule(fontRole, state.fonts[role], fontRole == toolkit::FontRole::kSymbol ? symbol : sans);
   }
   gtk_css_provider_load_from_data(state.style, css.c_str(), -1, nullptr);
 }
@@ -154,6 +182,7 @@ void ReleaseToolkit() {
   }
   state.gadgets.clear();
   state.tabOrder.clear();
+  state.belowTheFold.clear();
   if (state.window != nullptr) gtk_widget_destroy(state.window);
   state.window = nullptr;
   state.layout = nullptr;

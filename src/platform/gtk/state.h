@@ -69,6 +69,10 @@ struct State {
   bool minimised = false;
   bool maximised = false;
   bool mappedOnce = false;
+  // Gadgets of the window's own area that lie below its opening height (the
+  // folded settings panel): shown in an idle step after the first map, so
+  // that the first frame does not wait for what it cannot show.
+  std::vector<GtkWidget*> belowTheFold;
   bool releaseAfterDoubleClick = false;  // the clickable text's release that ends a double-click
   int watchedProcess = 0;                // 0: none
   std::vector<guint> watchSources;       // its descriptors and its clock in the main loop
@@ -98,6 +102,8 @@ void RebuildStyle();
 bool MoveFocusInTabOrder(bool forwards);
 
 void ConnectWindowEvents(GtkWidget* window);
+// Shows the gadgets held back below the fold; the idle step after the first map.
+gboolean ShowGadgetsBelowTheFold(gpointer);
 // The keyboard back to the shown main window, after a dialog of its own:
 // without a window manager nobody else gives it.
 void GiveKeyboardToMainWindow();

@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <poll.h>
+
 #include <string>
 #include <vector>
 
@@ -129,9 +131,11 @@ GdkRectangle AskFrameExtents() {
   XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
   XFlush(x);
   // A manager answers at once; one that does not is waited for a moment only.
-  for (int waited = 0; waited < 250; waited += 2) {
+  const gint64 giveUpAt = g_get_monotonic_time() + 250 * 1000;
+  for (;;) {
     XEvent event;
-    if (XCheckTypedWindowEvent(x, probe, PropertyNotify, &event) && event.xproperty.atom == extents) {
+    if (XCheckTypedWindowEvent(x, probe, PropertyNotify, &event)) {
+      if (event.xproperty.atom != extents) continue;
       std::vector<Window> sides = WindowList(Property(x, probe, extents, XA_CARDINAL, 32));
       if (sides.size() == 4) {
         frame.x = static_cast<int>(sides[0]);
@@ -141,7 +145,11 @@ GdkRectangle AskFrameExtents() {
       }
       break;
     }
-    g_usleep(2000);
+    const gint64 left = giveUpAt - g_get_monotonic_time();
+    if (left <= 0) break;
+    // Woken by the answer's arrival on the connection, not by a timer.
+    pollfd connection{ConnectionNumber(x), POLLIN, 0};
+    poll(&connection, 1, static_cast<int>(left / 1000) + 1);
   }
   XDestroyWindow(x, probe);
   XFlush(x);

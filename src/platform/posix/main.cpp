@@ -1,6 +1,7 @@
 // The Linux program's entry point: gathers what the process was started with.
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "frame/program_info.h"
 #include "frame/startup.h"
@@ -19,11 +20,12 @@ int PrintAndEnd(const quillbox::Text& text) {
 int main(int argc, char** argv) {
   quillbox::StartInfo start;
   start.programFile = quillbox::sys::ProgramFileName();
+  start.arguments.reserve(static_cast<std::size_t>(argc));
   for (int i = 0; i < argc; ++i) start.arguments.push_back(quillbox::TextFromUtf8(argv[i]));
   switch (quillbox::InfoRequestOf(start.arguments)) {
     case quillbox::InfoRequest::kHelp: return PrintAndEnd(quillbox::UsageText());
     case quillbox::InfoRequest::kVersion: return PrintAndEnd(quillbox::VersionText());
     case quillbox::InfoRequest::kNone: break;
   }
-  return quillbox::RunQuillbox(start);
+  return quillbox::RunQuillbox(std::move(start));
 }

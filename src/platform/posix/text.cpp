@@ -5,7 +5,9 @@
 
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "platform/system.h"
 
@@ -30,6 +32,14 @@ iconv_t TextToAnsi() {
   return converter;
 }
 bool Usable(iconv_t converter) { return converter != reinterpret_cast<iconv_t>(-1); }
+
+template <typename Unit>
+bool IsAscii(std::basic_string_view<Unit> text) {
+  for (Unit unit : text) {
+    if (static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Unit>>(unit)) >= 0x80) return false;
+  }
+  return true;
+}
 
 bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -88,6 +98,9 @@ void AppendAnsiRun(std::string& bytes, TextView run, bool& allExact) {
 bool EditorsWriteBareUtf8() { return true; }
 
 Text TextFromAnsi(std::string_view bytes) {
+  // ASCII is the same in Windows-1252: the converter (a library of its own)
+  // is loaded only for text that needs it.
+  if (IsAscii(bytes)) return Text(bytes.begin(), bytes.end());
   Text text;
   text.reserve(bytes.size());
   const iconv_t converter = AnsiToText();
@@ -115,6 +128,10 @@ Text TextFromAnsi(std::string_view bytes) {
 }
 
 std::string AnsiFromText(TextView text, bool* exact) {
+  if (IsAscii(text)) {
+    if (exact != nullptr) *exact = true;
+    return std::string(text.begin(), text.end());
+  }
   bool allExact = true;
   std::string bytes;
   bytes.reserve(text.size());

@@ -1,6 +1,8 @@
 // The Windows program's entry point: gathers what the process was started with.
 #include "platform/win32/wide.h"
 
+#include <utility>
+
 #include "frame/startup.h"
 #include "platform/system.h"
 
@@ -9,5 +11,5 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   start.programFile = quillbox::sys::ProgramFileName();
   start.hasCommandLineText = true;
   start.commandLineText = quillbox::win32::TextFromWide(GetCommandLineW());
-  return quillbox::RunQuillbox(start);
+  return quillbox::RunQuillbox(std::move(start));
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/system.h"
+#include "platform/win32/apartment.h"
 #include "platform/win32/system/registry.h"
 #include "platform/win32/system/watched_programs.h"
 #include "platform/win32/wide_text.h"
@@ -127,6 +128,7 @@ RunResult OpenWithShell(const RunRequest& request, const Text& parameters) {
   info.lpParameters = wideParameters.empty() ? nullptr : wideParameters.c_str();
   info.lpDirectory = wideFolder.empty() ? nullptr : wideFolder.c_str();
   info.nShow = request.hide ? SW_HIDE : SW_SHOWNORMAL;
+  win32::EnterComApartment();
   if (!ShellExecuteExW(&info)) return result;
   result.started = true;
   if (info.hProcess != nullptr) {

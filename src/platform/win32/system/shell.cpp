@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/system.h"
+#include "platform/win32/apartment.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/system/common.h"
 #include "platform/win32/wide_text.h"
@@ -47,6 +48,7 @@ bool ShowInFileManager(const Text& path) {
 void ExploreFolder(const Text& folder) {
   const std::wstring wide = WideFromText(folder);
   // An Explorer window that does not open is not reported.
+  win32::EnterComApartment();
   ShellExecuteW(nullptr, L"explore", wide.c_str(), nullptr, nullptr, SW_SHOW);
 }
 

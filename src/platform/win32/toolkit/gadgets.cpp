@@ -50,7 +50,7 @@ bool OnSetCursor(HWND control) {
 
 namespace {
 
-// The list that drops down below a closed drop-down list, in pixels.
+// The list that drops down below a closed drop-down list, in 96-dpi pixels.
 constexpr int kDroppedListHeight = 240;
 
 int FontIndex(FontRole role) { return static_cast<int>(role); }
@@ -113,6 +113,17 @@ HWND PreviousSibling(int parent) {
 
 }  // namespace
 
+// The drop-down list's closed height follows its font, so it is set again.
+void win32::ApplyFont(const GadgetInfo& info) {
+  HFONT font = State().fonts[FontIndex(info.font)];
+  if (font == nullptr) return;
+  ProgramChange change;
+  RECT rect = {};
+  GetWindowRect(info.handle, &rect);
+  SendMessageW(info.handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  if (info.kind == GadgetKind::kDropDownList) SetClosedHeight(info.handle, rect.bottom - rect.top);
+}
+
 void CreateGadget(const GadgetSpec& def) {
   win32::ToolkitState& state = State();
   if (state.window == nullptr || state.gadgets.count(def.number) != 0) return;
@@ -125,14 +136,15 @@ void CreateGadget(const GadgetSpec& def) {
   const bool continuesGroup = def.kind == GadgetKind::kOptionButton && previous != nullptr &&
                               win32::FindGadget(win32::GadgetNumber(previous))->kind == GadgetKind::kOptionButton;
   if (!continuesGroup) style |= WS_GROUP;
-  const int height = def.kind == GadgetKind::kDropDownList ? def.height + kDroppedListHeight : def.height;
+  const int height =
+      def.kind == GadgetKind::kDropDownList ? def.height + win32::AtCurrentDpi(kDroppedListHeight) : def.height;
   win32::ProgramChange change;
   const HWND handle = CreateWindowExW(control.exStyle, control.name, Wide(def.text), style, def.x, def.y,
                                       def.width, height, parent,
                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.number)), state.instance,
                                       nullptr);
   if (handle == nullptr) return;
-  state.gadgets[def.number] = win32::GadgetInfo{handle, def.kind, def.parent};
+  state.gadgets[def.number] = win32::GadgetInfo{handle, def.kind, def.parent, state.defaultFont};
   state.creationOrder.push_back(def.number);
   HFONT font = state.fonts[FontIndex(state.defaultFont)];
   if (font != nullptr) SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -140,16 +152,10 @@ void CreateGadget(const GadgetSpec& def) {
 }
 
 void SetGadgetFont(int gadget, FontRole role) {
-  const HWND handle = GadgetHandle(gadget);
-  HFONT font = State().fonts[FontIndex(role)];
-  if (handle == nullptr || font == nullptr) return;
-  win32::ProgramChange change;
-  SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  if (win32::FindGadget(gadget)->kind == GadgetKind::kDropDownList) {
-    RECT rect = {};
-    GetWindowRect(handle, &rect);
-    SetClosedHeight(handle, rect.bottom - rect.top);
-  }
+  const auto found = State().gadgets.find(gadget);
+  if (found == State().gadgets.end() || State().fonts[FontIndex(role)] == nullptr) return;
+  found->second.font = role;
+  win32::ApplyFont(found->second);
 }
 
 void SetTooltip(int gadget, const Text& tip) {
@@ -235,7 +241,8 @@ void MoveGadget(int gadget, int x, int y, int width, int height) {
   const int newWidth = width == kUnchanged ? rect.right - rect.left : width;
   const int closedHeight = height == kUnchanged ? rect.bottom - rect.top : height;
   win32::ProgramChange change;
-  MoveWindow(info->handle, newX, newY, newWidth, list ? closedHeight + kDroppedListHeight : closedHeight, TRUE);
+  MoveWindow(info->handle, newX, newY, newWidth,
+             list ? closedHeight + win32::AtCurrentDpi(kDroppedListHeight) : closedHeight, TRUE);
   if (list && height != kUnchanged) SetClosedHeight(info->handle, height);
 }
 

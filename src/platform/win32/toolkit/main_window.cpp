@@ -14,11 +14,64 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"QuillboxWindow";
 constexpr wchar_t kPanelClass[] = L"QuillboxPanel";
 constexpr int kIconResource = 1;
+// WM_DPICHANGED: the window is now on a screen of another DPI (Windows 8.1 on).
+constexpr UINT kDpiChangedMessage = 0x02E0;
 
+using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+using GetDpiForSystemFunction = UINT(WINAPI*)();
+using AdjustWindowRectExForDpiFunction = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+
+template <typename Function>
+Function User32Function(const char* name) {
+  const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  return user32 == nullptr ? nullptr
+                           : reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name)));
+}
+
+// Windows 10 1607 and later.
+struct DpiFunctions {
+  GetDpiForWindowFunction forWindow = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
+  GetDpiForSystemFunction forSystem = User32Function<GetDpiForSystemFunction>("GetDpiForSystem");
+  AdjustWindowRectExForDpiFunction adjust = User32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
+};
+
+const DpiFunctions& Dpi() {
+  static const DpiFunctions functions;
+  return functions;
+}
+
+// The frame is that of the toolkit's DPI: a per-screen aware window's frame
+// grows with its screen.
 RECT OuterRectForClient(int width, int height) {
   RECT rect = {0, 0, width, height};
-  AdjustWindowRectEx(&rect, kMainStyle, FALSE, kMainExStyle);
+  if (Dpi().adjust != nullptr) {
+    Dpi().adjust(&rect, kMainStyle, FALSE, kMainExStyle, State().dpi);
+  } else {
+    AdjustWindowRectEx(&rect, kMainStyle, FALSE, kMainExStyle);
+  }
   return rect;
+}
+
+int ScaleBetween(int pixels, UINT from, UINT to) {
+  return MulDiv(pixels, static_cast<int>(to), static_cast<int>(from));
+}
+
+// The new screen's DPI, and the size the system suggests for it. The bounds
+// are carried over to the new DPI first, so that they do not hold the
+// suggested size to the old screen's pixels; the program sets its own from
+// the event.
+void OnDpiChanged(HWND window, UINT dpi, const RECT& suggested) {
+  ToolkitState& state = State();
+  if (dpi == 0 || dpi == state.dpi) return;
+  state.minClientWidth = ScaleBetween(state.minClientWidth, state.dpi, dpi);
+  state.minClientHeight = ScaleBetween(state.minClientHeight, state.dpi, dpi);
+  state.maxClientHeight = ScaleBetween(state.maxClientHeight, state.dpi, dpi);
+  state.dpi = dpi;
+  Event event;
+  event.type = EventType::kScaleChanged;
+  QueueOwnEvent(event);
+  SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void OnMinMaxInfo(MINMAXINFO* info) {
@@ -90,6 +143,9 @@ LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM wParam, L
     case WM_GETMINMAXINFO:
       OnMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
       return 0;
+    case kDpiChangedMessage:
+      OnDpiChanged(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_ACTIVATE:
       // Give the focus back to the control that had it, as a dialog does.
       if (LOWORD(wParam) == WA_INACTIVE) {
@@ -144,6 +200,25 @@ bool RegisterWindowClasses() {
 const wchar_t* PanelClassName() { return kPanelClass; }
 const wchar_t* MainWindowClassName() { return kWindowClass; }
 
+UINT SystemDpi() {
+  UINT dpi = Dpi().forSystem != nullptr ? Dpi().forSystem() : 0;
+  if (dpi == 0) {
+    HDC screen = GetDC(nullptr);
+    if (screen != nullptr) {
+      dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSY));
+      ReleaseDC(nullptr, screen);
+    }
+  }
+  return dpi > 0 ? dpi : 96;
+}
+
+UINT WindowDpi(HWND window) {
+  const UINT dpi = Dpi().forWindow != nullptr ? Dpi().forWindow(window) : 0;
+  return dpi > 0 ? dpi : SystemDpi();
+}
+
+int AtCurrentDpi(int pixels) { return MulDiv(pixels, static_cast<int>(State().dpi), 96); }
+
 }  // namespace win32
 
 using win32::State;
@@ -152,6 +227,8 @@ Size OuterSizeForClient(int clientWidth, int clientHeight) {
   const RECT rect = win32::OuterRectForClient(clientWidth, clientHeight);
   return Size{rect.right - rect.left, rect.bottom - rect.top};
 }
+
+double DisplayScale() { return State().dpi / 96.0; }
 
 Size PrimaryScreenSize() { return Size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
@@ -165,17 +242,26 @@ bool OpenMainWindow(const WindowSpec& def) {
                                  win32::kMainStyle, def.outerPosition.x, def.outerPosition.y, outer.width,
                                  outer.height, nullptr, nullptr, state.instance, nullptr);
   if (state.window == nullptr) return false;
+  // A window opened on a screen of another DPI than the one it was sized for
+  // is scaled as a move there would scale it.
+  const UINT dpi = win32::WindowDpi(state.window);
+  if (dpi != state.dpi) {
+    RECT rect = {};
+    GetWindowRect(state.window, &rect);
+    rect.right = rect.left + win32::ScaleBetween(outer.width, state.dpi, dpi);
+    rect.bottom = rect.top + win32::ScaleBetween(outer.height, state.dpi, dpi);
+    win32::OnDpiChanged(state.window, dpi, rect);
+  }
   state.tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, state.window, nullptr,
                                    state.instance, nullptr);
   return true;
 }
 
-// The window's pixels are those of the gadget table as they stand.
-double DisplayScale() { return 1.0; }
-
 void AcceptDroppedFiles() {
-  if (State().window != nullptr) DragAcceptFiles(State().window, TRUE);
+  // What DragAcceptFiles does, without loading the shell's library before the window is up.
+  const HWND window = State().window;
+  if (window != nullptr) SetWindowLongPtrW(window, GWL_EXSTYLE, GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_ACCEPTFILES);
 }
 
 void SetClientSizeBounds(int minWidth, int minHeight, int maxHeight) {

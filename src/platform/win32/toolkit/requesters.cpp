@@ -5,6 +5,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include "platform/win32/apartment.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/system/common.h"
 
@@ -52,6 +53,7 @@ RequesterResult OpenFileRequester(const Text& title, const Text& startPath, cons
   request.lpstrInitialDir = folder.empty() ? nullptr : Wide(folder);
   request.lpstrTitle = Wide(title);
   request.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  quillbox::win32::EnterComApartment();
   if (!GetOpenFileNameW(&request)) {
     // No extended error: the user closed the requester.
     return {CommDlgExtendedError() == 0 ? RequesterOutcome::kCancelled : RequesterOutcome::kFailed, Text()};
@@ -66,6 +68,7 @@ RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
   browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
   browse.lpfn = StartInFolder;
   browse.lParam = startFolder.empty() ? 0 : reinterpret_cast<LPARAM>(Wide(startFolder));
+  quillbox::win32::EnterComApartment();
   const quillbox::win32::CoTaskMemory<ITEMIDLIST> chosen(SHBrowseForFolderW(&browse));
   if (!chosen) return {RequesterOutcome::kCancelled, Text()};
   // The name as a whole path of any length, not cut to a fixed buffer; a

@@ -3,7 +3,8 @@
 #include "platform/win32/toolkit/state.h"
 
 #include <commctrl.h>
-#include <objbase.h>
+
+#include "platform/win32/apartment.h"
 
 namespace quillbox::toolkit {
 
@@ -14,9 +15,8 @@ bool InitialiseToolkit() {
   state.instance = GetModuleHandleW(nullptr);
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
-  // The folder requester and the shell need a single-threaded apartment on this thread.
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  state.comInitialised = SUCCEEDED(com);
+  // COM, for the folder requester and the shell, is entered at their first call.
+  state.dpi = win32::SystemDpi();
   return win32::RegisterWindowClasses();
 }
 
@@ -31,21 +31,24 @@ void RestoreAndRaise(WindowHandle window) {
   SetForegroundWindow(handle);
 }
 
+// Gadgets of the role take a font made again (for another DPI) at once, and
+// the old one is freed only once none of them uses it.
 void CreateFont(FontRole role, const Text& face, int points, bool bold) {
   win32::ToolkitState& state = State();
-  HDC screen = GetDC(nullptr);
-  const int dotsPerInch = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen != nullptr) ReleaseDC(nullptr, screen);
   LOGFONTW font = {};
-  font.lfHeight = -MulDiv(points, dotsPerInch, 72);
+  font.lfHeight = -MulDiv(points, static_cast<int>(state.dpi), 72);
   font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
   font.lfCharSet = DEFAULT_CHARSET;
   font.lfQuality = DEFAULT_QUALITY;
   const std::size_t length = face.size() < LF_FACESIZE - 1 ? face.size() : LF_FACESIZE - 1;
   face.copy(reinterpret_cast<char16_t*>(font.lfFaceName), length);
   HFONT& slot = state.fonts[static_cast<int>(role)];
-  if (slot != nullptr) DeleteObject(slot);
+  const HFONT old = slot;
   slot = CreateFontIndirectW(&font);
+  for (const auto& entry : state.gadgets) {
+    if (entry.second.font == role) win32::ApplyFont(entry.second);
+  }
+  if (old != nullptr) DeleteObject(old);
 }
 
 void SetDefaultFont(FontRole role) { State().defaultFont = role; }
@@ -61,11 +64,10 @@ void ReleaseToolkit() {
     if (font != nullptr) DeleteObject(font);
     font = nullptr;
   }
-  const bool com = state.comInitialised;
   const HINSTANCE instance = state.instance;
   state = win32::ToolkitState();
   state.instance = instance;
-  if (com) CoUninitialize();
+  quillbox::win32::LeaveComApartment();
 }
 
 }  // namespace quillbox::toolkit

@@ -24,15 +24,18 @@ struct GadgetInfo {
   HWND handle = nullptr;
   GadgetKind kind = GadgetKind::kText;
   int parent = 0;
+  FontRole font = FontRole::kNormal;
 };
 
 struct ToolkitState {
   HINSTANCE instance = nullptr;
-  bool comInitialised = false;
   HWND window = nullptr;
   HWND tooltips = nullptr;
   HWND focusBeforeDeactivation = nullptr;
 
+  // Dots per inch of the main window's screen (before it opens, the system's);
+  // fonts are made for it.
+  UINT dpi = 96;
   HFONT fonts[3] = {nullptr, nullptr, nullptr};
   FontRole defaultFont = FontRole::kNormal;
 
@@ -83,6 +86,15 @@ const GadgetInfo* FindGadget(int gadget);
 // The main window's styles, shared by creation and the size computations.
 inline constexpr DWORD kMainStyle = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 inline constexpr DWORD kMainExStyle = WS_EX_CONTROLPARENT;
+
+// Windows 10's per-screen DPI, where the system has it; otherwise the one
+// DPI of the whole system, which a DPI-aware program is given there.
+UINT SystemDpi();
+UINT WindowDpi(HWND window);
+// A length of 96-dpi pixels at the toolkit's current DPI.
+int AtCurrentDpi(int pixels);
+// Gives the gadget the font of its role as it is now.
+void ApplyFont(const GadgetInfo& info);
 
 bool RegisterWindowClasses();
 const wchar_t* PanelClassName();
