@@ -20,6 +20,7 @@ set(QUILLBOX_WIN32_SYSTEM_SOURCES
 set(QUILLBOX_WIN32_TOOLKIT_SOURCES
   ${QUILLBOX_WIN32_DIR}/toolkit/events.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/gadgets.cpp
+  ${QUILLBOX_WIN32_DIR}/toolkit/glyphs.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/hand_over.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/main_window.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/menus.cpp

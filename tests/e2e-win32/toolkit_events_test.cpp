@@ -460,6 +460,80 @@ TEST_F(ToolkitTest, TheShownWindowIsAlwaysOnTop) {
   EXPECT_TRUE(Topmost());
 }
 
+// How many dark pixels each row (or column) of a control's face holds, inside
+// a border of 3 pixels; rows without any are left out.
+std::vector<int> DarkPixels(HWND control, bool rows) {
+  RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  RECT client = {};
+  GetClientRect(control, &client);
+  HDC dc = GetDC(control);
+  std::vector<int> counts(static_cast<std::size_t>(rows ? client.bottom : client.right), 0);
+  for (int y = 3; y < client.bottom - 3; ++y) {
+    for (int x = 3; x < client.right - 3; ++x) {
+      const COLORREF colour = GetPixel(dc, x, y);
+      if (colour != CLR_INVALID && GetRValue(colour) + GetGValue(colour) + GetBValue(colour) < 150) {
+        ++counts[static_cast<std::size_t>(rows ? y : x)];
+      }
+    }
+  }
+  ReleaseDC(control, dc);
+  std::vector<int> lines;
+  for (int count : counts) {
+    if (count > 0) lines.push_back(count);
+  }
+  return lines;
+}
+
+// A triangle whose lines narrow from its base to its tip, the base first or last.
+bool IsTriangle(const std::vector<int>& lines, bool baseFirst) {
+  if (lines.size() < 3) return false;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (baseFirst ? lines[i] > lines[i - 1] : lines[i] < lines[i - 1]) return false;
+  }
+  return baseFirst ? lines.front() > lines.back() : lines.front() < lines.back();
+}
+
+std::wstring ControlText(HWND control) {
+  wchar_t text[16] = {};
+  GetWindowTextW(control, text, 16);
+  return text;
+}
+
+TEST_F(ToolkitTest, WhereTheSymbolFontIsNotMarlettTheGlyphsAreDrawnAsTriangles) {
+  tk::SetClientHeight(258);  // the locate button is in the settings panel
+  Collect();
+  tk::SetGadgetFont(kLocateButton, tk::FontRole::kSymbol);
+  tk::CreateFont(tk::FontRole::kSymbol, u"No Such Symbol Font", 9, false);
+  struct Case {
+    int gadget;
+    const char16_t* glyph;
+    bool rows;       // the triangle's lines run across its rows (else its columns)
+    bool baseFirst;  // its base at the top or left
+  };
+  const Case cases[] = {
+      {kToggle, u"u", true, true},        // down
+      {kToggle, u"t", true, false},       // up
+      {kLocateButton, u"4", false, true}, // right
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<char>(c.glyph[0]));
+    tk::SetGadgetText(c.gadget, c.glyph);
+    // The program still reads the text it set; the control shows no letter.
+    EXPECT_EQ(tk::GadgetText(c.gadget), Text(c.glyph));
+    EXPECT_EQ(ControlText(Control(c.gadget)), L"");
+    const std::vector<int> lines = DarkPixels(Control(c.gadget), c.rows);
+    EXPECT_TRUE(IsTriangle(lines, c.baseFirst)) << ::testing::PrintToString(lines);
+  }
+
+  // With Marlett the letters are the glyphs again.
+  tk::CreateFont(tk::FontRole::kSymbol, u"Marlett", 9, false);
+  EXPECT_EQ(ControlText(Control(kToggle)), L"t");
+  EXPECT_EQ(ControlText(Control(kLocateButton)), L"4");
+  tk::SetGadgetText(kToggle, u"u");
+  tk::SetGadgetFont(kLocateButton, tk::FontRole::kNormal);
+  EXPECT_EQ(Collect(), std::vector<Seen>{});
+}
+
 TEST_F(ToolkitTest, OperationsOnGadgetsNeverCreatedDoNothing) {
   tk::SetGadgetText(77, u"x");
   tk::SetCheck(77, true);

@@ -144,7 +144,7 @@ void CreateGadget(const GadgetSpec& def) {
                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.number)), state.instance,
                                       nullptr);
   if (handle == nullptr) return;
-  state.gadgets[def.number] = win32::GadgetInfo{handle, def.kind, def.parent, state.defaultFont};
+  state.gadgets[def.number] = win32::GadgetInfo{handle, def.kind, def.parent, state.defaultFont, def.text};
   state.creationOrder.push_back(def.number);
   HFONT font = state.fonts[FontIndex(state.defaultFont)];
   if (font != nullptr) SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -154,8 +154,10 @@ void CreateGadget(const GadgetSpec& def) {
 void SetGadgetFont(int gadget, FontRole role) {
   const auto found = State().gadgets.find(gadget);
   if (found == State().gadgets.end() || State().fonts[FontIndex(role)] == nullptr) return;
+  const bool wasSymbol = found->second.font == FontRole::kSymbol;
   found->second.font = role;
   win32::ApplyFont(found->second);
+  if (wasSymbol || role == FontRole::kSymbol) win32::ShowGadgetText(gadget, found->second);
 }
 
 void SetTooltip(int gadget, const Text& tip) {
@@ -177,19 +179,20 @@ void SetTooltip(int gadget, const Text& tip) {
 }
 
 void SetGadgetText(int gadget, const Text& text) {
-  const HWND handle = GadgetHandle(gadget);
-  if (handle == nullptr) return;
-  win32::ProgramChange change;
-  SetWindowTextW(handle, Wide(text));
+  const auto found = State().gadgets.find(gadget);
+  if (found == State().gadgets.end()) return;
+  found->second.text = text;
+  win32::ShowGadgetText(gadget, found->second);
 }
 
 Text GadgetText(int gadget) {
-  const HWND handle = GadgetHandle(gadget);
-  if (handle == nullptr) return Text();
-  const int length = GetWindowTextLengthW(handle);
+  const win32::GadgetInfo* info = win32::FindGadget(gadget);
+  if (info == nullptr) return Text();
+  if (win32::DrawsGlyph(*info)) return info->text;
+  const int length = GetWindowTextLengthW(info->handle);
   if (length <= 0) return Text();
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  const int copied = GetWindowTextW(handle, text.data(), length + 1);
+  const int copied = GetWindowTextW(info->handle, text.data(), length + 1);
   return win32::TextFromWide(text.data(), static_cast<std::size_t>(copied > 0 ? copied : 0));
 }
 

@@ -45,8 +45,11 @@ void CreateFont(FontRole role, const Text& face, int points, bool bold) {
   HFONT& slot = state.fonts[static_cast<int>(role)];
   const HFONT old = slot;
   slot = CreateFontIndirectW(&font);
-  for (const auto& entry : state.gadgets) {
-    if (entry.second.font == role) win32::ApplyFont(entry.second);
+  if (role == FontRole::kSymbol) state.drawGlyphs = !win32::IsSymbolFace(slot);
+  for (const auto& [number, info] : state.gadgets) {
+    if (info.font != role) continue;
+    win32::ApplyFont(info);
+    if (role == FontRole::kSymbol) win32::ShowGadgetText(number, info);
   }
   if (old != nullptr) DeleteObject(old);
 }

@@ -25,6 +25,7 @@ struct GadgetInfo {
   GadgetKind kind = GadgetKind::kText;
   int parent = 0;
   FontRole font = FontRole::kNormal;
+  Text text;  // as the program set it; a string field's or list's own text is the control's
 };
 
 struct ToolkitState {
@@ -37,6 +38,7 @@ struct ToolkitState {
   // fonts are made for it.
   UINT dpi = 96;
   HFONT fonts[3] = {nullptr, nullptr, nullptr};
+  bool drawGlyphs = false;  // the symbol font made is not Marlett
   FontRole defaultFont = FontRole::kNormal;
 
   std::map<int, GadgetInfo> gadgets;
@@ -95,6 +97,12 @@ UINT WindowDpi(HWND window);
 int AtCurrentDpi(int pixels);
 // Gives the gadget the font of its role as it is now.
 void ApplyFont(const GadgetInfo& info);
+
+// The glyphs of a symbol font that is not Marlett are drawn as triangles.
+bool IsSymbolFace(HFONT font);
+bool DrawsGlyph(const GadgetInfo& info);
+// Shows the gadget's text, or no text and its glyph drawn.
+void ShowGadgetText(int gadget, const GadgetInfo& info);
 
 bool RegisterWindowClasses();
 const wchar_t* PanelClassName();

@@ -1,0 +1,139 @@
+// The three arrow glyphs where the symbol font is not Marlett: a gadget in the
+// symbol font whose text is one of them shows no text and has the triangle
+// drawn over its face instead, whatever else paints it.
+#include "platform/win32/toolkit/state.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+namespace quillbox::toolkit::win32 {
+
+namespace {
+
+constexpr UINT_PTR kGlyphSubclass = 1;
+
+enum class Pointing { kNone, kDown, kUp, kRight };
+
+Pointing GlyphOf(const Text& text) {
+  if (text.size() != 1) return Pointing::kNone;
+  switch (text[0]) {
+    case kGlyphDown:
+      return Pointing::kDown;
+    case kGlyphUp:
+      return Pointing::kUp;
+    case kGlyphRight:
+      return Pointing::kRight;
+    default:
+      return Pointing::kNone;
+  }
+}
+
+// As wide as Marlett's triangles at the symbol font's size: 7 pixels wide
+// and 4 high for its 12 pixels at 96 dpi.
+void DrawTriangle(HWND control, Pointing pointing) {
+  RECT client = {};
+  GetClientRect(control, &client);
+  const int fontPixels = MulDiv(9, static_cast<int>(State().dpi), 72);
+  const int half = std::max(2, fontPixels * 7 / 24);
+  const int cx = (client.left + client.right) / 2;
+  const int cy = (client.top + client.bottom) / 2;
+  POINT points[3];
+  switch (pointing) {
+    case Pointing::kDown:
+      points[0] = {cx - half, cy - half / 2};
+      points[1] = {cx + half, cy - half / 2};
+      points[2] = {cx, cy - half / 2 + half};
+      break;
+    case Pointing::kUp:
+      points[0] = {cx - half, cy + half / 2};
+      points[1] = {cx + half, cy + half / 2};
+      points[2] = {cx, cy + half / 2 - half};
+      break;
+    case Pointing::kRight:
+      points[0] = {cx - half / 2, cy - half};
+      points[1] = {cx - half / 2, cy + half};
+      points[2] = {cx - half / 2 + half, cy};
+      break;
+    case Pointing::kNone:
+      return;
+  }
+  HDC dc = GetDC(control);
+  if (dc == nullptr) return;
+  const COLORREF colour = GetSysColor(IsWindowEnabled(control) ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+  HPEN pen = CreatePen(PS_SOLID, 1, colour);
+  HBRUSH brush = CreateSolidBrush(colour);
+  const HGDIOBJ oldPen = SelectObject(dc, pen);
+  const HGDIOBJ oldBrush = SelectObject(dc, brush);
+  Polygon(dc, points, 3);
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  DeleteObject(pen);
+  DeleteObject(brush);
+  ReleaseDC(control, dc);
+}
+
+// Messages after which a button or label may have painted its face anew,
+// some of them without a WM_PAINT.
+bool MayHavePainted(UINT message) {
+  switch (message) {
+    case WM_PAINT:
+    case WM_ENABLE:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
+    case WM_MOUSELEAVE:
+    case WM_UPDATEUISTATE:
+    case WM_SETTEXT:
+    case BM_SETSTATE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+LRESULT CALLBACK GlyphProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR gadget) {
+  const LRESULT result = DefSubclassProc(control, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(control, GlyphProcedure, kGlyphSubclass);
+  } else if (MayHavePainted(message)) {
+    const GadgetInfo* info = FindGadget(static_cast<int>(gadget));
+    if (info != nullptr && DrawsGlyph(*info)) DrawTriangle(control, GlyphOf(info->text));
+  }
+  return result;
+}
+
+}  // namespace
+
+bool IsSymbolFace(HFONT font) {
+  HDC screen = GetDC(nullptr);
+  if (screen == nullptr || font == nullptr) {
+    if (screen != nullptr) ReleaseDC(nullptr, screen);
+    return false;
+  }
+  const HGDIOBJ old = SelectObject(screen, font);
+  wchar_t face[LF_FACESIZE] = {};
+  GetTextFaceW(screen, LF_FACESIZE, face);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  return lstrcmpiW(face, L"Marlett") == 0;
+}
+
+bool DrawsGlyph(const GadgetInfo& info) {
+  return State().drawGlyphs && info.font == FontRole::kSymbol && GlyphOf(info.text) != Pointing::kNone;
+}
+
+void ShowGadgetText(int gadget, const GadgetInfo& info) {
+  ProgramChange change;
+  if (DrawsGlyph(info)) {
+    SetWindowSubclass(info.handle, GlyphProcedure, kGlyphSubclass, static_cast<DWORD_PTR>(gadget));
+    SetWindowTextW(info.handle, L"");
+  } else {
+    SetWindowTextW(info.handle, Wide(info.text));
+  }
+  InvalidateRect(info.handle, nullptr, TRUE);
+}
+
+}  // namespace quillbox::toolkit::win32
