@@ -2,4 +2,4 @@
 set -euo pipefail
 cmake -S . -B build -G Ninja -DQUILLBOX_WERROR=ON
 cmake --build build
-ctest --test-dir build --output-on-failure -R '^quillbox_tests$'
+ctest --test-dir build --output-on-failure

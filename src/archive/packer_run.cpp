@@ -169,13 +169,22 @@ JobResult CancelPacker(PackerRun& run) {
   return result;
 }
 
-JobResult CreateOrOpenArchive(const Text& path, const Text& viewerCommand) {
+JobResult CreateOrOpenArchive(const Text& path, const Text& viewerCommand, bool showInFileManager) {
   JobResult result;
   const bool existed = IsThere(path);
   if (!sys::FillFileIfEmpty(path, kEmptyZipRecord)) {
     // A full disk leaves an empty or cut record: no archive of ours stays.
     if (!existed) sys::RemoveFile(path);
     result.message = u"Cannot create zip file";
+    return result;
+  }
+  const Text cannotOpen = u"Canot open packer user interface";
+  if (showInFileManager) {
+    if (!sys::ShowInFileManager(path)) {
+      result.message = cannotOpen;
+      return result;
+    }
+    result.ok = true;
     return result;
   }
   sys::RunRequest request;
@@ -189,7 +198,7 @@ JobResult CreateOrOpenArchive(const Text& path, const Text& viewerCommand) {
     request.arguments = {path};
   }
   if (!sys::RunProgram(request).started) {
-    result.message = u"Canot open packer user interface";
+    result.message = cannotOpen;
     return result;
   }
   result.ok = true;

@@ -68,9 +68,10 @@ JobResult CancelPacker(PackerRun& run);
 
 // Makes sure the archive exists (an empty file gets the empty ZIP record) and
 // opens it with the viewer: the default application when `viewerCommand` is
-// empty. An archive file this step created is removed again when its record
-// could not be written.
-JobResult CreateOrOpenArchive(const Text& path, const Text& viewerCommand);
+// empty; with `showInFileManager` the archive is shown in the file manager
+// instead. An archive file this step created is removed again when its
+// record could not be written.
+JobResult CreateOrOpenArchive(const Text& path, const Text& viewerCommand, bool showInFileManager);
 
 // The text that says packing was cancelled.
 inline constexpr char16_t kPackingCancelled[] = u"Packing cancelled";

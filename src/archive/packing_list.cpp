@@ -9,32 +9,6 @@
 
 namespace quillbox {
 
-// Items are separated by runs of spaces (tabs are ordinary). An item that
-// begins with a double quote runs to the next one, without the quotes, and the
-// next item starts right after the closing quote; in any other item a double
-// quote is an ordinary character.
-std::vector<Text> SplitCommandLine(const Text& commandLine) {
-  std::vector<Text> items;
-  std::size_t at = 0;
-  const std::size_t end = commandLine.size();
-  while (true) {
-    while (at < end && commandLine[at] == u' ') ++at;
-    if (at >= end) break;
-    if (commandLine[at] == u'"') {
-      const std::size_t close = commandLine.find(u'"', at + 1);
-      const std::size_t stop = close == Text::npos ? end : close;
-      items.push_back(commandLine.substr(at + 1, stop - at - 1));
-      at = close == Text::npos ? end : close + 1;
-    } else {
-      std::size_t stop = commandLine.find(u' ', at);
-      if (stop == Text::npos) stop = end;
-      items.push_back(commandLine.substr(at, stop - at));
-      at = stop;
-    }
-  }
-  return items;
-}
-
 std::vector<Text> TakeStartParameters(StartInfo& start) {
   std::vector<Text> items =
       start.hasCommandLineText ? SplitCommandLine(start.commandLineText) : std::move(start.arguments);
@@ -117,18 +91,6 @@ void AppendToPackingList(ArchiveState& archive, const std::vector<Text>& paths) 
   WriteListFile(archive, true);
 }
 
-// Percent signs pair from the left, so a lone one before a reference pairs
-// with the reference's opening sign.
-Text ExpandPath(const Text& path) {
-  Text result = sys::ExpandEnvironment(path);
-  while (true) {
-    const std::size_t first = result.find(u'%');
-    if (first == Text::npos) break;
-    const std::size_t second = result.find(u'%', first + 1);
-    if (second == Text::npos) break;
-    result.erase(first, second - first + 1);
-  }
-  return result;
-}
+Text ExpandPath(const Text& path) { return DropUnexpandedReferences(sys::ExpandEnvironment(path)); }
 
 }  // namespace quillbox

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "archive/archive_state.h"
+#include "text/command_line.h"
 #include "text/text.h"
 
 namespace quillbox {
@@ -16,8 +17,6 @@ struct StartInfo {
   std::vector<Text> arguments;    // POSIX: the arguments as given, the program's path first
 };
 
-// Splits a whole command line into its items, the program's own path first.
-std::vector<Text> SplitCommandLine(const Text& commandLine);
 // The parameters of this start: the command line without the program's path.
 std::vector<Text> StartParameters(const StartInfo& start);
 // The same, taken out of the start information instead of copied.

@@ -174,8 +174,7 @@ struct RunResult {
 // Starts `program` with its parameters. When it cannot be started as a
 // process (a document, such as an archive), it is handed to the desktop's
 // default application for its type; a hidden run is never handed over, since
-// its caller wants that program's own result. The program "Explorer.exe"
-// stands for the file manager: on POSIX it shows its one argument there.
+// its caller wants that program's own result.
 RunResult RunProgram(const RunRequest& request);
 
 // How much more the command line of a program started with `request` can
@@ -238,6 +237,10 @@ std::int64_t MonotonicMilliseconds();
 // the profile's Desktop\ on Windows ("Desktop\" when there is no profile), the
 // XDG desktop folder on POSIX.
 Text DefaultPlaceFolder();
+// Shows the file in the file manager: Explorer on Windows; on POSIX the
+// desktop's file manager over D-Bus, or else its folder opened. False when
+// nothing could be started.
+bool ShowInFileManager(const Text& path);
 // Opens a file-manager window on the folder; the result is not reported.
 void ExploreFolder(const Text& folder);
 

@@ -250,16 +250,24 @@ void WatchProcess(int process);
 void StopWatchingProcess(int process);
 
 // --- requesters and messages --------------------------------------------------
+// How a requester ended, as nativefiledialog tells it: a choice, the user's
+// cancel, or a failure of the requester itself (it could not be shown, or
+// what was chosen has no path). `path` is set only for kChosen.
+enum class RequesterOutcome { kChosen, kCancelled, kFailed };
+struct RequesterResult {
+  RequesterOutcome outcome = RequesterOutcome::kCancelled;
+  Text path;
+};
 // Open-file requester, modal to the main window. `filter` holds label and
 // pattern pairs separated by "|". `startPath` is split at its last separator:
 // the folder to open in, and a file name offered when it is acceptable. The
-// chosen file's folder must exist, the file need not. Empty when cancelled.
+// chosen file's folder must exist, the file need not.
 // The patterns name Windows programs (*.exe); a toolkit of a system without
 // that extension shows that system's executable programs instead.
-Text OpenFileRequester(const Text& title, const Text& startPath, const Text& filter);
+RequesterResult OpenFileRequester(const Text& title, const Text& startPath, const Text& filter);
 // Folder requester starting at `startFolder`; the chosen folder ends with the
-// path separator. Empty when cancelled.
-Text FolderRequester(const Text& title, const Text& startFolder);
+// path separator.
+RequesterResult FolderRequester(const Text& title, const Text& startFolder);
 // A warning message box owned by the main window, with an OK button; blocks until closed.
 void WarningMessage(const Text& text, const Text& title);
 void Beep(BeepKind kind);

@@ -83,7 +83,7 @@ ActionOutcome Failed(ArchiveState& archive, const JobResult& result) {
 }
 
 ActionOutcome OpenArchive(const ActionScope& scope, const Text& path) {
-  const JobResult opened = CreateOrOpenArchive(path, scope.viewer.ViewerCommand);
+  const JobResult opened = CreateOrOpenArchive(path, scope.viewer.ViewerCommand, scope.viewer.Selected == 1);
   if (!opened.ok) return Failed(scope.archive, opened);
   scope.archive.StatusMessage.clear();
   return ActionOutcome::kSucceeded;

@@ -30,7 +30,8 @@ void UpdatePackerDisplay(ArchiveState& archive, const WindowState& window) {
 }
 
 void LocatePacker(ArchiveState& archive, SettingsStore& settings) {
-  archive.ZipCommand = toolkit::OpenFileRequester(u"Locate 7z.exe", u"7z.exe", u"7z executable | 7z.exe");
+  // Whatever the requester ends with replaces the packer: a cancel leaves none.
+  archive.ZipCommand = toolkit::OpenFileRequester(u"Locate 7z.exe", u"7z.exe", u"7z executable | 7z.exe").path;
   toolkit::FocusGadget(NameField);
   if (archive.ZipCommand.empty()) return;
   SaveZipCommand(settings, archive.ZipCommand);

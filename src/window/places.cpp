@@ -77,9 +77,11 @@ void ChoosePlace(PlacesState& places, WindowState& window) {
 void BrowseForPlace(PlacesState& places, WindowState& window) {
   const auto& list = places.PlacesList;
   const Text start = list.empty() ? Text() : list.front().Folder;
-  Text path = toolkit::FolderRequester(u"Target", start);
+  const toolkit::RequesterResult chosen = toolkit::FolderRequester(u"Target", start);
   toolkit::FocusGadget(NameField);
-  if (path.empty()) return;
+  // A requester that could not be shown leaves the places as a cancel does.
+  if (chosen.outcome != toolkit::RequesterOutcome::kChosen) return;
+  Text path = chosen.path;
   EndWithSeparator(path);
   PutFirst(places, path);
   RefreshPlaces(places, window);

@@ -54,9 +54,10 @@ void ApplyViewerCommand(ViewerState& viewer) {
 
 void ChooseViewer(ViewerState& viewer) {
   const Text start = viewer.ZipViewer.empty() ? sys::GetEnvironment(u"ProgramFiles") : viewer.ZipViewer;
-  const Text chosen = toolkit::OpenFileRequester(u"Zip Viewer", start, u"Programs|*.exe");
+  const toolkit::RequesterResult answer = toolkit::OpenFileRequester(u"Zip Viewer", start, u"Programs|*.exe");
   toolkit::FocusGadget(NameField);
-  if (chosen.empty()) return;
+  if (answer.outcome != toolkit::RequesterOutcome::kChosen) return;
+  const Text& chosen = answer.path;
   // The option is not checked for the user, and nothing is saved before exit.
   viewer.ZipViewer = chosen;
   OfferOtherViewer(chosen);

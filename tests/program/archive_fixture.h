@@ -31,11 +31,15 @@
 #include "program/installed_packer.h"
 #include "program/native_paths.h"
 #include "program/stand_in.h"
+#include "program/test_environment.h"
 #include "scripted/scripted_toolkit.h"
 
 namespace quillbox::archive_test {
 
 namespace fs = std::filesystem;
+using testing::EnvironmentGuard;
+using testing::MakeScratchRoot;
+using testing::SetVariable;
 
 inline std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -85,53 +89,6 @@ inline std::vector<std::string> ArchiveNames(const fs::path& archive) {
   std::sort(names.begin(), names.end());
   return names;
 }
-
-// Sets or (with no value) removes one environment variable of the process.
-inline void SetVariable(const std::string& name, const std::optional<std::string>& value) {
-#ifdef _WIN32
-  // The C runtime's copy and the process environment both change; an empty value removes it.
-  _putenv_s(name.c_str(), value ? value->c_str() : "");
-#else
-  if (value) {
-    setenv(name.c_str(), value->c_str(), 1);
-  } else {
-    unsetenv(name.c_str());
-  }
-#endif
-}
-
-// A new, empty folder below the system's temporary folder.
-inline fs::path MakeScratchRoot(const std::string& prefix) {
-#ifdef _WIN32
-  static unsigned counter = 0;
-  for (;;) {
-    const fs::path folder =
-        fs::temp_directory_path() / (prefix + std::to_string(_getpid()) + "-" + std::to_string(counter++));
-    if (fs::create_directory(folder)) return folder;
-  }
-#else
-  std::string pattern = "/tmp/" + prefix + "XXXXXX";
-  return mkdtemp(pattern.data()) == nullptr ? fs::path() : fs::path(pattern);
-#endif
-}
-
-// Sets environment variables for one test and puts the old values back after it.
-class EnvironmentGuard {
- public:
-  void Set(const std::string& name, const std::optional<std::string>& value) {
-    if (saved_.find(name) == saved_.end()) {
-      const char* old = std::getenv(name.c_str());
-      saved_[name] = old == nullptr ? std::nullopt : std::optional<std::string>(old);
-    }
-    SetVariable(name, value);
-  }
-  ~EnvironmentGuard() {
-    for (const auto& [name, value] : saved_) SetVariable(name, value);
-  }
-
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
-};
 
 // The empty ZIP end record, spelled out byte by byte.
 inline const std::string kEmptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');

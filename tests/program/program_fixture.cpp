@@ -9,8 +9,6 @@
 #include <unistd.h>
 #endif
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +17,7 @@
 #include "frame/startup.h"
 #include "platform/system.h"
 #include "program/native_paths.h"
+#include "program/test_environment.h"
 #include "scripted/scripted_toolkit.h"
 
 namespace quillbox::testing {
@@ -37,69 +36,28 @@ void MakeFolder(const std::string& folder, int mode) {
 #endif
 }
 
-void SetVariable(const std::string& name, const std::string* value) {
-#ifdef _WIN32
-  // The C runtime's copy and the process environment both change; an empty value removes it.
-  _putenv_s(name.c_str(), value != nullptr ? value->c_str() : "");
-#else
-  if (value != nullptr) {
-    setenv(name.c_str(), value->c_str(), 1);
-  } else {
-    unsetenv(name.c_str());
-  }
-#endif
-}
-
 // A new, empty folder of its own below the system's temporary folder, ending
 // with the separator.
 std::string MakeScratchFolder() {
-#ifdef _WIN32
-  static unsigned counter = 0;
-  for (;;) {
-    const fs::path folder = fs::temp_directory_path() /
-                            ("quillbox-test-" + std::to_string(_getpid()) + "-" +
-                             std::to_string(counter++));
-    if (fs::create_directory(folder)) return Utf8FromPath(folder) + "\\";
+  const fs::path folder = MakeScratchRoot("quillbox-test-");
+  return folder.empty() ? std::string() : Utf8FromPath(folder) + kSeparator;
+}
+
+// The settings file at `path` as the program's own engine reads it.
+SettingsStore LoadedSettings(const std::string& path) {
+  SettingsStore store;
+  store.SettingsPath = TextFromUtf8(path);
+  LoadSettings(store);
+  return store;
+}
+
+// The first header of `section` (names without regard to case, as the engine
+// matches them); the document's end when there is none.
+std::size_t SectionHeader(const SettingsDocument& document, const Text& section) {
+  for (std::size_t i = 0; i < document.size(); ++i) {
+    if (document[i].Key.empty() && sys::SameLowerCase(document[i].Value, section)) return i;
   }
-#else
-  char pattern[] = "/tmp/quillbox-test-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return std::string();
-  return std::string(pattern) + "/";
-#endif
-}
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
-
-std::string Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return std::string();
-  const auto last = text.find_last_not_of(" \t\r");
-  return std::string(text.substr(first, last - first + 1));
-}
-
-// Calls `visit(section, key, value)` for each key line, in file order.
-template <typename Visit>
-void ForEachKey(const std::string& iniText, Visit visit) {
-  std::istringstream lines(iniText);
-  std::string line;
-  std::string section;
-  while (std::getline(lines, line)) {
-    const std::string trimmed = Trim(line);
-    if (trimmed.empty() || trimmed.front() == ';') continue;
-    if (trimmed.front() == '[') {
-      section = Trim(std::string_view(trimmed).substr(1, trimmed.find(']') - 1));
-      visit(section, std::string(), std::string(), true);
-      continue;
-    }
-    const auto equals = trimmed.find('=');
-    if (equals == std::string::npos) continue;
-    visit(section, Trim(trimmed.substr(0, equals)), Trim(trimmed.substr(equals + 1)), false);
-  }
+  return document.size();
 }
 
 }  // namespace
@@ -131,7 +89,7 @@ void ProgramTest::SetUp() {
                                     }) {
     const char* old = std::getenv(name);
     savedEnvironment_.push_back({name, {old != nullptr, old != nullptr ? std::string(old) : std::string()}});
-    SetVariable(name, &value);
+    SetVariable(name, value);
   }
   fs::current_path(PathFromUtf8(otherFolder), error);
   ASSERT_FALSE(error) << otherFolder;
@@ -150,7 +108,7 @@ void ProgramTest::TearDown() {
   std::error_code error;
   fs::current_path(PathFromUtf8(savedDirectory_), error);
   EXPECT_FALSE(error) << savedDirectory_;
-  for (const auto& [name, old] : savedEnvironment_) SetVariable(name, old.first ? &old.second : nullptr);
+  for (const auto& [name, old] : savedEnvironment_) SetVariable(name, old.first ? std::optional<std::string>(old.second) : std::nullopt);
   savedEnvironment_.clear();
   std::error_code ignored;
   fs::remove_all(scratch, ignored);
@@ -190,27 +148,28 @@ std::string ProgramTest::SettingsText(const std::string& path) {
 
 std::string ProgramTest::SettingsValue(const std::string& path, std::string_view section, std::string_view key,
                                        bool* found) {
-  std::string result;
-  bool seen = false;
-  const std::string wantedSection = Lower(section);
-  const std::string wantedKey = Lower(key);
-  ForEachKey(SettingsText(path), [&](const std::string& s, const std::string& k, const std::string& v, bool header) {
-    if (!header && !seen && Lower(s) == wantedSection && Lower(k) == wantedKey) {
-      result = v;
-      seen = true;
+  const SettingsStore store = LoadedSettings(path);
+  const SettingsDocument& document = store.document;
+  const Text wanted = TextFromUtf8(std::string(key));
+  // The lines of the section's first block, as SettingsAccess reads them.
+  const Text name = TextFromUtf8(std::string(section));
+  for (std::size_t i = SectionHeader(document, name) + 1; i < document.size(); ++i) {
+    const SettingsLine& line = document[i];
+    if (line.Key.empty()) {
+      if (sys::SameLowerCase(line.Value, name)) continue;  // a header of the same name goes on with it
+      break;
     }
-  });
-  if (found != nullptr) *found = seen;
-  return result;
+    if (!sys::SameLowerCase(line.Key, wanted)) continue;
+    if (found != nullptr) *found = true;
+    return Utf8FromText(line.Value);
+  }
+  if (found != nullptr) *found = false;
+  return std::string();
 }
 
 bool ProgramTest::HasSection(const std::string& path, std::string_view section) {
-  bool seen = false;
-  const std::string wanted = Lower(section);
-  ForEachKey(SettingsText(path), [&](const std::string& s, const std::string&, const std::string&, bool header) {
-    if (header && Lower(s) == wanted) seen = true;
-  });
-  return seen;
+  const SettingsStore store = LoadedSettings(path);
+  return SectionHeader(store.document, TextFromUtf8(std::string(section))) < store.document.size();
 }
 
 void ProgramTest::WriteFile(const std::string& path, std::string_view bytes) {

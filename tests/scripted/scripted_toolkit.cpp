@@ -246,6 +246,16 @@ scripted::GadgetRecord* Gadget(int gadget) {
 
 int FontIndex(FontRole role) { return static_cast<int>(role); }
 
+// An empty answer is the user's cancel; none left, too.
+RequesterResult NextRequesterAnswer() {
+  auto& answers = Scripted().requesterAnswers;
+  if (answers.empty()) return {RequesterOutcome::kCancelled, Text()};
+  RequesterResult answer{RequesterOutcome::kChosen, answers.front()};
+  answers.pop_front();
+  if (answer.path.empty()) answer.outcome = RequesterOutcome::kCancelled;
+  return answer;
+}
+
 }  // namespace
 
 bool InitialiseToolkit() {
@@ -599,22 +609,14 @@ void StopWatchingProcess(int process) {
   state.watchedProcess = 0;
 }
 
-Text OpenFileRequester(const Text& title, const Text& startPath, const Text& filter) {
-  auto& state = Scripted();
-  state.requesters.push_back({scripted::RequesterCall::kOpenFile, title, startPath, filter});
-  if (state.requesterAnswers.empty()) return Text();
-  Text answer = state.requesterAnswers.front();
-  state.requesterAnswers.pop_front();
-  return answer;
+RequesterResult OpenFileRequester(const Text& title, const Text& startPath, const Text& filter) {
+  Scripted().requesters.push_back({scripted::RequesterCall::kOpenFile, title, startPath, filter});
+  return NextRequesterAnswer();
 }
 
-Text FolderRequester(const Text& title, const Text& startFolder) {
-  auto& state = Scripted();
-  state.requesters.push_back({scripted::RequesterCall::kFolder, title, startFolder, Text()});
-  if (state.requesterAnswers.empty()) return Text();
-  Text answer = state.requesterAnswers.front();
-  state.requesterAnswers.pop_front();
-  return answer;
+RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
+  Scripted().requesters.push_back({scripted::RequesterCall::kFolder, title, startFolder, Text()});
+  return NextRequesterAnswer();
 }
 
 void WarningMessage(const Text& text, const Text& title) { Scripted().messages.push_back({text, title}); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gtk/state.h"
+#include "platform/posix/glib_guards.h"
 #include "text/file_names.h"
 
 namespace quillbox::gtk {
@@ -89,12 +90,13 @@ void AddFilters(GtkFileChooser* chooser, const Text& filter) {
   }
 }
 
-Text RunChooser(GtkWidget* dialog) {
-  Text chosen;
+toolkit::RequesterResult RunChooser(GtkWidget* dialog) {
+  toolkit::RequesterResult chosen;
   if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-    gchar* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
-    if (path != nullptr) chosen = TextFromUtf8(path);
-    g_free(path);
+    // A choice without a local path (a remote location) is of no use here.
+    const sys::posix::GlibText path(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
+    chosen.outcome = path ? toolkit::RequesterOutcome::kChosen : toolkit::RequesterOutcome::kFailed;
+    if (path) chosen.path = TextFromUtf8(path.get());
   }
   gtk_widget_destroy(dialog);
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
@@ -107,8 +109,8 @@ Text RunChooser(GtkWidget* dialog) {
 
 namespace quillbox::toolkit {
 
-Text OpenFileRequester(const Text& title, const Text& startPath, const Text& filter) {
-  if (!gtk::Toolkit().initialised) return Text();
+RequesterResult OpenFileRequester(const Text& title, const Text& startPath, const Text& filter) {
+  if (!gtk::Toolkit().initialised) return {RequesterOutcome::kFailed, Text()};
   // A chooser that has a name field: it offers the start name, and a typed
   // name of a file that is not there yet is taken as it is.
   GtkWidget* dialog = gtk_file_chooser_dialog_new(Utf8FromText(title).c_str(), gtk::MainWindow(),
@@ -140,8 +142,8 @@ Text OpenFileRequester(const Text& title, const Text& startPath, const Text& fil
   return gtk::RunChooser(dialog);
 }
 
-Text FolderRequester(const Text& title, const Text& startFolder) {
-  if (!gtk::Toolkit().initialised) return Text();
+RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
+  if (!gtk::Toolkit().initialised) return {RequesterOutcome::kFailed, Text()};
   GtkWidget* dialog = gtk_file_chooser_dialog_new(Utf8FromText(title).c_str(), gtk::MainWindow(),
                                                   GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
                                                   GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
@@ -150,8 +152,8 @@ Text FolderRequester(const Text& title, const Text& startFolder) {
   if (!start.empty() && g_file_test(start.c_str(), G_FILE_TEST_IS_DIR)) {
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), start.c_str());
   }
-  Text chosen = gtk::RunChooser(dialog);
-  if (!chosen.empty() && chosen.back() != u'/') chosen += u'/';
+  RequesterResult chosen = gtk::RunChooser(dialog);
+  if (!chosen.path.empty() && chosen.path.back() != u'/') chosen.path += u'/';
   return chosen;
 }
 

@@ -1,10 +1,13 @@
 #include "platform/posix/common.h"
 
+#include <gio/gio.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+
+#include "platform/posix/glib_guards.h"
 
 namespace quillbox::sys::posix {
 
@@ -34,6 +37,19 @@ bool HomeFolder(std::string& home) {
   }
   while (!home.empty() && home.back() == '/') home.pop_back();
   return true;
+}
+
+std::string UriOf(const std::string& path) {
+  const GObjectRef<GFile> file(g_file_new_for_path(path.c_str()));
+  const GlibText uri(g_file_get_uri(file.get()));
+  return uri ? std::string(uri.get()) : std::string();
+}
+
+bool OpenWithDefaultApplication(const std::string& path) {
+  const std::string uri = UriOf(path);
+  if (uri.empty()) return false;
+  GlibError error;
+  return g_app_info_launch_default_for_uri(uri.c_str(), nullptr, error.out()) != FALSE;
 }
 
 std::string ConfigFolder() {

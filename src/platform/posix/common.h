@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/text.h"
+
 namespace quillbox::sys::posix {
 
 // The variable's value; empty when it is unset.
@@ -17,6 +19,18 @@ bool WriteAll(int fd, std::string_view bytes);
 // the password database), so that "/.config" can follow it: the root folder
 // becomes the empty text. False when there is none.
 bool HomeFolder(std::string& home);
+
+// The value a %NAME% reference stands for: the variable of that name without
+// regard to case (an exact match first); "temp" is the private per-user
+// folder, created on first use.
+bool EnvironmentReference(TextView name, Text& value);
+
+// The file: URI of a path (a relative one taken against the current
+// directory); empty when it has none.
+std::string UriOf(const std::string& path);
+// Hands the file or folder to the desktop's default application for its
+// type, as xdg-open does; false when none could be started.
+bool OpenWithDefaultApplication(const std::string& path);
 
 // $XDG_CONFIG_HOME, or the home folder's .config when it is unset or not
 // absolute, without trailing slashes; empty when there is no home either.

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/posix/common.h"
 #include "platform/system.h"
+#include "text/command_line.h"
 
 extern char** environ;
 
@@ -65,29 +67,13 @@ bool SetEnvironment(const Text& name, const Text& value) {
   return setenv(key.c_str(), Utf8FromText(value).c_str(), 1) == 0;
 }
 
-// A reference to an undefined variable stays as it is, and its closing "%" may
-// open the next reference, as ExpandEnvironmentStrings does.
-Text ExpandEnvironment(const Text& text) {
-  const std::string source = Utf8FromText(text);
-  std::string result;
-  std::size_t at = 0;
-  while (at < source.size()) {
-    const std::size_t open = source.find('%', at);
-    if (open == std::string::npos) break;
-    const std::size_t close = source.find('%', open + 1);
-    if (close == std::string::npos) break;
-    std::string value;
-    if (ReferenceValue(std::string_view(source).substr(open + 1, close - open - 1), value)) {
-      result.append(source, at, open - at);
-      result += value;
-      at = close + 1;
-    } else {
-      result.append(source, at, close - at);
-      at = close;
-    }
-  }
-  result.append(source, at, std::string::npos);
-  return TextFromUtf8(result);
+Text ExpandEnvironment(const Text& text) { return ExpandReferences(text, posix::EnvironmentReference); }
+
+bool posix::EnvironmentReference(TextView name, Text& value) {
+  std::string found;
+  if (!ReferenceValue(Utf8FromText(name), found)) return false;
+  value = TextFromUtf8(found);
+  return true;
 }
 
 }  // namespace quillbox::sys

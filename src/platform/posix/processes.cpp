@@ -2,7 +2,7 @@
 // reads its command line and only then are environment references expanded
 // inside each argument, so no expanded path or name can add or split an
 // argument. A file that is no program goes to the desktop's default
-// application for its type; "Explorer.exe" stands for the file manager.
+// application for its type.
 #include <fcntl.h>
 #include <gio/gio.h>
 #include <signal.h>
@@ -18,8 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/posix/common.h"
 #include "platform/posix/watched_programs.h"
 #include "platform/system.h"
+#include "text/command_line.h"
 
 extern char** environ;
 
@@ -29,30 +31,10 @@ namespace {
 // Output beyond this much is dropped from the front: callers want the last lines.
 constexpr std::size_t kCaptureLimit = 1 << 20;
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-
-// A double quote toggles quoting and is dropped; blanks outside quoting
-// separate arguments; a backslash is an ordinary character.
-std::vector<Text> SplitParameters(const Text& parameters) {
-  std::vector<Text> arguments;
-  Text current;
-  bool inArgument = false;
-  bool quoting = false;
-  for (char16_t c : parameters) {
-    if (c == u'"') {
-      quoting = !quoting;
-      inArgument = true;
-    } else if (IsBlank(c) && !quoting) {
-      if (inArgument) arguments.push_back(current);
-      current.clear();
-      inArgument = false;
-    } else {
-      current += c;
-      inArgument = true;
-    }
-  }
-  if (inArgument) arguments.push_back(current);
-  return arguments;
+// The request's parameter text as arguments, each expanded on its own when asked.
+std::vector<Text> TemplateArguments(const RunRequest& request) {
+  if (!request.expandEnvironment) return SplitArgumentTemplate(request.parameters);
+  return ExpandedArguments(request.parameters, posix::EnvironmentReference);
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -80,71 +62,6 @@ std::string SearchPath(const std::string& name) {
     start = end + 1;
   }
   return std::string();
-}
-
-bool IsFileManager(const Text& program) {
-  Text lower;
-  for (char16_t c : program) lower += (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
-  return lower == u"explorer.exe";
-}
-
-std::string UriOf(const std::string& path) {
-  GFile* file = g_file_new_for_path(path.c_str());
-  char* uri = g_file_get_uri(file);
-  std::string result = uri == nullptr ? std::string() : std::string(uri);
-  g_free(uri);
-  g_object_unref(file);
-  return result;
-}
-
-bool OpenWithDefaultApplication(const std::string& path) {
-  const std::string uri = UriOf(path);
-  if (uri.empty()) return false;
-  GError* error = nullptr;
-  const gboolean launched = g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error);
-  if (error != nullptr) g_error_free(error);
-  return launched != FALSE;
-}
-
-bool ShowItemInFileManager(const std::string& path) {
-  GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-  if (bus == nullptr) {
-    if (error != nullptr) g_error_free(error);
-    return false;
-  }
-  GVariantBuilder items;
-  g_variant_builder_init(&items, G_VARIANT_TYPE("as"));
-  g_variant_builder_add(&items, "s", UriOf(path).c_str());
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-      "ShowItems", g_variant_new("(ass)", &items, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
-  g_object_unref(bus);
-  if (error != nullptr) g_error_free(error);
-  if (reply == nullptr) return false;
-  g_variant_unref(reply);
-  return true;
-}
-
-RunResult ShowInFileManager(const RunRequest& request) {
-  RunResult result;
-  Text item;
-  if (!request.arguments.empty()) {
-    item = request.arguments.front();
-  } else {
-    const std::vector<Text> split = SplitParameters(request.parameters);
-    if (!split.empty()) item = request.expandEnvironment ? ExpandEnvironment(split.front()) : split.front();
-  }
-  const std::string path = Utf8FromText(item);
-  if (!path.empty() && ShowItemInFileManager(path)) {
-    result.started = true;
-    return result;
-  }
-  // No file manager answers on the bus: open the item's folder instead.
-  const std::size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-  result.started = OpenWithDefaultApplication(folder);
-  return result;
 }
 
 void AppendCapped(std::string& to, const std::string& bytes) {
@@ -255,9 +172,7 @@ bool ResolveProgram(const RunRequest& request, std::string& executable, std::vec
   if (!IsExecutableFile(executable)) return false;
   arguments = {program};
   for (const Text& argument : request.leadingArguments) arguments.push_back(Utf8FromText(argument));
-  for (const Text& argument : SplitParameters(request.parameters)) {
-    arguments.push_back(Utf8FromText(request.expandEnvironment ? ExpandEnvironment(argument) : argument));
-  }
+  for (const Text& argument : TemplateArguments(request)) arguments.push_back(Utf8FromText(argument));
   for (const Text& argument : request.arguments) arguments.push_back(Utf8FromText(argument));
   // A program named relative to the current directory is still found when
   // it is to run in another folder.
@@ -270,8 +185,6 @@ bool ResolveProgram(const RunRequest& request, std::string& executable, std::vec
 }  // namespace
 
 RunResult RunProgram(const RunRequest& request) {
-  if (IsFileManager(request.program)) return ShowInFileManager(request);
-
   std::string executable;
   std::vector<std::string> arguments;
   if (ResolveProgram(request, executable, arguments)) {
@@ -284,7 +197,7 @@ RunResult RunProgram(const RunRequest& request) {
   // own result, not a desktop application's.
   RunResult result;
   const std::string program = Utf8FromText(request.program);
-  if (!request.hide && IsRegularFile(program)) result.started = OpenWithDefaultApplication(program);
+  if (!request.hide && IsRegularFile(program)) result.started = posix::OpenWithDefaultApplication(program);
   return result;
 }
 
@@ -321,9 +234,7 @@ ArgumentRoom RoomForMoreArguments(const RunRequest& request) {
   const long limit = sysconf(_SC_ARG_MAX);
   std::size_t used = kArgumentMargin + ArgumentSize(request.program);
   for (char** variable = environ; *variable != nullptr; ++variable) used += std::strlen(*variable) + 1 + sizeof(char*);
-  for (const Text& argument : SplitParameters(request.parameters)) {
-    used += ArgumentSize(request.expandEnvironment ? ExpandEnvironment(argument) : argument);
-  }
+  for (const Text& argument : TemplateArguments(request)) used += ArgumentSize(argument);
   for (const Text& argument : request.leadingArguments) used += ArgumentSize(argument);
   for (const Text& argument : request.arguments) used += ArgumentSize(argument);
   ArgumentRoom room;

@@ -1,14 +1,32 @@
-// Shell actions on POSIX: the desktop folder and the file manager.
-#include <gio/gio.h>
-
+// Shell actions on POSIX: the desktop folder and the file manager (an item
+// shown over D-Bus, org.freedesktop.FileManager1, or a folder opened).
 #include <fstream>
 #include <string>
 
+#include <gio/gio.h>
+
 #include "platform/posix/common.h"
+#include "platform/posix/glib_guards.h"
 #include "platform/system.h"
 
 namespace quillbox::sys {
 namespace {
+
+bool ShowItemInFileManager(const std::string& path) {
+  posix::GlibError error;
+  const posix::GObjectRef<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));
+  if (!bus) return false;
+  GVariantBuilder items;
+  g_variant_builder_init(&items, G_VARIANT_TYPE("as"));
+  g_variant_builder_add(&items, "s", posix::UriOf(path).c_str());
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+      "ShowItems", g_variant_new("(ass)", &items, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, error.out());
+  if (reply == nullptr) return false;
+  g_variant_unref(reply);
+  return true;
+}
+
 
 // The folder of a user-dirs.dirs line such as XDG_DESKTOP_DIR="$HOME/Desktop":
 // a path below the home folder or an absolute one, in double quotes, where a
@@ -73,20 +91,22 @@ Text DefaultPlaceFolder() {
   return TextFromUtf8(desktop + "/");
 }
 
+bool ShowInFileManager(const Text& path) {
+  const std::string item = Utf8FromText(path);
+  if (!item.empty() && ShowItemInFileManager(item)) return true;
+  // No file manager answers on the bus: open the item's folder instead.
+  const std::size_t slash = item.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : item.substr(0, slash + 1);
+  return posix::OpenWithDefaultApplication(folder);
+}
+
 void ExploreFolder(const Text& folder) {
   const std::string path = Utf8FromText(folder);
   if (path.empty()) return;
-  // A relative folder is taken against the current directory, as Windows does.
-  GFile* file = g_file_new_for_path(path.c_str());
-  char* uri = g_file_get_uri(file);
-  g_object_unref(file);
-  if (uri == nullptr) return;
-  // The file manager is started and not waited for; that it could not be
-  // started is not reported.
-  GError* error = nullptr;
-  g_app_info_launch_default_for_uri(uri, nullptr, &error);
-  if (error != nullptr) g_error_free(error);
-  g_free(uri);
+  // A relative folder is taken against the current directory, as Windows
+  // does. The file manager is started and not waited for; that it could not
+  // be started is not reported.
+  posix::OpenWithDefaultApplication(path);
 }
 
 }  // namespace quillbox::sys

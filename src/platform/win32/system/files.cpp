@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/system.h"
+#include "platform/win32/handles.h"
 #include "platform/win32/system/common.h"
 #include "platform/win32/wide_text.h"
 
@@ -35,24 +36,7 @@ bool CloseChecked(HANDLE file, bool ok) { return CloseHandle(file) != FALSE && o
 
 WriteFaults g_faults;
 
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE handle) : handle_(handle) {}
-  ~FileHandle() { Close(); }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return handle_; }
-  bool Close() {
-    if (!IsOpen()) return true;
-    const bool closed = CloseHandle(handle_) != 0;
-    handle_ = INVALID_HANDLE_VALUE;
-    return closed;
-  }
-
- private:
-  HANDLE handle_;
-};
+using FileHandle = win32::ScopedHandle;
 
 bool IsFolder(const Text& path) {
   const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
@@ -91,11 +75,11 @@ bool RewriteInPlace(const Text& path, std::string_view bytes, std::string_view f
   FileHandle file(CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
   LARGE_INTEGER size{};
-  if (!file.IsOpen() || !GetFileSizeEx(file.Get(), &size)) return false;
+  if (!file.IsOpen() || !GetFileSizeEx(file.get(), &size)) return false;
   std::string content(bytes);
   const std::size_t oldSize = static_cast<std::size_t>(size.QuadPart);
   while (!filler.empty() && content.size() + filler.size() <= oldSize) content += filler;
-  return WriteAllOrFault(file.Get(), content) && SetEndOfFile(file.Get()) != 0 && FlushFileBuffers(file.Get()) != 0 &&
+  return WriteAllOrFault(file.get(), content) && SetEndOfFile(file.get()) != 0 && FlushFileBuffers(file.get()) != 0 &&
          file.Close();
 }
 
@@ -115,7 +99,7 @@ FileRead ReadWholeFile(const Text& path) {
   char buffer[65536];
   for (;;) {
     DWORD got = 0;
-    if (!ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr)) {
+    if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) {
       result.bytes.clear();
       result.status = ReadStatus::kUnreadable;
       return result;
@@ -143,7 +127,7 @@ bool ReplaceFileAtomically(const Text& path, std::string_view bytes, std::string
       const bool folderRefused = g_faults.noFileBeside || GetLastError() == ERROR_ACCESS_DENIED;
       return exists && folderRefused && RewriteInPlace(path, bytes, filler);
     }
-    const bool written = WriteAllOrFault(file.Get(), bytes) && FlushFileBuffers(file.Get()) != 0;
+    const bool written = WriteAllOrFault(file.get(), bytes) && FlushFileBuffers(file.get()) != 0;
     if (!file.Close() || !written) {
       DeleteFileW(WidePath(beside).c_str());
       return false;

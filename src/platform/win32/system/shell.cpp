@@ -8,6 +8,7 @@
 
 #include "platform/system.h"
 #include "platform/win32/apartment.h"
+#include "platform/win32/handles.h"
 #include "platform/win32/system/common.h"
 #include "platform/win32/wide_text.h"
 
@@ -26,15 +27,22 @@ constexpr GUID kProfileFolder = {0x5E6C858F, 0x0E22, 0x4760, {0x9A, 0xFE, 0xEA, 
 
 Text DefaultPlaceFolder() {
   PWSTR profile = nullptr;
+  const HRESULT found = SHGetKnownFolderPath(kProfileFolder, 0, nullptr, &profile);
+  const win32::CoTaskMemory<wchar_t> owned(profile);  // freed even when the call failed
   Text folder;
-  if (SUCCEEDED(SHGetKnownFolderPath(kProfileFolder, 0, nullptr, &profile)) && profile != nullptr) {
-    folder = TextFromWide(profile, std::wcslen(profile));
-  }
-  CoTaskMemFree(profile);
+  if (SUCCEEDED(found) && owned) folder = TextFromWide(owned.get(), std::wcslen(owned.get()));
   // Without a profile the bare name is taken against the current directory.
   if (folder.empty()) return u"Desktop\\";
   if (!EndsWithSeparator(folder)) folder += u'\\';
   return folder + u"Desktop\\";
+}
+
+// Explorer with the file as its one argument opens the file's folder with it.
+bool ShowInFileManager(const Text& path) {
+  RunRequest request;
+  request.program = u"Explorer.exe";
+  request.arguments = {path};
+  return RunProgram(request).started;
 }
 
 void ExploreFolder(const Text& folder) {

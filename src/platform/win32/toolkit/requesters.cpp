@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include "platform/win32/apartment.h"
+#include "platform/win32/handles.h"
 #include "platform/win32/system/common.h"
 
 namespace quillbox::toolkit {
@@ -26,7 +27,7 @@ int CALLBACK StartInFolder(HWND requester, UINT message, LPARAM, LPARAM data) {
 
 }  // namespace
 
-Text OpenFileRequester(const Text& title, const Text& startPath, const Text& filter) {
+RequesterResult OpenFileRequester(const Text& title, const Text& startPath, const Text& filter) {
   std::size_t split = startPath.size();
   while (split > 0 && !IsSeparator(startPath[split - 1])) --split;
   const Text folder = startPath.substr(0, split);
@@ -53,11 +54,14 @@ Text OpenFileRequester(const Text& title, const Text& startPath, const Text& fil
   request.lpstrTitle = Wide(title);
   request.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   quillbox::win32::EnterComApartment();
-  if (!GetOpenFileNameW(&request)) return Text();
-  return win32::TextFromWide(name.c_str());
+  if (!GetOpenFileNameW(&request)) {
+    // No extended error: the user closed the requester.
+    return {CommDlgExtendedError() == 0 ? RequesterOutcome::kCancelled : RequesterOutcome::kFailed, Text()};
+  }
+  return {RequesterOutcome::kChosen, win32::TextFromWide(name.c_str())};
 }
 
-Text FolderRequester(const Text& title, const Text& startFolder) {
+RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
   BROWSEINFOW browse = {};
   browse.hwndOwner = State().window;
   browse.lpszTitle = Wide(title);
@@ -65,18 +69,18 @@ Text FolderRequester(const Text& title, const Text& startFolder) {
   browse.lpfn = StartInFolder;
   browse.lParam = startFolder.empty() ? 0 : reinterpret_cast<LPARAM>(Wide(startFolder));
   quillbox::win32::EnterComApartment();
-  PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&browse);
-  if (chosen == nullptr) return Text();
-  // The name as a whole path of any length, not cut to a fixed buffer.
+  const quillbox::win32::CoTaskMemory<ITEMIDLIST> chosen(SHBrowseForFolderW(&browse));
+  if (!chosen) return {RequesterOutcome::kCancelled, Text()};
+  // The name as a whole path of any length, not cut to a fixed buffer; a
+  // choice with no path in the file system (a virtual folder) is no place.
   PWSTR path = nullptr;
-  Text folder;
-  if (SUCCEEDED(SHGetNameFromIDList(chosen, SIGDN_FILESYSPATH, &path)) && path != nullptr) {
-    folder = win32::TextFromWide(path);
-    CoTaskMemFree(path);
+  if (FAILED(SHGetNameFromIDList(chosen.get(), SIGDN_FILESYSPATH, &path)) || path == nullptr) {
+    return {RequesterOutcome::kFailed, Text()};
   }
-  CoTaskMemFree(chosen);
+  const quillbox::win32::CoTaskMemory<wchar_t> owned(path);
+  Text folder = win32::TextFromWide(owned.get());
   if (!folder.empty() && !IsSeparator(folder.back())) folder.push_back(u'\\');
-  return folder;
+  return {folder.empty() ? RequesterOutcome::kFailed : RequesterOutcome::kChosen, folder};
 }
 
 void WarningMessage(const Text& text, const Text& title) {
