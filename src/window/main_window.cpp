@@ -14,16 +14,6 @@ namespace {
 using toolkit::FontRole;
 using toolkit::GadgetKind;
 
-struct GadgetRow {
-  int number;
-  GadgetKind kind;
-  int parent;
-  int x, y, width, height;
-  const char16_t* text;
-  FontRole font;
-  const char16_t* tooltip;  // nullptr: none
-};
-
 constexpr FontRole kNormal = FontRole::kNormal;
 constexpr FontRole kBold = FontRole::kBold;
 constexpr FontRole kSymbol = FontRole::kSymbol;
@@ -151,6 +141,8 @@ void CreatePlaceMenu(WindowState& window) {
 }
 
 }  // namespace
+
+std::span<const GadgetRow> MainWindowGadgets() { return kGadgetTable; }
 
 bool BuildMainWindow(WindowState& window, SettingsStore& settings, const Text& packCountLabel) {
   ReadMainSection(window, settings);

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cmath>
+#include <span>
 
+#include "platform/toolkit.h"
 #include "quillbox_version.h"
 #include "settings/settings_store.h"
 #include "window/window_state.h"
@@ -26,6 +28,19 @@ inline constexpr int kExpandedFromHeight = 136;
 
 // A length of the gadget table (96-dpi pixels) in the window's pixels.
 inline int ScalePixels(int pixels, double scale) { return static_cast<int>(std::lround(pixels * scale)); }
+
+// One row of the main window's gadget table.
+struct GadgetRow {
+  int number;
+  toolkit::GadgetKind kind;
+  int parent;
+  int x, y, width, height;  // 96-dpi pixels of a 380-pixel-wide window, inside the parent
+  const char16_t* text;
+  toolkit::FontRole font;
+  const char16_t* tooltip;  // nullptr: none
+};
+// The gadgets in creation order, which is also the Tab order.
+std::span<const GadgetRow> MainWindowGadgets();
 
 // Reads section Main into `window` and builds the window hidden; the
 // PackCountLabel shows `packCountLabel`.

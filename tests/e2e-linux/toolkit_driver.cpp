@@ -29,61 +29,25 @@ using namespace quillbox::toolkit;
 
 namespace {
 
-struct Row {
-  int number;
-  GadgetKind kind;
-  int parent;
-  int x, y, width, height;
-  const char16_t* text;
-  FontRole font;
-  const char16_t* tooltip;
-};
+// The program's own window, built by the core as the program builds it.
+Program gProgram;
 
-constexpr GadgetKind kB = GadgetKind::kButton, kList = GadgetKind::kDropDownList, kCheck = GadgetKind::kCheckBox,
-                     kTxt = GadgetKind::kText, kCentred = GadgetKind::kCentredText,
-                     kClick = GadgetKind::kClickableText, kField = GadgetKind::kStringField,
-                     kPanel = GadgetKind::kPanel, kOption = GadgetKind::kOptionButton;
-constexpr FontRole kN = FontRole::kNormal, kBold = FontRole::kBold, kSym = FontRole::kSymbol;
-
-const Row kRows[] = {
-    {3, kB, 0, 10, 15, 60, 24, u"Place", kN, u"Browse"},
-    {2, kList, 0, 75, 15, 295, 24, u"", kN, u"Place of ZIP file; right click for menu"},
-    {4, kCheck, 0, 75, 40, 147, 22, u" Keep", kN, u"Keep in List of places?"},
-    {1000, kCentred, 0, 10, 71, 60, 22, u"Name", kN, nullptr},
-    {5, kField, 0, 75, 68, 122, 24, u".zip", kBold, nullptr},
-    {6, kB, 0, 197, 68, 20, 24, u"u", kSym, nullptr},
-    {7, kB, 0, 222, 68, 147, 24, u"Open && add in ..Documents", kBold, nullptr},
-    {1001, kCentred, 0, 75, 96, 141, 20, u"2 items to pack", kN, nullptr},
-    {11, kClick, 0, 0, 110, 50, 15, u"u", kSym, u"Settings"},
-    {12, kPanel, 0, 10, 132, 360, 28, u"", kN, nullptr},
-    {15, kTxt, 12, 10, 7, 90, 20, u"ZIP command:", kN, nullptr},
-    {16, kTxt, 12, 100, 7, 265, 20, u"7z a \"%zipfile%\" @%temp%/PackList.txt", kN, nullptr},
-    {17, kB, 12, 338, 3, 20, 22, u"4", kSym, u"Locate 7z.exe"},
-    {13, kPanel, 0, 10, 161, 360, 28, u"", kN, nullptr},
-    {1002, kTxt, 13, 10, 8, 70, 22, u"Open with:", kN, nullptr},
-    {18, kOption, 13, 95, 5, 70, 22, u"Default", kN, nullptr},
-    {19, kOption, 13, 170, 5, 70, 22, u"Explorer", kN, nullptr},
-    {20, kOption, 13, 245, 5, 70, 22, u"Other..", kN, nullptr},
-    {21, kB, 13, 338, 5, 20, 22, u"4", kSym, u"Locate Zip UI"},
-    {14, kPanel, 0, 10, 191, 360, 30, u"", kN, nullptr},
-    {22, kCheck, 14, 10, 3, 330, 22, u"  Remember window position (default: centered)", kN, nullptr},
-    {23, kCentred, 0, 10, 233, 360, 22, u"Quillbox 1.00 b13, Unicode, x64", kN, nullptr},
-};
-
-const Row* RowOf(int number) {
-  for (const Row& row : kRows) {
+const GadgetRow* RowOf(int number) {
+  for (const GadgetRow& row : MainWindowGadgets()) {
     if (row.number == number) return &row;
   }
   return nullptr;
 }
 
+int Scaled(int pixels) { return ScalePixels(pixels, gProgram.window.LayoutScale); }
+
 // The gadget's place inside the main window's client area, from the table.
-Point ClientPlace(const Row& row) {
-  Point place{row.x, row.y};
+Point ClientPlace(const GadgetRow& row) {
+  Point place{Scaled(row.x), Scaled(row.y)};
   if (row.parent != 0) {
-    const Row* panel = RowOf(row.parent);
-    place.x += panel->x + 1;  // inside the panel's one-pixel edge
-    place.y += panel->y + 1;
+    const GadgetRow* panel = RowOf(row.parent);
+    place.x += Scaled(panel->x) + 1;  // inside the panel's one-pixel edge
+    place.y += Scaled(panel->y) + 1;
   }
   return place;
 }
@@ -102,14 +66,14 @@ void Print(const char* format, ...) {
 void CheckGeometry() {
   Point origin = ClientToScreen(0, Point{0, 0});
   int wrong = 0;
-  for (const Row& row : kRows) {
+  for (const GadgetRow& row : MainWindowGadgets()) {
     Rect rect = GadgetScreenRect(row.number);
     Point place = ClientPlace(row);
     int x = rect.left - origin.x, y = rect.top - origin.y;
     int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    if (x != place.x || y != place.y || width != row.width || height != row.height) {
+    if (x != place.x || y != place.y || width != Scaled(row.width) || height != Scaled(row.height)) {
       Print("geometry %d at %d,%d size %dx%d, wanted %d,%d size %dx%d", row.number, x, y, width, height, place.x,
-            place.y, row.width, row.height);
+            place.y, Scaled(row.width), Scaled(row.height));
       ++wrong;
     }
   }
@@ -134,40 +98,12 @@ void PrintEvent(const Event& event) {
 }
 
 int RunWindow() {
-  CreateFont(FontRole::kNormal, u"MS Shell DLG 2", 8, false);
-  CreateFont(FontRole::kBold, u"MS Shell DLG 2", 8, true);
-  CreateFont(FontRole::kSymbol, u"Marlett", 9, false);
-  WindowSpec def;
-  def.title = u"Quillbox ";
-  def.clientWidth = 380;
-  def.clientHeight = 125;
-  Size screen = PrimaryScreenSize();
-  Size outer = OuterSizeForClient(380, 125);
-  def.outerPosition = Point{(screen.width - outer.width) / 2, (screen.height - outer.height) / 2};
-  if (!OpenMainWindow(def)) return 2;
-  AcceptDroppedFiles();
-  SetDefaultFont(FontRole::kNormal);
-  for (const Row& row : kRows) {
-    GadgetSpec gadget;
-    gadget.number = row.number;
-    gadget.kind = row.kind;
-    gadget.parent = row.parent;
-    gadget.x = row.x;
-    gadget.y = row.y;
-    gadget.width = row.width;
-    gadget.height = row.height;
-    gadget.text = row.text;
-    CreateGadget(gadget);
-    if (row.font != FontRole::kNormal) SetGadgetFont(row.number, row.font);
-    if (row.tooltip != nullptr) SetTooltip(row.number, row.tooltip);
-    if (row.number == 5) SetInnerLeftMargin(5, 3);
-  }
-  SetClientSizeBounds(380, 125, 258);
-  MenuHandle placeMenu = CreatePopupMenu();
-  AppendMenuItem(placeMenu, 9, u"Remove from list");
-  AppendMenuItem(placeMenu, 10, FileManagerWords().placeMenuItem);
-  AddShortcut(Key::kReturn, 7);
-  AddShortcut(Key::kEscape, 8);
+  gProgram.archive.packCountLabel = u"2 items to pack";
+  if (!BuildMainWindow(gProgram.window, gProgram.settings, gProgram.archive.packCountLabel)) return 2;
+  // Long texts of a usual run.
+  SetGadgetText(quillbox::ActionButton, u"Open && add in ..Documents");
+  SetGadgetText(quillbox::CommandText, u"7z a \"%zipfile%\" @%temp%/PackList.txt");
+  const MenuHandle placeMenu = gProgram.window.PlaceMenu;
 
   // The program's own changes, which must raise nothing.
   ClearList(2);

@@ -378,11 +378,11 @@ std::wstring WindowText(HWND control) {
   return text;
 }
 
-// The size of a text in the program's normal font as made for `dpi`.
-SIZE TextSize(const std::wstring& text, int dpi, bool bold) {
+// The size of a text in one of the program's fonts as made for `dpi`.
+SIZE TextSize(const std::wstring& text, int dpi, bool bold, const wchar_t* face = L"MS Shell Dlg 2", int points = 8) {
   HDC dc = CreateCompatibleDC(nullptr);
-  HFONT font = CreateFontW(-MulDiv(8, dpi, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                           DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, L"MS Shell Dlg 2");
+  HFONT font = CreateFontW(-MulDiv(points, dpi, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, face);
   const HGDIOBJ old = SelectObject(dc, font);
   SIZE size = {};
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
@@ -739,6 +739,17 @@ TEST_F(EndToEnd, AtEveryDisplayScaleTheLayoutIsScaledAndNoTextIsCut) {
     }
     // In the top-left corner, so that the expanded window stays on the screen.
     SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The arrow glyphs in the symbol font fit their gadgets, and so does the name in bold.
+    for (int gadget : {6, kSettingsToggle, 17, 21}) {
+      SCOPED_TRACE("glyph of gadget " + std::to_string(gadget));
+      const HWND control = Control(window, gadget);
+      const SIZE glyph = TextSize(WindowText(control), c.dpi, false, L"Marlett", 9);
+      const RECT rect = ChildRect(control);
+      EXPECT_LE(glyph.cx, rect.right - rect.left);
+      EXPECT_LE(glyph.cy, rect.bottom - rect.top);
+    }
+    const SIZE name = TextSize(L".zip", c.dpi, true);
+    EXPECT_LE(name.cx + at(3), ChildRect(Control(window, kNameField)).right - ChildRect(Control(window, kNameField)).left);
     Screenshot(window, "quillbox-" + std::to_string(c.dpi) + "dpi-collapsed");
     Click(Control(window, kSettingsToggle));
     EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == c.expanded; }, 5000)) << ClientHeight(window);

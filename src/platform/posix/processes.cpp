@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/posix/common.h"
+#include "platform/posix/spawn_setup.h"
 #include "platform/posix/watched_programs.h"
 #include "platform/system.h"
 #include "text/command_line.h"
@@ -82,29 +83,6 @@ void WaitForExit(pid_t pid, RunResult& result) {
   }
 }
 
-struct SpawnSetup {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  SpawnSetup() {
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-    // The child starts with default signal handling, whatever this process ignores.
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  }
-  ~SpawnSetup() {
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-};
-
 // A program nobody waits for and whose output nobody reads.
 RunResult Spawn(const std::string& executable, const std::vector<std::string>& arguments, const RunRequest& request) {
   RunResult result;
@@ -112,7 +90,15 @@ RunResult Spawn(const std::string& executable, const std::vector<std::string>& a
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
-  SpawnSetup setup;
+  posix::SpawnSetup setup;
+  // The child starts with default signal handling, whatever this process ignores.
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigmask(&setup.attributes, &none);
+  posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
+  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   if (request.hide) {
     // A hidden program gets no terminal: it can never stop to ask a question.
     posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);

@@ -1,6 +1,7 @@
 // Watched programs: pipes that never block the reader, the end seen through a
 // pidfd (or a waitpid that does not hang), and a stop that reaches the whole
 // process group.
+#include "platform/posix/spawn_setup.h"
 #include "platform/posix/watched_programs.h"
 
 #include <fcntl.h>
@@ -126,20 +127,6 @@ bool ReapWithin(Child& child, int milliseconds) {
   return true;
 }
 
-struct SpawnSetup {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  SpawnSetup() {
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-  }
-  ~SpawnSetup() {
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-};
 
 }  // namespace
 
@@ -159,7 +146,7 @@ ProcessId SpawnWatched(const std::string& executable, const std::vector<std::str
     }
     return 0;
   }
-  SpawnSetup setup;
+  posix::SpawnSetup setup;
   // The child starts with default signal handling, whatever this process ignores.
   sigset_t none, defaults;
   sigemptyset(&none);
