@@ -58,27 +58,9 @@ case_layout_and_panel() {
   return $result
 }
 
-case_program_changes_raise_nothing() {
-  start_driver || return 1
-  # Filling the list, checking boxes and setting the name at start-up
-  # reported nothing; the focus given to the name field did.
-  local result=0
-  if events | grep -Ev '^gadget 5 kind 1400[01]$|^name ' | grep -q .; then
-    events >&2
-    result=1
-  fi
-  events | grep -q '^gadget 5 kind 14000$' || result=1
-  stop_driver
-  return $result
-}
-
-case_typing_and_focus_kinds() {
+case_tab_and_focus_kinds() {
   start_driver || return 1
   local result=0
-  # The caret stands before the dot and nothing is selected.
-  xdotool type --delay 20 "ab"
-  wait_for_line "$driver_log" '^name ab\.zip$' || { events >&2; result=1; }
-  events | grep -q '^gadget 5 kind 768$' || result=1
   # Tab leaves the field (its own focus-lost kind), Shift+Tab comes back.
   xdotool key Tab
   wait_for_line "$driver_log" '^gadget 5 kind 14001$' || result=1
@@ -121,63 +103,6 @@ case_keys_whatever_has_focus() {
   return $result
 }
 
-case_watched_program_between_input() {
-  start_driver || return 1
-  local result=0
-  click_at "$driver_window" 207 80   # the picker button starts the watched program
-  wait_for_line "$driver_log" '^watching [1-9]' || { stop_driver; return 1; }
-  wait_for_line "$driver_log" '^process output first' || result=1
-  xdotool key Return                 # input while it runs
-  wait_for_line "$driver_log" '^process ended$' || result=1
-  # The key came through while the program ran: before its end.
-  events | grep -E '^(menu 7|process ended)$' | head -n1 | grep -qx 'menu 7' || { events >&2; result=1; }
-  events | grep -q '^process output last' || result=1
-  stop_driver
-  return $result
-}
-
-case_clicks_and_option_group() {
-  start_driver || return 1
-  local result=0
-  click_at "$driver_window" 25 117   # expand, so the options can be reached
-  wait_for_line "$driver_log" '^sized 380x258' || result=1
-  sleep 0.2
-  # The Default option (panel 13 at 10,161; option at 95,5 inside).
-  click_at "$driver_window" $((10 + 95 + 10)) $((161 + 5 + 11))
-  wait_for_line "$driver_log" '^options 100$' || result=1
-  # Only the option now checked reports the click.
-  [ "$(events | grep -c '^gadget 1[89] kind 0$')" = 1 ] || { events >&2; result=1; }
-  click_at "$driver_window" $((10 + 245 + 10)) $((161 + 5 + 11))
-  wait_for_line "$driver_log" '^options 001$' || result=1
-  stop_driver
-  return $result
-}
-
-case_double_click_is_click_and_double_click() {
-  start_driver || return 1
-  local result=0
-  read_geometry "$driver_window"
-  xdotool mousemove $((X + 25)) $((Y + 117))
-  sleep 0.1
-  xdotool click --repeat 2 --delay 60 1
-  wait_for_line "$driver_log" '^gadget 11 kind 1$' || result=1
-  sleep 0.3
-  [ "$(events | grep -c '^gadget 11 kind 0$')" = 1 ] || { events >&2; result=1; }
-  stop_driver
-  return $result
-}
-
-case_list_reports_users_choice() {
-  start_driver || return 1
-  local result=0
-  xdotool key shift+Tab shift+Tab   # keep box, then the list
-  sleep 0.1
-  xdotool key Down
-  wait_for_line "$driver_log" '^gadget 2 kind 768$' || result=1
-  stop_driver
-  return $result
-}
-
 case_right_click_menu() {
   start_driver || return 1
   local result=0
@@ -194,16 +119,6 @@ case_right_click_menu() {
   xdotool click 1
   wait_for_line "$driver_log" '^menu 9$' || result=1
   wait_for_line "$driver_log" '^remove 0$' || result=1
-  stop_driver
-  return $result
-}
-
-case_close_box_is_a_request() {
-  start_driver || return 1
-  local result=0
-  "$bin/x_tool" close "$driver_window"
-  wait_for_line "$driver_log" '^close$' || result=1
-  wait_for_exit "$driver_pid" || result=1
   stop_driver
   return $result
 }
@@ -287,18 +202,21 @@ case_warning_message_shows_the_sign() {
     grep -qx 'message closed' <<<"$output" || { echo "$output" >&2; return 1; }
 }
 
+# The event contract every toolkit keeps, with the events as the window
+# system hands them to GTK.
+case_event_contract() {
+  local output
+  output=$(timeout 120 "$bin/toolkit_driver" contract 2>&1)
+  grep -qx 'contract ok' <<<"$output" || { echo "$output" >&2; return 1; }
+}
+
 run_toolkit_cases() {
+  check "toolkit: the event contract every toolkit keeps" case_event_contract
   check "toolkit: gadgets at the table's pixels, panel folds out and in" case_layout_and_panel
-  check "toolkit: program-made changes raise no event" case_program_changes_raise_nothing
-  check "toolkit: typing and the name field's focus kinds" case_typing_and_focus_kinds
+  check "toolkit: Tab leaves the name field and comes back with its focus kinds" case_tab_and_focus_kinds
   check "toolkit: Tab moves through the gadgets and wraps" case_tab_order_wraps
   check "toolkit: Return and Escape whatever has the focus" case_keys_whatever_has_focus
-  check "toolkit: a watched program's output and end come as events, input in between" case_watched_program_between_input
-  check "toolkit: option buttons form one group" case_clicks_and_option_group
-  check "toolkit: a double-click on the toggle is a click and a double-click" case_double_click_is_click_and_double_click
-  check "toolkit: the list reports the user's choice" case_list_reports_users_choice
   check "toolkit: right button over the list shows the menu, not over the background" case_right_click_menu
-  check "toolkit: the close box is a request" case_close_box_is_a_request
   check "toolkit: dropped files and folders, in order, names kept whole" case_drop_on_window_and_gadgets
   check "toolkit: a window found by its exact title" case_find_by_exact_title
   check "toolkit: the file manager called by its Linux name" case_linux_words_for_the_file_manager

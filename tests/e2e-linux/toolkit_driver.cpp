@@ -10,6 +10,8 @@
 //   toolkit_driver fit        the program's own window at the display's scale:
 //                             prints "fit ok", or each gadget whose text is cut
 //   toolkit_driver message    a warning message; prints what it shows and closes it
+//   toolkit_driver contract   the event contract every toolkit keeps: prints each
+//                             fault, then "contract ok" when there was none
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -22,6 +24,7 @@
 #include "platform/gtk/state.h"
 #include "platform/system.h"
 #include "platform/toolkit.h"
+#include "toolkit_contract/toolkit_contract.h"
 #include "window/main_window.h"
 
 using namespace quillbox;
@@ -105,7 +108,7 @@ int RunWindow() {
   SetGadgetText(quillbox::CommandText, u"7z a \"%zipfile%\" @%temp%/PackList.txt");
   const MenuHandle placeMenu = gProgram.window.PlaceMenu;
 
-  // The program's own changes, which must raise nothing.
+  // The changes a start makes: the list filled, boxes checked, the name set.
   ClearList(2);
   AppendListItem(2, u"/tmp/");
   AppendListItem(2, TextFromUtf8("/home/\xc3\xa9t\xc3\xa9/"));
@@ -125,32 +128,9 @@ int RunWindow() {
   const FileManagerTexts words = FileManagerWords();
   Print("file manager: %s | %s", Utf8FromText(words.placeMenuItem).c_str(), Utf8FromText(words.viewerOption).c_str());
   Print("ready");
-  sys::ProcessId watched = 0;
   for (;;) {
     Event event = WaitEvent();
-    if (event.type == EventType::kProcess) {
-      // The watched program's news, not each tick of its clock.
-      if (event.id != watched) continue;
-      const sys::ProcessNews news = sys::TakeProcessNews(watched);
-      if (!news.output.empty()) Print("process output %s", news.output.c_str());
-      if (news.ended) {
-        StopWatchingProcess(watched);
-        sys::ReleaseProcess(watched);
-        watched = 0;
-        Print("process ended");
-      }
-      continue;
-    }
     PrintEvent(event);
-    if (event.type == EventType::kGadget && event.gadget == 6 && watched == 0) {
-      // The picker button starts a program that takes a second, watched.
-      sys::RunRequest request;
-      request.program = u"/bin/sh";
-      request.parameters = u"-c \"echo first; sleep 1; echo last\"";
-      watched = sys::StartWatchedProgram(request);
-      WatchProcess(watched);
-      Print("watching %d", watched);
-    }
     if (event.type == EventType::kClose || (event.type == EventType::kMenu && event.id == 8)) break;
     if (event.type == EventType::kGadget && event.gadget == 11) {
       SetClientHeight(ClientHeight() < 136 ? 258 : 125);
@@ -159,10 +139,6 @@ int RunWindow() {
       Print("menu shown");
     } else if (event.type == EventType::kMenu && event.id == 9) {
       Print("remove %d", SelectedListItem(2));
-    } else if (event.type == EventType::kGadget && event.gadget == 5) {
-      Print("name %s", Utf8FromText(GadgetText(5)).c_str());
-    } else if (event.type == EventType::kGadget && event.gadget >= 18 && event.gadget <= 20) {
-      Print("options %d%d%d", IsChecked(18), IsChecked(19), IsChecked(20));
     } else if (event.type == EventType::kMenu && event.id == 7) {
       CheckGeometry();
       Point position = OuterPosition();
@@ -325,9 +301,148 @@ int RunMessage() {
   return 0;
 }
 
+// The user's actions as the window system hands them to GTK: pointer and
+// key events at the gadget, the window manager's close request and window
+// states, a new size of the window.
+class GtkDriver : public contract::Driver {
+ public:
+  void Reset() override {
+    if (!built_) {
+      built_ = BuildMainWindow(program_.window, program_.settings, program_.archive.packCountLabel);
+      ShowMainWindow();
+      Settle();
+      // Without a window manager nobody else gives the window the keyboard.
+      for (int round = 0; round < 100 && !gtk_window_is_active(GTK_WINDOW(gtk::Toolkit().window)); ++round) {
+        gtk::GiveKeyboardToMainWindow();
+        Settle();
+      }
+    }
+    Restore();
+    SetClientHeight(258);  // the settings panel open: every gadget of the contract on screen
+    ClearList(contract::kPlacesList);
+    for (const char16_t* item : {u"/one/", u"/two/", u"/three/"}) AppendListItem(contract::kPlacesList, item);
+    SelectListItem(contract::kPlacesList, 0);
+    SetGadgetText(contract::kNameField, u".zip");
+    for (int box : {contract::kKeepCheck, contract::kDefaultOption, contract::kExplorerOption, contract::kOtherOption}) {
+      SetCheck(box, false);
+    }
+    FocusGadget(contract::kPlaceButton);
+    Drain();
+  }
+  void Click(int gadget) override {
+    ForgetLastClick(gadget);
+    PressAndRelease(gadget);
+  }
+  void DoubleClick(int gadget) override {
+    ForgetLastClick(gadget);
+    PressAndRelease(gadget);
+    PressAndRelease(gadget);  // soon enough to make it a double click
+  }
+  bool ServesOwnQueueFirst() const override { return false; }
+  void TypeCharacter(int, char16_t character) override {
+    const guint key = gdk_unicode_to_keyval(character);
+    gdk_test_simulate_key(TopWindow(), -1, -1, key, GdkModifierType(0), GDK_KEY_PRESS);
+    gdk_test_simulate_key(TopWindow(), -1, -1, key, GdkModifierType(0), GDK_KEY_RELEASE);
+  }
+  void ChooseItem(int gadget, int item) override {
+    FocusGadget(gadget);
+    Drain();
+    const int from = SelectedListItem(gadget);
+    for (int step = from; step != item; step += item > from ? 1 : -1) {
+      const guint key = item > from ? GDK_KEY_Down : GDK_KEY_Up;
+      gdk_test_simulate_key(TopWindow(), -1, -1, key, GdkModifierType(0), GDK_KEY_PRESS);
+      gdk_test_simulate_key(TopWindow(), -1, -1, key, GdkModifierType(0), GDK_KEY_RELEASE);
+    }
+  }
+  void Resize(int clientWidth, int clientHeight) override {
+    gtk_window_resize(GTK_WINDOW(gtk::Toolkit().window), clientWidth, clientHeight);
+    Settle();
+  }
+  void CloseBox() override {
+    GdkEvent* request = gdk_event_new(GDK_DELETE);
+    request->any.window = GDK_WINDOW(g_object_ref(TopWindow()));
+    request->any.send_event = TRUE;
+    gtk_main_do_event(request);
+    gdk_event_free(request);
+  }
+  void Minimise() override { WindowState(GDK_WINDOW_STATE_ICONIFIED); }
+  void Restore() override { WindowState(GdkWindowState(0)); }
+  std::vector<Event> Drain() override {
+    Settle();
+    Event marker;
+    marker.type = EventType::kMenu;
+    marker.id = kMarker;
+    gtk::PostEvent(marker);
+    std::vector<Event> events;
+    for (int guard = 0; guard < 1000; ++guard) {
+      Event event = WaitEvent();
+      if (event.type == EventType::kMenu && event.id == kMarker) break;
+      events.push_back(std::move(event));
+    }
+    return events;
+  }
+
+ private:
+  static constexpr int kMarker = 999;  // a menu command no gadget uses
+
+  static GdkWindow* TopWindow() { return gtk_widget_get_window(gtk::Toolkit().window); }
+
+  // The events made here carry no time, so GDK takes any press after a press
+  // of the same button on the same gadget for its double click: a press of
+  // the middle button, which no gadget of ours answers, starts it afresh.
+  static void ForgetLastClick(int gadget) {
+    Button(gadget, GDK_BUTTON_PRESS, 2);
+    Button(gadget, GDK_BUTTON_RELEASE, 2);
+  }
+
+  static void PressAndRelease(int gadget) {
+    Button(gadget, GDK_BUTTON_PRESS);
+    Button(gadget, GDK_BUTTON_RELEASE);
+  }
+
+  // A pointer event at the middle of the gadget.
+  static void Button(int gadget, GdkEventType type, guint button = 1) {
+    GtkWidget* widget = gtk::FindGadget(gadget)->widget;
+    const GtkAllocation box = AllocationOf(widget);
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(widget, gtk::Toolkit().window, box.width / 2, box.height / 2, &x, &y);
+    gdk_test_simulate_button(TopWindow(), x, y, button, GdkModifierType(0), type);
+  }
+
+  static void WindowState(GdkWindowState now) {
+    GdkEvent* change = gdk_event_new(GDK_WINDOW_STATE);
+    change->window_state.window = GDK_WINDOW(g_object_ref(TopWindow()));
+    change->window_state.send_event = TRUE;
+    change->window_state.changed_mask = GDK_WINDOW_STATE_ICONIFIED;
+    change->window_state.new_window_state = now;
+    gtk_main_do_event(change);
+    gdk_event_free(change);
+  }
+
+  Program program_;
+  bool built_ = false;
+};
+
+int RunContract() {
+  GtkDriver driver;
+  int faults = 0;
+  for (const contract::Case& contractCase : contract::Cases()) {
+    for (const std::string& fault : contract::Run(driver, contractCase)) {
+      Print("fault: %s: %s", contractCase.name, fault.c_str());
+      ++faults;
+    }
+  }
+  ReleaseToolkit();
+  if (faults == 0) Print("contract ok");
+  return faults == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The contract's pointer and key events are made as core X events, which
+  // GDK reads only while it does not take its input from XInput 2.
+  if (argc == 2 && std::strcmp(argv[1], "contract") == 0) g_setenv("GDK_CORE_DEVICE_EVENTS", "1", TRUE);
   if (!InitialiseToolkit()) {
     std::fprintf(stderr, "no display\n");
     return 2;
@@ -341,6 +456,7 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "window") == 0) return RunWindow();
   if (argc == 2 && std::strcmp(argv[1], "fit") == 0) return RunFit();
   if (argc == 2 && std::strcmp(argv[1], "message") == 0) return RunMessage();
-  std::fprintf(stderr, "usage: toolkit_driver window | find TITLE | fit | message\n");
+  if (argc == 2 && std::strcmp(argv[1], "contract") == 0) return RunContract();
+  std::fprintf(stderr, "usage: toolkit_driver window | find TITLE | fit | message | contract\n");
   return 2;
 }

@@ -16,6 +16,7 @@
 
 #include "platform/system.h"
 #include "platform/toolkit.h"
+#include "toolkit_contract/toolkit_contract.h"
 
 namespace tk = quillbox::toolkit;
 using quillbox::Text;
@@ -49,7 +50,7 @@ Seen TypeSeen(tk::EventType type, int gadget = 0) { return {type, gadget, 0, 0};
 const Text kTitle = u"Quillbox toolkit test ";
 
 class ToolkitTest : public ::testing::Test {
- protected:
+ public:
   static void SetUpTestSuite() {
     ASSERT_TRUE(tk::InitialiseToolkit());
     tk::CreateFont(tk::FontRole::kNormal, u"MS Shell Dlg 2", 8, false);
@@ -151,32 +152,7 @@ TEST_F(ToolkitTest, ReturnAndEscapeAreShortcutsWhateverHasTheFocus) {
   }
 }
 
-TEST_F(ToolkitTest, TypingIntoTheStringFieldReportsTheChangeOnly) {
-  SetFocus(Control(kNameField));
-  Collect();
-  PostMessageW(Control(kNameField), WM_CHAR, L'a', 1);
-  // EN_UPDATE and EN_CHANGE come from the one message: only the last is an event.
-  EXPECT_EQ(Collect(), std::vector<Seen>{GadgetSeen(kNameField, tk::kKindTextChanged)});
-  EXPECT_NE(tk::GadgetText(kNameField).find(u'a'), Text::npos);
-}
-
-TEST_F(ToolkitTest, ChangesTheProgramMakesRaiseNoEvent) {
-  tk::SetGadgetText(kNameField, u"archive.zip");
-  tk::ClearList(kPlacesCombo);
-  tk::AppendListItem(kPlacesCombo, u"C:\\four\\");
-  tk::AppendListItem(kPlacesCombo, u"C:\\five\\");
-  tk::SelectListItem(kPlacesCombo, 1);
-  tk::SetCheck(kKeepCheck, true);
-  tk::SetCheck(kExplorerOption, true);
-  tk::EnableGadget(kActionButton, false);
-  tk::EnableGadget(kActionButton, true);
-  tk::MoveGadget(kNameField, tk::kUnchanged, tk::kUnchanged, 150, tk::kUnchanged);
-  EXPECT_EQ(Collect(), std::vector<Seen>{});
-  EXPECT_EQ(tk::GadgetText(kNameField), u"archive.zip");
-  EXPECT_EQ(tk::SelectedListItem(kPlacesCombo), 1);
-  EXPECT_TRUE(tk::IsChecked(kKeepCheck));
-}
-
+// The system's own focus notifications come first, each before the field's own kind.
 TEST_F(ToolkitTest, FocusMovesOfTheStringFieldRaiseItsFocusKinds) {
   tk::FocusGadget(kNameField);
   EXPECT_EQ(Collect(), (std::vector<Seen>{GadgetSeen(kNameField, tk::kKindFocusGained),
@@ -184,14 +160,6 @@ TEST_F(ToolkitTest, FocusMovesOfTheStringFieldRaiseItsFocusKinds) {
   tk::FocusGadget(kPlaceButton);
   EXPECT_EQ(Collect(), (std::vector<Seen>{GadgetSeen(kNameField, tk::kKindFocusLost),
                                           GadgetSeen(kNameField, tk::kKindOwnFocusLost)}));
-}
-
-TEST_F(ToolkitTest, TheDropDownListReportsOnlyAChangeOfSelection) {
-  SetFocus(Control(kPlacesCombo));
-  Collect();  // its focus notifications are swallowed
-  PostKey(Control(kPlacesCombo), VK_DOWN);
-  EXPECT_EQ(Collect(), std::vector<Seen>{GadgetSeen(kPlacesCombo, tk::kKindSelectionChanged)});
-  EXPECT_EQ(tk::SelectedListItem(kPlacesCombo), 1);
 }
 
 TEST_F(ToolkitTest, ClosedDropDownListIsTwentyFourPixelsHigh) {
@@ -211,12 +179,7 @@ TEST_F(ToolkitTest, ClicksAreReportedByTheGadgetsThatTakeThem) {
     std::vector<Seen> expected;
   };
   const Case cases[] = {
-      {kPlaceButton, false, {GadgetSeen(kPlaceButton, tk::kKindClicked)}},
-      {kKeepCheck, false, {GadgetSeen(kKeepCheck, tk::kKindClicked)}},
-      {kLocateButton, false, {GadgetSeen(kLocateButton, tk::kKindClicked)}},
-      {kOtherOption, false, {GadgetSeen(kOtherOption, tk::kKindClicked)}},
-      {kToggle, false, {GadgetSeen(kToggle, tk::kKindClicked)}},
-      {kToggle, true, {GadgetSeen(kToggle, tk::kKindClicked), GadgetSeen(kToggle, tk::kKindDoubleClicked)}},
+      {kLocateButton, false, {GadgetSeen(kLocateButton, tk::kKindClicked)}},  // inside a panel
       {kCaption, false, {}},
   };
   for (const Case& c : cases) {
@@ -224,43 +187,6 @@ TEST_F(ToolkitTest, ClicksAreReportedByTheGadgetsThatTakeThem) {
     PostClick(Control(c.gadget), c.twice);
     EXPECT_EQ(Collect(), c.expected);
   }
-}
-
-TEST_F(ToolkitTest, OptionButtonsOfOnePanelFormOneGroup) {
-  tk::SetCheck(kDefaultOption, true);
-  PostClick(Control(kExplorerOption));
-  Collect();
-  EXPECT_FALSE(tk::IsChecked(kDefaultOption));
-  EXPECT_TRUE(tk::IsChecked(kExplorerOption));
-  EXPECT_FALSE(tk::IsChecked(kOtherOption));
-}
-
-TEST_F(ToolkitTest, CheckBoxTogglesItself) {
-  tk::SetCheck(kKeepCheck, false);
-  PostClick(Control(kKeepCheck));
-  Collect();
-  EXPECT_TRUE(tk::IsChecked(kKeepCheck));
-  PostClick(Control(kKeepCheck));
-  Collect();
-  EXPECT_FALSE(tk::IsChecked(kKeepCheck));
-}
-
-TEST_F(ToolkitTest, CloseRequestLeavesTheWindowStanding) {
-  PostMessageW(Window(), WM_CLOSE, 0, 0);
-  EXPECT_EQ(Collect(), std::vector<Seen>{TypeSeen(tk::EventType::kClose)});
-  EXPECT_TRUE(IsWindow(Window()));
-}
-
-TEST_F(ToolkitTest, SizeEventsWaitingTogetherAreHandledOnceAndMinimisingRaisesNone) {
-  tk::SetClientHeight(258);
-  tk::SetClientHeight(200);
-  EXPECT_EQ(Collect(), std::vector<Seen>{TypeSeen(tk::EventType::kSized)});
-  ShowWindow(Window(), SW_MINIMIZE);
-  EXPECT_EQ(Collect(), std::vector<Seen>{});
-  EXPECT_EQ(tk::GetWindowState(), tk::WindowState::kMinimised);
-  ShowWindow(Window(), SW_RESTORE);
-  EXPECT_EQ(Collect(), std::vector<Seen>{TypeSeen(tk::EventType::kSized)});
-  EXPECT_EQ(tk::GetWindowState(), tk::WindowState::kNormal);
 }
 
 TEST_F(ToolkitTest, ClientHeightStaysWithinItsBoundsAndKeepsWidthAndPosition) {
@@ -545,35 +471,61 @@ TEST_F(ToolkitTest, OperationsOnGadgetsNeverCreatedDoNothing) {
   EXPECT_EQ(Collect(), std::vector<Seen>{});
 }
 
-// While a program runs watched, its output and its end come as events, and
-// the user's input still comes in between.
-TEST_F(ToolkitTest, AWatchedProgramsNewsComesAsEventsBetweenTheUsersInput) {
-  quillbox::sys::RunRequest request;
-  request.program = u"cmd.exe";
-  request.parameters = u"/c echo watched";
-  const int process = quillbox::sys::StartWatchedProgram(request);
-  ASSERT_NE(process, 0);
-  tk::WatchProcess(process);
-  PostKey(Control(kNameField), VK_ESCAPE);
-  std::string output;
-  bool ended = false, escape = false;
-  // A wait returns at least every tick while a program is watched.
-  for (int i = 0; i < 300 && !(ended && escape); ++i) {
-    const tk::Event event = tk::WaitEvent();
-    if (event.type == tk::EventType::kProcess) {
-      EXPECT_EQ(event.id, process);
-      const quillbox::sys::ProcessNews news = quillbox::sys::TakeProcessNews(process);
-      output += news.output;
-      ended = ended || news.ended;
-    } else if (event.type == tk::EventType::kMenu && event.id == 8) {
-      escape = true;
+
+// The user's actions as the system delivers them to the controls, for the
+// event contract every toolkit keeps.
+class Win32Driver : public quillbox::contract::Driver {
+ public:
+  void Reset() override {
+    namespace contract = quillbox::contract;
+    ShowWindow(ToolkitTest::Window(), SW_RESTORE);
+    tk::SetClientHeight(125);
+    tk::ClearList(kPlacesCombo);
+    for (const char16_t* item : {u"C:\\one\\", u"C:\\two\\", u"C:\\three\\"}) tk::AppendListItem(kPlacesCombo, item);
+    tk::SelectListItem(kPlacesCombo, 0);
+    tk::SetGadgetText(kNameField, u".zip");
+    for (int box : {kKeepCheck, kDefaultOption, kExplorerOption, kOtherOption}) tk::SetCheck(box, false);
+    static_assert(contract::kPlaceButton == kPlaceButton && contract::kPlacesList == kPlacesCombo &&
+                  contract::kNameField == kNameField && contract::kViewerPanel == kViewerPanel);
+    SetFocus(ToolkitTest::Control(kPlaceButton));
+    ToolkitTest::Collect();
+  }
+  void Click(int gadget) override { ToolkitTest::PostClick(ToolkitTest::Control(gadget)); }
+  void DoubleClick(int gadget) override { ToolkitTest::PostClick(ToolkitTest::Control(gadget), true); }
+  void TypeCharacter(int gadget, char16_t character) override {
+    PostMessageW(ToolkitTest::Control(gadget), WM_CHAR, character, 1);
+  }
+  void ChooseItem(int gadget, int item) override {
+    SetFocus(ToolkitTest::Control(gadget));
+    ToolkitTest::Collect();  // the list's focus notifications are swallowed
+    const int from = tk::SelectedListItem(gadget);
+    for (int step = from; step != item; step += item > from ? 1 : -1) {
+      ToolkitTest::PostKey(ToolkitTest::Control(gadget), item > from ? VK_DOWN : VK_UP);
     }
   }
-  tk::StopWatchingProcess(process);
-  quillbox::sys::ReleaseProcess(process);
-  EXPECT_TRUE(ended);
-  EXPECT_TRUE(escape);
-  EXPECT_NE(output.find("watched"), std::string::npos) << output;
+  // The window's frame dragged: the size the system sends while the user drags.
+  void Resize(int clientWidth, int clientHeight) override {
+    const tk::Size outer = tk::OuterSizeForClient(clientWidth, clientHeight);
+    SetWindowPos(ToolkitTest::Window(), nullptr, 0, 0, outer.width, outer.height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  void CloseBox() override { SendMessageW(ToolkitTest::Window(), WM_SYSCOMMAND, SC_CLOSE, 0); }
+  void Minimise() override { ShowWindow(ToolkitTest::Window(), SW_MINIMIZE); }
+  void Restore() override { ShowWindow(ToolkitTest::Window(), SW_RESTORE); }
+  std::vector<tk::Event> Drain() override {
+    std::vector<tk::Event> events;
+    ToolkitTest::Collect(&events);
+    return events;
+  }
+};
+
+TEST_F(ToolkitTest, KeepsTheEventContract) {
+  Win32Driver driver;
+  for (const quillbox::contract::Case& contractCase : quillbox::contract::Cases()) {
+    SCOPED_TRACE(contractCase.name);
+    for (const std::string& fault : quillbox::contract::Run(driver, contractCase)) ADD_FAILURE() << fault;
+  }
+  driver.Reset();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scripted/scripted_toolkit.h"
+#include "toolkit_contract/toolkit_contract.h"
 
 namespace quillbox {
 namespace {
@@ -13,7 +14,7 @@ using toolkit::EventType;
 using toolkit::GadgetKind;
 
 class ScriptedToolkitTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     scripted::Reset();
     toolkit::OpenMainWindow({u"Quillbox ", 380, 125, {0, 0}});
@@ -63,66 +64,24 @@ class ScriptedToolkitTest : public ::testing::Test {
   }
 };
 
-TEST_F(ScriptedToolkitTest, ChangesTheProgramMakesRaiseNoEvent) {
-  toolkit::SetGadgetText(5, u"new.zip");
-  toolkit::AppendListItem(2, u"/a/");
-  toolkit::SelectListItem(2, 0);
-  toolkit::ClearList(2);
-  toolkit::SetCheck(18, true);
-  EXPECT_TRUE(Drain().empty());
-}
-
-TEST_F(ScriptedToolkitTest, TheProgramMovingTheFocusRaisesTheFieldsOwnFocusKinds) {
-  toolkit::FocusGadget(5);
-  toolkit::FocusGadget(3);
-  EXPECT_EQ(Drain(), (std::vector<std::string>{"gadget 5 14000", "gadget 5 14001"}));
-}
-
-TEST_F(ScriptedToolkitTest, OnlyTheLastNotificationOfTypingBecomesAnEvent) {
-  toolkit::FocusGadget(5);
-  Drain();
-  scripted::UserTypes(5, u"a.zip");
-  EXPECT_EQ(Drain(), (std::vector<std::string>{"gadget 5 768"}));
-  EXPECT_EQ(scripted::TextOf(5), u"a.zip");
-}
-
-TEST_F(ScriptedToolkitTest, TheOwnQueueIsServedFirstAndHoldsNoTwinAtItsEnd) {
-  scripted::UserClicks(3);
-  scripted::UserClicks(3);
-  scripted::UserResizes(400, 125);
-  scripted::UserResizes(500, 125);
-  scripted::UserCloses();
-  scripted::UserCloses();
-  EXPECT_EQ(Drain(), (std::vector<std::string>{"sized", "close", "gadget 3 0", "gadget 3 0"}));
-  EXPECT_EQ(Scripted().window.clientWidth, 500);
-}
-
+// What the scripted toolkit plays beyond the shared contract.
 TEST_F(ScriptedToolkitTest, UserActionsFollowTheGadgetsKinds) {
-  scripted::UserClicks(19);
-  EXPECT_FALSE(toolkit::IsChecked(18));
-  EXPECT_TRUE(toolkit::IsChecked(19));
-  scripted::UserClicks(20);
-  EXPECT_FALSE(toolkit::IsChecked(19));
-  EXPECT_TRUE(toolkit::IsChecked(20));
-
-  // The clickable text takes no focus; a double click is a click and a double click.
+  // The clickable text takes no focus.
   toolkit::FocusGadget(3);
   Drain();
   scripted::UserDoubleClicks(11);
   EXPECT_EQ(Scripted().focus, 3);
-  EXPECT_EQ(Drain(), (std::vector<std::string>{"gadget 11 0", "gadget 11 1"}));
+  Drain();
 
   // A disabled gadget does not answer.
   toolkit::EnableGadget(3, false);
   scripted::UserClicks(3);
   EXPECT_TRUE(Drain().empty());
 
-  // The list reports only the user's choice of an item that is there.
+  // The list reports only the choice of an item that is there.
   toolkit::AppendListItem(2, u"/a/");
   scripted::UserSelects(2, 4);
   EXPECT_TRUE(Drain().empty());
-  scripted::UserSelects(2, 0);
-  EXPECT_EQ(Drain(), (std::vector<std::string>{"gadget 2 768"}));
 }
 
 TEST_F(ScriptedToolkitTest, TheSizeBoundsHoldForTheUserAndTheProgram) {
@@ -139,6 +98,66 @@ TEST_F(ScriptedToolkitTest, TheSizeBoundsHoldForTheUserAndTheProgram) {
   scripted::UserRestores();
   EXPECT_EQ(Drain(), (std::vector<std::string>{"sized"}));
 }
+
+// The scripted user's actions, for the event contract every toolkit keeps.
+class ScriptedDriver : public contract::Driver {
+ public:
+  void Reset() override {
+    scripted::Reset();
+    toolkit::OpenMainWindow({u"Quillbox ", 380, 125, {0, 0}});
+    ScriptedToolkitTest::Make(contract::kPlaceButton, GadgetKind::kButton);
+    ScriptedToolkitTest::Make(contract::kPlacesList, GadgetKind::kDropDownList);
+    ScriptedToolkitTest::Make(contract::kKeepCheck, GadgetKind::kCheckBox);
+    ScriptedToolkitTest::Make(contract::kNameField, GadgetKind::kStringField);
+    ScriptedToolkitTest::Make(contract::kToggle, GadgetKind::kClickableText);
+    ScriptedToolkitTest::Make(contract::kViewerPanel, GadgetKind::kPanel);
+    for (int option : {contract::kDefaultOption, contract::kExplorerOption, contract::kOtherOption}) {
+      ScriptedToolkitTest::Make(option, GadgetKind::kOptionButton, contract::kViewerPanel);
+    }
+    toolkit::SetClientSizeBounds(380, 125, 258);
+    for (int item = 0; item < contract::kPlaceItems; ++item) {
+      toolkit::AppendListItem(contract::kPlacesList, u"place " + Text(1, static_cast<char16_t>(u'1' + item)));
+    }
+    toolkit::SelectListItem(contract::kPlacesList, 0);
+    toolkit::FocusGadget(contract::kPlaceButton);
+    Drain();
+  }
+  void Click(int gadget) override { scripted::UserClicks(gadget); }
+  void DoubleClick(int gadget) override { scripted::UserDoubleClicks(gadget); }
+  void TypeCharacter(int gadget, char16_t character) override {
+    Text text = scripted::TextOf(gadget);
+    const int caret = Scripted().gadgets[gadget].caret;
+    text.insert(caret < 0 ? text.size() : static_cast<std::size_t>(caret), 1, character);
+    scripted::UserTypes(gadget, text);
+  }
+  void ChooseItem(int gadget, int item) override { scripted::UserSelects(gadget, item); }
+  void Resize(int clientWidth, int clientHeight) override { scripted::UserResizes(clientWidth, clientHeight); }
+  void CloseBox() override { scripted::UserCloses(); }
+  void Minimise() override { scripted::UserMinimises(); }
+  void Restore() override { scripted::UserRestores(); }
+  std::vector<Event> Drain() override {
+    std::vector<Event> events;
+    Scripted().ranDry = false;
+    for (;;) {
+      Event event = toolkit::WaitEvent();
+      if (Scripted().ranDry) return events;
+      events.push_back(std::move(event));
+    }
+  }
+};
+
+class ScriptedContractTest : public ::testing::TestWithParam<contract::Case> {
+ protected:
+  void TearDown() override { scripted::Reset(); }
+};
+
+TEST_P(ScriptedContractTest, Holds) {
+  ScriptedDriver driver;
+  for (const std::string& fault : contract::Run(driver, GetParam())) ADD_FAILURE() << fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(EventContract, ScriptedContractTest, ::testing::ValuesIn(contract::Cases()),
+                         [](const ::testing::TestParamInfo<contract::Case>& tested) { return contract::TestName(tested.param); });
 
 }  // namespace
 }  // namespace quillbox
