@@ -8,6 +8,7 @@ set(QUILLBOX_WIN32_DEFINITIONS UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WI
 
 set(QUILLBOX_WIN32_DIR ${PROJECT_SOURCE_DIR}/src/platform/win32)
 set(QUILLBOX_WIN32_SYSTEM_SOURCES
+  ${PROJECT_SOURCE_DIR}/src/platform/captured_run.cpp
   ${QUILLBOX_WIN32_DIR}/system/environment.cpp
   ${QUILLBOX_WIN32_DIR}/system/files.cpp
   ${QUILLBOX_WIN32_DIR}/system/process.cpp

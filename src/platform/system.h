@@ -95,17 +95,6 @@ FileRead ReadWholeFile(const Text& path);
 // any failure, the old file then unchanged.
 bool ReplaceFileAtomically(const Text& path, std::string_view bytes, std::string_view filler = {});
 
-// Fault injection for the tests of ReplaceFileAtomically: with failAfterBytes
-// of 0 or more, every write beyond that many bytes fails; failRename makes the
-// final rename fail; noFileBeside acts as a folder where no file can be made.
-// Off by default.
-struct WriteFaults {
-  std::int64_t failAfterBytes = -1;
-  bool failRename = false;
-  bool noFileBeside = false;
-};
-void SetWriteFaults(const WriteFaults& faults);
-
 // Creates the file anew (replacing one that exists, without following a link
 // on POSIX) and writes `bytes`; when it cannot be created, an existing file is
 // opened, truncated and written. False when neither worked or a write failed.

@@ -14,6 +14,7 @@
 #include "platform/system.h"
 #include "scratch_folder.h"
 #include "settings/settings_store.h"
+#include "unit/write_faults.h"
 
 namespace quillbox {
 namespace {
@@ -44,7 +45,7 @@ std::string Utf32(const std::u32string& text, bool bigEndian) {
 class SettingsFile : public ::testing::Test {
  protected:
   void SetUp() override { store.SettingsPath = folder.PathText("Quillbox.ini"); }
-  void TearDown() override { sys::SetWriteFaults({}); }
+  void TearDown() override { testing::SetWriteFaults({}); }
 
   // Writes `input`, loads it and saves it; the file as the save left it.
   std::string LoadAndSave(const std::string& input) {
@@ -245,17 +246,17 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
 
   for (std::size_t bytes = 0; bytes < fresh.size(); ++bytes) {
     SCOPED_TRACE("write fails after " + std::to_string(bytes) + " bytes");
-    sys::SetWriteFaults({static_cast<std::int64_t>(bytes), false});
+    testing::SetWriteFaults({static_cast<std::int64_t>(bytes), false});
     EXPECT_FALSE(SaveSettings(store));
     EXPECT_EQ(folder.Read("Quillbox.ini"), old);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quillbox.ini"});
   }
-  sys::SetWriteFaults({-1, true});
+  testing::SetWriteFaults({-1, true});
   EXPECT_FALSE(SaveSettings(store)) << "rename fails";
   EXPECT_EQ(folder.Read("Quillbox.ini"), old);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quillbox.ini"});
 
-  sys::SetWriteFaults({static_cast<std::int64_t>(fresh.size()), false});
+  testing::SetWriteFaults({static_cast<std::int64_t>(fresh.size()), false});
   EXPECT_TRUE(SaveSettings(store)) << "every byte could be written";
   EXPECT_EQ(folder.Read("Quillbox.ini"), fresh);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quillbox.ini"});
@@ -301,9 +302,9 @@ TEST_F(SettingsFile, WritableFileInAReadOnlyFolderIsStillSaved) {
     fs::permissions(folder.root(), fs::perms::owner_read | fs::perms::owner_exec);
 #endif
     // Root may make files in any folder: the folder's refusal is acted then.
-    sys::SetWriteFaults({.noFileBeside = true});
+    testing::SetWriteFaults({.noFileBeside = true});
     EXPECT_TRUE(SaveSettings(store));
-    sys::SetWriteFaults({});
+    testing::SetWriteFaults({});
     fs::permissions(folder.root(), fs::perms::owner_all);
     EXPECT_EQ(folder.Read("Quillbox.ini"), c.fresh + c.filler);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"Quillbox.ini"});

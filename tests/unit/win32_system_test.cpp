@@ -13,6 +13,7 @@
 
 #include "platform/system.h"
 #include "unit/scratch_folder.h"
+#include "unit/write_faults.h"
 
 namespace quillbox {
 namespace {
@@ -108,16 +109,16 @@ TEST(Win32SettingsFile, APathLongerThanTheOldLimitIsWrittenAndReadWhole) {
 TEST(Win32SettingsFile, FailuresLeaveTheOldFileAndNoLeftovers) {
   struct Case {
     const char* name;
-    sys::WriteFaults faults;
+    testing::WriteFaults faults;
   };
   const Case cases[] = {{"write fails", {2, false}}, {"rename fails", {-1, true}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchFolder scratch;
     scratch.Write("Quillbox.ini", "old contents");
-    sys::SetWriteFaults(c.faults);
+    testing::SetWriteFaults(c.faults);
     EXPECT_FALSE(sys::ReplaceFileAtomically(scratch.PathText("Quillbox.ini"), "new contents"));
-    sys::SetWriteFaults({});
+    testing::SetWriteFaults({});
     EXPECT_EQ(scratch.Read("Quillbox.ini"), "old contents");
     EXPECT_EQ(scratch.Names(), std::vector<std::string>{"Quillbox.ini"});
   }

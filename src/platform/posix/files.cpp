@@ -11,10 +11,12 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/posix/common.h"
+#include "platform/posix/replace_steps.h"
 #include "platform/system.h"
 #include "text/wildcard.h"
 
@@ -22,8 +24,6 @@ namespace quillbox::sys {
 namespace {
 
 using posix::WriteAll;
-
-WriteFaults gWriteFaults;
 
 class Descriptor {
  public:
@@ -51,16 +51,6 @@ bool MakeFolders(const std::string& folder) {
   const std::size_t slash = folder.find_last_of('/', folder.size() - 1);
   if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash))) return false;
   return mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST;
-}
-
-// Writes all of `bytes`, honouring the injected fault; false on any error.
-bool WriteAllOrFault(int fd, std::string_view bytes) {
-  const bool faulty = gWriteFaults.failAfterBytes >= 0 &&
-                      static_cast<std::uint64_t>(gWriteFaults.failAfterBytes) < bytes.size();
-  if (!faulty) return WriteAll(fd, bytes);
-  if (!WriteAll(fd, bytes.substr(0, static_cast<std::size_t>(gWriteFaults.failAfterBytes)))) return false;
-  errno = ENOSPC;
-  return false;
 }
 
 // The file a link at `path` leads to, so that replacing the settings keeps
@@ -140,7 +130,7 @@ bool RewriteInPlace(const std::string& target, std::string_view bytes, std::stri
   std::string content(bytes);
   const std::size_t oldSize = static_cast<std::size_t>(info.st_size);
   while (!filler.empty() && content.size() + filler.size() <= oldSize) content += filler;
-  return WriteAllOrFault(fd, content) && fsync(fd) == 0 && ftruncate(fd, static_cast<off_t>(content.size())) == 0 &&
+  return posix::ReplaceFileSteps().write(fd, content) && fsync(fd) == 0 && ftruncate(fd, static_cast<off_t>(content.size())) == 0 &&
          fsync(fd) == 0 && file.Close();
 }
 
@@ -213,10 +203,11 @@ bool ReplaceFileAtomically(const Text& path, std::string_view bytes, std::string
   if (exists && !MayWrite(target, old)) return false;
   RemoveLeftovers(folder, target.substr(slash == std::string::npos ? 0 : slash + 1));
 
+  const posix::ReplaceSteps& steps = posix::ReplaceFileSteps();
   std::string temporary;
-  const int fd = gWriteFaults.noFileBeside ? -1 : CreateLockedBeside(target, temporary);
+  const int fd = steps.createBeside(target, temporary);
   if (fd < 0) {
-    const bool folderRefused = gWriteFaults.noFileBeside || errno == EACCES || errno == EPERM;
+    const bool folderRefused = errno == EACCES || errno == EPERM;
     return exists && folderRefused && RewriteInPlace(target, bytes, filler);
   }
   Descriptor file(fd);
@@ -232,8 +223,8 @@ bool ReplaceFileAtomically(const Text& path, std::string_view bytes, std::string
     mode = 0666 & ~mask;
   }
 
-  const bool written = fchmod(fd, mode) == 0 && WriteAllOrFault(fd, bytes) && fsync(fd) == 0;
-  if (!written || gWriteFaults.failRename || rename(temporary.c_str(), target.c_str()) != 0) {
+  const bool written = fchmod(fd, mode) == 0 && steps.write(fd, bytes) && fsync(fd) == 0;
+  if (!written || steps.rename(temporary.c_str(), target.c_str()) != 0) {
     unlink(temporary.c_str());
     return false;
   }
@@ -248,7 +239,14 @@ bool ReplaceFileAtomically(const Text& path, std::string_view bytes, std::string
   return true;
 }
 
-void SetWriteFaults(const WriteFaults& faults) { gWriteFaults = faults; }
+namespace posix {
+
+ReplaceSteps& ReplaceFileSteps() {
+  static ReplaceSteps steps{CreateLockedBeside, WriteAll, ::rename};
+  return steps;
+}
+
+}  // namespace posix
 
 
 // O_NOFOLLOW: a link planted at the path makes this fail rather than write

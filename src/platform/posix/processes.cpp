@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/captured_run.h"
 #include "platform/posix/common.h"
 #include "platform/posix/spawn_setup.h"
 #include "platform/posix/watched_programs.h"
@@ -28,9 +29,6 @@ extern char** environ;
 
 namespace quillbox::sys {
 namespace {
-
-// Output beyond this much is dropped from the front: callers want the last lines.
-constexpr std::size_t kCaptureLimit = 1 << 20;
 
 // The request's parameter text as arguments, each expanded on its own when asked.
 std::vector<Text> TemplateArguments(const RunRequest& request) {
@@ -63,11 +61,6 @@ std::string SearchPath(const std::string& name) {
     start = end + 1;
   }
   return std::string();
-}
-
-void AppendCapped(std::string& to, const std::string& bytes) {
-  to += bytes;
-  if (to.size() > kCaptureLimit) to.erase(0, to.size() - kCaptureLimit);
 }
 
 void WaitForExit(pid_t pid, RunResult& result) {
@@ -125,24 +118,8 @@ RunResult Spawn(const std::string& executable, const std::vector<std::string>& a
 // A hidden program waited for, its output captured.
 RunResult RunCaptured(const std::string& executable, const std::vector<std::string>& arguments,
                       const RunRequest& request) {
-  RunResult result;
   const ProcessId process = posix::SpawnWatched(executable, arguments, Utf8FromText(request.workingFolder));
-  if (process == 0) return result;
-  for (;;) {
-    ProcessNews news = TakeProcessNews(process);
-    AppendCapped(result.output, news.output);
-    AppendCapped(result.errors, news.errors);
-    if (news.ended) {
-      result.started = true;
-      result.exited = news.result.exited;
-      result.exitCode = news.result.exitCode;
-      result.signalled = news.result.signalled;
-      break;
-    }
-    WaitForProcessNews(process, 100);
-  }
-  ReleaseProcess(process);
-  return result;
+  return process == 0 ? RunResult{} : CollectWatchedProgram(process);
 }
 
 // The executable to start for a request and its arguments (its own name

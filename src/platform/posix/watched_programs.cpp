@@ -1,6 +1,7 @@
 // Watched programs: pipes that never block the reader, the end seen through a
 // pidfd (or a waitpid that does not hang), and a stop that reaches the whole
 // process group.
+#include "platform/captured_run.h"
 #include "platform/posix/spawn_setup.h"
 #include "platform/posix/watched_programs.h"
 
@@ -21,8 +22,6 @@ extern char** environ;
 namespace quillbox::sys {
 namespace {
 
-// Output beyond this much is dropped from the front: callers want the last lines.
-constexpr std::size_t kCaptureLimit = 1 << 20;
 // How long a polite request may take before the process group is killed.
 constexpr int kGraceMilliseconds = 200;
 
@@ -57,18 +56,13 @@ void CloseFd(int& fd) {
   fd = -1;
 }
 
-void AppendCapped(std::string& to, const char* bytes, std::size_t count) {
-  to.append(bytes, count);
-  if (to.size() > kCaptureLimit) to.erase(0, to.size() - kCaptureLimit);
-}
-
 // Reads what is waiting in a pipe.
 void Drain(Pipe& pipe, std::string& sink) {
   char buffer[65536];
   while (pipe.fd >= 0 && !pipe.atEnd) {
     const ssize_t got = read(pipe.fd, buffer, sizeof buffer);
     if (got > 0) {
-      AppendCapped(sink, buffer, static_cast<std::size_t>(got));
+      AppendCapped(sink, std::string_view(buffer, static_cast<std::size_t>(got)));
     } else if (got == 0) {
       pipe.atEnd = true;
     } else if (errno == EINTR) {
@@ -187,12 +181,9 @@ ProcessId SpawnWatched(const std::string& executable, const std::vector<std::str
 }  // namespace posix
 
 ProcessNews TakeProcessNews(ProcessId process) {
-  ProcessNews news;
   Child* child = Find(process);
-  if (child == nullptr) {
-    news.ended = true;
-    return news;
-  }
+  if (child == nullptr) return NewsOfUnknownProcess();
+  ProcessNews news;
   Drain(child->out, news.output);
   Drain(child->err, news.errors);
   if (Reap(*child, WNOHANG)) {

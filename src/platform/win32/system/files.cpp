@@ -12,6 +12,7 @@
 #include "platform/system.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/system/common.h"
+#include "platform/win32/system/replace_steps.h"
 #include "platform/win32/wide_text.h"
 
 namespace quillbox::sys {
@@ -34,8 +35,6 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 
 bool CloseChecked(HANDLE file, bool ok) { return CloseHandle(file) != FALSE && ok; }
 
-WriteFaults g_faults;
-
 using FileHandle = win32::ScopedHandle;
 
 bool IsFolder(const Text& path) {
@@ -55,13 +54,21 @@ bool CreateParentFolders(const Text& path) {
   return CreateDirectoryW(WidePath(parent).c_str(), nullptr) != 0 || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
-// Writes all bytes, honouring the injected write fault.
-bool WriteAllOrFault(HANDLE file, std::string_view bytes) {
-  if (g_faults.failAfterBytes < 0 || static_cast<std::uint64_t>(g_faults.failAfterBytes) >= bytes.size()) {
-    return WriteAll(file, bytes);
+HANDLE CreateBeside(const Text& beside) {
+  return CreateFileW(WidePath(beside).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool RenameOver(const Text& beside, const Text& path) {
+  const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return MoveFileExW(WidePath(beside).c_str(), WidePath(path).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
   }
-  WriteAll(file, bytes.substr(0, static_cast<std::size_t>(g_faults.failAfterBytes)));
-  return false;
+  // ReplaceFileW gives the new file the old one's attributes; Wine's does
+  // not, so they are set again (a no-op on Windows).
+  const bool replaced = ReplaceFileW(WidePath(path).c_str(), WidePath(beside).c_str(), nullptr,
+                                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
+  if (replaced) SetFileAttributesW(WidePath(path).c_str(), attributes);
+  return replaced;
 }
 
 bool IsLink(HANDLE file) {
@@ -79,8 +86,8 @@ bool RewriteInPlace(const Text& path, std::string_view bytes, std::string_view f
   std::string content(bytes);
   const std::size_t oldSize = static_cast<std::size_t>(size.QuadPart);
   while (!filler.empty() && content.size() + filler.size() <= oldSize) content += filler;
-  return WriteAllOrFault(file.get(), content) && SetEndOfFile(file.get()) != 0 && FlushFileBuffers(file.get()) != 0 &&
-         file.Close();
+  return win32::ReplaceFileSteps().write(file.get(), content) && SetEndOfFile(file.get()) != 0 &&
+         FlushFileBuffers(file.get()) != 0 && file.Close();
 }
 
 }  // namespace
@@ -119,37 +126,24 @@ bool ReplaceFileAtomically(const Text& path, std::string_view bytes, std::string
   // One fixed name beside the file: a killed save leaves at most that one,
   // which the next save overwrites.
   const Text beside = path + u".new";
+  const win32::ReplaceSteps& steps = win32::ReplaceFileSteps();
   {
-    FileHandle file(g_faults.noFileBeside ? INVALID_HANDLE_VALUE
-                                          : CreateFileW(WidePath(beside).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(steps.createBeside(beside));
     if (!file.IsOpen()) {
-      const bool folderRefused = g_faults.noFileBeside || GetLastError() == ERROR_ACCESS_DENIED;
+      const bool folderRefused = GetLastError() == ERROR_ACCESS_DENIED;
       return exists && folderRefused && RewriteInPlace(path, bytes, filler);
     }
-    const bool written = WriteAllOrFault(file.get(), bytes) && FlushFileBuffers(file.get()) != 0;
+    const bool written = steps.write(file.get(), bytes) && FlushFileBuffers(file.get()) != 0;
     if (!file.Close() || !written) {
       DeleteFileW(WidePath(beside).c_str());
       return false;
     }
   }
-  bool replaced = false;
-  if (!g_faults.failRename) {
-    const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-      // ReplaceFileW gives the new file the old one's attributes; Wine's does
-      // not, so they are set again (a no-op on Windows).
-      replaced = ReplaceFileW(WidePath(path).c_str(), WidePath(beside).c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
-      if (replaced) SetFileAttributesW(WidePath(path).c_str(), attributes);
-    } else {
-      replaced = MoveFileExW(WidePath(beside).c_str(), WidePath(path).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
-    }
-  }
+  const bool replaced = steps.rename(beside, path);
   if (!replaced) DeleteFileW(WidePath(beside).c_str());
   return replaced;
 }
 
-void SetWriteFaults(const WriteFaults& faults) { g_faults = faults; }
 
 
 // The link itself is opened, never what it points to, and then refused.
@@ -218,3 +212,12 @@ std::vector<FolderEntry> ListFolder(const Text& folder, const Text& pattern) {
 }
 
 }  // namespace quillbox::sys
+
+namespace quillbox::win32 {
+
+ReplaceSteps& ReplaceFileSteps() {
+  static ReplaceSteps steps{sys::CreateBeside, sys::WriteAll, sys::RenameOver};
+  return steps;
+}
+
+}  // namespace quillbox::win32

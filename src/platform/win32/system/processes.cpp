@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/captured_run.h"
 #include "platform/system.h"
 #include "platform/win32/apartment.h"
 #include "platform/win32/system/registry.h"
@@ -17,9 +18,6 @@ namespace {
 
 using win32::TextFromWide;
 using win32::WideFromText;
-
-// Output beyond this much is dropped from the front: callers want the last lines.
-constexpr std::size_t kCaptureLimit = 1 << 20;
 
 // One argument in double quotes, read back whole by a program's start-up code:
 // backslashes before a quote are doubled, a quote is escaped.
@@ -57,11 +55,6 @@ Text CommandLine(const RunRequest& request, const Text& parameters) {
   return line;
 }
 
-void AppendCapped(std::string& to, const std::string& bytes) {
-  to += bytes;
-  if (to.size() > kCaptureLimit) to.erase(0, to.size() - kCaptureLimit);
-}
-
 void WaitForExit(HANDLE process, RunResult& result) {
   if (WaitForSingleObject(process, INFINITE) != WAIT_OBJECT_0) return;
   DWORD code = 0;
@@ -75,19 +68,7 @@ bool RunCaptured(const RunRequest& request, const Text& parameters, RunResult& r
   const ProcessId process =
       win32::SpawnWatched(WideFromText(CommandLine(request, parameters)), WideFromText(request.workingFolder));
   if (process == 0) return false;
-  for (;;) {
-    ProcessNews news = TakeProcessNews(process);
-    AppendCapped(result.output, news.output);
-    AppendCapped(result.errors, news.errors);
-    if (news.ended) {
-      result.started = true;
-      result.exited = news.result.exited;
-      result.exitCode = news.result.exitCode;
-      break;
-    }
-    WaitForProcessNews(process, 100);
-  }
-  ReleaseProcess(process);
+  result = CollectWatchedProgram(process);
   return true;
 }
 

@@ -4,6 +4,8 @@
 // everything it starts.
 #include "platform/win32/system/watched_programs.h"
 
+#include "platform/captured_run.h"
+
 #include <windows.h>
 
 #include <map>
@@ -13,9 +15,6 @@
 
 namespace quillbox::sys {
 namespace {
-
-// Output beyond this much is dropped from the front: callers want the last lines.
-constexpr std::size_t kCaptureLimit = 1 << 20;
 
 void CloseIfOpen(HANDLE& handle) {
   if (handle != nullptr && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
@@ -59,9 +58,7 @@ void Read(HANDLE pipe, Child* child, std::string Child::*sink) {
   while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) {
     {
       std::lock_guard<std::mutex> guard(child->lock);
-      std::string& to = child->*sink;
-      to.append(buffer, got);
-      if (to.size() > kCaptureLimit) to.erase(0, to.size() - kCaptureLimit);
+      AppendCapped(child->*sink, std::string_view(buffer, got));
     }
     SetEvent(child->news);
   }
@@ -169,12 +166,9 @@ ProcessId SpawnWatched(const std::wstring& commandLine, const std::wstring& fold
 namespace quillbox::sys {
 
 ProcessNews TakeProcessNews(ProcessId process) {
-  ProcessNews news;
   Child* child = Find(process);
-  if (child == nullptr) {
-    news.ended = true;
-    return news;
-  }
+  if (child == nullptr) return NewsOfUnknownProcess();
+  ProcessNews news;
   if (!child->ended && WaitForSingleObject(child->process, 0) == WAIT_OBJECT_0) CollectEnd(*child);
   {
     std::lock_guard<std::mutex> guard(child->lock);
