@@ -180,7 +180,7 @@ JobResult CreateOrOpenArchive(const Text& path, const Text& viewerCommand, bool 
   }
   const Text cannotOpen = u"Canot open packer user interface";
   if (showInFileManager) {
-    if (!sys::ShowInFileManager(path)) {
+    if (sys::ShowInFileManager(path) != sys::StartOutcome::kStarted) {
       result.message = cannotOpen;
       return result;
     }
@@ -197,7 +197,7 @@ JobResult CreateOrOpenArchive(const Text& path, const Text& viewerCommand, bool 
     request.program = viewerCommand;
     request.arguments = {path};
   }
-  if (!sys::RunProgram(request).started) {
+  if (!sys::RunProgram(request).started()) {
     result.message = cannotOpen;
     return result;
   }

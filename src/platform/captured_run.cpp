@@ -25,7 +25,7 @@ RunResult CollectWatchedProgram(ProcessId process) {
     AppendCapped(result.output, news.output);
     AppendCapped(result.errors, news.errors);
     if (news.ended) {
-      result.started = true;
+      result.start = StartOutcome::kStarted;
       result.exited = news.result.exited;
       result.exitCode = news.result.exitCode;
       result.signalled = news.result.signalled;

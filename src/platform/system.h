@@ -151,8 +151,15 @@ struct RunRequest {
   bool document = false;
 };
 
+// How a start went, told apart as the requesters do: a start the user
+// cancelled (the system asked them, and they said no) is not a failure.
+enum class StartOutcome { kStarted, kCancelled, kFailed };
+
 struct RunResult {
-  bool started = false;     // a process was started, directly or by the default action
+  // kStarted: a process was started, directly or by the default action;
+  // kCancelled: the user declined the default action's start when asked.
+  StartOutcome start = StartOutcome::kFailed;
+  bool started() const { return start == StartOutcome::kStarted; }
   bool exited = false;      // it was waited for and ended normally
   int exitCode = 0;
   bool signalled = false;   // it was waited for and killed by a signal
@@ -227,9 +234,8 @@ std::int64_t MonotonicMilliseconds();
 // XDG desktop folder on POSIX.
 Text DefaultPlaceFolder();
 // Shows the file in the file manager: Explorer on Windows; on POSIX the
-// desktop's file manager over D-Bus, or else its folder opened. False when
-// nothing could be started.
-bool ShowInFileManager(const Text& path);
+// desktop's file manager over D-Bus, or else its folder opened.
+StartOutcome ShowInFileManager(const Text& path);
 // Opens a file-manager window on the folder; the result is not reported.
 void ExploreFolder(const Text& folder);
 

@@ -5,7 +5,10 @@
 #ifndef _WIN32  // the POSIX layer only
 #include <gtest/gtest.h>
 
+#include <gio/gio.h>
+
 #include "archive/packer_run.h"
+#include "platform/posix/common.h"
 #include "program/archive_fixture.h"
 
 namespace quillbox::archive_test {
@@ -72,6 +75,27 @@ TEST_F(DefaultApplicationTest, AnArchiveThatCouldRunIsOpenedNeverRun) {
 TEST_F(DefaultApplicationTest, WithoutAFileManagerOnTheBusItsFolderIsOpened) {
   SelectViewer(1, Text());
   EXPECT_EXIT(OpenAndRecord("x.zip", out.string()), ::testing::ExitedWithCode(0), "");
+}
+
+// Only GIO's own cancellation is a cancelled start: the same code in another
+// domain, or no error at all, is a failure.
+TEST(LaunchError, OnlyACancelledLaunchIsCancelled) {
+  const struct {
+    GQuark domain;
+    int code;
+    sys::StartOutcome outcome;
+  } cases[] = {
+      {G_IO_ERROR, G_IO_ERROR_CANCELLED, sys::StartOutcome::kCancelled},
+      {G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED, sys::StartOutcome::kFailed},
+      {G_IO_ERROR, G_IO_ERROR_FAILED, sys::StartOutcome::kFailed},
+      {G_FILE_ERROR, G_IO_ERROR_CANCELLED, sys::StartOutcome::kFailed},
+  };
+  for (const auto& c : cases) {
+    GError* error = g_error_new_literal(c.domain, c.code, "launch");
+    EXPECT_EQ(sys::posix::StartOutcomeOfLaunchError(error), c.outcome) << g_quark_to_string(c.domain) << " " << c.code;
+    g_error_free(error);
+  }
+  EXPECT_EQ(sys::posix::StartOutcomeOfLaunchError(nullptr), sys::StartOutcome::kFailed);
 }
 
 }  // namespace

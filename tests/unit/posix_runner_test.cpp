@@ -44,7 +44,7 @@ TEST_F(RunnerTest, SplitsTheParameterTextFirstAndExpandsEachArgumentAfter) {
     request.parameters = c.parameters;
     request.expandEnvironment = true;
     const sys::RunResult run = RunHidden(request);
-    EXPECT_TRUE(run.started && run.exited && run.exitCode == 0);
+    EXPECT_TRUE(run.started() && run.exited && run.exitCode == 0);
     EXPECT_EQ(run.output, c.arguments) << U(c.parameters);
   }
 }
@@ -66,7 +66,7 @@ TEST_F(RunnerTest, RunsInTheWorkingFolderAndFindsProgramsOnPath) {
   request.program = u"where";
   request.workingFolder = T((root / "work place").string());
   const sys::RunResult run = RunHidden(request);
-  EXPECT_TRUE(run.started);
+  EXPECT_TRUE(run.started());
   EXPECT_EQ(run.output, (root / "work place").string() + "\n");
 }
 
@@ -88,7 +88,7 @@ TEST_F(RunnerTest, ReportsHowTheProgramEnded) {
     sys::RunRequest request;
     request.program = T((bin / "ending").string());
     const sys::RunResult run = RunHidden(request);
-    EXPECT_TRUE(run.started) << c.body;
+    EXPECT_TRUE(run.started()) << c.body;
     EXPECT_EQ(run.exited, c.exited) << c.body;
     EXPECT_EQ(run.exitCode, c.exitCode) << c.body;
     EXPECT_EQ(run.signalled, c.signalled) << c.body;
@@ -125,7 +125,7 @@ TEST_F(RunnerTest, WhatCannotRunIsNotStarted) {
     sys::RunRequest request;
     request.program = T(path.string());
     // A hidden run stands for a packer: it is never handed to a desktop application.
-    EXPECT_FALSE(RunHidden(request).started) << path;
+    EXPECT_EQ(RunHidden(request).start, sys::StartOutcome::kFailed) << path;
   }
 }
 

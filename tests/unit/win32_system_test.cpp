@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/system.h"
+#include "platform/win32/system/common.h"
 #include "unit/scratch_folder.h"
 #include "unit/write_faults.h"
 
@@ -122,6 +123,22 @@ TEST(Win32SettingsFile, FailuresLeaveTheOldFileAndNoLeftovers) {
     EXPECT_EQ(scratch.Read("Quillbox.ini"), "old contents");
     EXPECT_EQ(scratch.Names(), std::vector<std::string>{"Quillbox.ini"});
   }
+}
+
+// Only a start the user declined is cancelled; every other shell error is a
+// failure.
+TEST(Win32Shell, OnlyADeclinedStartIsCancelled) {
+  const struct {
+    DWORD error;
+    sys::StartOutcome outcome;
+  } cases[] = {
+      {ERROR_CANCELLED, sys::StartOutcome::kCancelled},
+      {ERROR_NO_ASSOCIATION, sys::StartOutcome::kFailed},
+      {ERROR_FILE_NOT_FOUND, sys::StartOutcome::kFailed},
+      {ERROR_ACCESS_DENIED, sys::StartOutcome::kFailed},
+      {ERROR_SUCCESS, sys::StartOutcome::kFailed},
+  };
+  for (const auto& c : cases) EXPECT_EQ(win32::StartOutcomeOfShellError(c.error), c.outcome) << c.error;
 }
 
 TEST(Win32SettingsFile, ReadingTellsMissingFromUnreadable) {

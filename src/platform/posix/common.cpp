@@ -45,11 +45,17 @@ std::string UriOf(const std::string& path) {
   return uri ? std::string(uri.get()) : std::string();
 }
 
-bool OpenWithDefaultApplication(const std::string& path) {
+StartOutcome OpenWithDefaultApplication(const std::string& path) {
   const std::string uri = UriOf(path);
-  if (uri.empty()) return false;
+  if (uri.empty()) return StartOutcome::kFailed;
   GlibError error;
-  return g_app_info_launch_default_for_uri(uri.c_str(), nullptr, error.out()) != FALSE;
+  if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, error.out())) return StartOutcome::kStarted;
+  return StartOutcomeOfLaunchError(error.get());
+}
+
+StartOutcome StartOutcomeOfLaunchError(const GError* error) {
+  const bool cancelled = error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  return cancelled ? StartOutcome::kCancelled : StartOutcome::kFailed;
 }
 
 std::string ConfigFolder() {

@@ -1,9 +1,12 @@
 // Helpers that several POSIX system services share.
 #pragma once
 
+#include <glib.h>
+
 #include <string>
 #include <string_view>
 
+#include "platform/system.h"
 #include "text/text.h"
 
 namespace quillbox::sys::posix {
@@ -29,8 +32,11 @@ bool EnvironmentReference(TextView name, Text& value);
 // directory); empty when it has none.
 std::string UriOf(const std::string& path);
 // Hands the file or folder to the desktop's default application for its
-// type, as xdg-open does; false when none could be started.
-bool OpenWithDefaultApplication(const std::string& path);
+// type, as xdg-open does.
+StartOutcome OpenWithDefaultApplication(const std::string& path);
+// What a launch that failed with `error` was: cancelled (G_IO_ERROR_CANCELLED,
+// as when the user closes the application chooser) or a failure.
+StartOutcome StartOutcomeOfLaunchError(const GError* error);
 
 // $XDG_CONFIG_HOME, or the home folder's .config when it is unset or not
 // absolute, without trailing slashes; empty when there is no home either.

@@ -50,6 +50,7 @@ class GlibError {
     if (error_ != nullptr) g_error_free(error_);
   }
   GError** out() { return &error_; }
+  const GError* get() const { return error_; }
   explicit operator bool() const { return error_ != nullptr; }
 
  private:

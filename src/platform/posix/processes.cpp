@@ -105,7 +105,7 @@ RunResult Spawn(const std::string& executable, const std::vector<std::string>& a
   if (posix_spawn(&pid, executable.c_str(), &setup.actions, &setup.attributes, argv.data(), environ) != 0) {
     return result;
   }
-  result.started = true;
+  result.start = StartOutcome::kStarted;
   if (request.wait) {
     WaitForExit(pid, result);
   } else {
@@ -153,14 +153,14 @@ RunResult RunProgram(const RunRequest& request) {
   if (ResolveProgram(request, executable, arguments)) {
     RunResult result = request.hide && request.wait ? RunCaptured(executable, arguments, request)
                                                     : Spawn(executable, arguments, request);
-    if (result.started) return result;
+    if (result.started()) return result;
   }
   // Not a program (a document such as an archive, or a file the system cannot
   // run). A hidden run is never handed over: its caller wants that program's
   // own result, not a desktop application's.
   RunResult result;
   const std::string program = Utf8FromText(request.program);
-  if (!request.hide && IsRegularFile(program)) result.started = posix::OpenWithDefaultApplication(program);
+  if (!request.hide && IsRegularFile(program)) result.start = posix::OpenWithDefaultApplication(program);
   return result;
 }
 

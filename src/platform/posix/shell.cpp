@@ -91,9 +91,9 @@ Text DefaultPlaceFolder() {
   return TextFromUtf8(desktop + "/");
 }
 
-bool ShowInFileManager(const Text& path) {
+StartOutcome ShowInFileManager(const Text& path) {
   const std::string item = Utf8FromText(path);
-  if (!item.empty() && ShowItemInFileManager(item)) return true;
+  if (!item.empty() && ShowItemInFileManager(item)) return StartOutcome::kStarted;
   // No file manager answers on the bus: open the item's folder instead.
   const std::size_t slash = item.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : item.substr(0, slash + 1);

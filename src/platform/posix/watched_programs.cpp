@@ -193,7 +193,7 @@ ProcessNews TakeProcessNews(ProcessId process) {
     Drain(child->err, news.errors);
     news.ended = true;
     news.result = child->result;
-    news.result.started = true;
+    news.result.start = StartOutcome::kStarted;
   }
   return news;
 }

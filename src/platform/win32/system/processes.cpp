@@ -8,6 +8,7 @@
 #include "platform/captured_run.h"
 #include "platform/system.h"
 #include "platform/win32/apartment.h"
+#include "platform/win32/system/common.h"
 #include "platform/win32/system/registry.h"
 #include "platform/win32/system/watched_programs.h"
 #include "platform/win32/wide_text.h"
@@ -88,7 +89,7 @@ bool StartProcess(const RunRequest& request, const Text& parameters, RunResult& 
                       folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
     return false;
   }
-  result.started = true;
+  result.start = StartOutcome::kStarted;
   CloseHandle(process.hThread);
   if (request.wait) WaitForExit(process.hProcess, result);
   CloseHandle(process.hProcess);
@@ -110,8 +111,11 @@ RunResult OpenWithShell(const RunRequest& request, const Text& parameters) {
   info.lpDirectory = wideFolder.empty() ? nullptr : wideFolder.c_str();
   info.nShow = request.hide ? SW_HIDE : SW_SHOWNORMAL;
   win32::EnterComApartment();
-  if (!ShellExecuteExW(&info)) return result;
-  result.started = true;
+  if (!ShellExecuteExW(&info)) {
+    result.start = win32::StartOutcomeOfShellError(GetLastError());
+    return result;
+  }
+  result.start = StartOutcome::kStarted;
   if (info.hProcess != nullptr) {
     if (request.wait) WaitForExit(info.hProcess, result);
     CloseHandle(info.hProcess);
@@ -193,3 +197,11 @@ Text InstalledPackerPath() {
 }
 
 }  // namespace quillbox::sys
+
+namespace quillbox::win32 {
+
+sys::StartOutcome StartOutcomeOfShellError(unsigned long error) {
+  return error == ERROR_CANCELLED ? sys::StartOutcome::kCancelled : sys::StartOutcome::kFailed;
+}
+
+}  // namespace quillbox::win32

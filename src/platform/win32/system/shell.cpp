@@ -38,11 +38,11 @@ Text DefaultPlaceFolder() {
 }
 
 // Explorer with the file as its one argument opens the file's folder with it.
-bool ShowInFileManager(const Text& path) {
+StartOutcome ShowInFileManager(const Text& path) {
   RunRequest request;
   request.program = u"Explorer.exe";
   request.arguments = {path};
-  return RunProgram(request).started;
+  return RunProgram(request).start;
 }
 
 void ExploreFolder(const Text& folder) {

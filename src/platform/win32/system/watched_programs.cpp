@@ -98,7 +98,7 @@ void CollectEnd(Child& child) {
     child.result.exited = true;
     child.result.exitCode = static_cast<int>(code);
   }
-  child.result.started = true;
+  child.result.start = StartOutcome::kStarted;
   child.ended = true;
 }
 
