@@ -187,7 +187,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments = Arguments(argc, argv);
   if (arguments.size() == 2 && arguments[0] == "--hang") {
     IgnoreTerm();
-    WriteFile(arguments[1], std::to_string(OwnId()));
+    // Written beside and renamed, so that a test seeing the file also sees the whole id.
+    const std::string part = arguments[1] + ".part";
+    if (WriteFile(part, std::to_string(OwnId()))) Rename(part, arguments[1]);
     Hang();
   }
   const std::string orders = ReadAll(OwnPath() + ".do");
