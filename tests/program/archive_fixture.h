@@ -33,6 +33,7 @@
 #include "program/stand_in.h"
 #include "program/test_environment.h"
 #include "scripted/scripted_toolkit.h"
+#include "window/main_window.h"
 
 namespace quillbox::archive_test {
 
@@ -134,19 +135,13 @@ class ArchiveTest : public ::testing::Test {
     }
   }
 
+  // The main window's gadgets, from the window's own table, without their texts.
   void BuildGadgets() {
-    using toolkit::GadgetKind;
-    const std::pair<int, GadgetKind> gadgets[] = {
-        {NameField, GadgetKind::kStringField},   {CommandText, GadgetKind::kText},
-        {LocatePackerButton, GadgetKind::kButton}, {DefaultOption, GadgetKind::kOptionButton},
-        {ExplorerOption, GadgetKind::kOptionButton}, {OtherOption, GadgetKind::kOptionButton},
-        {ActionButton, GadgetKind::kButton},       {PackCountLabel, GadgetKind::kCentredText},
-    };
-    for (const auto& [number, kind] : gadgets) {
+    for (const GadgetRow& row : MainWindowGadgets()) {
       toolkit::GadgetSpec def;
-      def.number = number;
-      def.kind = kind;
-      def.parent = kind == GadgetKind::kOptionButton ? ViewerPanel : 0;
+      def.number = row.number;
+      def.kind = row.kind;
+      def.parent = row.parent;
       toolkit::CreateGadget(def);
     }
     toolkit::SetCheck(DefaultOption, true);
