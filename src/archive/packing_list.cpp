@@ -1,5 +1,6 @@
 #include "archive/packing_list.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -10,20 +11,26 @@
 namespace quillbox {
 
 std::vector<Text> TakeStartParameters(StartInfo& start) {
-  std::vector<Text> items =
-      start.hasCommandLineText ? SplitCommandLine(start.commandLineText) : std::move(start.arguments);
+  if (start.hasCommandLineText) {
+    std::vector<Text> items = CommandLineParameters(start.commandLineText);
+    // The paths are in the items now: the line is not kept beside them.
+    start.commandLineText = Text();
+    return items;
+  }
+  std::vector<Text> items = std::move(start.arguments);
   start.arguments.clear();
   if (!items.empty()) items.erase(items.begin());
   return items;
 }
 
 std::vector<Text> StartParameters(const StartInfo& start) {
-  StartInfo copy = start;
-  return TakeStartParameters(copy);
+  if (start.hasCommandLineText) return CommandLineParameters(start.commandLineText);
+  if (start.arguments.empty()) return {};
+  return std::vector<Text>(start.arguments.begin() + 1, start.arguments.end());
 }
 
 bool HasStartParameters(const StartInfo& start) {
-  return (start.hasCommandLineText ? SplitCommandLine(start.commandLineText).size() : start.arguments.size()) > 1;
+  return start.hasCommandLineText ? CommandLineHasParameters(start.commandLineText) : start.arguments.size() > 1;
 }
 
 namespace {

@@ -33,6 +33,10 @@ TEST(SplitCommandLine, FollowsTheQuoteAndSpaceRule) {
   };
   for (const SplitCase& c : cases) {
     EXPECT_EQ(SplitCommandLine(c.commandLine), c.items) << U(c.commandLine);
+    // The parameters alone, and whether there are any, by the same rule.
+    const std::vector<Text> parameters(c.items.empty() ? c.items.end() : c.items.begin() + 1, c.items.end());
+    EXPECT_EQ(CommandLineParameters(c.commandLine), parameters) << U(c.commandLine);
+    EXPECT_EQ(CommandLineHasParameters(c.commandLine), !parameters.empty()) << U(c.commandLine);
   }
 }
 
