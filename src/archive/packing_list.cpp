@@ -50,21 +50,29 @@ void WriteListFile(ArchiveState& archive, bool replaceAtomically) {
     return;
   }
   archive.packingListPath = ExpandPath(u"%temp%" + Text(1, sys::PathSeparator()) + u"PackList.txt");
-  // Sized for names of ASCII, as most are; others grow it a step or two.
+  // One buffer for the whole list, sized for names of ASCII, as most are, and
+  // for the longest name in any form; other names grow it a step or two.
   std::size_t size = 3;
-  for (const Text& parameter : archive.parameters) size += parameter.size() + 2;
-  std::string bytes;
-  bytes.reserve(size);
-  bytes += "\xEF\xBB\xBF";
+  std::size_t longest = 0;
   for (const Text& parameter : archive.parameters) {
-    archive.wildcardItems = archive.wildcardItems || HoldsWildcard(parameter);
-    if (!ListLineIsLiteral(parameter)) {
+    size += parameter.size() + 2;
+    longest = std::max(longest, parameter.size());
+  }
+  std::string bytes(size + 2 * longest, '\0');
+  bytes.replace(0, 3, "\xEF\xBB\xBF");
+  std::size_t used = 3;
+  for (const Text& parameter : archive.parameters) {
+    const std::size_t room = 3 * parameter.size() + 2;
+    if (bytes.size() - used < room) bytes.resize(std::max(2 * bytes.size(), used + room));
+    char* const line = bytes.data() + used;
+    const char* const end = WriteListLine(line, parameter, archive.wildcardItems);
+    if (end == nullptr) {
       archive.unlistedItems.push_back(parameter);
       continue;
     }
-    AppendUtf8(bytes, parameter);
-    bytes += "\r\n";
+    used += static_cast<std::size_t>(end - line);
   }
+  bytes.resize(used);
   archive.packingListWritten = replaceAtomically ? sys::ReplaceFileAtomically(archive.packingListPath, bytes)
                                                  : sys::WriteNewFile(archive.packingListPath, bytes);
 }

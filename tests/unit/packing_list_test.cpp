@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "archive/literal_items.h"
 #include "program/archive_fixture.h"
 
 namespace quillbox::archive_test {
@@ -177,6 +178,31 @@ TEST_F(PackingListTest, NamesALineCannotCarryStayOffTheList) {
     for (const Text& item : program.archive.unlistedItems) unlisted.push_back(U(item));
     EXPECT_EQ(unlisted, c.unlisted);
     EXPECT_EQ(program.archive.PackCount, static_cast<int>(c.parameters.size()));
+  }
+}
+
+// The one-pass line writer start-up uses must say what the two tests and the
+// encoder say, for names of ASCII (its quick path) and all others alike.
+TEST(WriteListLine, AgreesWithTheLineRulesAndTheEncoder) {
+  const Text items[] = {
+      u"", u"a", u"../rel/path", u" a", u"a ", u" ", u"a b", u"a\"b", u"\"", u"a*b", u"?", u"*\"", u"tab\t",
+      u"x\x1F", u"\x7F", u"\u00E9", u" \u00E9", u"\u00E9 ", u"\u00E9*", u"\u00E9?\"", u"a\u00E9\nb",
+      u"\uFEFFa", u"a\uFEFF", u"\u4E2D\u6587", u"\xD83D\xDE00", u"a\xD800", u"\xDE00x", u"bad\xDCFFname",
+  };
+  for (const Text& item : items) {
+    SCOPED_TRACE(U(item));
+    std::string line(3 * item.size() + 2, '?');
+    for (const bool before : {false, true}) {
+      bool wildcard = before;
+      const char* end = WriteListLine(line.data(), item, wildcard);
+      EXPECT_EQ(wildcard, before || HoldsWildcard(item));
+      if (!ListLineIsLiteral(item)) {
+        EXPECT_EQ(end, nullptr);
+        continue;
+      }
+      ASSERT_NE(end, nullptr);
+      EXPECT_EQ(std::string(static_cast<const char*>(line.data()), end), Utf8FromText(item) + "\r\n");
+    }
   }
 }
 
