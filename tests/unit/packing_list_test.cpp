@@ -65,12 +65,12 @@ TEST(StartParameters, DropsTheProgramPathOnBothSystems) {
 class ExpandPathTest : public ArchiveTest {};
 
 TEST_F(ExpandPathTest, RemovesReferencesLeftUnexpandedPairingFromTheLeft) {
-  env.Set("QB_DEFINED", "D");
-  env.Set("a", std::nullopt);
-  env.Set("b", std::nullopt);
-  env.Set("c", std::nullopt);
-  env.Set("d", std::nullopt);
-  env.Set("B", std::nullopt);
+  environment.Set("QB_DEFINED", "D");
+  environment.Set("a", std::nullopt);
+  environment.Set("b", std::nullopt);
+  environment.Set("c", std::nullopt);
+  environment.Set("d", std::nullopt);
+  environment.Set("B", std::nullopt);
   const struct {
     const char16_t* path;
     const char16_t* expanded;
@@ -117,36 +117,36 @@ TEST_F(PackingListTest, WritesUtf8WithMarkAndCrLfAfterEveryLine) {
     EXPECT_EQ(program.archive.packCountLabel, c.label);
     EXPECT_TRUE(program.archive.packingListWritten);
     EXPECT_EQ(U(program.archive.packingListPath), PackingListPath().string());
-    EXPECT_EQ(ReadBytes(PackingListPath()), c.bytes);
+    EXPECT_EQ(ReadFile(PackingListPath()), c.bytes);
   }
 }
 
 TEST_F(PackingListTest, ReplacesALongerOldListCompletely) {
-  WriteBytes(PackingListPath(), "\xEF\xBB\xBF" "old-1\r\nold-2\r\nold-3\r\nold-4\r\n");
+  WriteFile(PackingListPath(), "\xEF\xBB\xBF" "old-1\r\nold-2\r\nold-3\r\nold-4\r\n");
   StartWith({"new"});
   WritePackingList(program.archive, program.start);
-  EXPECT_EQ(ReadBytes(PackingListPath()), "\xEF\xBB\xBFnew\r\n");
+  EXPECT_EQ(ReadFile(PackingListPath()), "\xEF\xBB\xBFnew\r\n");
 }
 
 TEST_F(PackingListTest, WithoutParametersTouchesNothing) {
-  WriteBytes(PackingListPath(), "left by an earlier start");
+  WriteFile(PackingListPath(), "left by an earlier start");
   StartWith({});
   WritePackingList(program.archive, program.start);
   EXPECT_EQ(program.archive.PackCount, 0);
   EXPECT_TRUE(program.archive.packCountLabel.empty());
   EXPECT_FALSE(program.archive.packingListWritten);
-  EXPECT_EQ(ReadBytes(PackingListPath()), "left by an earlier start");
+  EXPECT_EQ(ReadFile(PackingListPath()), "left by an earlier start");
 }
 
 #ifndef _WIN32  // a link planted by another user is a POSIX risk: on Windows making one takes a privilege
 TEST_F(PackingListTest, DoesNotWriteThroughALinkPlantedAtTheListPath) {
   const fs::path victim = root / "victim.txt";
-  WriteBytes(victim, "precious");
+  WriteFile(victim, "precious");
   fs::create_symlink(victim, PackingListPath());
   StartWith({"a.txt"});
   WritePackingList(program.archive, program.start);
   EXPECT_FALSE(program.archive.packingListWritten);
-  EXPECT_EQ(ReadBytes(victim), "precious");
+  EXPECT_EQ(ReadFile(victim), "precious");
   EXPECT_EQ(program.archive.packCountLabel, u"1 items in packing list");
 }
 #endif
@@ -173,7 +173,7 @@ TEST_F(PackingListTest, NamesALineCannotCarryStayOffTheList) {
     StartWith(c.parameters);
     WritePackingList(program.archive, program.start);
     EXPECT_TRUE(program.archive.packingListWritten);
-    EXPECT_EQ(ReadBytes(PackingListPath()), "\xEF\xBB\xBF" + c.bytes);
+    EXPECT_EQ(ReadFile(PackingListPath()), "\xEF\xBB\xBF" + c.bytes);
     std::vector<std::string> unlisted;
     for (const Text& item : program.archive.unlistedItems) unlisted.push_back(U(item));
     EXPECT_EQ(unlisted, c.unlisted);
