@@ -61,11 +61,18 @@ bool IsValidUtf8(std::string_view bytes) {
 // and cut to length at the end. ASCII, which most names are, is widened in a
 // plain loop first: a name that is ASCII throughout never meets the decoder.
 Text TextFromUtf8(std::string_view bytes) {
-  Text text(bytes.size(), u'\0');
-  char16_t* out = text.data();
+  Text text;
+  AppendTextFromUtf8(text, bytes);
+  return text;
+}
+
+void AppendTextFromUtf8(Text& text, std::string_view bytes) {
+  const std::size_t start = text.size();
+  text.resize(start + bytes.size());
+  char16_t* out = text.data() + start;
   std::size_t at = 0;
   while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) *out++ = static_cast<char16_t>(bytes[at++]);
-  if (at == bytes.size()) return text;
+  if (at == bytes.size()) return;
   while (at < bytes.size()) {
     const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[at + i])); };
     if (byte(0) < 0x80) {
@@ -96,7 +103,6 @@ Text TextFromUtf8(std::string_view bytes) {
     at += length;
   }
   text.resize(static_cast<std::size_t>(out - text.data()));
-  return text;
 }
 
 std::string Utf8FromText(TextView text) {

@@ -2,10 +2,12 @@
 // and the platform's lower-case mapping.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "platform/system.h"
 #include "text/text.h"
+#include "text/text_list.h"
 
 namespace quillbox {
 namespace {
@@ -36,6 +38,27 @@ TEST(TextConversion, Utf8ToTextAndBackLosesNothing) {
     EXPECT_EQ(TextFromUtf8(c.bytes), c.text) << c.name;
     EXPECT_EQ(Utf8FromText(c.text), c.bytes) << c.name;
   }
+}
+
+// A start's arguments go into one block as they are decoded: each one must
+// come out whole, alone and in order, empty ones included.
+TEST(TextConversion, AListOfTextsDecodesEachAsItsOwnText) {
+  const std::string arguments[] = {"/usr/bin/quillbox", "a.txt", "", "caf\xC3\xA9", "bad\xFF", "x\xC3",
+                                   "\xF0\x9F\x98\x80", "", "My \"File\".doc"};
+  TextList list;
+  list.reserve(std::size(arguments), 0);
+  for (const std::string& argument : arguments) list.push_back_utf8(argument);
+  ASSERT_EQ(list.size(), std::size(arguments));
+  std::size_t i = 0;
+  for (TextView text : list) EXPECT_EQ(Text(text), TextFromUtf8(arguments[i++])) << i;
+  EXPECT_EQ(i, std::size(arguments));
+
+  list.RemoveFirst();
+  TextList expected;
+  for (i = 1; i < std::size(arguments); ++i) expected.push_back(TextFromUtf8(arguments[i]));
+  EXPECT_EQ(list, expected);
+  EXPECT_EQ(list[2], u"caf\u00E9");
+  EXPECT_EQ(list.TotalLength(), 5u + 4u + 4u + 2u + 2u + 13u);
 }
 
 TEST(TextConversion, LoneSurrogatesOutsideTheByteEscapesUseTheThreeByteForm) {
