@@ -1,5 +1,7 @@
 #include "text/text.h"
 
+#include <cstring>
+
 namespace quillbox {
 namespace {
 
@@ -61,18 +63,24 @@ bool IsValidUtf8(std::string_view bytes) {
 // and cut to length at the end. ASCII, which most names are, is widened in a
 // plain loop first: a name that is ASCII throughout never meets the decoder.
 Text TextFromUtf8(std::string_view bytes) {
-  Text text;
-  AppendTextFromUtf8(text, bytes);
+  Text text(bytes.size(), u'\0');
+  text.resize(static_cast<std::size_t>(WriteTextFromUtf8(text.data(), bytes) - text.data()));
   return text;
 }
 
-void AppendTextFromUtf8(Text& text, std::string_view bytes) {
-  const std::size_t start = text.size();
-  text.resize(start + bytes.size());
-  char16_t* out = text.data() + start;
+char16_t* WriteTextFromUtf8(char16_t* out, std::string_view bytes) {
   std::size_t at = 0;
+  // Eight bytes a step while they are all ASCII.
+  while (bytes.size() - at >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, 8);
+    if ((word & 0x8080808080808080u) != 0) break;
+    for (int k = 0; k < 8; ++k) out[k] = static_cast<char16_t>(static_cast<unsigned char>(bytes[at + k]));
+    out += 8;
+    at += 8;
+  }
   while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) *out++ = static_cast<char16_t>(bytes[at++]);
-  if (at == bytes.size()) return;
+  if (at == bytes.size()) return out;
   while (at < bytes.size()) {
     const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[at + i])); };
     if (byte(0) < 0x80) {
@@ -102,7 +110,7 @@ void AppendTextFromUtf8(Text& text, std::string_view bytes) {
     }
     at += length;
   }
-  text.resize(static_cast<std::size_t>(out - text.data()));
+  return out;
 }
 
 std::string Utf8FromText(TextView text) {

@@ -18,8 +18,9 @@ using TextView = std::u16string_view;
 // UTF-8 bytes to Text; never fails. Each byte of an invalid sequence becomes
 // U+DC00 + byte.
 Text TextFromUtf8(std::string_view bytes);
-// The same, appended to `text`.
-void AppendTextFromUtf8(Text& text, std::string_view bytes);
+// The same, written at `out`, which has room for one unit per byte; returns
+// the end of what was written.
+char16_t* WriteTextFromUtf8(char16_t* out, std::string_view bytes);
 
 // True when all of `bytes` is well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);

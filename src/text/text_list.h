@@ -55,10 +55,10 @@ class TextList {
   std::size_t size() const { return ends_.size(); }
   bool empty() const { return ends_.empty(); }
   // The characters of all texts together.
-  std::size_t TotalLength() const { return units_.size(); }
+  std::size_t TotalLength() const { return length_; }
   TextView operator[](std::size_t index) const {
     const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
-    return TextView(units_).substr(begin, ends_[index] - begin);
+    return TextView(units_.data() + begin, ends_[index] - begin);
   }
   Iterator begin() const { return Iterator(units_.data(), ends_.data(), 0); }
   Iterator end() const { return Iterator(units_.data(), ends_.data() + ends_.size(), 0); }
@@ -72,10 +72,18 @@ class TextList {
   void RemoveFirst();
   void clear();
 
-  friend bool operator==(const TextList& a, const TextList& b) { return a.ends_ == b.ends_ && a.units_ == b.units_; }
+  friend bool operator==(const TextList& a, const TextList& b) {
+    return a.ends_ == b.ends_ && TextView(a.units_.data(), a.length_) == TextView(b.units_.data(), b.length_);
+  }
 
  private:
-  Text units_;                     // every text, one after the other
+  // Makes room for `more` units after the used ones.
+  void Room(std::size_t more);
+
+  // Every text, one after the other, in the first `length_` units; the rest
+  // is room, so that a text is written in place without a resize each.
+  Text units_;
+  std::size_t length_ = 0;
   std::vector<std::size_t> ends_;  // where each text ends in `units_`
 };
 
