@@ -33,6 +33,10 @@ TEST(TextConversion, Utf8ToTextAndBackLosesNothing) {
       {"encoded surrogate", "\xED\xA0\x80", u"\xDCED\xDCA0\xDC80"},
       {"beyond U+10FFFF", "\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80"},
       {"Latin-1 file name", "/tmp/K\xF6ln/", u"/tmp/K\xDCF6ln/"},
+      // Runs of ASCII go eight bytes a step: what follows a step is decoded as ever.
+      {"letter after two steps of ASCII", "/home/ann/caf\xC3\xA9", u"/home/ann/caf\u00E9"},
+      {"stray byte right after a step", "12345678\xFFz", u"12345678\xDCFFz"},
+      {"ASCII of a step and a bit", "0123456789", u"0123456789"},
   };
   for (const Utf8Case& c : cases) {
     EXPECT_EQ(TextFromUtf8(c.bytes), c.text) << c.name;
