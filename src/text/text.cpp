@@ -29,6 +29,8 @@ std::size_t ValidSequenceLength(std::string_view bytes, std::size_t at) {
   return 0;
 }
 
+}  // namespace
+
 char* WriteUtf8Code(char* out, char32_t code) {
   if (code < 0x80) {
     *out++ = static_cast<char>(code);
@@ -47,8 +49,6 @@ char* WriteUtf8Code(char* out, char32_t code) {
   }
   return out;
 }
-
-}  // namespace
 
 bool IsValidUtf8(std::string_view bytes) {
   for (std::size_t at = 0; at < bytes.size();) {

@@ -188,7 +188,7 @@ TEST(WriteListLine, AgreesWithTheLineRulesAndTheEncoder) {
   const Text items[] = {
       u"", u"a", u"../rel/path", u" a", u"a ", u" ", u"a b", u"a\"b", u"\"", u"a*b", u"?", u"*\"", u"tab\t",
       u"x\x1F", u"\x7F", u"\u00E9", u" \u00E9", u"\u00E9 ", u"\u00E9*", u"\u00E9?\"", u"a\u00E9\nb",
-      u"\uFEFFa", u"a\uFEFF", u"\u4E2D\u6587", u"\xD83D\xDE00", u"a\xD800", u"\xDE00x", u"bad\xDCFFname",
+      u"\uFEFFa", u"a\uFEFF", u"\u4E2D\u6587", u"\xD83D\xDE00", u"a\xD800", u"\xDE00x", u"bad\xDCFFname", u"\xD800*", u"\xDBFF\xDFFF?",
   };
   for (const Text& item : items) {
     SCOPED_TRACE(U(item));
