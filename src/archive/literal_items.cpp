@@ -52,6 +52,50 @@ bool ListLineIsLiteral(TextView item) {
   return IsValidUtf16(item);
 }
 
+namespace {
+
+// What an ASCII character means to a line of the list: it ends literal
+// carrying (a control character, a double quote) or it is a wildcard.
+enum : unsigned char { kPlain = 0, kNotLiteral = 1, kWildcard = 2 };
+
+constexpr auto kAsciiClasses = [] {
+  struct Table {
+    unsigned char of[0x80] = {};
+  } table;
+  for (int c = 0; c < 0x20; ++c) table.of[c] = kNotLiteral;
+  table.of[static_cast<int>('"')] = kNotLiteral;
+  table.of[static_cast<int>('*')] = kWildcard;
+  table.of[static_cast<int>('?')] = kWildcard;
+  return table;
+}();
+
+}  // namespace
+
+char* WriteListLine(char* out, TextView item, bool& wildcard) {
+  // Names of ASCII alone are copied and tested in the same loop; any other
+  // name takes the two tests and the encoder one after the other.
+  unsigned char classes = kPlain;
+  std::size_t i = 0;
+  for (; i < item.size() && item[i] < 0x80; ++i) {
+    out[i] = static_cast<char>(item[i]);
+    classes |= kAsciiClasses.of[item[i]];
+  }
+  char* end = nullptr;
+  if (i < item.size()) {
+    wildcard = wildcard || HoldsWildcard(item);
+    if (!ListLineIsLiteral(item)) return nullptr;
+    end = WriteUtf8(out, item);
+  } else {
+    if ((classes & kWildcard) != 0) wildcard = true;
+    if ((classes & kNotLiteral) != 0) return nullptr;
+    if (!item.empty() && (item.front() == u' ' || item.back() == u' ')) return nullptr;
+    end = out + item.size();
+  }
+  *end++ = '\r';
+  *end++ = '\n';
+  return end;
+}
+
 std::vector<Text> LiteralArguments(const Text& argumentTemplate, bool wildcardItems,
                                    const std::vector<Text>& unlisted) {
   std::vector<Text> arguments;

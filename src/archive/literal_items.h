@@ -20,6 +20,13 @@ bool ListLineIsLiteral(TextView item);
 // True when 7-Zip would take `item` as a pattern.
 bool HoldsWildcard(TextView item);
 
+// Both tests and the line in one pass, as start-up needs them for every item:
+// when a line carries `item` literally, writes it and CR LF at `out` (room
+// for three bytes per unit and two more) and returns the end of the line;
+// otherwise returns null, and the bytes at `out` are no part of the list. Sets `wildcard` when the item
+// holds a wildcard character, and leaves it as it was otherwise.
+char* WriteListLine(char* out, TextView item, bool& wildcard);
+
 // The arguments that follow the template's own: "-spd" when some chosen item
 // holds a wildcard character and the template does not turn matching off
 // already (7-Zip refuses a switch given twice), then "--" and the unlisted

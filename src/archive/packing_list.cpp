@@ -1,5 +1,6 @@
 #include "archive/packing_list.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -10,20 +11,26 @@
 namespace quillbox {
 
 std::vector<Text> TakeStartParameters(StartInfo& start) {
-  std::vector<Text> items =
-      start.hasCommandLineText ? SplitCommandLine(start.commandLineText) : std::move(start.arguments);
+  if (start.hasCommandLineText) {
+    std::vector<Text> items = CommandLineParameters(start.commandLineText);
+    // The paths are in the items now: the line is not kept beside them.
+    start.commandLineText = Text();
+    return items;
+  }
+  std::vector<Text> items = std::move(start.arguments);
   start.arguments.clear();
   if (!items.empty()) items.erase(items.begin());
   return items;
 }
 
 std::vector<Text> StartParameters(const StartInfo& start) {
-  StartInfo copy = start;
-  return TakeStartParameters(copy);
+  if (start.hasCommandLineText) return CommandLineParameters(start.commandLineText);
+  if (start.arguments.empty()) return {};
+  return std::vector<Text>(start.arguments.begin() + 1, start.arguments.end());
 }
 
 bool HasStartParameters(const StartInfo& start) {
-  return (start.hasCommandLineText ? SplitCommandLine(start.commandLineText).size() : start.arguments.size()) > 1;
+  return start.hasCommandLineText ? CommandLineHasParameters(start.commandLineText) : start.arguments.size() > 1;
 }
 
 namespace {
@@ -43,21 +50,29 @@ void WriteListFile(ArchiveState& archive, bool replaceAtomically) {
     return;
   }
   archive.packingListPath = ExpandPath(u"%temp%" + Text(1, sys::PathSeparator()) + u"PackList.txt");
-  // Sized for names of ASCII, as most are; others grow it a step or two.
+  // One buffer for the whole list, sized for names of ASCII, as most are, and
+  // for the longest name in any form; other names grow it a step or two.
   std::size_t size = 3;
-  for (const Text& parameter : archive.parameters) size += parameter.size() + 2;
-  std::string bytes;
-  bytes.reserve(size);
-  bytes += "\xEF\xBB\xBF";
+  std::size_t longest = 0;
   for (const Text& parameter : archive.parameters) {
-    archive.wildcardItems = archive.wildcardItems || HoldsWildcard(parameter);
-    if (!ListLineIsLiteral(parameter)) {
+    size += parameter.size() + 2;
+    longest = std::max(longest, parameter.size());
+  }
+  std::string bytes(size + 2 * longest, '\0');
+  bytes.replace(0, 3, "\xEF\xBB\xBF");
+  std::size_t used = 3;
+  for (const Text& parameter : archive.parameters) {
+    const std::size_t room = 3 * parameter.size() + 2;
+    if (bytes.size() - used < room) bytes.resize(std::max(2 * bytes.size(), used + room));
+    char* const line = bytes.data() + used;
+    const char* const end = WriteListLine(line, parameter, archive.wildcardItems);
+    if (end == nullptr) {
       archive.unlistedItems.push_back(parameter);
       continue;
     }
-    AppendUtf8(bytes, parameter);
-    bytes += "\r\n";
+    used += static_cast<std::size_t>(end - line);
   }
+  bytes.resize(used);
   archive.packingListWritten = replaceAtomically ? sys::ReplaceFileAtomically(archive.packingListPath, bytes)
                                                  : sys::WriteNewFile(archive.packingListPath, bytes);
 }

@@ -7,26 +7,48 @@ bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 }  // namespace
 
-std::vector<Text> SplitCommandLine(const Text& commandLine) {
+namespace {
+
+// Finds the command-line item that starts at or after `at`: sets `begin` and
+// `length` to its text and `at` to where the search goes on; false when no
+// item is left.
+bool NextCommandLineItem(TextView line, std::size_t& at, std::size_t& begin, std::size_t& length) {
+  while (at < line.size() && line[at] == u' ') ++at;
+  if (at >= line.size()) return false;
+  if (line[at] == u'"') {
+    const std::size_t close = line.find(u'"', at + 1);
+    const std::size_t stop = close == TextView::npos ? line.size() : close;
+    begin = at + 1;
+    length = stop - begin;
+    at = close == TextView::npos ? line.size() : close + 1;
+  } else {
+    std::size_t stop = line.find(u' ', at);
+    if (stop == TextView::npos) stop = line.size();
+    begin = at;
+    length = stop - at;
+    at = stop;
+  }
+  return true;
+}
+
+std::vector<Text> CommandLineItems(TextView line, std::size_t skipped) {
   std::vector<Text> items;
-  std::size_t at = 0;
-  const std::size_t end = commandLine.size();
-  while (true) {
-    while (at < end && commandLine[at] == u' ') ++at;
-    if (at >= end) break;
-    if (commandLine[at] == u'"') {
-      const std::size_t close = commandLine.find(u'"', at + 1);
-      const std::size_t stop = close == Text::npos ? end : close;
-      items.push_back(commandLine.substr(at + 1, stop - at - 1));
-      at = close == Text::npos ? end : close + 1;
-    } else {
-      std::size_t stop = commandLine.find(u' ', at);
-      if (stop == Text::npos) stop = end;
-      items.push_back(commandLine.substr(at, stop - at));
-      at = stop;
-    }
+  std::size_t at = 0, begin = 0, length = 0;
+  for (std::size_t i = 0; NextCommandLineItem(line, at, begin, length); ++i) {
+    if (i >= skipped) items.emplace_back(line.substr(begin, length));
   }
   return items;
+}
+
+}  // namespace
+
+std::vector<Text> SplitCommandLine(TextView commandLine) { return CommandLineItems(commandLine, 0); }
+
+std::vector<Text> CommandLineParameters(TextView commandLine) { return CommandLineItems(commandLine, 1); }
+
+bool CommandLineHasParameters(TextView commandLine) {
+  std::size_t at = 0, begin = 0, length = 0;
+  return NextCommandLineItem(commandLine, at, begin, length) && NextCommandLineItem(commandLine, at, begin, length);
 }
 
 std::vector<Text> SplitArgumentTemplate(const Text& parameters) {

@@ -14,7 +14,12 @@ namespace quillbox {
 // item that begins with a double quote runs to the next one, without the
 // quotes, and the next item starts right after the closing quote; in any
 // other item a double quote is an ordinary character.
-std::vector<Text> SplitCommandLine(const Text& commandLine);
+std::vector<Text> SplitCommandLine(TextView commandLine);
+// The same without the program's path: the parameters alone.
+std::vector<Text> CommandLineParameters(TextView commandLine);
+// Whether there is any item after the program's path, found without
+// splitting the rest.
+bool CommandLineHasParameters(TextView commandLine);
 
 // Splits an argument template into arguments, as the POSIX runner hands them
 // to a program: a double quote toggles quoting and is dropped; blanks (space,

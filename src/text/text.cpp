@@ -27,22 +27,23 @@ std::size_t ValidSequenceLength(std::string_view bytes, std::size_t at) {
   return 0;
 }
 
-void AppendUtf8Code(std::string& out, char32_t code) {
+char* WriteUtf8Code(char* out, char32_t code) {
   if (code < 0x80) {
-    out += static_cast<char>(code);
+    *out++ = static_cast<char>(code);
   } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
+    *out++ = static_cast<char>(0xC0 | (code >> 6));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
   } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
+    *out++ = static_cast<char>(0xE0 | (code >> 12));
+    *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
+    *out++ = static_cast<char>(0xF0 | (code >> 18));
+    *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
   }
+  return out;
 }
 
 }  // namespace
@@ -57,12 +58,14 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 // No sequence gives more units than it has bytes, so the text is sized once
-// and cut to length at the end; runs of ASCII, which most names are, are
-// copied without the decoder's branches.
+// and cut to length at the end. ASCII, which most names are, is widened in a
+// plain loop first: a name that is ASCII throughout never meets the decoder.
 Text TextFromUtf8(std::string_view bytes) {
   Text text(bytes.size(), u'\0');
   char16_t* out = text.data();
   std::size_t at = 0;
+  while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) *out++ = static_cast<char16_t>(bytes[at++]);
+  if (at == bytes.size()) return text;
   while (at < bytes.size()) {
     const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[at + i])); };
     if (byte(0) < 0x80) {
@@ -104,29 +107,47 @@ std::string Utf8FromText(TextView text) {
 }
 
 void AppendUtf8(std::string& out, TextView text) {
+  const std::size_t at = out.size();
+  out.resize(at + Utf8Length(text));
+  WriteUtf8(out.data() + at, text);
+}
+
+std::size_t Utf8Length(TextView text) {
+  std::size_t length = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    // A run of ASCII, as most names are, goes in one step.
-    std::size_t run = i;
-    while (run < text.size() && text[run] < 0x80) ++run;
-    if (run > i) {
-      const std::size_t at = out.size();
-      out.resize(at + (run - i));
-      char* bytes = out.data() + at;
-      for (std::size_t k = i; k < run; ++k) *bytes++ = static_cast<char>(text[k]);
-      i = run;
-      if (i == text.size()) break;
-    }
     const char16_t unit = text[i];
-    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-    if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      AppendUtf8Code(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+    if (unit < 0x80 || (unit >= 0xDC80 && unit <= 0xDCFF)) {
+      length += 1;
+    } else if (unit < 0x800) {
+      length += 2;
+    } else if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      length += 4;
       ++i;
-    } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
-      out += static_cast<char>(unit - 0xDC00);  // an escaped byte of the original
     } else {
-      AppendUtf8Code(out, unit);
+      length += 3;
     }
   }
+  return length;
+}
+
+char* WriteUtf8(char* out, TextView text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (unit < 0x80) {
+      *out++ = static_cast<char>(unit);
+      continue;
+    }
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      out = WriteUtf8Code(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+      ++i;
+    } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
+      *out++ = static_cast<char>(unit - 0xDC00);  // an escaped byte of the original
+    } else {
+      out = WriteUtf8Code(out, unit);
+    }
+  }
+  return out;
 }
 
 void AppendCodePoint(Text& text, char32_t code) {

@@ -27,6 +27,11 @@ bool IsValidUtf8(std::string_view bytes);
 std::string Utf8FromText(TextView text);
 // The same, appended to `out`.
 void AppendUtf8(std::string& out, TextView text);
+// The number of bytes the UTF-8 form of `text` takes.
+std::size_t Utf8Length(TextView text);
+// Writes the UTF-8 form at `out`, which has room for it (three bytes per unit
+// always suffice), and returns the end of what was written.
+char* WriteUtf8(char* out, TextView text);
 
 // Appends one code point, as a surrogate pair beyond U+FFFF.
 void AppendCodePoint(Text& text, char32_t code);

@@ -31,9 +31,9 @@ class ActionTest : public ArchiveTest {
   std::vector<std::string> MakeItems() {
     const fs::path in = root / "in put";
     const fs::path second = in / testing::PathFromUtf8("\xC3\xA9t\xC3\xA9 \xE2\x82\xAC.txt");
-    WriteBytes(in / "a file.txt", "one");
-    WriteBytes(second, "two");
-    WriteBytes(in / "my folder" / testing::PathFromUtf8("inner \xC3\xBC.txt"), "three");
+    WriteFile(in / "a file.txt", "one");
+    WriteFile(second, "two");
+    WriteFile(in / "my folder" / testing::PathFromUtf8("inner \xC3\xBC.txt"), "three");
     return {U8(in / "a file.txt"), U8(second), U8(in / "my folder")};
   }
 
@@ -73,12 +73,12 @@ TEST_F(ActionTest, WithoutParametersCreatesOrOpensTheArchive) {
     SCOPED_TRACE(c.name);
     program = Program();
     program.places.CurrentPlace = T(OutPlace());
-    if (c.before) WriteBytes(out / c.name, *c.before);
+    if (c.before) WriteFile(out / c.name, *c.before);
     StartUp({});
     Act(c.name);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
-    EXPECT_EQ(ReadBytes(out / c.name), c.after);
+    EXPECT_EQ(ReadFile(out / c.name), c.after);
     EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(out / c.name)});
     fs::remove(Record());
   }
@@ -108,14 +108,14 @@ TEST_F(ActionTest, AnUnusableNameOnlyBeeps) {
 }
 
 TEST_F(ActionTest, EveryFailureShowsItsMessageAndKeepsTheWindow) {
-  WriteBytes(bin / "pack.txt", "not a program at all");
-  WriteBytes(bin / "empty-7z", "");
+  WriteFile(bin / "pack.txt", "not a program at all");
+  WriteFile(bin / "empty-7z", "");
   const std::string killed = U8(testing::MakeStandIn(bin, "killed-7z", {.die = true}));
   const std::string failing = U8(testing::MakeStandIn(
       bin, "failing-7z", {.out = {"progress"}, .errors = {"ERROR: the disk is on fire"}, .exitCode = 2}));
   fs::create_directory(out / "taken.zip");
   const std::string items = U8(root / "item.txt");
-  WriteBytes(root / "item.txt", "item");
+  WriteFile(root / "item.txt", "item");
 
   const std::string failed = "Zip command failed\r\n";
   const struct {
@@ -166,11 +166,11 @@ TEST_F(ActionTest, EveryFailureShowsItsMessageAndKeepsTheWindow) {
     }
   }
   // The viewer that could not start leaves the archive with its record.
-  EXPECT_EQ(ReadBytes(out / "y.zip"), kEmptyZip);
+  EXPECT_EQ(ReadFile(out / "y.zip"), kEmptyZip);
 }
 
 TEST_F(ActionTest, APackerErrorOverAnExistingRecordIsAFailureAndTheFileStays) {
-  WriteBytes(out / "x.7z", kEmptyZip);  // a ZIP record under a 7z name: 7-Zip refuses it
+  WriteFile(out / "x.7z", kEmptyZip);  // a ZIP record under a 7z name: 7-Zip refuses it
   StartUp(MakeItems());
   Act("x.7z");
   ASSERT_EQ(Messages().size(), 1u);
@@ -178,7 +178,7 @@ TEST_F(ActionTest, APackerErrorOverAnExistingRecordIsAFailureAndTheFileStays) {
   EXPECT_EQ(message.rfind("Zip command failed\r\n" + U(program.archive.ZipCommand) + "\r\n", 0), 0u) << message;
   EXPECT_NE(message.find("x.7z"), std::string::npos) << message;
   EXPECT_EQ(program.frame.QuitReason, kRunning);
-  EXPECT_EQ(ReadBytes(out / "x.7z"), kEmptyZip);
+  EXPECT_EQ(ReadFile(out / "x.7z"), kEmptyZip);
   EXPECT_FALSE(fs::exists(Record()));
 }
 
@@ -200,7 +200,7 @@ TEST_F(ActionTest, APackerWarningIsShownAndTheArchiveStillOpens) {
 TEST_F(ActionTest, AListThatCouldNotBeWrittenIsNeverPacked) {
   // A stale list from an earlier start, which the list of this start cannot replace.
   const fs::path stale = root / "stale.txt";
-  WriteBytes(stale, "\xEF\xBB\xBF" + U8(stale) + "\r\n");
+  WriteFile(stale, "\xEF\xBB\xBF" + U8(stale) + "\r\n");
 #ifdef _WIN32
   // Another program holds it open and shares it with no writer.
   fs::copy_file(stale, PackingListPath());
@@ -263,7 +263,7 @@ TEST_F(ActionTest, TheViewerGetsTheArchivePathAsOneArgument) {
 TEST_F(ActionTest, AnArchiveIsNeverCreatedThroughADanglingLink) {
   const fs::path outside = root / "outside.zip";
   fs::create_symlink(outside, out / "x.zip");
-  WriteBytes(root / "real.zip", kEmptyZip + "kept");
+  WriteFile(root / "real.zip", kEmptyZip + "kept");
   fs::create_symlink(root / "real.zip", out / "linked.zip");
   StartUp({});
   Act("x.zip");
@@ -272,7 +272,7 @@ TEST_F(ActionTest, AnArchiveIsNeverCreatedThroughADanglingLink) {
   Act("linked.zip");
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
-  EXPECT_EQ(ReadBytes(root / "real.zip"), kEmptyZip + "kept");
+  EXPECT_EQ(ReadFile(root / "real.zip"), kEmptyZip + "kept");
 }
 #endif
 

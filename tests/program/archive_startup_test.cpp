@@ -22,10 +22,8 @@ class ArchiveStartUpTest : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    // Only a scratch bin: the test decides whether a packer is there.
-    bin = scratch + "bin" + kSeparator;
-    std::filesystem::create_directory(PathFromUtf8(bin));
-    packer.LookIn(PathFromUtf8(bin));
+    // Only the scratch bin: the test decides whether a packer is there.
+    Packer().LookIn(bin);
   }
 
   // Runs the program until the user, doing nothing else, presses Escape.
@@ -36,15 +34,12 @@ class ArchiveStartUpTest : public ProgramTest {
 
   // A viewer that records its arguments at `record`, for section Viewer.
   std::string RecordingViewer(const std::string& record) {
-    return Utf8FromPath(MakeStandIn(PathFromUtf8(bin), "viewer", {.record = PathFromUtf8(record)}));
+    return Utf8FromPath(MakeStandIn(bin, "viewer", {.record = PathFromUtf8(record)}));
   }
-
-  std::string bin;
-  InstalledPacker packer;
 };
 
 TEST_F(ArchiveStartUpTest, WithAPackerAndParametersTheListIsWrittenAndTheCommandShownInBlack) {
-  MakeStandIn(PathFromUtf8(bin), "7z");
+  MakeStandIn(bin, "7z");
   SetParameters({u"a.txt", u"My File.doc"});
   EXPECT_EQ(RunUntilEscape(), 0);
   EXPECT_EQ(ReadFile(runtimeFolder + "PackList.txt"), "\xEF\xBB\xBF" "a.txt\r\nMy File.doc\r\n");
@@ -70,8 +65,9 @@ TEST_F(ArchiveStartUpTest, WithoutAPackerTheSettingsPanelOpensOnTheRedMessage) {
 }
 
 TEST_F(ArchiveStartUpTest, StoredCommandAndArgumentsAreUsedAsTheyStand) {
-  WriteFile(bin + "7za.exe", "#!/bin/sh\nexit 0\n");
-  WriteSettings(SettingsFile(), "[Command]\nZipCommand=" + bin + "7za.exe\nZipArguments=u \"%zipfile%\" @list\n");
+  WriteFile(bin / "7za.exe", "#!/bin/sh\nexit 0\n");
+  WriteSettings(SettingsFile(),
+                "[Command]\nZipCommand=" + Utf8FromPath(bin / "7za.exe") + "\nZipArguments=u \"%zipfile%\" @list\n");
   EXPECT_EQ(RunUntilEscape(), 0);
   EXPECT_EQ(scripted::TextOf(CommandText), u"7za.exe u \"%zipfile%\" @list");
   EXPECT_EQ(scripted::FindGadget(CommandText)->colour, 0x777777u);  // nothing to pack
@@ -79,7 +75,7 @@ TEST_F(ArchiveStartUpTest, StoredCommandAndArgumentsAreUsedAsTheyStand) {
 
 TEST_F(ArchiveStartUpTest, TheUserNamesTheArchivePressesReturnAndTheProgramPacksOpensAndEnds) {
   namespace at = archive_test;
-  packer.UseRealSevenZip();
+  Packer().UseRealSevenZip();
   const std::string place = scratch + "out place" + kSeparator;
   std::filesystem::create_directory(PathFromUtf8(place));
   const std::string record = scratch + "viewer-record";
@@ -107,10 +103,10 @@ TEST_F(ArchiveStartUpTest, TheUserNamesTheArchivePressesReturnAndTheProgramPacks
 
 TEST_F(ArchiveStartUpTest, PathsGivenRelativeToTheStartingFolderArePackedFromThere) {
   namespace at = archive_test;
-  packer.UseRealSevenZip();
+  Packer().UseRealSevenZip();
   const std::string place = scratch + "out" + kSeparator;
   std::filesystem::create_directory(PathFromUtf8(place));
-  const std::string viewer = Utf8FromPath(MakeStandIn(PathFromUtf8(bin), "viewer"));
+  const std::string viewer = Utf8FromPath(MakeStandIn(bin, "viewer"));
   WriteSettings(SettingsFile(), "[Viewer]\nSelected=2\nZipViewer=" + viewer + "\n[MRU]\nmru1=" + place + "\n");
   // As a shell passes them: relative to the folder the program was started in.
   WriteFile(otherFolder + "notes.txt", "n");

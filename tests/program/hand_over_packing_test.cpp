@@ -15,8 +15,8 @@ class HandOverWhilePackingTest : public ArchiveTest {
  protected:
   void SetUp() override {
     ArchiveTest::SetUp();
-    WriteBytes(root / "in" / "a.txt", "one");
-    WriteBytes(root / "in" / "late.txt", "two");
+    WriteFile(root / "in" / "a.txt", "one");
+    WriteFile(root / "in" / "late.txt", "two");
     StartWith({U8(root / "in" / "a.txt")});
     WritePackingList(program.archive, program.start);
     UseRecordingViewer();
@@ -25,7 +25,7 @@ class HandOverWhilePackingTest : public ArchiveTest {
 };
 
 TEST_F(HandOverWhilePackingTest, TheListStaysWhilePackingAndTakesThePathsAfterAFailure) {
-  const std::string listBefore = ReadBytes(PackingListPath());
+  const std::string listBefore = ReadFile(PackingListPath());
   program.archive.ZipCommand =
       testing::MakeStandIn(bin, "7z", {.exitCode = 2, .then = {"sleep 300", "err ERROR: disk full"}}).u16string();
   program.archive.ZipArguments = DefaultArgumentTemplate();
@@ -36,13 +36,13 @@ TEST_F(HandOverWhilePackingTest, TheListStaysWhilePackingAndTakesThePathsAfterAF
   DispatchCommand(program, kActionCommand);
   ASSERT_TRUE(program.archive.packing);
   EXPECT_FALSE(TakeHandedOverPaths(program, {late}));
-  EXPECT_EQ(ReadBytes(PackingListPath()), listBefore);
+  EXPECT_EQ(ReadFile(PackingListPath()), listBefore);
   EXPECT_EQ(program.archive.PackCount, 1);
 
   FinishPacking();
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_TRUE(TakeHandedOverPaths(program, {late}));
-  EXPECT_EQ(ReadBytes(PackingListPath()), listBefore + U8(root / "in" / "late.txt") + "\r\n");
+  EXPECT_EQ(ReadFile(PackingListPath()), listBefore + U8(root / "in" / "late.txt") + "\r\n");
   EXPECT_EQ(scripted::TextOf(PackCountLabel), u"2 items in packing list");
 }
 

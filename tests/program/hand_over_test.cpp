@@ -144,10 +144,8 @@ TEST_F(HandOverTest, ALaterStartRunsItselfWithItsOwnFilesOnceTheBusyWindowHasEnd
 // Without a safe private folder the lock is a socket name of the user's own:
 // of many starts at once still only one opens its window.
 TEST_F(HandOverTest, WithoutAPrivateFolderStillOnlyOneOfManyStartsOpensAWindow) {
-  const char* tmpdir = std::getenv("TMPDIR");
-  const std::optional<std::string> savedTmpdir = tmpdir == nullptr ? std::nullopt : std::optional(std::string(tmpdir));
-  unsetenv("XDG_RUNTIME_DIR");  // the fixture puts it back
-  setenv("TMPDIR", (scratch + "missing/deeper").c_str(), 1);
+  environment.Set("XDG_RUNTIME_DIR", std::nullopt);
+  environment.Set("TMPDIR", scratch + "missing/deeper");
   ASSERT_TRUE(sys::PrivateFolder().empty());
   const std::string opened = testing::AtOnceInProcesses(20, [&](int start) {
     Program copy;
@@ -157,11 +155,6 @@ TEST_F(HandOverTest, WithoutAPrivateFolderStillOnlyOneOfManyStartsOpensAWindow) 
   });
   EXPECT_EQ(std::count(opened.begin(), opened.end(), 'w'), 1) << opened;
   EXPECT_EQ(std::count(opened.begin(), opened.end(), '-'), 19) << opened;
-  if (savedTmpdir) {
-    setenv("TMPDIR", savedTmpdir->c_str(), 1);
-  } else {
-    unsetenv("TMPDIR");
-  }
 }
 #endif  // _WIN32
 

@@ -32,12 +32,7 @@ namespace {
 
 HKEY Key(void* key) { return static_cast<HKEY>(key); }
 
-const wchar_t* const kProgramFilesVariables[] = {L"ProgramW6432", L"ProgramFiles", L"ProgramFiles(x86)"};
-
-// An empty value removes the variable, in the C runtime's copy and in the process.
-void SetVariable(const std::wstring& name, const std::optional<std::wstring>& value) {
-  _wputenv_s(name.c_str(), value ? value->c_str() : L"");
-}
+const char* const kProgramFilesVariables[] = {"ProgramW6432", "ProgramFiles", "ProgramFiles(x86)"};
 
 // A folder as the text value `name` of `parent`\`key`, the key made as needed.
 void SetFolderValue(HKEY parent, const wchar_t* key, const wchar_t* name, const std::filesystem::path& folder) {
@@ -53,7 +48,7 @@ void SetFolderValue(HKEY parent, const wchar_t* key, const wchar_t* name, const 
 
 }  // namespace
 
-InstalledPacker::InstalledPacker() {
+InstalledPacker::InstalledPacker(EnvironmentGuard& environment) : environment_(environment) {
   static unsigned counter = 0;
   scratchName_ = L"Software\\Quillbox Tests\\" + std::to_wstring(_getpid()) + L"-" + std::to_wstring(counter++);
   HKEY key = nullptr;
@@ -68,7 +63,6 @@ InstalledPacker::InstalledPacker() {
 }
 
 InstalledPacker::~InstalledPacker() {
-  for (const auto& [name, value] : savedProgramFiles_) SetVariable(name, value);
   if (machineKey_ != nullptr) {
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
     RegCloseKey(Key(machineKey_));
@@ -94,16 +88,12 @@ void InstalledPacker::LookNowhere() {
   RegDeleteKeyW(Key(scratchKey_), L"Software\\7-ZIP");
   SetMachineAside();
   if (machineKey_ != nullptr) RegDeleteTreeW(Key(machineKey_), nullptr);
-  for (const wchar_t* variable : kProgramFilesVariables) SetVariable(variable, std::nullopt);
+  for (const char* variable : kProgramFilesVariables) environment_.Set(variable, std::nullopt);
 }
 
 void InstalledPacker::SetMachineAside() {
   if (machineKey_ != nullptr || scratchKey_ == nullptr) return;
-  for (const wchar_t* variable : kProgramFilesVariables) {
-    const wchar_t* old = _wgetenv(variable);
-    savedProgramFiles_.emplace_back(variable, old == nullptr ? std::nullopt : std::optional<std::wstring>(old));
-    SetVariable(variable, std::nullopt);
-  }
+  for (const char* variable : kProgramFilesVariables) environment_.Set(variable, std::nullopt);
   // Below the user's scratch key, so it goes with it.
   HKEY key = nullptr;
   if (RegCreateKeyExW(Key(scratchKey_), L"Machine", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
@@ -123,7 +113,7 @@ void InstalledPacker::InstallForEveryone(const std::wstring& value, const std::f
 
 void InstalledPacker::SetProgramFiles(const std::wstring& variable, const std::filesystem::path& folder) {
   SetMachineAside();
-  SetVariable(variable, folder.wstring());
+  environment_.Set(Utf8FromPath(std::filesystem::path(variable)), Utf8FromPath(folder));
 }
 
 void InstalledPacker::UseRealSevenZip() {
@@ -134,29 +124,20 @@ void InstalledPacker::UseRealSevenZip() {
 
 #else
 
-InstalledPacker::InstalledPacker() {
-  const char* path = std::getenv("PATH");
-  if (path != nullptr) savedPath_ = path;
-}
+InstalledPacker::InstalledPacker(EnvironmentGuard& environment) : environment_(environment) {}
 
-InstalledPacker::~InstalledPacker() {
-  if (savedPath_) {
-    setenv("PATH", savedPath_->c_str(), 1);
-  } else {
-    unsetenv("PATH");
-  }
-}
+InstalledPacker::~InstalledPacker() = default;
 
 std::string InstalledPacker::FileName() { return "7z"; }
 
-void InstalledPacker::LookIn(const std::filesystem::path& folder) { setenv("PATH", folder.c_str(), 1); }
+void InstalledPacker::LookIn(const std::filesystem::path& folder) { environment_.Set("PATH", folder.string()); }
 
-void InstalledPacker::LookNowhere() { unsetenv("PATH"); }
+void InstalledPacker::LookNowhere() { environment_.Set("PATH", std::nullopt); }
 
 void InstalledPacker::UseRealSevenZip() {
   // The system's folders stay reachable for a packer that is a script.
   const std::string folder = std::filesystem::path(RealSevenZip()).parent_path().string();
-  setenv("PATH", (folder + ":/usr/bin:/bin").c_str(), 1);
+  environment_.Set("PATH", folder + ":/usr/bin:/bin");
 }
 
 #endif

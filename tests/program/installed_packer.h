@@ -6,7 +6,9 @@
 // so no packer is installed until the test installs one. On Windows the
 // installation for everyone (HKEY_LOCAL_MACHINE, mapped the same way) and the
 // Program Files folders are set aside only by LookNowhere and the methods that
-// install there. PATH, the variables and the mappings are put back at the end.
+// install there. PATH and the variables change through the test's
+// environment guard, which puts them back; the mappings are put back when
+// the object ends.
 #pragma once
 
 #include <filesystem>
@@ -15,11 +17,13 @@
 #include <utility>
 #include <vector>
 
+#include "program/test_environment.h"
+
 namespace quillbox::testing {
 
 class InstalledPacker {
  public:
-  InstalledPacker();
+  explicit InstalledPacker(EnvironmentGuard& environment);
   ~InstalledPacker();
   InstalledPacker(const InstalledPacker&) = delete;
   InstalledPacker& operator=(const InstalledPacker&) = delete;
@@ -43,6 +47,7 @@ class InstalledPacker {
 #endif
 
  private:
+  EnvironmentGuard& environment_;
 #ifdef _WIN32
   // From the first use on: HKEY_LOCAL_MACHINE on an empty key of its own, no
   // Program Files folders.
@@ -51,9 +56,6 @@ class InstalledPacker {
   void* scratchKey_ = nullptr;  // HKEY
   void* machineKey_ = nullptr;  // HKEY
   std::wstring scratchName_;
-  std::vector<std::pair<std::wstring, std::optional<std::wstring>>> savedProgramFiles_;
-#else
-  std::optional<std::string> savedPath_;
 #endif
 };
 

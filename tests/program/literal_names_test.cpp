@@ -22,29 +22,6 @@ std::uint32_t Little(const std::string& bytes, std::size_t at, int size) {
   return value;
 }
 
-// The names a ZIP archive stores, byte for byte, from its central directory:
-// 7-Zip's own listing shows a line end in a name as "_".
-std::multiset<std::string> StoredNames(const fs::path& archive) {
-  const std::string bytes = ReadBytes(archive);
-  std::multiset<std::string> names;
-  const std::size_t end = bytes.rfind(std::string("PK\x05\x06", 4));
-  if (end == std::string::npos || end + 22 > bytes.size()) {
-    ADD_FAILURE() << "no ZIP archive at " << U8(archive);
-    return names;
-  }
-  std::size_t at = Little(bytes, end + 16, 4);
-  for (std::uint32_t entry = Little(bytes, end + 10, 2); entry > 0; --entry) {
-    if (at + 46 > bytes.size() || bytes.compare(at, 4, std::string("PK\x01\x02", 4)) != 0) {
-      ADD_FAILURE() << "a broken central directory in " << U8(archive);
-      break;
-    }
-    const std::size_t length = Little(bytes, at + 28, 2);
-    names.insert(bytes.substr(at + 46, length));
-    at += 46 + length + Little(bytes, at + 30, 2) + Little(bytes, at + 32, 2);
-  }
-  return names;
-}
-
 struct HostileName {
   const char* what;
   std::string name;                     // UTF-8, or the bytes of a POSIX name
@@ -98,11 +75,34 @@ std::vector<std::string> RealPackers() {
 
 class LiteralNamesTest : public ArchiveTest {
  protected:
+  // The names a ZIP archive stores, byte for byte, from its central directory:
+  // 7-Zip's own listing shows a line end in a name as "_".
+  static std::multiset<std::string> StoredNames(const fs::path& archive) {
+    const std::string bytes = ReadFile(archive);
+    std::multiset<std::string> names;
+    const std::size_t end = bytes.rfind(std::string("PK\x05\x06", 4));
+    if (end == std::string::npos || end + 22 > bytes.size()) {
+      ADD_FAILURE() << "no ZIP archive at " << U8(archive);
+      return names;
+    }
+    std::size_t at = Little(bytes, end + 16, 4);
+    for (std::uint32_t entry = Little(bytes, end + 10, 2); entry > 0; --entry) {
+      if (at + 46 > bytes.size() || bytes.compare(at, 4, std::string("PK\x01\x02", 4)) != 0) {
+        ADD_FAILURE() << "a broken central directory in " << U8(archive);
+        break;
+      }
+      const std::size_t length = Little(bytes, at + 28, 2);
+      names.insert(bytes.substr(at + 46, length));
+      at += 46 + length + Little(bytes, at + 30, 2) + Little(bytes, at + 32, 2);
+    }
+    return names;
+  }
+
   // A fresh folder holding `names`, where the program starts.
   fs::path Folder(const std::vector<std::string>& names) {
     const fs::path folder = root / ("in-" + std::to_string(folders_++));
     fs::create_directory(folder);
-    for (const std::string& name : names) WriteBytes(folder / testing::PathFromUtf8(name), "content of " + name);
+    for (const std::string& name : names) WriteFile(folder / testing::PathFromUtf8(name), "content of " + name);
     return folder;
   }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "text/text.h"
 
@@ -63,5 +64,18 @@ inline std::filesystem::path FileSystemPath(const std::string& utf8) {
   return std::filesystem::path(utf8);
 #endif
 }
+
+// A path a test names either way: as UTF-8 text (the long form on Windows
+// where needed) or as a std::filesystem path.
+class FilePath {
+ public:
+  FilePath(const std::string& utf8) : path_(FileSystemPath(utf8)) {}
+  FilePath(const char* utf8) : path_(FileSystemPath(utf8)) {}
+  FilePath(std::filesystem::path path) : path_(std::move(path)) {}
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 }  // namespace quillbox::testing

@@ -21,7 +21,7 @@ class PackerDisplayTest : public ArchiveTest {
   void SetUp() override {
     ArchiveTest::SetUp();
     // Only the scratch bin: no packer unless a test puts one there.
-    packer.LookIn(bin);
+    Packer().LookIn(bin);
   }
 
   void ExpectNotFound() {
@@ -100,7 +100,7 @@ TEST_F(PackerDisplayTest, NoUsablePackerShowsTheRedNotFound) {
     std::function<void()> arrange;
     bool commandKept;
   } cases[] = {
-      {"nothing installed", [this] { packer.LookNowhere(); }, false},
+      {"nothing installed", [this] { Packer().LookNowhere(); }, false},
       {"no packer where the system looks", [] {}, kNamedFileIsTaken},
       {"an empty packer", [&] { WriteScript(packerFile, ""); fs::resize_file(packerFile, 0); }, true},
       {"a folder in the packer's place", [&] { fs::create_directory(packerFile); }, kNamedFileIsTaken},
@@ -109,7 +109,7 @@ TEST_F(PackerDisplayTest, NoUsablePackerShowsTheRedNotFound) {
     SCOPED_TRACE(c.what);
     fs::remove_all(bin);
     fs::create_directory(bin);
-    packer.LookIn(bin);
+    Packer().LookIn(bin);
     c.arrange();
     program = Program();
     program.archive.PackCount = 1;
@@ -134,59 +134,59 @@ TEST_F(PackerDisplayTest, SevenZipForEveryoneOrInProgramFilesIsFound) {
   const fs::path emptyPacker = root / "empty" / "7-Zip" / "7z.exe";
   WriteScript(emptyPacker, "");
   fs::resize_file(emptyPacker, 0);
-  const auto InSecond = [&] { packer.InstallForEveryone(L"Path", second); };
+  const auto InSecond = [&] { Packer().InstallForEveryone(L"Path", second); };
   const struct {
     const char* what;
     std::function<void()> arrange;
     fs::path found;   // empty: none
     bool exists;
   } cases[] = {
-      {"everyone's Path", [&] { packer.InstallForEveryone(L"Path", first); }, first / "7z.exe", true},
-      {"everyone's Path ending in a backslash", [&] { packer.InstallForEveryone(L"Path", first.wstring() + L"\\"); },
+      {"everyone's Path", [&] { Packer().InstallForEveryone(L"Path", first); }, first / "7z.exe", true},
+      {"everyone's Path ending in a backslash", [&] { Packer().InstallForEveryone(L"Path", first.wstring() + L"\\"); },
        first / "7z.exe", true},
-      {"Path64 alone", [&] { packer.InstallForEveryone(L"Path64", first); }, first / "7z.exe", true},
-      {"Path32 alone", [&] { packer.InstallForEveryone(L"Path32", first); }, first / "7z.exe", true},
+      {"Path64 alone", [&] { Packer().InstallForEveryone(L"Path64", first); }, first / "7z.exe", true},
+      {"Path32 alone", [&] { Packer().InstallForEveryone(L"Path32", first); }, first / "7z.exe", true},
       {"Path before Path64 and Path32",
        [&] {
-         packer.InstallForEveryone(L"Path32", first);
-         packer.InstallForEveryone(L"Path64", first);
+         Packer().InstallForEveryone(L"Path32", first);
+         Packer().InstallForEveryone(L"Path64", first);
          InSecond();
        },
        second / "7z.exe", true},
       {"the user's own before everyone's",
        [&] {
          InSecond();
-         packer.LookIn(first);
+         Packer().LookIn(first);
        },
        first / "7z.exe", true},
       // A registered folder is the answer even when 7z.exe is gone from it.
       {"registered before Program Files",
        [&] {
-         packer.InstallForEveryone(L"Path", bare);
-         packer.SetProgramFiles(L"ProgramW6432", programFilesX86);
+         Packer().InstallForEveryone(L"Path", bare);
+         Packer().SetProgramFiles(L"ProgramW6432", programFilesX86);
        },
        bare / "7z.exe", false},
-      {"the 64-bit Program Files", [&] { packer.SetProgramFiles(L"ProgramW6432", programFilesX86); },
+      {"the 64-bit Program Files", [&] { Packer().SetProgramFiles(L"ProgramW6432", programFilesX86); },
        programFilesX86 / "7-Zip" / "7z.exe", true},
       {"the 32-bit Program Files when the others have none",
        [&] {
-         packer.SetProgramFiles(L"ProgramW6432", programFiles);
-         packer.SetProgramFiles(L"ProgramFiles", root / "missing");
-         packer.SetProgramFiles(L"ProgramFiles(x86)", programFilesX86);
+         Packer().SetProgramFiles(L"ProgramW6432", programFiles);
+         Packer().SetProgramFiles(L"ProgramFiles", root / "missing");
+         Packer().SetProgramFiles(L"ProgramFiles(x86)", programFilesX86);
        },
        programFilesX86 / "7-Zip" / "7z.exe", true},
       {"an empty 7z.exe in Program Files is passed over",
        [&] {
-         packer.SetProgramFiles(L"ProgramW6432", root / "empty");
-         packer.SetProgramFiles(L"ProgramFiles", programFilesX86);
+         Packer().SetProgramFiles(L"ProgramW6432", root / "empty");
+         Packer().SetProgramFiles(L"ProgramFiles", programFilesX86);
        },
        programFilesX86 / "7-Zip" / "7z.exe", true},
-      {"Program Files without 7-Zip", [&] { packer.SetProgramFiles(L"ProgramFiles", programFiles); }, fs::path(),
+      {"Program Files without 7-Zip", [&] { Packer().SetProgramFiles(L"ProgramFiles", programFiles); }, fs::path(),
        false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    packer.LookNowhere();
+    Packer().LookNowhere();
     c.arrange();
     program = Program();
     program.archive.PackCount = 1;

@@ -14,6 +14,11 @@
 #include <sys/resource.h>
 #endif
 
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <thread>
+
 #include "archive/packer_command.h"
 #include "archive/packing_list.h"
 #include "program/archive_fixture.h"
@@ -52,8 +57,8 @@ class PackingRunTest : public ArchiveTest {
  protected:
   void SetUp() override {
     ArchiveTest::SetUp();
-    WriteBytes(root / "in" / "a.txt", "one");
-    WriteBytes(root / "in" / "b.txt", "two");
+    WriteFile(root / "in" / "a.txt", "one");
+    WriteFile(root / "in" / "b.txt", "two");
     StartWith({U8(root / "in" / "a.txt"), U8(root / "in" / "b.txt")});
     WritePackingList(program.archive, program.start);
     UseRecordingViewer();
@@ -159,7 +164,7 @@ TEST_F(PackingRunTest, CancelStopsThePackerAndLeavesNoPartialArchive) {
       EXPECT_EQ(program.frame.QuitReason, c.quitReason);
       EXPECT_FALSE(fs::exists(out / "new.zip"));
       // What the packer started went with it.
-      const unsigned long child = std::stoul(ReadBytes(childId));
+      const unsigned long child = std::stoul(ReadFile(childId));
       EXPECT_TRUE(GoesWithinSeconds(child)) << child;
       // The window as it was, saying what happened.
       EXPECT_EQ(Label(), "Packing cancelled");
@@ -174,16 +179,16 @@ TEST_F(PackingRunTest, CancelStopsThePackerAndLeavesNoPartialArchive) {
 
 TEST_F(PackingRunTest, ACancelledUpdateLeavesTheOldArchiveAsItWas) {
   const std::string old = "PK\x03\x04 an archive of old";
-  WriteBytes(out / "old.zip", old);
-  WriteBytes(out / "other.zip.tmp", "not ours");
+  WriteFile(out / "old.zip", old);
+  WriteFile(out / "other.zip.tmp", "not ours");
   UsePacker({.then = {"archive 4000", "hang"}});
   Start("old.zip");
   scripted::ThenWhen([&] { return fs::exists(out / "old.zip.tmp"); },
                      [] { scripted::UserPresses(toolkit::Key::kEscape); });
   Play();
-  EXPECT_EQ(ReadBytes(out / "old.zip"), old);
+  EXPECT_EQ(ReadFile(out / "old.zip"), old);
   EXPECT_FALSE(fs::exists(out / "old.zip.tmp"));
-  EXPECT_EQ(ReadBytes(out / "other.zip.tmp"), "not ours");
+  EXPECT_EQ(ReadFile(out / "other.zip.tmp"), "not ours");
   EXPECT_EQ(Label(), "Packing cancelled");
 
   // The user tries again and the pack goes through.
@@ -199,7 +204,7 @@ TEST_F(PackingRunTest, ReturnWhilePackingDoesNotCancel) {
   scripted::Then([] { scripted::UserPresses(toolkit::Key::kReturn); });
   Play();
   EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
-  EXPECT_EQ(ReadBytes(out / "new.zip").size(), 40u);
+  EXPECT_EQ(ReadFile(out / "new.zip").size(), 40u);
 }
 
 TEST_F(PackingRunTest, AFailedPackLeavesNoArchiveOfOurs) {

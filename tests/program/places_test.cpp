@@ -209,7 +209,7 @@ TEST_F(PlacesTest, DroppedItems) {
   File("Work/back\\slash.zip");
   File("Work/say \"hi\".zip");
 #endif
-  const std::string root = Utf8FromPath(PathFromUtf8(scratch).root_path());
+  const std::string topFolder = Utf8FromPath(root.root_path());
   struct Case {
     const char* name;
     std::string dropped;
@@ -222,7 +222,7 @@ TEST_F(PlacesTest, DroppedItems) {
       {"an archive, extension in capitals", Path("Work/Old.ZIP"), work, "Old.ZIP"},
       {"a 7z archive", Path("Work/pack.7z"), work, "pack.7z"},
       {"an archive that is not there", Path("Gone/new.zip"), Path("Gone") + kSeparator, "new.zip"},
-      {"the root folder", root, root, ".zip"},
+      {"the root folder", topFolder, topFolder, ".zip"},
       {"a deep folder", Path(deep), deepFolder, ".zip"},
       {"an archive in a deep folder", Path(deep + "/far.zip"), deepFolder, "far.zip"},
 #ifndef _WIN32

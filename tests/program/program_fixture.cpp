@@ -9,16 +9,18 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "frame/startup.h"
 #include "platform/system.h"
-#include "program/native_paths.h"
-#include "program/test_environment.h"
 #include "scripted/scripted_toolkit.h"
+#include "window/main_window.h"
 
 namespace quillbox::testing {
 namespace {
@@ -34,13 +36,6 @@ void MakeFolder(const std::string& folder, int mode) {
 #else
   chmod(folder.c_str(), static_cast<mode_t>(mode));
 #endif
-}
-
-// A new, empty folder of its own below the system's temporary folder, ending
-// with the separator.
-std::string MakeScratchFolder() {
-  const fs::path folder = MakeScratchRoot("quillbox-test-");
-  return folder.empty() ? std::string() : Utf8FromPath(folder) + kSeparator;
 }
 
 // The settings file at `path` as the program's own engine reads it.
@@ -64,37 +59,52 @@ std::size_t SectionHeader(const SettingsDocument& document, const Text& section)
 
 void ProgramTest::SetUp() {
   scripted::Reset();
-  scratch = MakeScratchFolder();
-  ASSERT_FALSE(scratch.empty());
+  root = MakeScratchRoot("quillbox-test-");
+  ASSERT_FALSE(root.empty());
+  scratch = Utf8FromPath(root) + kSeparator;
   programFolder = scratch + "program" + kSeparator;
   configHome = scratch + "config" + kSeparator;
   runtimeFolder = scratch + "runtime" + kSeparator;
   home = scratch + "home" + kSeparator;
   otherFolder = scratch + "elsewhere" + kSeparator;
-  for (const std::string& folder : {programFolder, configHome, home, otherFolder}) MakeFolder(folder, 0755);
+  bin = root / "bin";
+  out = root / "out";
+  for (const std::string& folder : {programFolder, configHome, home, otherFolder, Utf8FromPath(bin), Utf8FromPath(out)}) {
+    MakeFolder(folder, 0755);
+  }
   MakeFolder(runtimeFolder, 0700);
   programFile = programFolder + "quillbox";
   WriteFile(programFile, "");
 
+  // The private folder is named without its separator, as the system names it.
+  const std::string privateFolder = runtimeFolder.substr(0, runtimeFolder.size() - kSeparator.size());
+  environment.Set("XDG_CONFIG_HOME", configHome);
+  environment.Set("XDG_RUNTIME_DIR", privateFolder);
+  environment.Set("HOME", home);
+#ifdef _WIN32
+  // On Windows the private folder is %temp%.
+  environment.Set("TEMP", privateFolder);
+  environment.Set("TMP", privateFolder);
+#endif
+  // Set by every pack for the packer: none before the test's first.
+  environment.Set("zipfile", std::nullopt);
+  if (drives_ == Drives::kArchiveJob) Packer().UseRealSevenZip();
+#ifndef _WIN32
+  // Programs in the scratch bin are found by name, ahead of the system's.
+  const std::optional<std::string> path = VariableValue("PATH");
+  environment.Set("PATH", Utf8FromPath(bin) + (path ? ":" + *path : std::string()));
+#endif
+
   std::error_code error;
   savedDirectory_ = Utf8FromPath(fs::current_path(error));
-  // On Windows the private folder is %temp%.
-  for (const auto& [name, value] : {std::pair<const char*, std::string>{"XDG_CONFIG_HOME", configHome},
-                                    {"XDG_RUNTIME_DIR", runtimeFolder},
-                                    {"HOME", home},
-#ifdef _WIN32
-                                    {"TEMP", runtimeFolder},
-                                    {"TMP", runtimeFolder},
-#endif
-                                    }) {
-    const char* old = std::getenv(name);
-    savedEnvironment_.push_back({name, {old != nullptr, old != nullptr ? std::string(old) : std::string()}});
-    SetVariable(name, value);
-  }
   fs::current_path(PathFromUtf8(otherFolder), error);
   ASSERT_FALSE(error) << otherFolder;
 
   Restart();
+  if (drives_ == Drives::kArchiveJob) {
+    program.places.CurrentPlace = TextFromUtf8(Utf8FromPath(out) + kSeparator);
+    BuildGadgets();
+  }
 }
 
 void ProgramTest::Restart() {
@@ -104,14 +114,36 @@ void ProgramTest::Restart() {
   program.start.arguments = {program.start.programFile};
 }
 
+InstalledPacker& ProgramTest::Packer() {
+  if (!packer_) packer_.emplace(environment);
+  return *packer_;
+}
+
+void ProgramTest::BuildGadgets() {
+  for (const GadgetRow& row : MainWindowGadgets()) {
+    toolkit::GadgetSpec def;
+    def.number = row.number;
+    def.kind = row.kind;
+    def.parent = row.parent;
+    toolkit::CreateGadget(def);
+  }
+  toolkit::SetCheck(DefaultOption, true);
+}
+
+// A viewer is never waited for: one still writing its record may refill the
+// scratch area while it goes, so a second sweep follows a pause.
 void ProgramTest::TearDown() {
   std::error_code error;
   fs::current_path(PathFromUtf8(savedDirectory_), error);
   EXPECT_FALSE(error) << savedDirectory_;
-  for (const auto& [name, old] : savedEnvironment_) SetVariable(name, old.first ? std::optional<std::string>(old.second) : std::nullopt);
-  savedEnvironment_.clear();
+  packer_.reset();
+  environment.Restore();
   std::error_code ignored;
-  fs::remove_all(scratch, ignored);
+  fs::remove_all(root, ignored);
+  if (fs::exists(root, ignored)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    fs::remove_all(root, ignored);
+  }
   scripted::Reset();
 }
 
@@ -172,29 +204,34 @@ bool ProgramTest::HasSection(const std::string& path, std::string_view section) 
   return SectionHeader(store.document, TextFromUtf8(std::string(section))) < store.document.size();
 }
 
-void ProgramTest::WriteFile(const std::string& path, std::string_view bytes) {
-  fs::create_directories(FileSystemPath(path).parent_path());
-  std::ofstream file(FileSystemPath(path), std::ios::binary | std::ios::trunc);
+void ProgramTest::WriteFile(const FilePath& path, std::string_view bytes) {
+  fs::create_directories(path.path().parent_path());
+  std::ofstream file(path.path(), std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(file.good()) << path;
+  ASSERT_TRUE(file.good()) << Utf8FromPath(path.path());
 }
 
-std::string ProgramTest::ReadFile(const std::string& path) {
-  std::ifstream file(FileSystemPath(path), std::ios::binary);
+void ProgramTest::WriteScript(const FilePath& path, std::string_view body) {
+  WriteFile(path, "#!/bin/sh\n" + std::string(body));
+  fs::permissions(path.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
+std::string ProgramTest::ReadFile(const FilePath& path) {
+  std::ifstream file(path.path(), std::ios::binary);
   std::ostringstream bytes;
   bytes << file.rdbuf();
   return bytes.str();
 }
 
-bool ProgramTest::Exists(const std::string& path) {
+bool ProgramTest::Exists(const FilePath& path) {
   std::error_code error;
-  return fs::symlink_status(FileSystemPath(path), error).type() != fs::file_type::not_found && !error;
+  return fs::symlink_status(path.path(), error).type() != fs::file_type::not_found && !error;
 }
 
-std::vector<std::string> ProgramTest::FilesBelow(const std::string& folder) {
+std::vector<std::string> ProgramTest::FilesBelow(const FilePath& folder) {
   std::vector<std::string> files;
   std::error_code error;
-  const fs::path top = FileSystemPath(folder);
+  const fs::path& top = folder.path();
   for (auto it = fs::recursive_directory_iterator(top, error); !error && it != fs::recursive_directory_iterator();
        it.increment(error)) {
     if (!it->is_directory()) files.push_back(GenericUtf8FromPath(fs::relative(it->path(), top)));

@@ -1,23 +1,38 @@
-// The fixture of the program tests: a fresh scratch area per test that holds
-// the program's folder (with the program file in it), the user's configuration
-// folder, the private runtime folder and the home folder, the environment
-// pointed there, and a fresh scripted toolkit. The current directory and the
-// environment are put back after each test.
+// The fixture of the program tests: a fresh scratch area per test below the
+// system's temporary folder ($TMPDIR, %TEMP%) that holds the program's folder
+// (with the program file in it), the user's configuration folder, the
+// private runtime folder, the home folder, a folder of programs found by
+// name and a folder for archives; the environment pointed there, the current
+// directory in a folder of its own, and a fresh scripted toolkit. The
+// environment and the current directory are put back after each test.
+//
+// A test drives either the whole program (start-up, events, shutdown) or the
+// archive job's handlers alone, on the main window's gadgets made without a
+// window, with the real 7-Zip installed and the archive folder as the
+// current place.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "frame/program.h"
+#include "program/installed_packer.h"
+#include "program/native_paths.h"
+#include "program/test_environment.h"
 
 namespace quillbox::testing {
 
 class ProgramTest : public ::testing::Test {
  protected:
+  enum class Drives { kWholeProgram, kArchiveJob };
+  explicit ProgramTest(Drives drives = Drives::kWholeProgram) : drives_(drives) {}
+
   void SetUp() override;
   void TearDown() override;
 
@@ -29,6 +44,10 @@ class ProgramTest : public ::testing::Test {
   bool Start();
   // A fresh program object and toolkit for another run in the same scratch area.
   void Restart();
+
+  // The packer the system offers, set aside for this test from the first use
+  // on (see installed_packer.h).
+  InstalledPacker& Packer();
 
   // Where the settings file lives: beside the program (portable use) or in
   // the configuration folder.
@@ -55,26 +74,39 @@ class ProgramTest : public ::testing::Test {
                                    bool* found = nullptr);
   static bool HasSection(const std::string& path, std::string_view section);
 
-  static void WriteFile(const std::string& path, std::string_view bytes);
-  static std::string ReadFile(const std::string& path);  // empty when missing
-  static bool Exists(const std::string& path);
+  // Files, named in UTF-8 or as std::filesystem paths; missing folders are made.
+  static void WriteFile(const FilePath& path, std::string_view bytes);
+  // A shell script that may be run.
+  static void WriteScript(const FilePath& path, std::string_view body);
+  static std::string ReadFile(const FilePath& path);  // empty when missing
+  static bool Exists(const FilePath& path);
   // Every file below a folder, as paths relative to it, sorted.
-  static std::vector<std::string> FilesBelow(const std::string& folder);
+  static std::vector<std::string> FilesBelow(const FilePath& folder);
 
   // Folders, each ending with the system's separator. Paths are UTF-8.
   std::string scratch;
   std::string programFolder;
   std::string configHome;     // XDG_CONFIG_HOME
-  std::string runtimeFolder;  // XDG_RUNTIME_DIR: the packing list and the instance lock
+  std::string runtimeFolder;  // XDG_RUNTIME_DIR, %TEMP%: the packing list and the instance lock
   std::string home;           // HOME
-  std::string otherFolder;    // a folder to start from that is not the program's
+  std::string otherFolder;    // the current directory: a folder to start from that is not the program's
   std::string programFile;    // the program's own file, inside programFolder
+  // The same scratch area as std::filesystem paths, without a separator at
+  // the end: the whole of it, the programs found by name (first on PATH on
+  // POSIX) and the archives' place.
+  std::filesystem::path root, bin, out;
 
   Program program;
+  // Every variable a test changes, put back after it.
+  EnvironmentGuard environment;
 
  private:
+  // The main window's gadgets, from the window's own table, without their texts.
+  static void BuildGadgets();
+
+  Drives drives_;
   std::string savedDirectory_;
-  std::vector<std::pair<std::string, std::pair<bool, std::string>>> savedEnvironment_;
+  std::optional<InstalledPacker> packer_;
 };
 
 #ifndef _WIN32  // both are made with fork

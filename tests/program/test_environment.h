@@ -16,13 +16,37 @@
 #include <optional>
 #include <string>
 
+#include "text/text.h"
+
 namespace quillbox::testing {
 
-// Sets or (with no value) removes one environment variable of the process.
+#ifdef _WIN32
+inline std::wstring WideVariableText(const std::string& utf8) {
+  const Text text = TextFromUtf8(utf8);
+  return std::wstring(text.begin(), text.end());
+}
+#endif
+
+// The value of one environment variable of the process, in UTF-8; nothing when unset.
+inline std::optional<std::string> VariableValue(const std::string& name) {
+#ifdef _WIN32
+  const wchar_t* value = _wgetenv(WideVariableText(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  const std::wstring wide(value);
+  return Utf8FromText(Text(wide.begin(), wide.end()));
+#else
+  const char* value = std::getenv(name.c_str());
+  return value == nullptr ? std::nullopt : std::optional<std::string>(value);
+#endif
+}
+
+// Sets or (with no value) removes one environment variable of the process;
+// the value is UTF-8.
 inline void SetVariable(const std::string& name, const std::optional<std::string>& value) {
 #ifdef _WIN32
-  // The C runtime's copy and the process environment both change; an empty value removes it.
-  _putenv_s(name.c_str(), value ? value->c_str() : "");
+  // The C runtime's copy and the process environment both change, in UTF-16
+  // so that no value passes through the ANSI code page; an empty value removes it.
+  _wputenv_s(WideVariableText(name).c_str(), value ? WideVariableText(*value).c_str() : L"");
 #else
   if (value) {
     setenv(name.c_str(), value->c_str(), 1);
@@ -59,10 +83,7 @@ class EnvironmentGuard {
   EnvironmentGuard(const EnvironmentGuard&) = delete;
   EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
   void Set(const std::string& name, const std::optional<std::string>& value) {
-    if (saved_.find(name) == saved_.end()) {
-      const char* old = std::getenv(name.c_str());
-      saved_[name] = old == nullptr ? std::nullopt : std::optional<std::string>(old);
-    }
+    if (saved_.find(name) == saved_.end()) saved_[name] = VariableValue(name);
     SetVariable(name, value);
   }
   // Puts the old values back now.

@@ -16,7 +16,6 @@ namespace quillbox {
 namespace {
 
 using scripted::Scripted;
-using testing::InstalledPacker;
 using testing::MakeStandIn;
 using testing::PathFromUtf8;
 using testing::RealSevenZip;
@@ -28,9 +27,9 @@ class WholeRunTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    packer.UseRealSevenZip();
+    Packer().UseRealSevenZip();
     record = PathFromUtf8(Path("viewer-record"));
-    viewer = Utf8FromPath(MakeStandIn(PathFromUtf8(Path("bin")), "viewer", {.record = record}));
+    viewer = Utf8FromPath(MakeStandIn(bin, "viewer", {.record = record}));
   }
 
   // The viewer's arguments; empty when it did not run within a while.
@@ -47,7 +46,6 @@ class WholeRunTest : public WindowTest {
     return run.exited && run.exitCode == 0;
   }
 
-  InstalledPacker packer;
   std::string viewer;
   std::filesystem::path record;
 };

@@ -12,7 +12,6 @@
 
 #include "frame/event_loop.h"
 #include "frame/startup.h"
-#include "program/archive_fixture.h"
 #include "program/native_paths.h"
 #include "program/program_fixture.h"
 #include "scripted/scripted_toolkit.h"
@@ -56,9 +55,6 @@ class WindowTest : public ProgramTest {
   static std::string TextOf(int gadget) { return Utf8FromText(scripted::TextOf(gadget)); }
   static bool Checked(int gadget) { return scripted::FindGadget(gadget)->checked; }
   static bool Enabled(int gadget) { return scripted::FindGadget(gadget)->enabled; }
-
-  // Further variables a test sets, put back after it.
-  archive_test::EnvironmentGuard environment;
 };
 
 }  // namespace quillbox::testing

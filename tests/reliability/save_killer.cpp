@@ -52,8 +52,10 @@ int Leftovers(const fs::path& folder) {
 int main(int argc, char** argv) {
   const int kills = argc > 1 ? std::atoi(argv[1]) : 100;
   const int megabytes = argc > 2 ? std::atoi(argv[2]) : 2;
-  char pattern[] = "/tmp/quillbox-save-kill-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return 2;
+  // Below the system's temporary folder, $TMPDIR when set.
+  std::error_code error;
+  std::string pattern = (fs::temp_directory_path(error) / "quillbox-save-kill-XXXXXX").string();
+  if (error || mkdtemp(pattern.data()) == nullptr) return 2;
   const fs::path root(pattern), folder = root / "settings", expect = root / "expect";
   fs::create_directories(folder);
   fs::create_directories(expect);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "archive/literal_items.h"
 #include "program/archive_fixture.h"
 
 namespace quillbox::archive_test {
@@ -33,6 +34,10 @@ TEST(SplitCommandLine, FollowsTheQuoteAndSpaceRule) {
   };
   for (const SplitCase& c : cases) {
     EXPECT_EQ(SplitCommandLine(c.commandLine), c.items) << U(c.commandLine);
+    // The parameters alone, and whether there are any, by the same rule.
+    const std::vector<Text> parameters(c.items.empty() ? c.items.end() : c.items.begin() + 1, c.items.end());
+    EXPECT_EQ(CommandLineParameters(c.commandLine), parameters) << U(c.commandLine);
+    EXPECT_EQ(CommandLineHasParameters(c.commandLine), !parameters.empty()) << U(c.commandLine);
   }
 }
 
@@ -60,12 +65,12 @@ TEST(StartParameters, DropsTheProgramPathOnBothSystems) {
 class ExpandPathTest : public ArchiveTest {};
 
 TEST_F(ExpandPathTest, RemovesReferencesLeftUnexpandedPairingFromTheLeft) {
-  env.Set("QB_DEFINED", "D");
-  env.Set("a", std::nullopt);
-  env.Set("b", std::nullopt);
-  env.Set("c", std::nullopt);
-  env.Set("d", std::nullopt);
-  env.Set("B", std::nullopt);
+  environment.Set("QB_DEFINED", "D");
+  environment.Set("a", std::nullopt);
+  environment.Set("b", std::nullopt);
+  environment.Set("c", std::nullopt);
+  environment.Set("d", std::nullopt);
+  environment.Set("B", std::nullopt);
   const struct {
     const char16_t* path;
     const char16_t* expanded;
@@ -112,36 +117,36 @@ TEST_F(PackingListTest, WritesUtf8WithMarkAndCrLfAfterEveryLine) {
     EXPECT_EQ(program.archive.packCountLabel, c.label);
     EXPECT_TRUE(program.archive.packingListWritten);
     EXPECT_EQ(U(program.archive.packingListPath), PackingListPath().string());
-    EXPECT_EQ(ReadBytes(PackingListPath()), c.bytes);
+    EXPECT_EQ(ReadFile(PackingListPath()), c.bytes);
   }
 }
 
 TEST_F(PackingListTest, ReplacesALongerOldListCompletely) {
-  WriteBytes(PackingListPath(), "\xEF\xBB\xBF" "old-1\r\nold-2\r\nold-3\r\nold-4\r\n");
+  WriteFile(PackingListPath(), "\xEF\xBB\xBF" "old-1\r\nold-2\r\nold-3\r\nold-4\r\n");
   StartWith({"new"});
   WritePackingList(program.archive, program.start);
-  EXPECT_EQ(ReadBytes(PackingListPath()), "\xEF\xBB\xBFnew\r\n");
+  EXPECT_EQ(ReadFile(PackingListPath()), "\xEF\xBB\xBFnew\r\n");
 }
 
 TEST_F(PackingListTest, WithoutParametersTouchesNothing) {
-  WriteBytes(PackingListPath(), "left by an earlier start");
+  WriteFile(PackingListPath(), "left by an earlier start");
   StartWith({});
   WritePackingList(program.archive, program.start);
   EXPECT_EQ(program.archive.PackCount, 0);
   EXPECT_TRUE(program.archive.packCountLabel.empty());
   EXPECT_FALSE(program.archive.packingListWritten);
-  EXPECT_EQ(ReadBytes(PackingListPath()), "left by an earlier start");
+  EXPECT_EQ(ReadFile(PackingListPath()), "left by an earlier start");
 }
 
 #ifndef _WIN32  // a link planted by another user is a POSIX risk: on Windows making one takes a privilege
 TEST_F(PackingListTest, DoesNotWriteThroughALinkPlantedAtTheListPath) {
   const fs::path victim = root / "victim.txt";
-  WriteBytes(victim, "precious");
+  WriteFile(victim, "precious");
   fs::create_symlink(victim, PackingListPath());
   StartWith({"a.txt"});
   WritePackingList(program.archive, program.start);
   EXPECT_FALSE(program.archive.packingListWritten);
-  EXPECT_EQ(ReadBytes(victim), "precious");
+  EXPECT_EQ(ReadFile(victim), "precious");
   EXPECT_EQ(program.archive.packCountLabel, u"1 items in packing list");
 }
 #endif
@@ -168,11 +173,36 @@ TEST_F(PackingListTest, NamesALineCannotCarryStayOffTheList) {
     StartWith(c.parameters);
     WritePackingList(program.archive, program.start);
     EXPECT_TRUE(program.archive.packingListWritten);
-    EXPECT_EQ(ReadBytes(PackingListPath()), "\xEF\xBB\xBF" + c.bytes);
+    EXPECT_EQ(ReadFile(PackingListPath()), "\xEF\xBB\xBF" + c.bytes);
     std::vector<std::string> unlisted;
     for (const Text& item : program.archive.unlistedItems) unlisted.push_back(U(item));
     EXPECT_EQ(unlisted, c.unlisted);
     EXPECT_EQ(program.archive.PackCount, static_cast<int>(c.parameters.size()));
+  }
+}
+
+// The one-pass line writer start-up uses must say what the two tests and the
+// encoder say, for names of ASCII (its quick path) and all others alike.
+TEST(WriteListLine, AgreesWithTheLineRulesAndTheEncoder) {
+  const Text items[] = {
+      u"", u"a", u"../rel/path", u" a", u"a ", u" ", u"a b", u"a\"b", u"\"", u"a*b", u"?", u"*\"", u"tab\t",
+      u"x\x1F", u"\x7F", u"\u00E9", u" \u00E9", u"\u00E9 ", u"\u00E9*", u"\u00E9?\"", u"a\u00E9\nb",
+      u"\uFEFFa", u"a\uFEFF", u"\u4E2D\u6587", u"\xD83D\xDE00", u"a\xD800", u"\xDE00x", u"bad\xDCFFname",
+  };
+  for (const Text& item : items) {
+    SCOPED_TRACE(U(item));
+    std::string line(3 * item.size() + 2, '?');
+    for (const bool before : {false, true}) {
+      bool wildcard = before;
+      const char* end = WriteListLine(line.data(), item, wildcard);
+      EXPECT_EQ(wildcard, before || HoldsWildcard(item));
+      if (!ListLineIsLiteral(item)) {
+        EXPECT_EQ(end, nullptr);
+        continue;
+      }
+      ASSERT_NE(end, nullptr);
+      EXPECT_EQ(std::string(static_cast<const char*>(line.data()), end), Utf8FromText(item) + "\r\n");
+    }
   }
 }
 

@@ -7,6 +7,9 @@
 
 #include <gio/gio.h>
 
+#include <chrono>
+#include <thread>
+
 #include "archive/packer_run.h"
 #include "platform/posix/common.h"
 #include "program/archive_fixture.h"
@@ -22,23 +25,23 @@ class DefaultApplicationTest : public ArchiveTest {
     const fs::path recorder = bin / "recorder";
     WriteScript(recorder, "echo \"$1\" > '" + Record().string() + ".part' && mv '" + Record().string() + ".part' '" +
                               Record().string() + "'\n");
-    WriteBytes(root / "data" / "applications" / "quillbox-recorder.desktop",
+    WriteFile(root / "data" / "applications" / "quillbox-recorder.desktop",
                "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + recorder.string() +
                    " %f\nMimeType=application/zip;application/x-7z-compressed;inode/directory;\n");
-    WriteBytes(root / "config" / "mimeapps.list",
+    WriteFile(root / "config" / "mimeapps.list",
                "[Default Applications]\napplication/zip=quillbox-recorder.desktop\n"
                "application/x-7z-compressed=quillbox-recorder.desktop\ninode/directory=quillbox-recorder.desktop\n");
-    env.Set("XDG_DATA_HOME", (root / "data").string());
-    env.Set("XDG_CONFIG_HOME", (root / "config").string());
-    env.Set("XDG_CURRENT_DESKTOP", std::nullopt);
+    environment.Set("XDG_DATA_HOME", (root / "data").string());
+    environment.Set("XDG_CONFIG_HOME", (root / "config").string());
+    environment.Set("XDG_CURRENT_DESKTOP", std::nullopt);
     // No file manager answers on this bus.
-    env.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (root / "no-bus").string());
+    environment.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (root / "no-bus").string());
   }
 
   // What the recording application was started with; empty after a while without it.
   std::string Recorded() const {
     for (int i = 0; i < 200 && !fs::exists(Record()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return ReadBytes(Record());
+    return ReadFile(Record());
   }
 
   // Runs the action's last step in this (fresh) process and ends it: 0 when
@@ -46,7 +49,7 @@ class DefaultApplicationTest : public ArchiveTest {
   // `archive` holds the archive's bytes; an executable one must still only be opened.
   [[noreturn]] void OpenAndRecord(const std::string& name, const std::string& expected,
                                   const std::string& archive = kEmptyZip, bool executable = false) {
-    WriteBytes(out / name, archive);
+    WriteFile(out / name, archive);
     if (executable) fs::permissions(out / name, fs::perms::owner_exec, fs::perm_options::add);
     const bool opened = CreateOrOpenArchive(T((out / name).string()), program.viewer.ViewerCommand, program.viewer.Selected == 1).ok;
     const std::string recorded = Recorded();

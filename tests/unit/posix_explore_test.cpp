@@ -5,6 +5,9 @@
 #ifndef _WIN32
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "program/archive_fixture.h"
 #include "window/places.h"
 
@@ -19,14 +22,14 @@ class ExplorePlaceTest : public ArchiveTest {
     const fs::path recorder = bin / "file-manager";
     WriteScript(recorder, "echo \"$@\" > '" + Record().string() + ".part' && mv '" + Record().string() + ".part' '" +
                               Record().string() + "'\n");
-    WriteBytes(root / "data" / "applications" / "quillbox-file-manager.desktop",
+    WriteFile(root / "data" / "applications" / "quillbox-file-manager.desktop",
                "[Desktop Entry]\nType=Application\nName=Files\nExec=" + recorder.string() +
                    " %f\nMimeType=inode/directory;\n");
-    WriteBytes(root / "config" / "mimeapps.list", "[Default Applications]\ninode/directory=quillbox-file-manager.desktop\n");
-    env.Set("XDG_DATA_HOME", (root / "data").string());
-    env.Set("XDG_DATA_DIRS", (root / "no-system-data").string());
-    env.Set("XDG_CONFIG_HOME", (root / "config").string());
-    env.Set("XDG_CURRENT_DESKTOP", std::nullopt);
+    WriteFile(root / "config" / "mimeapps.list", "[Default Applications]\ninode/directory=quillbox-file-manager.desktop\n");
+    environment.Set("XDG_DATA_HOME", (root / "data").string());
+    environment.Set("XDG_DATA_DIRS", (root / "no-system-data").string());
+    environment.Set("XDG_CONFIG_HOME", (root / "config").string());
+    environment.Set("XDG_CURRENT_DESKTOP", std::nullopt);
   }
 
   // Explores the place in this (fresh) process and ends it: 0 when the file
@@ -36,7 +39,7 @@ class ExplorePlaceTest : public ArchiveTest {
     ExplorePlace(program.places);
     std::string recorded;
     for (int i = 0; i < 200 && !fs::exists(Record()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    recorded = ReadBytes(Record());
+    recorded = ReadFile(Record());
     std::error_code ignored;
     fs::remove_all(root, ignored);
     std::fprintf(stderr, "recorded [%s]\n", recorded.c_str());

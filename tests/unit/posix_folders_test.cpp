@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/system.h"
-#include "program/archive_fixture.h"
+#include "program/test_environment.h"
 
 namespace quillbox {
 namespace {
@@ -23,9 +23,8 @@ namespace fs = std::filesystem;
 class PosixFolders : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quillbox-folders-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    root_ = testing::MakeScratchRoot("quillbox-folders-");
+    ASSERT_FALSE(root_.empty());
   }
   void TearDown() override {
     std::error_code ignored;
@@ -53,7 +52,7 @@ class PosixFolders : public ::testing::Test {
   }
 
   fs::path root_;
-  archive_test::EnvironmentGuard environment_;
+  testing::EnvironmentGuard environment_;
 };
 
 TEST_F(PosixFolders, FileAttributesTellFoldersFilesAndNothing) {

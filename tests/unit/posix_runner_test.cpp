@@ -25,8 +25,8 @@ class RunnerTest : public ArchiveTest {
 
 TEST_F(RunnerTest, SplitsTheParameterTextFirstAndExpandsEachArgumentAfter) {
   // Values holding quotes and blanks must never add or split an argument.
-  env.Set("QB_PLACE", "/out/my \"odd\" place/x.zip");
-  env.Set("QB_EMPTY", "");
+  environment.Set("QB_PLACE", "/out/my \"odd\" place/x.zip");
+  environment.Set("QB_EMPTY", "");
   const struct {
     const char16_t* parameters;
     std::string arguments;
@@ -54,7 +54,7 @@ TEST_F(RunnerTest, PassesEachExtraArgumentWholeAndUnexpanded) {
   request.program = EchoArguments();
   request.parameters = u"first";
   request.arguments = {u"/a place/with \"quotes\" and %QB_X%.zip", u""};
-  env.Set("QB_X", "expanded");
+  environment.Set("QB_X", "expanded");
   request.expandEnvironment = true;
   EXPECT_EQ(RunHidden(request).output, "<first>\n</a place/with \"quotes\" and %QB_X%.zip>\n<>\n");
 }
@@ -118,7 +118,7 @@ TEST_F(RunnerTest, AHiddenProgramReadsNothingFromTheTerminal) {
 }
 
 TEST_F(RunnerTest, WhatCannotRunIsNotStarted) {
-  WriteBytes(bin / "not-executable", "#!/bin/sh\nexit 0\n");
+  WriteFile(bin / "not-executable", "#!/bin/sh\nexit 0\n");
   fs::create_directory(bin / "a-folder");
   const fs::path cases[] = {bin / "missing", bin / "not-executable", bin / "a-folder", ""};
   for (const fs::path& path : cases) {
@@ -132,7 +132,7 @@ TEST_F(RunnerTest, WhatCannotRunIsNotStarted) {
 TEST_F(RunnerTest, InstalledPackerIsTheFirstOf7z7zzAnd7zaOnPath) {
   fs::create_directory(root / "early");
   fs::create_directory(root / "late");
-  env.Set("PATH", (root / "early").string() + ":" + (root / "late").string());
+  environment.Set("PATH", (root / "early").string() + ":" + (root / "late").string());
   EXPECT_TRUE(sys::InstalledPackerPath().empty());
 
   WriteScript(root / "early" / "7za", "exit 0\n");
@@ -140,7 +140,7 @@ TEST_F(RunnerTest, InstalledPackerIsTheFirstOf7z7zzAnd7zaOnPath) {
   WriteScript(root / "late" / "7zz", "exit 0\n");
   EXPECT_EQ(U(sys::InstalledPackerPath()), (root / "late" / "7zz").string());
   // A file that cannot be run is no packer.
-  WriteBytes(root / "early" / "7z", "not a program");
+  WriteFile(root / "early" / "7z", "not a program");
   EXPECT_EQ(U(sys::InstalledPackerPath()), (root / "late" / "7zz").string());
   WriteScript(root / "late" / "7z", "exit 0\n");
   EXPECT_EQ(U(sys::InstalledPackerPath()), (root / "late" / "7z").string());
@@ -150,7 +150,7 @@ class EnvironmentTest : public ArchiveTest {};
 
 TEST_F(EnvironmentTest, NamesMatchWithoutRegardToCaseAndValuesStayWhole) {
   const std::string longValue = "/" + std::string(1000, 'v') + "/\xC3\xA9";
-  env.Set("QB_Mixed_Name", longValue);
+  environment.Set("QB_Mixed_Name", longValue);
   EXPECT_EQ(U(sys::GetEnvironment(u"qb_mixed_NAME")), longValue);
   EXPECT_EQ(U(sys::ExpandEnvironment(u"[%QB_MIXED_NAME%]")), "[" + longValue + "]");
   EXPECT_TRUE(sys::GetEnvironment(u"QB_NOT_SET").empty());
@@ -161,12 +161,13 @@ TEST_F(EnvironmentTest, NamesMatchWithoutRegardToCaseAndValuesStayWhole) {
 }
 
 TEST_F(EnvironmentTest, TempIsThePrivateFolderWithoutItsSeparator) {
-  env.Set("TEMP", "/somewhere/shared");
-  EXPECT_EQ(U(sys::ExpandEnvironment(u"%temp%|%Temp%")), runtime.string() + "|" + runtime.string());
+  environment.Set("TEMP", "/somewhere/shared");
+  const std::string privateFolder = runtimeFolder.substr(0, runtimeFolder.size() - 1);
+  EXPECT_EQ(U(sys::ExpandEnvironment(u"%temp%|%Temp%")), privateFolder + "|" + privateFolder);
 }
 
 TEST_F(EnvironmentTest, UndefinedReferencesStayAndTheirClosingSignMayOpenTheNext) {
-  env.Set("QB_SET", "v");
+  environment.Set("QB_SET", "v");
   const struct {
     const char16_t* text;
     const char16_t* expanded;
@@ -184,8 +185,8 @@ TEST_F(EnvironmentTest, UndefinedReferencesStayAndTheirClosingSignMayOpenTheNext
 class FilesTest : public ArchiveTest {};
 
 TEST_F(FilesTest, FileSizeTellsMissingFoldersAndSizes) {
-  WriteBytes(root / "three", "abc");
-  WriteBytes(root / "empty", "");
+  WriteFile(root / "three", "abc");
+  WriteFile(root / "empty", "");
   fs::create_symlink(root / "three", root / "link");
   EXPECT_EQ(sys::FileSize(u""), -1);
   EXPECT_EQ(sys::FileSize(T((root / "missing").string())), -1);
@@ -197,14 +198,14 @@ TEST_F(FilesTest, FileSizeTellsMissingFoldersAndSizes) {
 }
 
 TEST_F(FilesTest, FillFileIfEmptyWritesOnlyIntoAnEmptyFile) {
-  WriteBytes(root / "empty", "");
-  WriteBytes(root / "full", "keep me");
+  WriteFile(root / "empty", "");
+  WriteFile(root / "full", "keep me");
   EXPECT_TRUE(sys::FillFileIfEmpty(T((root / "new").string()), kEmptyZip));
   EXPECT_TRUE(sys::FillFileIfEmpty(T((root / "empty").string()), kEmptyZip));
   EXPECT_TRUE(sys::FillFileIfEmpty(T((root / "full").string()), kEmptyZip));
-  EXPECT_EQ(ReadBytes(root / "new"), kEmptyZip);
-  EXPECT_EQ(ReadBytes(root / "empty"), kEmptyZip);
-  EXPECT_EQ(ReadBytes(root / "full"), "keep me");
+  EXPECT_EQ(ReadFile(root / "new"), kEmptyZip);
+  EXPECT_EQ(ReadFile(root / "empty"), kEmptyZip);
+  EXPECT_EQ(ReadFile(root / "full"), "keep me");
   EXPECT_FALSE(sys::FillFileIfEmpty(T((root / "no folder" / "x.zip").string()), kEmptyZip));
   EXPECT_FALSE(sys::FillFileIfEmpty(T(root.string()), kEmptyZip));
 }
@@ -216,7 +217,7 @@ TEST_F(FilesTest, WriteNewFileIsPrivateAndNeverBlocksOnAFifo) {
   ASSERT_EQ(stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   ASSERT_TRUE(sys::WriteNewFile(T(file.string()), "x"));
-  EXPECT_EQ(ReadBytes(file), "x");
+  EXPECT_EQ(ReadFile(file), "x");
 
   ASSERT_EQ(mkfifo((root / "fifo").c_str(), 0600), 0);
   EXPECT_FALSE(sys::WriteNewFile(T((root / "fifo").string()), "x"));

@@ -64,9 +64,9 @@ TEST_F(ProcessTest, SettingsLiveBesideTheProgramOnlyWhenAFileIsThere) {
     if (c.fileBeside) WriteFile(SettingsBesideProgram(), "");
     if (c.folderBeside) std::filesystem::create_directories(SettingsBesideProgram());
     if (c.configHomeValue == nullptr) {
-      unsetenv("XDG_CONFIG_HOME");
+      environment.Set("XDG_CONFIG_HOME", std::nullopt);
     } else {
-      setenv("XDG_CONFIG_HOME", *c.configHomeValue == '\0' ? configHome.c_str() : c.configHomeValue, 1);
+      environment.Set("XDG_CONFIG_HOME", *c.configHomeValue == '\0' ? configHome : std::string(c.configHomeValue));
     }
     EXPECT_EQ(Utf8FromText(sys::SettingsPathFor(folder)), c.expected);
   }
