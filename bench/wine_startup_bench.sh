@@ -2,8 +2,9 @@
 # Start-up of quillbox.exe under Wine, to its window being found by its title
 # "Quillbox ", against a minimal Win32 window program in the same Wine prefix,
 # in pairs: each round starts both (the order turning each round), and the
-# figure is the median of the rounds' ratios with its spread. Reports;
-# checks nothing.
+# figure is the median of the rounds' ratios with its spread. The program is
+# measured as it is shipped, stripped of its debugging sections (Wine reads a
+# program's sections whole at every start). Reports; checks nothing.
 #   bash bench/wine_startup_bench.sh [ROUNDS]     (default 30; needs the Windows build in build-win32)
 #   QUILLBOX_EXE=/path/to/quillbox.exe bash bench/wine_startup_bench.sh   measures that build
 set -euo pipefail
@@ -22,7 +23,7 @@ $cxx -mwindows -o "$bench/minimal_window.exe" bench/wine_minimal_window.cpp
 $cxx -o "$bench/wine_window_timer.exe" bench/wine_window_timer.cpp
 # The program in a folder of its own, so that its settings file is its own.
 rm -rf "$bench/quillbox" && mkdir -p "$bench/quillbox"
-cp "$exe" "$bench/quillbox/quillbox.exe"
+x86_64-w64-mingw32-strip --strip-all -o "$bench/quillbox/quillbox.exe" "$exe"
 
 . tests/e2e-win32/wine-env.sh
 trap wine_teardown EXIT

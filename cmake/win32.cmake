@@ -33,11 +33,13 @@ set(QUILLBOX_WIN32_TOOLKIT_SOURCES
 # winspool, combase, rpcrt4) serve what the user does once the window is up:
 # drops, the requesters, opening the archive. They are delay-loaded, at their
 # first call, so that the window does not wait for them. With MinGW a
-# delay-import library is made for the functions the program calls (a
-# function missing here fails the link).
+# delay-import library is made for the functions the program calls; a
+# function missing here is taken from the ordinary import library instead,
+# which loads its DLL at start again, so the link of quillbox.exe is checked
+# for that below.
 set(QUILLBOX_LATE_shell32 DragFinish DragQueryFileW ShellExecuteExW ShellExecuteW SHBrowseForFolderW
   SHGetKnownFolderPath SHGetNameFromIDList)
-set(QUILLBOX_LATE_comdlg32 GetOpenFileNameW)
+set(QUILLBOX_LATE_comdlg32 CommDlgExtendedError GetOpenFileNameW)
 set(QUILLBOX_LATE_ole32 CoInitializeEx CoTaskMemFree CoUninitialize)
 add_library(quillbox_win32_late INTERFACE)
 foreach(dll shell32 comdlg32 ole32)
@@ -85,6 +87,12 @@ if(NOT QUILLBOX_MANIFEST_TEXT MATCHES "<assemblyIdentity[^>]*name=\"Quillbox\"[^
   message(FATAL_ERROR "quillbox.manifest: the assembly version must be ${PROJECT_VERSION}, the project's version")
 endif()
 target_link_libraries(quillbox PRIVATE quillbox_win32_system quillbox_win32_toolkit quillbox_core)
+if(NOT MSVC AND CMAKE_OBJDUMP)
+  add_custom_command(TARGET quillbox POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:quillbox> "-DLATE=shell32;comdlg32;ole32"
+            -P ${PROJECT_SOURCE_DIR}/cmake/check-late-imports.cmake
+    VERBATIM)
+endif()
 quillbox_warnings(quillbox)
 if(MSVC)
   # The manifest comes from the resource script; the linker must not add its own.

@@ -27,6 +27,7 @@ constexpr int kMarker = 999;
 constexpr int kPlaceButton = 3, kPlacesCombo = 2, kKeepCheck = 4, kNameField = 5, kActionButton = 7;
 constexpr int kToggle = 11, kCommandPanel = 12, kLocateButton = 17, kViewerPanel = 13;
 constexpr int kDefaultOption = 18, kExplorerOption = 19, kOtherOption = 20, kCaption = 1000;
+constexpr int kPositionPanel = 14, kRememberCheck = 22;
 
 struct Seen {
   tk::EventType type;
@@ -74,9 +75,15 @@ class ToolkitTest : public ::testing::Test {
         {kDefaultOption, K::kOptionButton, kViewerPanel, 95, 5, 70, 22, u"Default"},
         {kExplorerOption, K::kOptionButton, kViewerPanel, 170, 5, 70, 22, u"Explorer"},
         {kOtherOption, K::kOptionButton, kViewerPanel, 245, 5, 70, 22, u"Other.."},
+        {kPositionPanel, K::kPanel, 0, 10, 191, 360, 30, u""},
+        {kRememberCheck, K::kCheckBox, kPositionPanel, 10, 3, 330, 22, u"Remember"},
     };
     for (const tk::GadgetSpec& def : gadgets) tk::CreateGadget(def);
     tk::SetGadgetFont(kToggle, tk::FontRole::kSymbol);
+    // Below the fold of the window that is not shown yet.
+    tk::SetGadgetText(kRememberCheck, u"Remember position");
+    tk::SetCheck(kRememberCheck, true);
+    tk::SetGadgetFont(kRememberCheck, tk::FontRole::kBold);
     tk::SetClientSizeBounds(380, 125, 258);
     tk::AddShortcut(tk::Key::kReturn, 7);
     tk::AddShortcut(tk::Key::kEscape, 8);
@@ -98,7 +105,7 @@ class ToolkitTest : public ::testing::Test {
   static HWND Window() { return reinterpret_cast<HWND>(tk::FindTopLevelWindow(kTitle)); }
   static HWND Control(int gadget) {
     HWND handle = GetDlgItem(Window(), gadget);
-    for (int panel : {kCommandPanel, kViewerPanel}) {
+    for (int panel : {kCommandPanel, kViewerPanel, kPositionPanel}) {
       if (handle == nullptr) handle = GetDlgItem(GetDlgItem(Window(), panel), gadget);
     }
     return handle;
@@ -280,6 +287,28 @@ TEST_F(ToolkitTest, TabMovesTheFocusInCreationOrderAndShiftTabBack) {
   EXPECT_EQ(GetFocus(), Control(kPlacesCombo));
 }
 
+// A gadget below the fold is made only after the window's first paint, with
+// what the program set on it before, and in its place in the Tab order.
+TEST_F(ToolkitTest, AGadgetBelowTheFoldKeepsWhatWasSetOnItBeforeTheWindowShowed) {
+  const HWND remember = Control(kRememberCheck);
+  ASSERT_NE(remember, nullptr);
+  wchar_t text[32] = {};
+  GetWindowTextW(remember, text, 32);
+  EXPECT_EQ(std::wstring(text), L"Remember position");
+  EXPECT_EQ(SendMessageW(remember, BM_GETCHECK, 0, 0), BST_CHECKED);
+  LOGFONTW font = {};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(remember, WM_GETFONT, 0, 0)), sizeof font, &font);
+  EXPECT_EQ(font.lfWeight, FW_BOLD);
+  SetFocus(Control(kOtherOption));
+  Collect();
+  PostKey(GetFocus(), VK_TAB);
+  Collect();
+  EXPECT_EQ(GetFocus(), remember);
+  PostKey(GetFocus(), VK_TAB);
+  Collect();
+  EXPECT_EQ(GetFocus(), Control(kPlaceButton));
+}
+
 TEST_F(ToolkitTest, PopupMenuChoiceArrivesAsAMenuEvent) {
   const tk::MenuHandle menu = tk::CreatePopupMenu();
   ASSERT_NE(menu, 0);
@@ -371,8 +400,8 @@ TEST_F(ToolkitTest, OnAScreenOfAnotherDpiTheWindowTakesTheSuggestedSizeAndFontsA
   EXPECT_EQ(tk::ClientWidth(), 380);
 }
 
-// The window owns its tooltips, a topmost popup made before it is shown:
-// once shown, and made topmost as the program does, it is always on top, and
+// The window owns its tooltips, a topmost popup made once it is shown:
+// shown, and made topmost as the program does, it is always on top, and
 // stays so when tips are added.
 TEST_F(ToolkitTest, TheShownWindowIsAlwaysOnTop) {
   const auto Topmost = [] { return (GetWindowLongPtrW(Window(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };

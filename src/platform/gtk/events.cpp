@@ -3,6 +3,9 @@
 #include <gdk/gdkx.h>
 #include <glib-unix.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/gtk/state.h"
 #include "platform/system.h"
 #include "program_icon.h"
@@ -76,21 +79,38 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
   return TRUE;
 }
 
+// Whether an installed copy's icon is in the data folders' hicolor theme,
+// where an installation puts it. Asked of the files themselves: loading the
+// icon theme to ask it would cost a copy that was never installed about
+// 2 MB of memory for nothing.
+bool ProgramIconInstalled() {
+  std::vector<std::string> folders{g_get_user_data_dir()};
+  for (const gchar* const* system = g_get_system_data_dirs(); *system != nullptr; ++system) folders.emplace_back(*system);
+  for (const std::string& folder : folders) {
+    for (const char* icon : {"/icons/hicolor/scalable/apps/quillbox.svg", "/icons/hicolor/48x48/apps/quillbox.png"}) {
+      if (g_file_test((folder + icon).c_str(), G_FILE_TEST_IS_REGULAR)) return true;
+    }
+  }
+  return false;
+}
+
 // The program's icon comes from the icon theme, whose loading would delay
 // the window; it is set once the window is up. A copy that was not installed
-// shows the icon it carries.
+// shows the icon it carries, decoded as the PNG it is (no guessing of its
+// type through the MIME database).
 gboolean SetProgramIcon(gpointer window) {
-  if (gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), "quillbox")) {
+  if (ProgramIconInstalled()) {
     gtk_window_set_icon_name(GTK_WINDOW(window), "quillbox");
     return G_SOURCE_REMOVE;
   }
-  GInputStream* png = g_memory_input_stream_new_from_data(kProgramIconPng, sizeof kProgramIconPng, nullptr);
-  GdkPixbuf* icon = gdk_pixbuf_new_from_stream(png, nullptr, nullptr);
-  g_object_unref(png);
-  if (icon != nullptr) {
-    gtk_window_set_icon(GTK_WINDOW(window), icon);
-    g_object_unref(icon);
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+  if (loader == nullptr) return G_SOURCE_REMOVE;
+  const bool decoded = gdk_pixbuf_loader_write(loader, kProgramIconPng, sizeof kProgramIconPng, nullptr);
+  if (gdk_pixbuf_loader_close(loader, nullptr) && decoded) {
+    GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader);
+    if (icon != nullptr) gtk_window_set_icon(GTK_WINDOW(window), icon);
   }
+  g_object_unref(loader);
   return G_SOURCE_REMOVE;
 }
 

@@ -164,6 +164,10 @@ bool InitialiseToolkit() {
   }
   // After GDK opened the display, which set its own handler.
   if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) XSetIOErrorHandler(OnConnectionLost);
+  // The font map reads the font configuration on a thread of its own; made
+  // now, that reading overlaps the parse of the theme below instead of
+  // holding up the window's first use of a font.
+  pango_cairo_font_map_get_default();
   state.fonts[static_cast<int>(FontRole::kBold)].bold = true;
   state.fonts[static_cast<int>(FontRole::kSymbol)].pixels = 12;
   state.style = gtk_css_provider_new();

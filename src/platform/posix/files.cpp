@@ -175,10 +175,13 @@ FileRead ReadWholeFile(const Text& path) {
     result.status = ReadStatus::kUnreadable;  // a folder, a device or a pipe holds no settings
     return result;
   }
-  result.bytes.reserve(static_cast<std::size_t>(info.st_size));
-  std::string buffer(65536, '\0');
+  // Read straight into the result, sized by the file's length (one byte
+  // more, to see its end at once), growing only for a file that grows.
+  std::size_t filled = 0;
+  result.bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
   for (;;) {
-    const ssize_t got = read(fd, buffer.data(), buffer.size());
+    if (filled == result.bytes.size()) result.bytes.resize(result.bytes.size() * 2);
+    const ssize_t got = read(fd, result.bytes.data() + filled, result.bytes.size() - filled);
     if (got < 0) {
       if (errno == EINTR) continue;
       result.bytes.clear();
@@ -186,8 +189,9 @@ FileRead ReadWholeFile(const Text& path) {
       return result;
     }
     if (got == 0) break;
-    result.bytes.append(buffer.data(), static_cast<std::size_t>(got));
+    filled += static_cast<std::size_t>(got);
   }
+  result.bytes.resize(filled);
   result.status = ReadStatus::kOk;
   return result;
 }

@@ -1,6 +1,5 @@
 // Shell actions on POSIX: the desktop folder and the file manager (an item
 // shown over D-Bus, org.freedesktop.FileManager1, or a folder opened).
-#include <fstream>
 #include <string>
 
 #include <gio/gio.h>
@@ -66,13 +65,20 @@ bool DesktopFromLine(const std::string& line, bool hasHome, const std::string& h
 std::string DesktopFromUserDirs(bool hasHome, const std::string& home) {
   const std::string config = posix::ConfigFolder();
   if (config.empty()) return std::string();
-  std::ifstream file(config + "/user-dirs.dirs");
+  // Read whole through the program's own file reading: the C++ streams
+  // would bring their locale machinery into the program for this one file.
+  const FileRead file = ReadWholeFile(TextFromUtf8(config + "/user-dirs.dirs"));
+  const std::string& bytes = file.bytes;
   std::string line;
   std::string found;
   std::string folder;
-  while (std::getline(file, line)) {
+  for (std::size_t start = 0; start < bytes.size();) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    line.assign(bytes, start, end - start);
     // As with a shell, the last assignment counts.
     if (DesktopFromLine(line, hasHome, home, folder)) found = folder;
+    start = end + 1;
   }
   return found;
 }

@@ -17,6 +17,7 @@ ToolkitState& State() {
 }
 
 const GadgetInfo* FindGadget(int gadget) {
+  if (State().laterNumbers.count(gadget) != 0) MakeLaterGadgets();
   const auto found = State().gadgets.find(gadget);
   return found == State().gadgets.end() ? nullptr : &found->second;
 }
@@ -24,6 +25,13 @@ const GadgetInfo* FindGadget(int gadget) {
 HWND GadgetHandle(int gadget) {
   const GadgetInfo* info = FindGadget(gadget);
   return info == nullptr ? nullptr : info->handle;
+}
+
+bool Postpone(int gadget, std::function<void()> call) {
+  ToolkitState& state = State();
+  if (state.laterNumbers.count(gadget) == 0) return false;
+  state.laterCalls.push_back(std::move(call));
+  return true;
 }
 
 int GadgetNumber(HWND control) {
@@ -124,9 +132,10 @@ void win32::ApplyFont(const GadgetInfo& info) {
   if (info.kind == GadgetKind::kDropDownList) SetClosedHeight(info.handle, rect.bottom - rect.top);
 }
 
-void CreateGadget(const GadgetSpec& def) {
+namespace {
+
+void MakeGadget(const GadgetSpec& def, FontRole fontRole) {
   win32::ToolkitState& state = State();
-  if (state.window == nullptr || state.gadgets.count(def.number) != 0) return;
   const HWND parent = def.parent == 0 ? state.window : GadgetHandle(def.parent);
   if (parent == nullptr) return;
   const ControlClass control = ClassFor(def.kind);
@@ -144,14 +153,52 @@ void CreateGadget(const GadgetSpec& def) {
                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.number)), state.instance,
                                       nullptr);
   if (handle == nullptr) return;
-  state.gadgets[def.number] = win32::GadgetInfo{handle, def.kind, def.parent, state.defaultFont, def.text};
+  state.gadgets[def.number] = win32::GadgetInfo{handle, def.kind, def.parent, fontRole, def.text};
   state.creationOrder.push_back(def.number);
-  HFONT font = state.fonts[FontIndex(state.defaultFont)];
+  HFONT font = state.fonts[FontIndex(fontRole)];
   if (font != nullptr) SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   if (def.kind == GadgetKind::kDropDownList) SetClosedHeight(handle, def.height);
 }
 
+}  // namespace
+
+void win32::MakeLaterGadgets() {
+  ToolkitState& state = State();
+  if (state.window == nullptr) return;
+  if (state.tooltips == nullptr) {
+    state.tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, state.window, nullptr,
+                                     state.instance, nullptr);
+  }
+  // Taken out first: what the calls look up is made by then.
+  const std::vector<ToolkitState::LaterGadget> gadgets = std::move(state.laterGadgets);
+  const std::vector<std::function<void()>> calls = std::move(state.laterCalls);
+  state.laterGadgets.clear();
+  state.laterCalls.clear();
+  state.laterNumbers.clear();
+  for (const ToolkitState::LaterGadget& later : gadgets) MakeGadget(later.def, later.font);
+  for (const std::function<void()>& call : calls) call();
+}
+
+// Made at once while nothing is noted and the gadget shows in the window as it
+// is; after one gadget is noted all that follow are, so that they are made in
+// Tab order.
+void CreateGadget(const GadgetSpec& def) {
+  win32::ToolkitState& state = State();
+  if (state.window == nullptr || state.gadgets.count(def.number) != 0 || state.laterNumbers.count(def.number) != 0) {
+    return;
+  }
+  const bool belowTheFold = def.parent == 0 && def.y >= ClientHeight();
+  if (!state.painted && (!state.laterGadgets.empty() || belowTheFold)) {
+    state.laterGadgets.push_back({def, state.defaultFont});
+    state.laterNumbers.insert(def.number);
+    return;
+  }
+  MakeGadget(def, state.defaultFont);
+}
+
 void SetGadgetFont(int gadget, FontRole role) {
+  if (win32::Postpone(gadget, [=] { SetGadgetFont(gadget, role); })) return;
   const auto found = State().gadgets.find(gadget);
   if (found == State().gadgets.end() || State().fonts[FontIndex(role)] == nullptr) return;
   const bool wasSymbol = found->second.font == FontRole::kSymbol;
@@ -162,6 +209,11 @@ void SetGadgetFont(int gadget, FontRole role) {
 
 void SetTooltip(int gadget, const Text& tip) {
   win32::ToolkitState& state = State();
+  // The tooltips are made after the first paint, for no tip shows before.
+  if (state.window != nullptr && state.tooltips == nullptr && !state.painted) {
+    state.laterCalls.push_back([=] { SetTooltip(gadget, tip); });
+    return;
+  }
   const HWND handle = GadgetHandle(gadget);
   if (handle == nullptr || state.tooltips == nullptr) return;
   Text text = tip;  // the tool info takes a writable pointer
@@ -179,6 +231,7 @@ void SetTooltip(int gadget, const Text& tip) {
 }
 
 void SetGadgetText(int gadget, const Text& text) {
+  if (win32::Postpone(gadget, [=] { SetGadgetText(gadget, text); })) return;
   const auto found = State().gadgets.find(gadget);
   if (found == State().gadgets.end()) return;
   found->second.text = text;
@@ -197,6 +250,7 @@ Text GadgetText(int gadget) {
 }
 
 void SetCheck(int gadget, bool checked) {
+  if (win32::Postpone(gadget, [=] { SetCheck(gadget, checked); })) return;
   const HWND handle = GadgetHandle(gadget);
   if (handle == nullptr) return;
   win32::ProgramChange change;
@@ -209,6 +263,7 @@ bool IsChecked(int gadget) {
 }
 
 void EnableGadget(int gadget, bool enabled) {
+  if (win32::Postpone(gadget, [=] { EnableGadget(gadget, enabled); })) return;
   const HWND handle = GadgetHandle(gadget);
   if (handle == nullptr) return;
   win32::ProgramChange change;
@@ -227,12 +282,14 @@ void FocusGadget(int gadget) {
 }
 
 void SetCaret(int gadget, int position) {
+  if (win32::Postpone(gadget, [=] { SetCaret(gadget, position); })) return;
   const win32::GadgetInfo* info = win32::FindGadget(gadget);
   if (info == nullptr || info->kind != GadgetKind::kStringField) return;
   SendMessageW(info->handle, EM_SETSEL, static_cast<WPARAM>(position), static_cast<LPARAM>(position));
 }
 
 void MoveGadget(int gadget, int x, int y, int width, int height) {
+  if (win32::Postpone(gadget, [=] { MoveGadget(gadget, x, y, width, height); })) return;
   const win32::GadgetInfo* info = win32::FindGadget(gadget);
   if (info == nullptr) return;
   RECT rect = {};
@@ -250,16 +307,19 @@ void MoveGadget(int gadget, int x, int y, int width, int height) {
 }
 
 void SetInnerLeftMargin(int gadget, int pixels) {
+  if (win32::Postpone(gadget, [=] { SetInnerLeftMargin(gadget, pixels); })) return;
   const HWND handle = GadgetHandle(gadget);
   if (handle != nullptr) SendMessageW(handle, EM_SETMARGINS, EC_LEFTMARGIN, MAKELPARAM(pixels, 0));
 }
 
 void SetHandCursor(int gadget) {
+  if (win32::Postpone(gadget, [=] { SetHandCursor(gadget); })) return;
   const HWND handle = GadgetHandle(gadget);
   if (handle != nullptr) State().handCursorGadgets.insert(handle);
 }
 
 void SetTextColour(int gadget, Colour colour) {
+  if (win32::Postpone(gadget, [=] { SetTextColour(gadget, colour); })) return;
   const HWND handle = GadgetHandle(gadget);
   if (handle == nullptr) return;
   State().textColours[handle] = colour;
@@ -267,6 +327,7 @@ void SetTextColour(int gadget, Colour colour) {
 }
 
 void ClearList(int gadget) {
+  if (win32::Postpone(gadget, [=] { ClearList(gadget); })) return;
   const HWND handle = GadgetHandle(gadget);
   if (handle == nullptr) return;
   win32::ProgramChange change;
@@ -274,6 +335,7 @@ void ClearList(int gadget) {
 }
 
 void AppendListItem(int gadget, const Text& text) {
+  if (win32::Postpone(gadget, [=] { AppendListItem(gadget, text); })) return;
   const HWND handle = GadgetHandle(gadget);
   if (handle == nullptr) return;
   win32::ProgramChange change;
@@ -281,6 +343,7 @@ void AppendListItem(int gadget, const Text& text) {
 }
 
 void SelectListItem(int gadget, int index) {
+  if (win32::Postpone(gadget, [=] { SelectListItem(gadget, index); })) return;
   const HWND handle = GadgetHandle(gadget);
   if (handle == nullptr) return;
   win32::ProgramChange change;

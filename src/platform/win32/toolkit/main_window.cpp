@@ -1,7 +1,6 @@
 // The main window and the panel class.
 #include "platform/win32/toolkit/state.h"
 
-#include <commctrl.h>
 #include <objbase.h>
 #include <shellapi.h>
 
@@ -238,6 +237,7 @@ bool OpenMainWindow(const WindowSpec& def) {
   const Size outer = OuterSizeForClient(def.clientWidth, def.clientHeight);
   // Topmost from its creation: once it owns its tooltips (a topmost popup),
   // a later SetWindowPos(HWND_TOPMOST) does not always hold (under Wine it never does).
+  // The tooltips are made after the first paint, with the gadgets below the fold.
   state.window = CreateWindowExW(win32::kMainExStyle | WS_EX_TOPMOST, win32::kWindowClass, win32::Wide(def.title),
                                  win32::kMainStyle, def.outerPosition.x, def.outerPosition.y, outer.width,
                                  outer.height, nullptr, nullptr, state.instance, nullptr);
@@ -252,9 +252,6 @@ bool OpenMainWindow(const WindowSpec& def) {
     rect.bottom = rect.top + win32::ScaleBetween(outer.height, state.dpi, dpi);
     win32::OnDpiChanged(state.window, dpi, rect);
   }
-  state.tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, state.window, nullptr,
-                                   state.instance, nullptr);
   return true;
 }
 
@@ -299,16 +296,22 @@ WindowState GetWindowState() {
 void SetClientHeight(int height) {
   const HWND window = State().window;
   if (window == nullptr) return;
+  // What the new height uncovers must be there.
+  win32::MakeLaterGadgets();
   const Size outer = OuterSizeForClient(ClientWidth(), height);
   SetWindowPos(window, nullptr, 0, 0, outer.width, outer.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void ShowMainWindow() {
-  const HWND window = State().window;
+  win32::ToolkitState& state = State();
+  const HWND window = state.window;
   if (window == nullptr) return;
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);
   SetForegroundWindow(window);
+  // The first frame is on the screen: what it did not need is made now.
+  state.painted = true;
+  win32::MakeLaterGadgets();
 }
 
 void MakeTopmost() {

@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -43,6 +44,18 @@ struct ToolkitState {
 
   std::map<int, GadgetInfo> gadgets;
   std::vector<int> creationOrder;
+  // Until the window's first paint, gadgets below its lower edge, the ones
+  // inside them and all that follow are only noted, and so are the tooltips
+  // and what the program does to a noted gadget; they are made right after
+  // that paint (or when asked for) with these calls played back in order.
+  struct LaterGadget {
+    GadgetSpec def;
+    FontRole font;
+  };
+  bool painted = false;
+  std::vector<LaterGadget> laterGadgets;
+  std::set<int> laterNumbers;
+  std::vector<std::function<void()>> laterCalls;
   std::set<int> tooltipGadgets;
   std::set<HWND> handCursorGadgets;
   std::map<HWND, Colour> textColours;
@@ -81,9 +94,14 @@ class ProgramChange {
   ProgramChange& operator=(const ProgramChange&) = delete;
 };
 
+// A gadget noted for later is made, with all the others, when it is looked up.
 HWND GadgetHandle(int gadget);     // null for a number never created
 int GadgetNumber(HWND control);    // 0 for a window that is no gadget
 const GadgetInfo* FindGadget(int gadget);
+// True when the gadget is only noted: `call` is then played back once it is made.
+bool Postpone(int gadget, std::function<void()> call);
+// Makes the tooltips and the noted gadgets, and plays back the calls on them.
+void MakeLaterGadgets();
 
 // The main window's styles, shared by creation and the size computations.
 inline constexpr DWORD kMainStyle = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
