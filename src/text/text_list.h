@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text/text.h"
@@ -51,6 +52,20 @@ class TextList {
 
   TextList() = default;
   TextList(std::initializer_list<TextView> texts);
+  TextList(const TextList&) = default;
+  TextList& operator=(const TextList&) = default;
+  // A list moved from is left empty, its length with it.
+  TextList(TextList&& other) noexcept
+      : units_(std::move(other.units_)), length_(std::exchange(other.length_, 0)), ends_(std::move(other.ends_)) {
+    other.clear();
+  }
+  TextList& operator=(TextList&& other) noexcept {
+    units_ = std::move(other.units_);
+    length_ = std::exchange(other.length_, 0);
+    ends_ = std::move(other.ends_);
+    other.clear();
+    return *this;
+  }
 
   std::size_t size() const { return ends_.size(); }
   bool empty() const { return ends_.empty(); }

@@ -63,6 +63,13 @@ TEST(TextConversion, AListOfTextsDecodesEachAsItsOwnText) {
   EXPECT_EQ(list, expected);
   EXPECT_EQ(list[2], u"caf\u00E9");
   EXPECT_EQ(list.TotalLength(), 5u + 4u + 4u + 2u + 2u + 13u);
+
+  // Taken out of a start, as the paths are: the list left behind is empty.
+  const TextList taken = std::move(list);
+  EXPECT_EQ(taken, expected);
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(list.TotalLength(), 0u);
+  EXPECT_EQ(list, TextList());
 }
 
 TEST(TextConversion, LoneSurrogatesOutsideTheByteEscapesUseTheThreeByteForm) {
