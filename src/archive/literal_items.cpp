@@ -71,17 +71,12 @@ constexpr auto kAsciiClasses = [] {
 
 }  // namespace
 
-char* WriteListLine(char* out, TextView item, bool& wildcard) {
-  // One pass tests and encodes: what a line cannot carry shows on the way,
-  // in the classes of the ASCII characters or as a lone surrogate. A run of
-  // ASCII at the start, all of most names, takes the tightest loop.
-  unsigned char classes = kPlain;
-  std::size_t i = 0;
-  for (; i < item.size() && item[i] < 0x80; ++i) {
-    out[i] = static_cast<char>(item[i]);
-    classes |= kAsciiClasses.of[item[i]];
-  }
-  char* end = out + i;
+namespace {
+
+// The rest of a name from its first unit beyond ASCII on, encoded at `end`;
+// gathers the classes of its ASCII characters, and gives null at a lone
+// surrogate. Kept out of line, so that the loop for ASCII stays tight.
+[[gnu::noinline]] char* EncodeBeyondAscii(char* end, TextView item, std::size_t i, unsigned char& classes) {
   for (; i < item.size(); ++i) {
     const char16_t c = item[i];
     if (c < 0x80) {
@@ -93,13 +88,37 @@ char* WriteListLine(char* out, TextView item, bool& wildcard) {
       end = WriteUtf8Code(end, 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (item[i + 1] - 0xDC00));
       ++i;
     } else {
+      return nullptr;
+    }
+  }
+  return end;
+}
+
+}  // namespace
+
+char* WriteListLine(char* out, TextView item, bool& wildcard) {
+  // One pass tests and encodes: what a line cannot carry shows on the way,
+  // in the classes of the ASCII characters or as a lone surrogate. A run of
+  // ASCII at the start, all of most names, takes the tightest loop.
+  unsigned char classes = kPlain;
+  std::size_t i = 0;
+  for (; i < item.size() && item[i] < 0x80; ++i) {
+    out[i] = static_cast<char>(item[i]);
+    classes |= kAsciiClasses.of[item[i]];
+  }
+  char* end = out + i;
+  const bool beyondAscii = i < item.size();
+  if (beyondAscii) {
+    end = EncodeBeyondAscii(end, item, i, classes);
+    if (end == nullptr) {
       wildcard = wildcard || HoldsWildcard(item);
       return nullptr;
     }
   }
   if ((classes & kWildcard) != 0) wildcard = true;
   if ((classes & kNotLiteral) != 0) return nullptr;
-  if (!item.empty() && (item.front() == u' ' || item.back() == u' ' || item.front() == 0xFEFF)) return nullptr;
+  if (!item.empty() && (item.front() == u' ' || item.back() == u' ')) return nullptr;
+  if (beyondAscii && item.front() == 0xFEFF) return nullptr;
   *end++ = '\r';
   *end++ = '\n';
   return end;

@@ -11,9 +11,7 @@ TextList::TextList(std::initializer_list<TextView> texts) {
   for (TextView text : texts) push_back(text);
 }
 
-void TextList::Room(std::size_t more) {
-  if (units_.size() - length_ < more) units_.resize(std::max(2 * units_.size(), length_ + more));
-}
+void TextList::Grow(std::size_t more) { units_.resize(std::max(2 * units_.size(), length_ + more)); }
 
 void TextList::reserve(std::size_t count, std::size_t length) {
   ends_.reserve(count);

@@ -92,8 +92,12 @@ class TextList {
   }
 
  private:
-  // Makes room for `more` units after the used ones.
-  void Room(std::size_t more);
+  // Makes room for `more` units after the used ones; the test is inline, as
+  // it runs for every text and almost always passes.
+  void Room(std::size_t more) {
+    if (units_.size() - length_ < more) Grow(more);
+  }
+  void Grow(std::size_t more);
 
   // Every text, one after the other, in the first `length_` units; the rest
   // is room, so that a text is written in place without a resize each.
