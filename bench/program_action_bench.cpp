@@ -79,7 +79,7 @@ void CreateGadgets() {
 }
 
 // Start-up's part and the action, as the program runs them.
-bool QuillboxPack(const std::vector<Text>& arguments, const Text& packer, const fs::path& folder,
+bool QuillboxPack(const TextList& arguments, const Text& packer, const fs::path& folder,
                   const std::string& name) {
   Program program;
   program.start.arguments = arguments;
@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
   fs::permissions(root / "run", fs::perms::owner_all);
   fs::create_directory(root / "out");
 
-  std::vector<Text> arguments{u"quillbox"};
+  TextList arguments{u"quillbox"};
   std::string list = "\xEF\xBB\xBF";
   for (int i = 0; i < files; ++i) {
     const fs::path file = root / "in" / ("folder " + std::to_string(i / 500)) / ("file " + std::to_string(i) + ".txt");

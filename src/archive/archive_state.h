@@ -5,11 +5,12 @@
 
 #include "archive/packer_run.h"
 #include "text/text.h"
+#include "text/text_list.h"
 
 namespace quillbox {
 
 struct ArchiveState {
-  std::vector<Text> parameters;  // the paths to pack, in command-line order
+  TextList parameters;  // the paths to pack, in command-line order
   int PackCount = 0;
   // The parameters that a line of the packing list cannot carry: they reach
   // the packer as arguments instead.

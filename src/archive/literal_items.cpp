@@ -72,25 +72,34 @@ constexpr auto kAsciiClasses = [] {
 }  // namespace
 
 char* WriteListLine(char* out, TextView item, bool& wildcard) {
-  // Names of ASCII alone are copied and tested in the same loop; any other
-  // name takes the two tests and the encoder one after the other.
+  // One pass tests and encodes: what a line cannot carry shows on the way,
+  // in the classes of the ASCII characters or as a lone surrogate. A run of
+  // ASCII at the start, all of most names, takes the tightest loop.
   unsigned char classes = kPlain;
   std::size_t i = 0;
   for (; i < item.size() && item[i] < 0x80; ++i) {
     out[i] = static_cast<char>(item[i]);
     classes |= kAsciiClasses.of[item[i]];
   }
-  char* end = nullptr;
-  if (i < item.size()) {
-    wildcard = wildcard || HoldsWildcard(item);
-    if (!ListLineIsLiteral(item)) return nullptr;
-    end = WriteUtf8(out, item);
-  } else {
-    if ((classes & kWildcard) != 0) wildcard = true;
-    if ((classes & kNotLiteral) != 0) return nullptr;
-    if (!item.empty() && (item.front() == u' ' || item.back() == u' ')) return nullptr;
-    end = out + item.size();
+  char* end = out + i;
+  for (; i < item.size(); ++i) {
+    const char16_t c = item[i];
+    if (c < 0x80) {
+      *end++ = static_cast<char>(c);
+      classes |= kAsciiClasses.of[c];
+    } else if (!IsSurrogate(c)) {
+      end = WriteUtf8Code(end, c);
+    } else if (IsHighSurrogate(c) && i + 1 < item.size() && IsLowSurrogate(item[i + 1])) {
+      end = WriteUtf8Code(end, 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (item[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      wildcard = wildcard || HoldsWildcard(item);
+      return nullptr;
+    }
   }
+  if ((classes & kWildcard) != 0) wildcard = true;
+  if ((classes & kNotLiteral) != 0) return nullptr;
+  if (!item.empty() && (item.front() == u' ' || item.back() == u' ' || item.front() == 0xFEFF)) return nullptr;
   *end++ = '\r';
   *end++ = '\n';
   return end;

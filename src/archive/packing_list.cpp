@@ -10,23 +10,24 @@
 
 namespace quillbox {
 
-std::vector<Text> TakeStartParameters(StartInfo& start) {
+TextList TakeStartParameters(StartInfo& start) {
   if (start.hasCommandLineText) {
-    std::vector<Text> items = CommandLineParameters(start.commandLineText);
+    TextList items = CommandLineParameters(start.commandLineText);
     // The paths are in the items now: the line is not kept beside them.
     start.commandLineText = Text();
     return items;
   }
-  std::vector<Text> items = std::move(start.arguments);
+  TextList items = std::move(start.arguments);
   start.arguments.clear();
-  if (!items.empty()) items.erase(items.begin());
+  items.RemoveFirst();
   return items;
 }
 
-std::vector<Text> StartParameters(const StartInfo& start) {
+TextList StartParameters(const StartInfo& start) {
   if (start.hasCommandLineText) return CommandLineParameters(start.commandLineText);
-  if (start.arguments.empty()) return {};
-  return std::vector<Text>(start.arguments.begin() + 1, start.arguments.end());
+  TextList items = start.arguments;
+  items.RemoveFirst();
+  return items;
 }
 
 bool HasStartParameters(const StartInfo& start) {
@@ -52,22 +53,19 @@ void WriteListFile(ArchiveState& archive, bool replaceAtomically) {
   archive.packingListPath = ExpandPath(u"%temp%" + Text(1, sys::PathSeparator()) + u"PackList.txt");
   // One buffer for the whole list, sized for names of ASCII, as most are, and
   // for the longest name in any form; other names grow it a step or two.
-  std::size_t size = 3;
   std::size_t longest = 0;
-  for (const Text& parameter : archive.parameters) {
-    size += parameter.size() + 2;
-    longest = std::max(longest, parameter.size());
-  }
+  for (TextView parameter : archive.parameters) longest = std::max(longest, parameter.size());
+  const std::size_t size = 3 + archive.parameters.TotalLength() + 2 * archive.parameters.size();
   std::string bytes(size + 2 * longest, '\0');
   bytes.replace(0, 3, "\xEF\xBB\xBF");
   std::size_t used = 3;
-  for (const Text& parameter : archive.parameters) {
+  for (TextView parameter : archive.parameters) {
     const std::size_t room = 3 * parameter.size() + 2;
     if (bytes.size() - used < room) bytes.resize(std::max(2 * bytes.size(), used + room));
     char* const line = bytes.data() + used;
     const char* const end = WriteListLine(line, parameter, archive.wildcardItems);
     if (end == nullptr) {
-      archive.unlistedItems.push_back(parameter);
+      archive.unlistedItems.emplace_back(parameter);
       continue;
     }
     used += static_cast<std::size_t>(end - line);
@@ -96,12 +94,15 @@ void WritePackingList(ArchiveState& archive, StartInfo& start) {
 void AppendToPackingList(ArchiveState& archive, const std::vector<Text>& paths) {
   // A path given twice, or by a start that asked again, is packed once; a
   // set keeps this quick for starts with thousands of paths.
-  std::unordered_set<Text> listed(archive.parameters.begin(), archive.parameters.end());
-  const std::size_t before = archive.parameters.size();
+  std::unordered_set<TextView> listed(archive.parameters.begin(), archive.parameters.end());
+  std::vector<TextView> added;
   for (const Text& path : paths) {
-    if (listed.insert(path).second) archive.parameters.push_back(path);
+    if (listed.insert(path).second) added.push_back(path);
   }
-  if (archive.parameters.size() == before) return;
+  if (added.empty()) return;
+  // The views into the list go stale as it grows; the set is done with.
+  listed.clear();
+  for (TextView path : added) archive.parameters.push_back(path);
   SetPackCount(archive);
   WriteListFile(archive, true);
 }

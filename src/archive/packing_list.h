@@ -6,6 +6,7 @@
 #include "archive/archive_state.h"
 #include "text/command_line.h"
 #include "text/text.h"
+#include "text/text_list.h"
 
 namespace quillbox {
 
@@ -14,13 +15,13 @@ struct StartInfo {
   Text programFile;               // the executable's full file name
   bool hasCommandLineText = false;
   Text commandLineText;           // Windows: the whole command line, split by the program's own rule
-  std::vector<Text> arguments;    // POSIX: the arguments as given, the program's path first
+  TextList arguments;             // POSIX: the arguments as given, the program's path first
 };
 
 // The parameters of this start: the command line without the program's path.
-std::vector<Text> StartParameters(const StartInfo& start);
+TextList StartParameters(const StartInfo& start);
 // The same, taken out of the start information instead of copied.
-std::vector<Text> TakeStartParameters(StartInfo& start);
+TextList TakeStartParameters(StartInfo& start);
 // Whether this start has parameters, without copying them.
 bool HasStartParameters(const StartInfo& start);
 // Takes the parameters out of `start` into the list.

@@ -15,10 +15,10 @@ constexpr int kAskAgainMilliseconds = 50;
 
 // A relative path means the folder this start was made in; the running
 // window was started elsewhere.
-std::vector<Text> AbsolutePaths(const std::vector<Text>& paths) {
+std::vector<Text> AbsolutePaths(const TextList& paths) {
   std::vector<Text> absolute;
   absolute.reserve(paths.size());
-  for (const Text& path : paths) absolute.push_back(sys::AbsolutePath(path));
+  for (TextView path : paths) absolute.push_back(sys::AbsolutePath(Text(path)));
   return absolute;
 }
 

@@ -4,7 +4,7 @@
 
 namespace quillbox {
 
-InfoRequest InfoRequestOf(const std::vector<Text>& arguments) {
+InfoRequest InfoRequestOf(const TextList& arguments) {
   if (arguments.size() != 2) return InfoRequest::kNone;
   if (arguments[1] == u"--help") return InfoRequest::kHelp;
   if (arguments[1] == u"--version") return InfoRequest::kVersion;

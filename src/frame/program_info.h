@@ -4,16 +4,15 @@
 // named --help is packed as ./--help.
 #pragma once
 
-#include <vector>
-
 #include "text/text.h"
+#include "text/text_list.h"
 
 namespace quillbox {
 
 enum class InfoRequest { kNone, kHelp, kVersion };
 
 // `arguments` as the process got them, the program's own path first.
-InfoRequest InfoRequestOf(const std::vector<Text>& arguments);
+InfoRequest InfoRequestOf(const TextList& arguments);
 
 // The usage for --help and the version lines for --version, each ending in a
 // line end.

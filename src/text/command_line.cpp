@@ -5,10 +5,6 @@ namespace {
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
-}  // namespace
-
-namespace {
-
 // Finds the command-line item that starts at or after `at`: sets `begin` and
 // `length` to its text and `at` to where the search goes on; false when no
 // item is left.
@@ -31,20 +27,24 @@ bool NextCommandLineItem(TextView line, std::size_t& at, std::size_t& begin, std
   return true;
 }
 
-std::vector<Text> CommandLineItems(TextView line, std::size_t skipped) {
+}  // namespace
+
+std::vector<Text> SplitCommandLine(TextView commandLine) {
   std::vector<Text> items;
   std::size_t at = 0, begin = 0, length = 0;
-  for (std::size_t i = 0; NextCommandLineItem(line, at, begin, length); ++i) {
-    if (i >= skipped) items.emplace_back(line.substr(begin, length));
-  }
+  while (NextCommandLineItem(commandLine, at, begin, length)) items.emplace_back(commandLine.substr(begin, length));
   return items;
 }
 
-}  // namespace
-
-std::vector<Text> SplitCommandLine(TextView commandLine) { return CommandLineItems(commandLine, 0); }
-
-std::vector<Text> CommandLineParameters(TextView commandLine) { return CommandLineItems(commandLine, 1); }
+TextList CommandLineParameters(TextView commandLine) {
+  TextList parameters;
+  // The parameters take no more characters than the line has.
+  parameters.reserve(0, commandLine.size());
+  std::size_t at = 0, begin = 0, length = 0;
+  if (!NextCommandLineItem(commandLine, at, begin, length)) return parameters;
+  while (NextCommandLineItem(commandLine, at, begin, length)) parameters.push_back(commandLine.substr(begin, length));
+  return parameters;
+}
 
 bool CommandLineHasParameters(TextView commandLine) {
   std::size_t at = 0, begin = 0, length = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "text/text.h"
+#include "text/text_list.h"
 
 namespace quillbox {
 
@@ -16,7 +17,7 @@ namespace quillbox {
 // other item a double quote is an ordinary character.
 std::vector<Text> SplitCommandLine(TextView commandLine);
 // The same without the program's path: the parameters alone.
-std::vector<Text> CommandLineParameters(TextView commandLine);
+TextList CommandLineParameters(TextView commandLine);
 // Whether there is any item after the program's path, found without
 // splitting the rest.
 bool CommandLineHasParameters(TextView commandLine);

@@ -1,5 +1,7 @@
 #include "text/text.h"
 
+#include <cstring>
+
 namespace quillbox {
 namespace {
 
@@ -27,6 +29,8 @@ std::size_t ValidSequenceLength(std::string_view bytes, std::size_t at) {
   return 0;
 }
 
+}  // namespace
+
 char* WriteUtf8Code(char* out, char32_t code) {
   if (code < 0x80) {
     *out++ = static_cast<char>(code);
@@ -46,8 +50,6 @@ char* WriteUtf8Code(char* out, char32_t code) {
   return out;
 }
 
-}  // namespace
-
 bool IsValidUtf8(std::string_view bytes) {
   for (std::size_t at = 0; at < bytes.size();) {
     const std::size_t length = ValidSequenceLength(bytes, at);
@@ -62,10 +64,23 @@ bool IsValidUtf8(std::string_view bytes) {
 // plain loop first: a name that is ASCII throughout never meets the decoder.
 Text TextFromUtf8(std::string_view bytes) {
   Text text(bytes.size(), u'\0');
-  char16_t* out = text.data();
+  text.resize(static_cast<std::size_t>(WriteTextFromUtf8(text.data(), bytes) - text.data()));
+  return text;
+}
+
+char16_t* WriteTextFromUtf8(char16_t* out, std::string_view bytes) {
   std::size_t at = 0;
+  // Eight bytes a step while they are all ASCII.
+  while (bytes.size() - at >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, 8);
+    if ((word & 0x8080808080808080u) != 0) break;
+    for (int k = 0; k < 8; ++k) out[k] = static_cast<char16_t>(static_cast<unsigned char>(bytes[at + k]));
+    out += 8;
+    at += 8;
+  }
   while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) *out++ = static_cast<char16_t>(bytes[at++]);
-  if (at == bytes.size()) return text;
+  if (at == bytes.size()) return out;
   while (at < bytes.size()) {
     const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[at + i])); };
     if (byte(0) < 0x80) {
@@ -95,8 +110,7 @@ Text TextFromUtf8(std::string_view bytes) {
     }
     at += length;
   }
-  text.resize(static_cast<std::size_t>(out - text.data()));
-  return text;
+  return out;
 }
 
 std::string Utf8FromText(TextView text) {

@@ -18,6 +18,9 @@ using TextView = std::u16string_view;
 // UTF-8 bytes to Text; never fails. Each byte of an invalid sequence becomes
 // U+DC00 + byte.
 Text TextFromUtf8(std::string_view bytes);
+// The same, written at `out`, which has room for one unit per byte; returns
+// the end of what was written.
+char16_t* WriteTextFromUtf8(char16_t* out, std::string_view bytes);
 
 // True when all of `bytes` is well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
@@ -29,6 +32,9 @@ std::string Utf8FromText(TextView text);
 void AppendUtf8(std::string& out, TextView text);
 // The number of bytes the UTF-8 form of `text` takes.
 std::size_t Utf8Length(TextView text);
+// Writes the UTF-8 form of one code point (not a surrogate) at `out` and
+// returns the end of what was written.
+char* WriteUtf8Code(char* out, char32_t code);
 // Writes the UTF-8 form at `out`, which has room for it (three bytes per unit
 // always suffice), and returns the end of what was written.
 char* WriteUtf8(char* out, TextView text);

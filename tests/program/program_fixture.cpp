@@ -149,7 +149,7 @@ void ProgramTest::TearDown() {
 
 void ProgramTest::SetParameters(const std::vector<Text>& paths) {
   program.start.arguments = {program.start.programFile};
-  program.start.arguments.insert(program.start.arguments.end(), paths.begin(), paths.end());
+  for (const Text& path : paths) program.start.arguments.push_back(path);
 }
 
 int ProgramTest::Run() { return RunQuillbox(program); }

@@ -123,7 +123,7 @@ TEST_F(StartUpTest, AWindowOfTheTitleWithoutTheLockIsRaisedOnlyByAStartWithoutPa
   EXPECT_EQ(Run(), 0);
   EXPECT_FALSE(Scripted().otherWindows[0].raised);
   EXPECT_TRUE(scripted::HasCall("OpenMainWindow"));
-  EXPECT_EQ(program.archive.parameters, std::vector<Text>{TextFromUtf8(packed)});
+  EXPECT_EQ(program.archive.parameters, TextList{TextFromUtf8(packed)});
 }
 
 TEST_F(StartUpTest, AWindowThatCannotOpenEndsTheRunWithoutSaving) {

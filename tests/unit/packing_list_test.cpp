@@ -35,7 +35,8 @@ TEST(SplitCommandLine, FollowsTheQuoteAndSpaceRule) {
   for (const SplitCase& c : cases) {
     EXPECT_EQ(SplitCommandLine(c.commandLine), c.items) << U(c.commandLine);
     // The parameters alone, and whether there are any, by the same rule.
-    const std::vector<Text> parameters(c.items.empty() ? c.items.end() : c.items.begin() + 1, c.items.end());
+    TextList parameters;
+    for (std::size_t i = 1; i < c.items.size(); ++i) parameters.push_back(c.items[i]);
     EXPECT_EQ(CommandLineParameters(c.commandLine), parameters) << U(c.commandLine);
     EXPECT_EQ(CommandLineHasParameters(c.commandLine), !parameters.empty()) << U(c.commandLine);
   }
@@ -45,16 +46,16 @@ TEST(StartParameters, DropsTheProgramPathOnBothSystems) {
   StartInfo windows;
   windows.hasCommandLineText = true;
   windows.commandLineText = u"\"C:\\Q\\Quillbox.exe\" a.txt \"My File.doc\"";
-  EXPECT_EQ(StartParameters(windows), (std::vector<Text>{u"a.txt", u"My File.doc"}));
+  EXPECT_EQ(StartParameters(windows), (TextList{u"a.txt", u"My File.doc"}));
   EXPECT_TRUE(HasStartParameters(windows));
 
   // POSIX arguments are already split by the shell: each is taken as given.
   StartInfo posix;
   posix.arguments = {u"/usr/bin/quillbox", u"My \"File\".doc", u"", u"  x  "};
-  EXPECT_EQ(StartParameters(posix), (std::vector<Text>{u"My \"File\".doc", u"", u"  x  "}));
+  EXPECT_EQ(StartParameters(posix), (TextList{u"My \"File\".doc", u"", u"  x  "}));
   EXPECT_TRUE(HasStartParameters(posix));
   // Taken out rather than copied, with the same result.
-  EXPECT_EQ(TakeStartParameters(posix), (std::vector<Text>{u"My \"File\".doc", u"", u"  x  "}));
+  EXPECT_EQ(TakeStartParameters(posix), (TextList{u"My \"File\".doc", u"", u"  x  "}));
 
   StartInfo bare;
   bare.arguments = {u"/usr/bin/quillbox"};
@@ -187,7 +188,7 @@ TEST(WriteListLine, AgreesWithTheLineRulesAndTheEncoder) {
   const Text items[] = {
       u"", u"a", u"../rel/path", u" a", u"a ", u" ", u"a b", u"a\"b", u"\"", u"a*b", u"?", u"*\"", u"tab\t",
       u"x\x1F", u"\x7F", u"\u00E9", u" \u00E9", u"\u00E9 ", u"\u00E9*", u"\u00E9?\"", u"a\u00E9\nb",
-      u"\uFEFFa", u"a\uFEFF", u"\u4E2D\u6587", u"\xD83D\xDE00", u"a\xD800", u"\xDE00x", u"bad\xDCFFname",
+      u"\uFEFFa", u"a\uFEFF", u"\u4E2D\u6587", u"\xD83D\xDE00", u"a\xD800", u"\xDE00x", u"bad\xDCFFname", u"\xD800*", u"\xDBFF\xDFFF?",
   };
   for (const Text& item : items) {
     SCOPED_TRACE(U(item));

@@ -8,7 +8,7 @@ namespace quillbox {
 namespace {
 
 struct InfoCase {
-  std::vector<Text> arguments;
+  TextList arguments;
   InfoRequest request;
 };
 
@@ -34,7 +34,7 @@ TEST(InfoRequestOf, OnlyALoneExactOptionIsOne) {
   };
   for (const InfoCase& c : cases) {
     std::string shown;
-    for (const Text& argument : c.arguments) shown += "[" + Utf8FromText(argument) + "]";
+    for (TextView argument : c.arguments) shown += "[" + Utf8FromText(argument) + "]";
     EXPECT_EQ(InfoRequestOf(c.arguments), c.request) << shown;
   }
 }

@@ -2,10 +2,12 @@
 // and the platform's lower-case mapping.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "platform/system.h"
 #include "text/text.h"
+#include "text/text_list.h"
 
 namespace quillbox {
 namespace {
@@ -31,11 +33,43 @@ TEST(TextConversion, Utf8ToTextAndBackLosesNothing) {
       {"encoded surrogate", "\xED\xA0\x80", u"\xDCED\xDCA0\xDC80"},
       {"beyond U+10FFFF", "\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80"},
       {"Latin-1 file name", "/tmp/K\xF6ln/", u"/tmp/K\xDCF6ln/"},
+      // Runs of ASCII go eight bytes a step: what follows a step is decoded as ever.
+      {"letter after two steps of ASCII", "/home/ann/caf\xC3\xA9", u"/home/ann/caf\u00E9"},
+      {"stray byte right after a step", "12345678\xFFz", u"12345678\xDCFFz"},
+      {"ASCII of a step and a bit", "0123456789", u"0123456789"},
   };
   for (const Utf8Case& c : cases) {
     EXPECT_EQ(TextFromUtf8(c.bytes), c.text) << c.name;
     EXPECT_EQ(Utf8FromText(c.text), c.bytes) << c.name;
   }
+}
+
+// A start's arguments go into one block as they are decoded: each one must
+// come out whole, alone and in order, empty ones included.
+TEST(TextConversion, AListOfTextsDecodesEachAsItsOwnText) {
+  const std::string arguments[] = {"/usr/bin/quillbox", "a.txt", "", "caf\xC3\xA9", "bad\xFF", "x\xC3",
+                                   "\xF0\x9F\x98\x80", "", "My \"File\".doc"};
+  TextList list;
+  list.reserve(std::size(arguments), 0);
+  for (const std::string& argument : arguments) list.push_back_utf8(argument);
+  ASSERT_EQ(list.size(), std::size(arguments));
+  std::size_t i = 0;
+  for (TextView text : list) EXPECT_EQ(Text(text), TextFromUtf8(arguments[i++])) << i;
+  EXPECT_EQ(i, std::size(arguments));
+
+  list.RemoveFirst();
+  TextList expected;
+  for (i = 1; i < std::size(arguments); ++i) expected.push_back(TextFromUtf8(arguments[i]));
+  EXPECT_EQ(list, expected);
+  EXPECT_EQ(list[2], u"caf\u00E9");
+  EXPECT_EQ(list.TotalLength(), 5u + 4u + 4u + 2u + 2u + 13u);
+
+  // Taken out of a start, as the paths are: the list left behind is empty.
+  const TextList taken = std::move(list);
+  EXPECT_EQ(taken, expected);
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(list.TotalLength(), 0u);
+  EXPECT_EQ(list, TextList());
 }
 
 TEST(TextConversion, LoneSurrogatesOutsideTheByteEscapesUseTheThreeByteForm) {

@@ -1,5 +1,6 @@
 // The Linux program's entry point: gathers what the process was started with.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -20,8 +21,11 @@ int PrintAndEnd(const quillbox::Text& text) {
 int main(int argc, char** argv) {
   quillbox::StartInfo start;
   start.programFile = quillbox::sys::ProgramFileName();
-  start.arguments.reserve(static_cast<std::size_t>(argc));
-  for (int i = 0; i < argc; ++i) start.arguments.push_back(quillbox::TextFromUtf8(argv[i]));
+  // One block for all arguments: a start may carry a hundred thousand.
+  std::size_t length = 0;
+  for (int i = 0; i < argc; ++i) length += std::strlen(argv[i]);
+  start.arguments.reserve(static_cast<std::size_t>(argc), length);
+  for (int i = 0; i < argc; ++i) start.arguments.push_back_utf8(argv[i]);
   switch (quillbox::InfoRequestOf(start.arguments)) {
     case quillbox::InfoRequest::kHelp: return PrintAndEnd(quillbox::UsageText());
     case quillbox::InfoRequest::kVersion: return PrintAndEnd(quillbox::VersionText());
