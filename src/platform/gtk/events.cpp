@@ -120,6 +120,7 @@ gboolean OnMap(GtkWidget* widget, GdkEvent*, gpointer) {
   State& state = Toolkit();
   if (state.mappedOnce) return FALSE;
   state.mappedOnce = true;
+  gtk_settings_reset_property(gtk_widget_get_settings(widget), "gtk-enable-animations");
   g_idle_add(ShowGadgetsBelowTheFold, nullptr);
   g_idle_add(SetProgramIcon, widget);
   GiveKeyboardToMainWindow();

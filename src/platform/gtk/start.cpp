@@ -168,6 +168,12 @@ bool InitialiseToolkit() {
   // now, that reading overlaps the parse of the theme below instead of
   // holding up the window's first use of a font.
   pango_cairo_font_map_get_default();
+  // The theme animates a change of a gadget's font or state over a fifth of
+  // a second. While the window is made, each gadget is given its font,
+  // colours and state once, with nothing to animate from: an animation then
+  // would only load and measure every font weight and size passed through.
+  // The desktop's own choice holds again from the first map on.
+  g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
   state.fonts[static_cast<int>(FontRole::kBold)].bold = true;
   state.fonts[static_cast<int>(FontRole::kSymbol)].pixels = 12;
   state.style = gtk_css_provider_new();
