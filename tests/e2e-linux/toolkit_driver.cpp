@@ -89,6 +89,7 @@ void PrintEvent(const Event& event) {
     case EventType::kSized: Print("sized %dx%d", ClientWidth(), ClientHeight()); break;
     case EventType::kGadget: Print("gadget %d kind %d", event.gadget, event.kind); break;
     case EventType::kRightButtonUp: Print("right %d", event.gadget); break;
+    case EventType::kContextMenuKey: Print("menu key %d", event.gadget); break;
     case EventType::kMenu: Print("menu %d", event.id); break;
     case EventType::kFilesDropped:
       for (const Text& file : event.files) Print("dropped %s", Utf8FromText(file).c_str());

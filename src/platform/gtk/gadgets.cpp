@@ -116,11 +116,21 @@ bool TakesMnemonics(GadgetKind kind) {
 
 void ShowText(Gadget& gadget) {
   if (gadget.label == nullptr) return;
+  const bool symbol = gadget.font == toolkit::FontRole::kSymbol;
+  if (!symbol && (TakesMnemonics(gadget.kind) || gadget.labelFor != 0)) {
+    gtk_label_set_text_with_mnemonic(GTK_LABEL(gadget.label), MnemonicText(gadget.text).c_str());
+    return;
+  }
   // Static texts show an ampersand as it stands (a path may hold one).
-  bool converted = TakesMnemonics(gadget.kind) || gadget.font == toolkit::FontRole::kSymbol;
-  std::string shown = converted ? DisplayText(gadget.text, gadget.font) : Utf8FromText(gadget.text);
+  std::string shown = symbol ? DisplayText(gadget.text, gadget.font) : Utf8FromText(gadget.text);
   gtk_label_set_text(GTK_LABEL(gadget.label), shown.c_str());
 }
+
+// Space and Return press the toggle through GTK's own "clicked"; the mouse
+// through the press and release above, which tell a double-click apart.
+void OnKeyboardPress(GtkButton*, gpointer data) { PostGadgetEvent(NumberOf(data), toolkit::kKindClicked); }
+
+AtkObject* AccessibleOf(GtkWidget* widget) { return widget != nullptr ? gtk_widget_get_accessible(widget) : nullptr; }
 
 GtkWidget* NewLabel(float xalign) {
   GtkWidget* label = gtk_label_new(nullptr);
@@ -154,6 +164,7 @@ GtkWidget* NewWidget(Gadget& gadget) {
       GtkWidget* button = gtk_button_new();
       gadget.label = NewLabel(0.5f);
       gtk_container_add(GTK_CONTAINER(button), gadget.label);
+      gtk_label_set_mnemonic_widget(GTK_LABEL(gadget.label), button);
       g_signal_connect(button, "clicked", G_CALLBACK(OnClicked), NumberData(gadget.number));
       return button;
     }
@@ -167,6 +178,7 @@ GtkWidget* NewWidget(Gadget& gadget) {
       }
       gadget.label = NewLabel(0.0f);
       gtk_container_add(GTK_CONTAINER(button), gadget.label);
+      gtk_label_set_mnemonic_widget(GTK_LABEL(gadget.label), button);
       g_signal_connect(button, "clicked", G_CALLBACK(OnClicked), NumberData(gadget.number));
       return button;
     }
@@ -186,12 +198,19 @@ GtkWidget* NewWidget(Gadget& gadget) {
       gadget.label = NewLabel(gadget.kind == GadgetKind::kText ? 0.0f : 0.5f);
       return gadget.label;
     case GadgetKind::kClickableText: {
-      GtkWidget* box = gtk_event_box_new();
+      // A flat button: it looks like its text, takes the focus from the
+      // keyboard (not from a click, so typing goes on where it was) and is
+      // a push button to a screen reader.
+      GtkWidget* button = gtk_button_new();
+      gtk_button_set_relief(GTK_BUTTON(button), GTK_RELIEF_NONE);
+      gtk_widget_set_focus_on_click(button, FALSE);
+      gtk_style_context_add_class(gtk_widget_get_style_context(button), "qb-toggle");
       gadget.label = NewLabel(0.5f);
-      gtk_container_add(GTK_CONTAINER(box), gadget.label);
-      g_signal_connect(box, "button-press-event", G_CALLBACK(OnTextPress), NumberData(gadget.number));
-      g_signal_connect(box, "button-release-event", G_CALLBACK(OnTextRelease), NumberData(gadget.number));
-      return box;
+      gtk_container_add(GTK_CONTAINER(button), gadget.label);
+      g_signal_connect(button, "button-press-event", G_CALLBACK(OnTextPress), NumberData(gadget.number));
+      g_signal_connect(button, "button-release-event", G_CALLBACK(OnTextRelease), NumberData(gadget.number));
+      g_signal_connect(button, "clicked", G_CALLBACK(OnKeyboardPress), NumberData(gadget.number));
+      return button;
     }
     case GadgetKind::kStringField: {
       GtkWidget* entry = gtk_entry_new();
@@ -261,6 +280,7 @@ void ApplyOwnStyle(Gadget& gadget) {
 
 bool TakesFocus(const Gadget& gadget) {
   switch (gadget.kind) {
+    case GadgetKind::kClickableText:
     case GadgetKind::kButton:
     case GadgetKind::kDropDownList:
     case GadgetKind::kCheckBox:
@@ -274,9 +294,19 @@ bool TakesFocus(const Gadget& gadget) {
 
 }  // namespace
 
+bool FocusTakesReturn() {
+  State& state = Toolkit();
+  if (state.window == nullptr) return false;
+  Gadget* focused = FindGadget(GadgetOfWidget(gtk_window_get_focus(GTK_WINDOW(state.window))));
+  return focused != nullptr && focused->kind == GadgetKind::kClickableText;
+}
+
 gboolean ShowGadgetsBelowTheFold(gpointer) {
   State& state = Toolkit();
-  for (GtkWidget* widget : state.belowTheFold) gtk_widget_show(widget);
+  for (GtkWidget* widget : state.belowTheFold) {
+    const Gadget* gadget = FindGadget(GadgetOfWidget(widget));
+    if (gadget == nullptr || gadget->shown) gtk_widget_show(widget);
+  }
   state.belowTheFold.clear();
   return G_SOURCE_REMOVE;
 }
@@ -492,6 +522,65 @@ void SetTextColour(int number, Colour colour) {
     gadget->colour = css;
   }
   gtk::ApplyOwnStyle(*gadget);
+}
+
+void ShowGadget(int number, bool shown) {
+  gtk::State& state = Toolkit();
+  Gadget* gadget = FindGadget(number);
+  if (gadget == nullptr) return;
+  gadget->shown = shown;
+  // Held back below the fold: the idle step shows it, or not.
+  const bool heldBack =
+      std::find(state.belowTheFold.begin(), state.belowTheFold.end(), gadget->widget) != state.belowTheFold.end();
+  if (!heldBack) gtk_widget_set_visible(gadget->widget, shown);
+  // A screen reader counts a hidden widget that can take the focus among
+  // those that can; the gadget and those inside it cannot while hidden.
+  for (auto& [childNumber, child] : state.gadgets) {
+    if (childNumber != number && child.parent != number) continue;
+    const bool label = child.kind == GadgetKind::kText || child.kind == GadgetKind::kCentredText;
+    if (!label && child.kind != GadgetKind::kPanel) gtk_widget_set_can_focus(child.widget, shown);
+  }
+}
+
+bool IsGadgetShown(int number) {
+  Gadget* gadget = FindGadget(number);
+  return gadget != nullptr && gadget->shown;
+}
+
+int FocusedGadget() {
+  gtk::State& state = Toolkit();
+  if (state.window == nullptr) return 0;
+  return gtk::GadgetOfWidget(gtk_window_get_focus(GTK_WINDOW(state.window)));
+}
+
+void SetAccessibleName(int number, const Text& name) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget == nullptr) return;
+  AtkObject* accessible = gtk::AccessibleOf(gadget->widget);
+  if (accessible != nullptr) atk_object_set_name(accessible, Utf8FromText(name).c_str());
+}
+
+void SetLabelFor(int label, int number) {
+  Gadget* labelGadget = FindGadget(label);
+  Gadget* gadget = FindGadget(number);
+  if (labelGadget == nullptr || gadget == nullptr) return;
+  labelGadget->labelFor = number;
+  if (!GTK_IS_BUTTON(labelGadget->widget) && labelGadget->label != nullptr) {
+    gtk_label_set_mnemonic_widget(GTK_LABEL(labelGadget->label), gadget->widget);
+    gtk::ShowText(*labelGadget);
+  }
+  AtkObject* from = gtk::AccessibleOf(labelGadget->widget);
+  AtkObject* to = gtk::AccessibleOf(gadget->widget);
+  if (from == nullptr || to == nullptr) return;
+  atk_object_add_relationship(from, ATK_RELATION_LABEL_FOR, to);
+  atk_object_add_relationship(to, ATK_RELATION_LABELLED_BY, from);
+}
+
+void MarkAsStatus(int number) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget == nullptr) return;
+  AtkObject* accessible = gtk::AccessibleOf(gadget->widget);
+  if (accessible != nullptr) atk_object_set_role(accessible, ATK_ROLE_STATUSBAR);
 }
 
 void ClearList(int number) {

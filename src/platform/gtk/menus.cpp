@@ -85,4 +85,7 @@ void DestroyPopupMenu(MenuHandle handle) {
 // Linux users know the file manager by that name, not as Explorer.
 FileManagerTexts FileManagerWords() { return FileManagerTexts{u"Open in file manager", u"Files"}; }
 
+// Linux has no .exe to name: the programs by what they are.
+LocateTexts LocateWords() { return LocateTexts{u"Locate the 7-Zip program", u"Locate the archive viewer"}; }
+
 }  // namespace quillbox::toolkit

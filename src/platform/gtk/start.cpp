@@ -77,6 +77,7 @@ window.quillbox combobox arrow {
                     linear-gradient(to bottom right, currentColor 50%, transparent 50%);
   background-size: $5 $5; background-position: 0 center, $5 center; background-repeat: no-repeat;
 }
+window.quillbox button.qb-toggle { padding: 0; border-width: 0; outline-offset: -1px; }
 window.quillbox frame.qb-panel > border {
   border-style: solid; border-width: 1px; border-radius: 0;
   border-color: @borders shade(@theme_bg_color, 1.15) shade(@theme_bg_color, 1.15) @borders;

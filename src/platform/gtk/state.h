@@ -28,6 +28,8 @@ struct Gadget {
   GtkCssProvider* ownStyle = nullptr;  // margin and colour of this gadget alone
   int innerLeftMargin = -1;
   std::string colour;  // CSS colour, empty for the theme's
+  bool shown = true;   // as the program asked
+  int labelFor = 0;    // the gadget this label names, 0 for none
 };
 
 struct Menu {
@@ -92,6 +94,8 @@ void PostGadgetEvent(int gadget, int kind);
 // The text a gadget shows: the arrows for the symbol font's three letters,
 // and "&&" as "&" with Windows' mnemonic marks dropped elsewhere.
 std::string DisplayText(const Text& text, toolkit::FontRole font);
+// The same for a gadget whose mnemonic GTK underlines: Windows' "&x" as "_x".
+std::string MnemonicText(const Text& text);
 
 // The CSS class of a font role, and the window-wide style sheet rebuilt from the fonts.
 const char* FontClass(toolkit::FontRole role);
@@ -100,6 +104,8 @@ void RebuildStyle();
 // Tab and Shift+Tab: the gadgets that take the focus, in creation order,
 // wrapping around. False when none takes it.
 bool MoveFocusInTabOrder(bool forwards);
+// Whether Return goes to the focused gadget rather than to the window's shortcut.
+bool FocusTakesReturn();
 
 void ConnectWindowEvents(GtkWidget* window);
 // Shows the gadgets held back below the fold; the idle step after the first map.

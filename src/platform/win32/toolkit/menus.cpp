@@ -68,4 +68,6 @@ void AddShortcut(Key key, int id) {
 
 FileManagerTexts FileManagerWords() { return FileManagerTexts{u"Open Explorer window", u"Explorer"}; }
 
+LocateTexts LocateWords() { return LocateTexts{u"Locate 7z.exe", u"Locate Zip UI"}; }
+
 }  // namespace quillbox::toolkit
