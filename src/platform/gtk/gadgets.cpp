@@ -132,6 +132,19 @@ void OnKeyboardPress(GtkButton*, gpointer data) { PostGadgetEvent(NumberOf(data)
 
 AtkObject* AccessibleOf(GtkWidget* widget) { return widget != nullptr ? gtk_widget_get_accessible(widget) : nullptr; }
 
+// A drop-down list takes the focus on a button of its own, which is what a
+// screen reader announces; it gets the list's name and label.
+void FindOwnButton(GtkWidget* child, gpointer found) {
+  if (GTK_IS_TOGGLE_BUTTON(child)) *static_cast<GtkWidget**>(found) = child;
+}
+
+GtkWidget* FocusedPart(const Gadget& gadget) {
+  if (gadget.kind != GadgetKind::kDropDownList) return nullptr;
+  GtkWidget* button = nullptr;
+  gtk_container_forall(GTK_CONTAINER(gadget.widget), FindOwnButton, &button);
+  return button;
+}
+
 GtkWidget* NewLabel(float xalign) {
   GtkWidget* label = gtk_label_new(nullptr);
   gtk_label_set_xalign(GTK_LABEL(label), xalign);
@@ -556,8 +569,10 @@ int FocusedGadget() {
 void SetAccessibleName(int number, const Text& name) {
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr) return;
-  AtkObject* accessible = gtk::AccessibleOf(gadget->widget);
-  if (accessible != nullptr) atk_object_set_name(accessible, Utf8FromText(name).c_str());
+  for (GtkWidget* widget : {gadget->widget, gtk::FocusedPart(*gadget)}) {
+    AtkObject* accessible = gtk::AccessibleOf(widget);
+    if (accessible != nullptr) atk_object_set_name(accessible, Utf8FromText(name).c_str());
+  }
 }
 
 void SetLabelFor(int label, int number) {
@@ -570,10 +585,13 @@ void SetLabelFor(int label, int number) {
     gtk::ShowText(*labelGadget);
   }
   AtkObject* from = gtk::AccessibleOf(labelGadget->widget);
-  AtkObject* to = gtk::AccessibleOf(gadget->widget);
-  if (from == nullptr || to == nullptr) return;
-  atk_object_add_relationship(from, ATK_RELATION_LABEL_FOR, to);
-  atk_object_add_relationship(to, ATK_RELATION_LABELLED_BY, from);
+  if (from == nullptr) return;
+  for (GtkWidget* widget : {gadget->widget, gtk::FocusedPart(*gadget)}) {
+    AtkObject* to = gtk::AccessibleOf(widget);
+    if (to == nullptr) continue;
+    atk_object_add_relationship(from, ATK_RELATION_LABEL_FOR, to);
+    atk_object_add_relationship(to, ATK_RELATION_LABELLED_BY, from);
+  }
 }
 
 void MarkAsStatus(int number) {

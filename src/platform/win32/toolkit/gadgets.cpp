@@ -43,7 +43,7 @@ int GadgetNumber(HWND control) {
 }
 
 LRESULT OnControlColour(HDC dc, HWND control) {
-  SetTextColor(dc, State().textColours[control]);
+  SetTextColor(dc, ShownColour(State().textColours[control]));
   SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
   return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
 }
@@ -82,7 +82,8 @@ ControlClass ClassFor(GadgetKind kind) {
     case GadgetKind::kCentredText:
       return {L"STATIC", SS_CENTER | SS_NOPREFIX, 0};
     case GadgetKind::kClickableText:
-      return {L"STATIC", SS_CENTER | SS_NOPREFIX | SS_NOTIFY, 0};
+      // A button without a face: it takes the focus and Space presses it.
+      return {L"BUTTON", BS_OWNERDRAW | BS_NOTIFY | WS_TABSTOP, 0};
     case GadgetKind::kStringField:
       return {L"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
     case GadgetKind::kPanel:
@@ -153,7 +154,7 @@ void MakeGadget(const GadgetSpec& def, FontRole fontRole) {
                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.number)), state.instance,
                                       nullptr);
   if (handle == nullptr) return;
-  state.gadgets[def.number] = win32::GadgetInfo{handle, def.kind, def.parent, fontRole, def.text};
+  state.gadgets[def.number] = win32::GadgetInfo{handle, def.kind, def.parent, fontRole, def.text, Text(), false};
   state.creationOrder.push_back(def.number);
   HFONT font = state.fonts[FontIndex(fontRole)];
   if (font != nullptr) SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -203,6 +204,10 @@ void SetGadgetFont(int gadget, FontRole role) {
   if (found == State().gadgets.end() || State().fonts[FontIndex(role)] == nullptr) return;
   const bool wasSymbol = found->second.font == FontRole::kSymbol;
   found->second.font = role;
+  if (found->second.kind == GadgetKind::kButton) {
+    const LONG_PTR style = GetWindowLongPtrW(found->second.handle, GWL_STYLE) & ~static_cast<LONG_PTR>(BS_TYPEMASK);
+    SetWindowLongPtrW(found->second.handle, GWL_STYLE, style | (role == FontRole::kSymbol ? BS_OWNERDRAW : BS_PUSHBUTTON));
+  }
   win32::ApplyFont(found->second);
   if (wasSymbol || role == FontRole::kSymbol) win32::ShowGadgetText(gadget, found->second);
 }
@@ -241,7 +246,7 @@ void SetGadgetText(int gadget, const Text& text) {
 Text GadgetText(int gadget) {
   const win32::GadgetInfo* info = win32::FindGadget(gadget);
   if (info == nullptr) return Text();
-  if (win32::DrawsGlyph(*info)) return info->text;
+  if (win32::DrawsGlyph(*info) || win32::IsOwnerDrawn(*info)) return info->text;
   const int length = GetWindowTextLengthW(info->handle);
   if (length <= 0) return Text();
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
@@ -324,6 +329,65 @@ void SetTextColour(int gadget, Colour colour) {
   if (handle == nullptr) return;
   State().textColours[handle] = colour;
   InvalidateRect(handle, nullptr, TRUE);
+}
+
+void ShowGadget(int gadget, bool shown) {
+  win32::ToolkitState& state = State();
+  if (shown) {
+    state.hiddenGadgets.erase(gadget);
+  } else {
+    state.hiddenGadgets.insert(gadget);
+  }
+  if (win32::Postpone(gadget, [=] { ShowGadget(gadget, shown); })) return;
+  const HWND handle = GadgetHandle(gadget);
+  // Hidden, it is skipped by Tab and its mnemonic, and a screen reader finds it invisible.
+  if (handle != nullptr) ShowWindow(handle, shown ? SW_SHOWNA : SW_HIDE);
+}
+
+bool IsGadgetShown(int gadget) {
+  const win32::ToolkitState& state = State();
+  const bool exists = state.gadgets.count(gadget) != 0 || state.laterNumbers.count(gadget) != 0;
+  return exists && state.hiddenGadgets.count(gadget) == 0;
+}
+
+int FocusedGadget() {
+  const HWND focus = GetFocus();
+  return focus != nullptr && IsChild(State().window, focus) ? win32::OwningGadget(focus) : 0;
+}
+
+void SetAccessibleName(int gadget, const Text& name) {
+  if (win32::Postpone(gadget, [=] { SetAccessibleName(gadget, name); })) return;
+  const auto found = State().gadgets.find(gadget);
+  if (found == State().gadgets.end()) return;
+  found->second.accessibleName = name;
+  // A gadget that draws its glyph has the name as its window text; the
+  // others answer screen readers with it.
+  if (win32::IsOwnerDrawn(found->second)) {
+    win32::ShowGadgetText(gadget, found->second);
+  } else {
+    win32::AnswerScreenReaders(gadget, found->second);
+  }
+}
+
+void SetLabelFor(int label, int gadget) {
+  if (win32::Postpone(label, [=] { SetLabelFor(label, gadget); })) return;
+  const win32::GadgetInfo* info = win32::FindGadget(label);
+  if (info == nullptr) return;
+  // What labels a field comes before it in creation order, where screen
+  // readers look for the label; a text that labels shows its mnemonic.
+  if (info->kind == GadgetKind::kText || info->kind == GadgetKind::kCentredText) {
+    const LONG_PTR style = GetWindowLongPtrW(info->handle, GWL_STYLE);
+    SetWindowLongPtrW(info->handle, GWL_STYLE, style & ~static_cast<LONG_PTR>(SS_NOPREFIX));
+    InvalidateRect(info->handle, nullptr, TRUE);
+  }
+}
+
+void MarkAsStatus(int gadget) {
+  if (win32::Postpone(gadget, [=] { MarkAsStatus(gadget); })) return;
+  const auto found = State().gadgets.find(gadget);
+  if (found == State().gadgets.end()) return;
+  found->second.status = true;
+  win32::AnswerScreenReaders(gadget, found->second);
 }
 
 void ClearList(int gadget) {

@@ -4,6 +4,10 @@
 #include "platform/win32/toolkit/state.h"
 
 #include <commctrl.h>
+#include <uxtheme.h>
+#include <vssym32.h>
+
+#include <cmath>
 
 #include <algorithm>
 
@@ -125,15 +129,99 @@ bool DrawsGlyph(const GadgetInfo& info) {
   return State().drawGlyphs && info.font == FontRole::kSymbol && GlyphOf(info.text) != Pointing::kNone;
 }
 
+bool IsOwnerDrawn(const GadgetInfo& info) {
+  return info.kind == GadgetKind::kClickableText || (info.kind == GadgetKind::kButton && info.font == FontRole::kSymbol);
+}
+
 void ShowGadgetText(int gadget, const GadgetInfo& info) {
   ProgramChange change;
-  if (DrawsGlyph(info)) {
-    SetWindowSubclass(info.handle, GlyphProcedure, kGlyphSubclass, static_cast<DWORD_PTR>(gadget));
-    SetWindowTextW(info.handle, L"");
+  if (DrawsGlyph(info)) SetWindowSubclass(info.handle, GlyphProcedure, kGlyphSubclass, static_cast<DWORD_PTR>(gadget));
+  if (IsOwnerDrawn(info)) {
+    SetWindowTextW(info.handle, Wide(info.accessibleName.empty() ? info.text : info.accessibleName));
   } else {
-    SetWindowTextW(info.handle, Wide(info.text));
+    SetWindowTextW(info.handle, DrawsGlyph(info) ? L"" : Wide(info.text));
   }
   InvalidateRect(info.handle, nullptr, TRUE);
+  // UI Automation's way of telling a screen reader that a status changed.
+  constexpr DWORD kLiveRegionChanged = 0x8019;  // EVENT_OBJECT_LIVEREGIONCHANGED
+  if (info.status) NotifyWinEvent(kLiveRegionChanged, info.handle, OBJID_CLIENT, CHILDID_SELF);
+}
+
+// The face of a push button as the theme draws it, or as Windows draws a
+// plain one without a theme (and in high contrast); the toggle has none.
+// Then the glyph in the symbol font, and the focus mark.
+void DrawOwnerDrawnGadget(const DRAWITEMSTRUCT& item) {
+  const GadgetInfo* info = FindGadget(static_cast<int>(item.CtlID));
+  if (info == nullptr || info->handle != item.hwndItem) return;
+  RECT face = item.rcItem;
+  const bool pushed = (item.itemState & ODS_SELECTED) != 0;
+  const bool disabled = (item.itemState & ODS_DISABLED) != 0;
+  FillRect(item.hDC, &face, GetSysColorBrush(COLOR_BTNFACE));
+  COLORREF glyphColour = GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
+  if (info->kind == GadgetKind::kButton) {
+    HTHEME theme = IsAppThemed() ? OpenThemeData(item.hwndItem, L"BUTTON") : nullptr;
+    if (theme != nullptr) {
+      // On the theme's face, in the theme's colour for its text, as the other buttons.
+      const int part = disabled ? PBS_DISABLED : pushed ? PBS_PRESSED : PBS_NORMAL;
+      DrawThemeBackground(theme, item.hDC, BP_PUSHBUTTON, part, &face, nullptr);
+      COLORREF themed = 0;
+      if (SUCCEEDED(GetThemeColor(theme, BP_PUSHBUTTON, part, TMT_TEXTCOLOR, &themed))) glyphColour = themed;
+      CloseThemeData(theme);
+    } else {
+      DrawFrameControl(item.hDC, &face, DFC_BUTTON,
+                       DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0) | (disabled ? DFCS_INACTIVE : 0));
+    }
+  }
+  if (!DrawsGlyph(*info)) {
+    RECT text = face;
+    if (pushed) OffsetRect(&text, 1, 1);
+    const HGDIOBJ oldFont = SelectObject(item.hDC, State().fonts[static_cast<int>(info->font)]);
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, glyphColour);
+    DrawTextW(item.hDC, Wide(info->text), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(item.hDC, oldFont);
+  }
+  if ((item.itemState & ODS_FOCUS) != 0 && (item.itemState & ODS_NOFOCUSRECT) == 0) {
+    const int inset = info->kind == GadgetKind::kButton ? 3 : 1;
+    InflateRect(&face, -inset, -inset);
+    DrawFocusRect(item.hDC, &face);
+  }
+}
+
+namespace {
+
+bool HighContrast() {
+  HIGHCONTRASTW contrast = {};
+  contrast.cbSize = sizeof contrast;
+  return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) != FALSE &&
+         (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
+// The relative luminance of WCAG 2.
+double Luminance(COLORREF colour) {
+  const auto channel = [](BYTE value) {
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(GetRValue(colour)) + 0.7152 * channel(GetGValue(colour)) + 0.0722 * channel(GetBValue(colour));
+}
+
+double Contrast(COLORREF a, COLORREF b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+COLORREF ShownColour(Colour colour) {
+  const COLORREF text = GetSysColor(COLOR_BTNTEXT);
+  if (colour == kTextColour) return text;
+  const COLORREF system = colour == kDimmedTextColour ? GetSysColor(COLOR_GRAYTEXT) : text;
+  const COLORREF own = static_cast<COLORREF>(colour);
+  // WCAG's 3:1 for text that must be read; the program's grey and red have
+  // about 4.5:1 on the normal face.
+  if (HighContrast() || Contrast(own, GetSysColor(COLOR_BTNFACE)) < 3.0) return system;
+  return own;
 }
 
 }  // namespace quillbox::toolkit::win32
