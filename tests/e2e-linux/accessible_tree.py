@@ -8,8 +8,9 @@
 
 States are "focusable" (it can take the focus and is shown), "focused" and
 "disabled".
-Objects that are neither named nor focusable (the window's inner layers)
-are left out; so is everything that is not shown.
+Objects that are neither named, labelled nor focusable (the window's inner
+layers) are left out; so is everything that is not shown, but a hidden
+object that could take the focus is listed as a fault.
 """
 import sys
 import time
@@ -87,7 +88,7 @@ def tree(pid):
                 print("HIDDEN BUT FOCUSABLE: " + line(accessible))
             continue
         focusable = states.contains(Atspi.StateType.FOCUSABLE)
-        if not focusable and not accessible.get_name():
+        if not focusable and not accessible.get_name() and not labelled_by(accessible):
             continue
         print(line(accessible))
     return 0

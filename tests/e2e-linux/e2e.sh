@@ -16,6 +16,7 @@ source "$here/x_session.sh"
 source "$here/toolkit_cases.sh"
 source "$here/program_cases.sh"
 source "$here/wayland_cases.sh"
+source "$here/accessibility_cases.sh"
 
 scratch=""
 trap 'stop_x_session; stop_wayland_session; [ -n "$scratch" ] && rm -rf "$scratch"' EXIT
@@ -28,6 +29,7 @@ for manager in ${E2E_MANAGERS:-none openbox}; do
   if [ "$manager" = openbox ]; then start_window_manager || exit 1; fi
   run_toolkit_cases
   run_program_cases
+  run_accessibility_cases
   stop_x_session
   window_manager_pid=""
   rm -rf "$scratch"

@@ -134,7 +134,7 @@ int RunWindow() {
     PrintEvent(event);
     if (event.type == EventType::kClose || (event.type == EventType::kMenu && event.id == 8)) break;
     if (event.type == EventType::kGadget && event.gadget == 11) {
-      SetClientHeight(ClientHeight() < 136 ? 258 : 125);
+      ToggleSettingsPanel(gProgram.window);
     } else if (event.type == EventType::kRightButtonUp && event.gadget == 2) {
       ShowPopupMenu(placeMenu, CursorPosition());
       Print("menu shown");
@@ -263,6 +263,8 @@ int RunFit() {
   SetGadgetText(quillbox::CommandText, u"7z a -spd \"%zipfile%\" @%temp%/PackList.txt");
   ShowMainWindow();
   LayoutGadgets(program.window);
+  // Open, so that the panel's gadgets are shown and measured too.
+  ToggleSettingsPanel(program.window);
   Settle();
   Print("scale %.2f client %dx%d", program.window.LayoutScale, ClientWidth(), ClientHeight());
   if (CheckTextsFit() == 0) Print("fit ok");
@@ -319,7 +321,9 @@ class GtkDriver : public contract::Driver {
       }
     }
     Restore();
-    SetClientHeight(258);  // the settings panel open: every gadget of the contract on screen
+    // The settings panel open: every gadget of the contract on screen.
+    SetClientHeight(258);
+    UpdateSettingsToggle(program_.window);
     ClearList(contract::kPlacesList);
     for (const char16_t* item : {u"/one/", u"/two/", u"/three/"}) AppendListItem(contract::kPlacesList, item);
     SelectListItem(contract::kPlacesList, 0);

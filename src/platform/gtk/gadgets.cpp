@@ -542,10 +542,10 @@ void ShowGadget(int number, bool shown) {
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr) return;
   gadget->shown = shown;
-  // Held back below the fold: the idle step shows it, or not.
+  // Held back below the fold, it is shown by the idle step (or not).
   const bool heldBack =
       std::find(state.belowTheFold.begin(), state.belowTheFold.end(), gadget->widget) != state.belowTheFold.end();
-  if (!heldBack) gtk_widget_set_visible(gadget->widget, shown);
+  if (!shown || !heldBack) gtk_widget_set_visible(gadget->widget, shown);
   // A screen reader counts a hidden widget that can take the focus among
   // those that can; the gadget and those inside it cannot while hidden.
   for (auto& [childNumber, child] : state.gadgets) {
