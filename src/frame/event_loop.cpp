@@ -4,6 +4,7 @@
 #include "window/archive_action.h"
 #include "window/main_window.h"
 #include "window/name_action.h"
+#include "window/pack_options_row.h"
 #include "window/packer_display.h"
 #include "window/places.h"
 #include "window/viewer_choice.h"
@@ -27,9 +28,15 @@ int MenuCommand(const Program& program, int id) {
   return id;
 }
 
+// The loop ends; the place the archive went to is kept like any other.
+void ActionSucceeded(Program& program) {
+  KeepUsedPlace(program.places);
+  program.frame.QuitReason = kQuitAfterAction;
+}
+
 void TakePackerNews(Program& program, const Event& event) {
   if (!program.archive.packing || event.id != program.archive.job.watched) return;
-  if (FollowPacking(Action(program)) == ActionOutcome::kSucceeded) program.frame.QuitReason = kQuitAfterAction;
+  if (FollowPacking(Action(program)) == ActionOutcome::kSucceeded) ActionSucceeded(program);
 }
 
 void TakeDroppedFiles(Program& program, const Event& event) {
@@ -135,7 +142,7 @@ void DispatchCommand(Program& program, int command) {
       if (program.archive.packing) {
         CancelPacking(Action(program));
       } else if (PerformAction(Action(program)) == ActionOutcome::kSucceeded) {
-        frame.QuitReason = kQuitAfterAction;
+        ActionSucceeded(program);
       }
       break;
     case kEscapeCommand:
@@ -164,6 +171,12 @@ void DispatchCommand(Program& program, int command) {
       break;
     case RememberPositionCheck:
       ToggleRememberPosition(program.window);
+      break;
+    case OnePerItemCheck:
+      ToggleOnePerItem(program.archive, program.window, program.settings);
+      break;
+    case ItemsFolderCheck:
+      ToggleStartInItemsFolder(program.places, program.settings);
       break;
     default:
       // Panels, captions, the command text, the viewer options (read only
