@@ -4,6 +4,7 @@
 
 #include "archive/literal_items.h"
 #include "archive/packer_command.h"
+#include "archive/packer_outcome.h"
 #include "text/file_names.h"
 
 namespace quillbox {
@@ -54,6 +55,11 @@ Text WithLines(Text message, const Text& lines) {
   return message;
 }
 
+bool PlaceExists(const Text& archivePath) {
+  const Text folder = FolderPart(archivePath);
+  return !folder.empty() && sys::GetFileAttributes(folder).readable;
+}
+
 void Keep(std::string& to, const std::string& bytes) {
   to += bytes;
   if (to.size() > kKeptOutput) to.erase(0, to.size() - kKeptOutput);
@@ -78,7 +84,10 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
   JobResult result;
   run = PackerRun();
   if (sys::FileSize(request.ZipCommand) <= 0) {
-    result.message = u"Command line packer not defined";
+    result.message = u"Command line packer not defined" + kLineEnd + u"7-Zip was not found. " +
+                     sys::PackerInstallAdvice() + u" Or locate 7z.exe in the settings.";
+    result.details = request.ZipCommand;
+    result.offerLocate = true;
     return result;
   }
   // Packing whatever an earlier start left at the list path would pack the wrong files.
@@ -114,7 +123,10 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
   run.temporaryExisted = IsThere(TemporaryArchivePath(request.archivePath));
   run.process = sys::StartWatchedProgram(command);
   if (run.process == 0) {
-    result.message = u"Zip command failed" + kLineEnd + request.ZipCommand;
+    result.message = u"Zip command failed" + kLineEnd + u"The file " + request.ZipCommand +
+                     u" cannot be run: locate 7z.exe in the settings.";
+    result.details = request.ZipCommand;
+    result.offerLocate = true;
     return result;
   }
   result.ok = true;
@@ -138,20 +150,22 @@ bool FollowPacker(PackerRun& run) {
 
 JobResult FinishPacker(PackerRun& run) {
   JobResult result;
-  const Text failed = u"Zip command failed" + kLineEnd + run.zipCommand;
   const sys::RunResult& end = run.result;
   // 7-Zip ends with 1 when it packed what it could but had to skip some
   // items; when it made no archive at all, nothing was packed.
-  if (end.exited && end.exitCode == 1 && sys::FileSize(run.archivePath) > 0) {
-    result.ok = true;
-    result.warning = WithLines(u"Zip command finished with warnings", PackerReport(run));
-    return result;
-  }
-  if (end.exited && end.exitCode == 0) {
+  const bool archiveMade = sys::FileSize(run.archivePath) > 0;
+  const PackerReading reading = ReadPackerEnd(end, run.output, run.errors, archiveMade, PlaceExists(run.archivePath));
+  if (reading.outcome == PackerOutcome::kPacked) {
     result.ok = true;
     return result;
   }
-  result.message = WithLines(failed, PackerReport(run));
+  result.details = WithLines(run.zipCommand, PackerReport(run));
+  if (reading.outcome == PackerOutcome::kItemsLeftOut) {
+    result.ok = true;
+    result.warning = u"Zip command finished with warnings" + kLineEnd + PlainWords(reading, run.archivePath);
+    return result;
+  }
+  result.message = u"Zip command failed" + kLineEnd + PlainWords(reading, run.archivePath);
   RemoveLeftovers(run);
   return result;
 }
@@ -175,10 +189,12 @@ JobResult CreateOrOpenArchive(const Text& path, const Text& viewerCommand, bool 
   if (!sys::FillFileIfEmpty(path, kEmptyZipRecord)) {
     // A full disk leaves an empty or cut record: no archive of ours stays.
     if (!existed) sys::RemoveFile(path);
-    result.message = u"Cannot create zip file";
+    result.message = u"Cannot create zip file" + kLineEnd + CannotCreateWords(path);
     return result;
   }
-  const Text cannotOpen = u"Canot open packer user interface";
+  const Text cannotOpen = u"Canot open packer user interface" + kLineEnd +
+                          u"The archive is made, but the program to open it with could not be started: "
+                          u"choose another in the settings.";
   if (showInFileManager) {
     if (sys::ShowInFileManager(path) != sys::StartOutcome::kStarted) {
       result.message = cannotOpen;

@@ -134,8 +134,10 @@ void DispatchCommand(Program& program, int command) {
     case kActionCommand:
       if (program.archive.packing) {
         CancelPacking(Action(program));
-      } else if (PerformAction(Action(program)) == ActionOutcome::kSucceeded) {
-        frame.QuitReason = kQuitAfterAction;
+      } else {
+        const ActionOutcome outcome = PerformAction(Action(program));
+        if (outcome == ActionOutcome::kSucceeded) frame.QuitReason = kQuitAfterAction;
+        if (outcome == ActionOutcome::kLocatePacker) DispatchCommand(program, LocatePackerButton);
       }
       break;
     case kEscapeCommand:

@@ -631,7 +631,10 @@ RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
   return NextRequesterAnswer();
 }
 
-void WarningMessage(const Text& text, const Text& title) { Scripted().messages.push_back({text, title}); }
+bool WarningMessage(const Text& text, const Text& title, const Text& details, const Text& offer) {
+  Scripted().messages.push_back({text, title, details, offer});
+  return !offer.empty() && Scripted().takeOffers;
+}
 
 void Beep(BeepKind kind) { Scripted().beeps.push_back(kind); }
 

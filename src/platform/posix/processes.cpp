@@ -171,6 +171,8 @@ ProcessId StartWatchedProgram(const RunRequest& request) {
   return posix::SpawnWatched(executable, arguments, Utf8FromText(request.workingFolder));
 }
 
+Text PackerInstallAdvice() { return u"Install the 7zip package (for example: sudo apt install 7zip)."; }
+
 Text InstalledPackerPath() {
   for (const char* name : {"7z", "7zz", "7za"}) {
     const std::string found = SearchPath(name);
