@@ -98,7 +98,8 @@ Text NamedItems(const std::vector<Text>& items) {
   const std::size_t shown = std::min(items.size(), kNamedItems);
   for (std::size_t i = 0; i < shown; ++i) {
     if (i > 0) named += i + 1 == shown && items.size() == shown ? u" and " : u", ";
-    named += ShortenInMiddle(items[i], kShownNameLength);
+    // The names alone: the details hold where they are.
+    named += ShortenInMiddle(FilePart(items[i]), kShownNameLength);
   }
   if (items.size() > shown) named += u" and " + DecimalText(static_cast<std::int64_t>(items.size() - shown)) + u" more";
   return named;
@@ -114,7 +115,9 @@ PackerReading ReadPackerEnd(const sys::RunResult& end, std::string_view output, 
                             bool archiveMade, bool placeExists) {
   PackerReading reading;
   const std::string errorText = ConsoleText(errors);
-  if (!end.exited) {
+  // Killed, or crashed: on Windows that ends with an exception code such as
+  // 0xC0000005, far beyond the codes 7-Zip itself ends with.
+  if (!end.exited || end.exitCode < 0 || end.exitCode > kExitUserBreak) {
     reading.outcome = PackerOutcome::kStopped;
     return reading;
   }

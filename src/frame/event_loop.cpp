@@ -19,11 +19,16 @@ ActionScope Action(Program& program) {
 }
 
 // Return stands for the action only while the action is possible; otherwise
-// it opens the archive picker, so a half-typed name is never acted on. While
+// it opens the archive picker, so a half-typed name is never acted on, or,
+// when the picker would offer nothing, says why the name is refused. While
 // packing it does nothing: a second Return must not cancel the pack.
-int MenuCommand(const Program& program, int id) {
+int MenuCommand(Program& program, int id) {
   if (id == kActionCommand && program.archive.packing) return kNoCommand;
-  if (id == kActionCommand && (program.window.ActionState & 1) == 0) return kPickerCommand;
+  if (id == kActionCommand && (program.window.ActionState & 1) == 0) {
+    if (program.window.nameReason.empty() || PickerWouldListArchives(program.places)) return kPickerCommand;
+    ShowNameReason(program.window);
+    return kNoCommand;
+  }
   return id;
 }
 
@@ -61,6 +66,7 @@ void TakeEvent(Program& program, const Event& event) {
       RescaleMainWindow(program.window);
       break;
     case EventType::kGadget:
+      if (event.gadget == NameField && event.kind == toolkit::kKindTextChanged) program.window.nameEdited = true;
       frame.CommandNumber = event.gadget;
       frame.ChangeEvent = toolkit::IsChangeKind(event.kind) ? 1 : 0;
       break;
@@ -74,7 +80,8 @@ void TakeEvent(Program& program, const Event& event) {
       if (event.id < kFirstPickerItem) {
         frame.CommandNumber = MenuCommand(program, event.id);
       } else if (!packing) {
-        PickArchiveName(program.window, program.places, program.archive.PackCount, event.id);
+        PickArchiveName(program.window, program.places, program.archive.PackCount, program.archive.packCountLabel,
+                        event.id);
       }
       break;
     case EventType::kProcess:
@@ -108,7 +115,7 @@ void HandleEvent(Program& program, const Event& event) {
   // The action button reads Cancel while packing; its update waits for the end.
   WindowState& window = program.window;
   if (window.ActionUpdatePending != 0 && !program.archive.packing) {
-    UpdateAction(window, program.places, program.archive.PackCount);
+    UpdateAction(window, program.places, program.archive.PackCount, program.archive.packCountLabel);
     window.ActionUpdatePending = 0;
   }
 }

@@ -199,7 +199,9 @@ struct GadgetSpec {
 // those that take it, wrapping around.
 void CreateGadget(const GadgetSpec& def);
 void SetGadgetFont(int gadget, FontRole role);
-void SetTooltip(int gadget, const Text& tip);  // replaces an earlier tooltip
+void SetTooltip(int gadget, const Text& tip);  // replaces an earlier tooltip; an empty one shows none
+// What a screen reader says of the gadget after its name and role; empty for nothing.
+void SetAccessibleDescription(int gadget, const Text& description);
 void SetGadgetText(int gadget, const Text& text);  // raises no event
 Text GadgetText(int gadget);
 void SetCheck(int gadget, bool checked);

@@ -32,9 +32,29 @@ Text PathInPlace(const Text& place, const Text& name) {
 
 }  // namespace
 
-void UpdateAction(WindowState& window, const PlacesState& places, int packCount) {
+namespace {
+
+void SayWhyTheNameIsRefused(WindowState& window, const Text& reason, const Text& countText) {
+  if (reason != window.nameReason) {
+    window.nameReason = reason;
+    toolkit::SetTooltip(ActionButton, reason);
+    toolkit::SetAccessibleDescription(NameField, reason);
+  }
+  if (!reason.empty() && window.nameEdited) {
+    toolkit::SetGadgetText(PackCountLabel, reason);
+    window.reasonShown = true;
+  } else if (window.reasonShown) {
+    toolkit::SetGadgetText(PackCountLabel, countText);
+    window.reasonShown = false;
+  }
+}
+
+}  // namespace
+
+void UpdateAction(WindowState& window, const PlacesState& places, int packCount, const Text& countText) {
   int state = 0;
   Text caption = u"Create/Open";
+  Text reason = UnusableNameReason(toolkit::GadgetText(NameField));
   // Spaces are not trimmed here, unlike in the action: " report.zip" is
   // looked up as it stands.
   const Text name = toolkit::GadgetText(NameField);
@@ -51,10 +71,21 @@ void UpdateAction(WindowState& window, const PlacesState& places, int packCount)
       if (!folderName.empty()) caption += u" in .." + folderName;
     }
     // A folder of that name (-2) leaves the action unusable.
+    if (size == -2) reason = u"A folder of that name is in the place";
   }
   window.ActionState = state;
+  SayWhyTheNameIsRefused(window, reason, countText);
   toolkit::SetGadgetText(ActionButton, caption);
   toolkit::EnableGadget(ActionButton, (state & 1) != 0);
+}
+
+void ShowNameReason(WindowState& window) {
+  if (window.nameReason.empty()) return;
+  window.nameEdited = true;
+  toolkit::SetGadgetText(PackCountLabel, window.nameReason);
+  window.reasonShown = true;
+  toolkit::Beep(toolkit::BeepKind::kDefault);
+  toolkit::FocusGadget(NameField);
 }
 
 Text ArchivePattern(const Text& name) {
@@ -66,6 +97,14 @@ Text ArchivePattern(const Text& name) {
   const std::size_t dot = pattern.find(u'.');
   if (dot != Text::npos) pattern[dot] = u'*';
   return pattern;
+}
+
+bool PickerWouldListArchives(const PlacesState& places) {
+  const Text pattern = ArchivePattern(toolkit::GadgetText(NameField));
+  for (const sys::FolderEntry& entry : sys::ListFolder(places.CurrentPlace, pattern)) {
+    if (!entry.folder) return true;
+  }
+  return false;
 }
 
 void ShowArchivePicker(WindowState& window, const PlacesState& places) {
@@ -84,13 +123,13 @@ void ShowArchivePicker(WindowState& window, const PlacesState& places) {
   toolkit::FocusGadget(NameField);
 }
 
-void PickArchiveName(WindowState& window, const PlacesState& places, int packCount, int id) {
+void PickArchiveName(WindowState& window, const PlacesState& places, int packCount, const Text& countText, int id) {
   if (window.PickerMenu == 0) return;
   // The name exactly as listed: a "&" in it is a character, not a mnemonic.
   const Text name = toolkit::MenuItemText(window.PickerMenu, id);
   if (name.empty()) return;  // no such item in the menu last shown
   toolkit::SetGadgetText(NameField, name);
-  UpdateAction(window, places, packCount);
+  UpdateAction(window, places, packCount, countText);
 }
 
 }  // namespace quillbox

@@ -157,11 +157,9 @@ TEST_F(PackerOutcomeTest, ItemsThatCouldNotBeReadAreNamedAndTheArchiveStillOpens
     std::size_t count;
     std::string named;
   } cases[] = {
-      {"one", 1, "One item could not be read and is not in the archive: " + U8(locked[0]) + "."},
-      {"three", 3, "3 items could not be read and are not in the archive: " + U8(locked[0]) + ", " + U8(locked[1]) +
-                       " and " + U8(locked[2]) + "."},
-      {"five", 5, "5 items could not be read and are not in the archive: " + U8(locked[0]) + ", " + U8(locked[1]) +
-                      ", " + U8(locked[2]) + " and 2 more."},
+      {"one", 1, "One item could not be read and is not in the archive: a.txt."},
+      {"three", 3, "3 items could not be read and are not in the archive: a.txt, b.txt and c.txt."},
+      {"five", 5, "5 items could not be read and are not in the archive: a.txt, b.txt, c.txt and 2 more."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,7 +181,9 @@ TEST_F(PackerOutcomeTest, ItemsThatCouldNotBeReadAreNamedAndTheArchiveStillOpens
 #endif
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Text0(), "Zip command finished with warnings\r\n" + c.named);
+    // Where they are, and 7-Zip's reason, behind Details.
     EXPECT_NE(Details0().find("WARNING"), std::string::npos) << Details0();
+    EXPECT_NE(Details0().find(U8(locked[0])), std::string::npos) << Details0();
     EXPECT_TRUE(program.archive.StatusMessage.empty());
     EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
     EXPECT_EQ(ArchiveNames(out / "partly.zip"), std::vector<std::string>{"fine.txt"});

@@ -412,6 +412,10 @@ void SetTooltip(int gadget, const Text& tip) {
   if (auto* record = Gadget(gadget)) record->tooltip = tip;
 }
 
+void SetAccessibleDescription(int gadget, const Text& description) {
+  if (auto* record = Gadget(gadget)) record->description = description;
+}
+
 void SetGadgetText(int gadget, const Text& text) {
   if (auto* record = Gadget(gadget)) {
     scripted::Log("SetGadgetText " + std::to_string(gadget));

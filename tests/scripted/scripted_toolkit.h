@@ -24,6 +24,7 @@ struct GadgetRecord {
   int creationIndex = 0;
   toolkit::FontRole font = toolkit::FontRole::kNormal;
   Text tooltip;
+  Text description;  // the accessible description
   bool checked = false;
   bool enabled = true;
   int innerLeftMargin = 0;
