@@ -25,7 +25,7 @@ ActionScope Action(Program& program) {
 int MenuCommand(Program& program, int id) {
   if (id == kActionCommand && program.archive.packing) return kNoCommand;
   if (id == kActionCommand && (program.window.ActionState & 1) == 0) {
-    if (program.window.nameReason.empty() || PickerWouldListArchives(program.places)) return kPickerCommand;
+    if (program.window.nameReason.empty() || PickerWouldOfferArchives(program.places)) return kPickerCommand;
     ShowNameReason(program.window);
     return kNoCommand;
   }
@@ -33,7 +33,7 @@ int MenuCommand(Program& program, int id) {
 }
 
 void TakePackerNews(Program& program, const Event& event) {
-  if (!program.archive.packing || event.id != program.archive.run.process) return;
+  if (!program.archive.packing || event.id != program.archive.job.watched) return;
   if (FollowPacking(Action(program)) == ActionOutcome::kSucceeded) program.frame.QuitReason = kQuitAfterAction;
 }
 
@@ -80,8 +80,8 @@ void TakeEvent(Program& program, const Event& event) {
       if (event.id < kFirstPickerItem) {
         frame.CommandNumber = MenuCommand(program, event.id);
       } else if (!packing) {
-        PickArchiveName(program.window, program.places, program.archive.PackCount, program.archive.packCountLabel,
-                        event.id);
+        PickArchiveName(program.window, program.places, program.archive.PackCount, program.archive.onePerItem,
+                        program.archive.packCountLabel, event.id);
       }
       break;
     case EventType::kProcess:
@@ -115,7 +115,8 @@ void HandleEvent(Program& program, const Event& event) {
   // The action button reads Cancel while packing; its update waits for the end.
   WindowState& window = program.window;
   if (window.ActionUpdatePending != 0 && !program.archive.packing) {
-    UpdateAction(window, program.places, program.archive.PackCount, program.archive.packCountLabel);
+    UpdateAction(window, program.places, program.archive.PackCount, program.archive.onePerItem,
+                 program.archive.packCountLabel);
     window.ActionUpdatePending = 0;
   }
 }
