@@ -41,7 +41,7 @@ set(QUILLBOX_WIN32_TOOLKIT_SOURCES
 set(QUILLBOX_LATE_shell32 DragFinish DragQueryFileW ShellExecuteExW ShellExecuteW SHBrowseForFolderW
   SHGetKnownFolderPath SHGetNameFromIDList)
 set(QUILLBOX_LATE_comdlg32 CommDlgExtendedError GetOpenFileNameW)
-set(QUILLBOX_LATE_ole32 CoInitializeEx CoTaskMemFree CoUninitialize)
+set(QUILLBOX_LATE_ole32 CoCreateInstance CoInitializeEx CoTaskMemFree CoUninitialize)
 # oleacc and oleaut32 only when a screen reader asks for a gadget.
 set(QUILLBOX_LATE_oleacc CreateStdAccessibleObject LresultFromObject)
 set(QUILLBOX_LATE_oleaut32 SysAllocString)

@@ -45,11 +45,16 @@ constexpr GadgetRow kGadgetTable[] = {
     {OtherOption, GadgetKind::kOptionButton, ViewerPanel, 245, 5, 70, 22, u"&Other..", kNormal, nullptr, nullptr},
     {LocateViewerButton, GadgetKind::kButton, ViewerPanel, 338, 5, 20, 22, u"4", kSymbol, nullptr,
      u"Locate the viewer"},
-    {PositionPanel, GadgetKind::kPanel, 0, 10, 191, 360, 30, u"", kNormal, nullptr, nullptr},
+    {PackOptionsPanel, GadgetKind::kPanel, 0, 10, 191, 360, 28, u"", kNormal, nullptr, nullptr},
+    {OnePerItemCheck, GadgetKind::kCheckBox, PackOptionsPanel, 10, 3, 150, 22, u" One &archive per item", kNormal,
+     u"Each item of the packing list becomes an archive of its own, named after it", u"One archive per item"},
+    {ItemsFolderCheck, GadgetKind::kCheckBox, PackOptionsPanel, 170, 3, 180, 22, u" Start in the &items' folder",
+     kNormal, u"Start with the folder that holds the items as the place", u"Start in the items' folder"},
+    {PositionPanel, GadgetKind::kPanel, 0, 10, 221, 360, 30, u"", kNormal, nullptr, nullptr},
     {RememberPositionCheck, GadgetKind::kCheckBox, PositionPanel, 10, 3, 330, 22,
      u"  &Remember window position (default: centered)", kNormal, nullptr,
      u"Remember window position (default: centered)"},
-    {VersionLabel, GadgetKind::kCentredText, 0, 10, 233, 360, 22, kVersionText, kNormal, nullptr, nullptr},
+    {VersionLabel, GadgetKind::kCentredText, 0, 10, 263, 360, 22, kVersionText, kNormal, nullptr, nullptr},
 };
 
 // Which text tells a screen reader what a gadget is: the caption before a

@@ -654,7 +654,7 @@ TEST_F(EndToEnd, TheSettingsToggleExpandsAndCollapsesTheWindow) {
   EXPECT_EQ(ClientHeight(window), 125);
   Screenshot(window, "quillbox-collapsed");
   Click(Control(window, kSettingsToggle));
-  EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == 258; }, 5000)) << ClientHeight(window);
+  EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == 288; }, 5000)) << ClientHeight(window);
   Screenshot(window, "quillbox-expanded");
   Click(Control(window, kSettingsToggle));
   EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == 125; }, 5000)) << ClientHeight(window);
@@ -670,10 +670,10 @@ TEST_F(EndToEnd, AtEveryDisplayScaleTheLayoutIsScaledAndNoTextIsCut) {
     int width, collapsed, expanded;  // client sizes
   };
   const Case cases[] = {
-      {96, 380, 125, 258},
-      {120, 475, 156, 323},
-      {144, 570, 188, 387},
-      {192, 760, 250, 516},
+      {96, 380, 125, 288},
+      {120, 475, 156, 360},
+      {144, 570, 188, 432},
+      {192, 760, 250, 576},
   };
   // Gadgets the layout does not stretch: number, x, y, width, height at 96 dpi.
   struct Placed {
@@ -930,27 +930,30 @@ class KeyboardEndToEnd : public EndToEnd {
 
 // Folded, Tab never reaches a gadget below the window's edge; F4 opens the
 // panel and its gadgets follow in creation order. The action button (the
-// name ".zip" cannot be acted on), the keep box (the place is kept) and the
-// packer's locate button (the packer is found) rest.
+// name ".zip" cannot be acted on), the picker (no archive to pick), the keep
+// box (the place is kept) and the packer's locate button (the packer is
+// found) rest.
 TEST_F(KeyboardEndToEnd, FoldedTheTabOrderHoldsOnlyWhatIsSeenAndF4OpensThePanel) {
   Quillbox quillbox(root_ / "program");
   const HWND window = StartWithFocusInTheName(quillbox);
   ASSERT_NE(window, nullptr);
   ASSERT_EQ(FocusedNumber(window), kNameField);
-  EXPECT_EQ(TabStops(window), (std::vector<int>{6, kSettingsToggle, kPlaceButton, kPlacesCombo}));
+  EXPECT_EQ(TabStops(window), (std::vector<int>{kSettingsToggle, kPlaceButton, kPlacesCombo}));
 
   PostKey(FocusOf(window), VK_F4);
-  ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) == 258; }, 5000)) << ClientHeight(window);
+  ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) == 288; }, 5000)) << ClientHeight(window);
   // Into the viewer's option buttons Tab goes to the checked one (the
   // arrow keys move among them), as in every Windows dialog.
-  EXPECT_EQ(TabStops(window), (std::vector<int>{6, kSettingsToggle, 20, 21, 22, kPlaceButton, kPlacesCombo}));
+  EXPECT_EQ(TabStops(window), (std::vector<int>{kSettingsToggle, 20, 21, 31, 32, 22, kPlaceButton, kPlacesCombo}));
 
-  // Folded again, Tab four times and Space tick nothing unseen.
+  // Folded again, Tab four times and Space (which ticked the unseen
+  // "Remember window position") come round to the name field.
   PostKey(FocusOf(window), VK_F4);
   ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) == 125; }, 5000)) << ClientHeight(window);
   for (int step = 0; step < 4; ++step) PostKey(FocusOf(window), VK_TAB);
   PostKey(FocusOf(window), VK_SPACE);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(FocusedNumber(window), kNameField);
   EXPECT_EQ(Ask(Control(window, 22), BM_GETCHECK, 0, 0), BST_UNCHECKED);
   PostKey(FocusOf(window), VK_ESCAPE);
   EXPECT_EQ(quillbox.ExitCode(), 0);
@@ -966,7 +969,7 @@ TEST_F(KeyboardEndToEnd, ReturnOnTheTogglePressesIt) {
   TabTo(window, kSettingsToggle);
   ASSERT_EQ(FocusedNumber(window), kSettingsToggle);
   PostKey(FocusOf(window), VK_RETURN);
-  EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == 258; }, 5000)) << ClientHeight(window);
+  EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == 288; }, 5000)) << ClientHeight(window);
   PostKey(FocusOf(window), VK_SPACE);
   EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == 125; }, 5000)) << ClientHeight(window);
   EXPECT_EQ(quillbox.ExitCode(0, 0), -1);
@@ -1046,7 +1049,7 @@ TEST_F(KeyboardEndToEnd, EveryGadgetHasANameInWordsForAScreenReader) {
   const HWND window = StartWithFocusInTheName(quillbox, {root_ / "one.txt"});
   ASSERT_NE(window, nullptr);
   PostKey(FocusOf(window), VK_F4);
-  ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) == 258; }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) == 288; }, 5000));
   struct Expected {
     int gadget;
     const wchar_t* name;
@@ -1064,6 +1067,8 @@ TEST_F(KeyboardEndToEnd, EveryGadgetHasANameInWordsForAScreenReader) {
       {18, L"Default", 0},
       {19, L"Explorer", 0},
       {21, L"Locate the viewer", 0},
+      {31, L"One archive per item", 0},
+      {32, L"Start in the items' folder", 0},
       {22, L"Remember window position (default: centered)", 0},
   };
   for (const Expected& want : table) {
@@ -1191,7 +1196,7 @@ TEST_F(KeyboardEndToEnd, InHighContrastTheZipCommandTextIsReadable) {
   const HWND window = quillbox.Window();
   ASSERT_NE(window, nullptr);
   PostKey(FocusOf(window), VK_F4);
-  ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) == 258; }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) == 288; }, 5000));
   Screenshot(window, "quillbox-high-contrast");
   const double contrast = TextContrast(Control(window, 16));
   std::printf("ZIP command text in high contrast: contrast %.1f:1\n", contrast);

@@ -54,20 +54,21 @@ TEST_F(KeyboardTest, FoldedTheTabOrderHoldsOnlyWhatIsSeenAndF4OpensAndClosesTheP
   ASSERT_EQ(Scripted().window.clientHeight, 125);
   Settle();
   ASSERT_EQ(Scripted().focus, NameField);
-  // The name ".zip" cannot be acted on and the place is kept: the action
-  // button and the check box rest.
-  const std::vector<int> folded = {PickerButton, SettingsToggle, PlaceButton, PlacesCombo};
+  // The name ".zip" cannot be acted on, the place holds no archive to pick
+  // and is kept: the action button, the picker and the check box rest.
+  const std::vector<int> folded = {SettingsToggle, PlaceButton, PlacesCombo};
   EXPECT_EQ(TabStops(), folded);
   EXPECT_EQ(scripted::FindGadget(SettingsToggle)->accessibleName, u"Show settings");
 
   scripted::UserPresses(Key::kF4);
   Settle();
-  EXPECT_EQ(Scripted().window.clientHeight, 258);
+  EXPECT_EQ(Scripted().window.clientHeight, kExpandedHeight);
   EXPECT_EQ(scripted::FindGadget(SettingsToggle)->accessibleName, u"Hide settings");
   // The packer is found, so its locate button rests; no other viewer is
   // chosen, so that option rests too.
-  const std::vector<int> open = {PickerButton,       SettingsToggle,        DefaultOption, ExplorerOption,
-                                 LocateViewerButton, RememberPositionCheck, PlaceButton,   PlacesCombo};
+  const std::vector<int> open = {SettingsToggle,        DefaultOption, ExplorerOption, LocateViewerButton,
+                                 OnePerItemCheck,       ItemsFolderCheck, RememberPositionCheck, PlaceButton,
+                                 PlacesCombo};
   EXPECT_EQ(TabStops(), open);
 
   scripted::UserPresses(Key::kF4);
@@ -82,12 +83,13 @@ TEST_F(KeyboardTest, EachRowOfThePanelIsShownOnceWhollyInside) {
   ASSERT_TRUE(Start());
   struct Case {
     int height;
-    bool command, viewer, position, version;
+    bool command, viewer, options, position, version;
   };
   const Case cases[] = {
-      {125, false, false, false, false}, {159, false, false, false, false}, {160, true, false, false, false},
-      {189, true, true, false, false},   {221, true, true, true, false},    {258, true, true, true, true},
-      {188, true, false, false, false},
+      {125, false, false, false, false, false}, {159, false, false, false, false, false},
+      {160, true, false, false, false, false},  {189, true, true, false, false, false},
+      {219, true, true, true, false, false},    {251, true, true, true, true, false},
+      {288, true, true, true, true, true},      {188, true, false, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("height " + std::to_string(c.height));
@@ -95,6 +97,7 @@ TEST_F(KeyboardTest, EachRowOfThePanelIsShownOnceWhollyInside) {
     Settle();
     EXPECT_EQ(toolkit::IsGadgetShown(CommandPanel), c.command);
     EXPECT_EQ(toolkit::IsGadgetShown(ViewerPanel), c.viewer);
+    EXPECT_EQ(toolkit::IsGadgetShown(PackOptionsPanel), c.options);
     EXPECT_EQ(toolkit::IsGadgetShown(PositionPanel), c.position);
     EXPECT_EQ(toolkit::IsGadgetShown(VersionLabel), c.version);
   }
@@ -117,7 +120,7 @@ TEST_F(KeyboardTest, FoldingMovesTheFocusOutOfThePanelAndReturnOnTheTogglePresse
   scripted::UserFocuses(SettingsToggle);
   scripted::UserPresses(Key::kReturn);
   Settle();
-  EXPECT_EQ(Scripted().window.clientHeight, 258);
+  EXPECT_EQ(Scripted().window.clientHeight, kExpandedHeight);
   EXPECT_EQ(program.frame.QuitReason, 0);
   EXPECT_FALSE(Exists(scratch + "new.zip"));
 }
