@@ -99,23 +99,28 @@ same_lines() {
   return 1
 }
 
-readonly folded_tree='push button|Place|focusable||Browse
+folded_tree=$(cat <<'TABLE'
+push button|Place|focusable||Browse
 combo box|Place||Place|Place of ZIP file; right click for menu
 check box|Keep|focusable disabled||Keep in List of places?
 label|Name|||
-text|Name|focusable focused|Name|
-push button|Choose an existing archive|focusable||
-push button|Create/Open|focusable disabled||
+text|Name|focusable focused|Name|Type a name in front of .zip
+push button|Choose an existing archive|focusable disabled||No archive in this place
+push button|Create/Open|focusable disabled||Type a name in front of .zip
 status bar|1 items in packing list|||
-push button|Show settings|focusable||Settings (F4)'
+push button|Show settings|focusable||Settings (F4)
+TABLE
+)
+readonly folded_tree
 
-readonly open_tree='push button|Place|focusable||Browse
+open_tree=$(cat <<'TABLE'
+push button|Place|focusable||Browse
 combo box|Place||Place|Place of ZIP file; right click for menu
 check box|Keep|focusable disabled||Keep in List of places?
 label|Name|||
-text|Name|focusable focused|Name|
-push button|Choose an existing archive|focusable||
-push button|Create/Open|focusable disabled||
+text|Name|focusable focused|Name|Type a name in front of .zip
+push button|Choose an existing archive|focusable disabled||No archive in this place
+push button|Create/Open|focusable disabled||Type a name in front of .zip
 status bar|1 items in packing list|||
 push button|Hide settings|focusable||Settings (F4)
 label|ZIP command:|||
@@ -127,27 +132,41 @@ radio button|Default|focusable||
 radio button|Files|focusable||
 radio button|viewe|focusable||
 push button|Locate the viewer|focusable||Locate the archive viewer
+check box|One archive per item|focusable||Each item of the packing list becomes an archive of its own, named after it
+check box|Start in the items' folder|focusable||Start with the folder that holds the items as the place
 check box|Remember window position (default: centered)|focusable||
-label|Quillbox 1.00 b13, Unicode, x64|||'
+label|Quillbox 1.00 b13, Unicode, x64|||
+TABLE
+)
+readonly open_tree
 
-readonly folded_tabs='push button|Choose an existing archive
+folded_tabs=$(cat <<'TABLE'
 push button|Show settings
 push button|Place
-toggle button|Place'
+toggle button|Place
+TABLE
+)
+readonly folded_tabs
 
-readonly open_tabs='push button|Choose an existing archive
+open_tabs=$(cat <<'TABLE'
 push button|Hide settings
 radio button|Default
 radio button|Files
 radio button|viewe
 push button|Locate the viewer
+check box|One archive per item
+check box|Start in the items' folder
 check box|Remember window position (default: centered)
 push button|Place
-toggle button|Place'
+toggle button|Place
+TABLE
+)
+readonly open_tabs
 
+# A program with two places and a viewer of its own, `Selected` ${1:-0}.
 new_reader_program() {
   new_program
-  write_settings "[Viewer]" "Selected=0" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/" \
+  write_settings "[Viewer]" "Selected=${1:-0}" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/" \
     "mru2=$program_dir/home/"
   printf 'one\n' >"$program_dir/one.txt"
 }
@@ -166,9 +185,8 @@ case_accessible_tree_and_tab_order() {
   xdotool key F4
   sleep 0.5
   read_geometry "$program_window"
-  [ "$HEIGHT" = 258 ] || { echo "F4 opened to $HEIGHT" >&2; result=1; }
-  same_lines "the open tree" "$(tree_of_program | sed 's/|focusable focused|/|focusable focused|/')" \
-    "$open_tree" || result=1
+  [ "$HEIGHT" = 288 ] || { echo "F4 opened to $HEIGHT" >&2; result=1; }
+  same_lines "the open tree" "$(tree_of_program)" "$open_tree" || result=1
   same_lines "the open Tab order" "$(tab_order)" "$open_tabs" || result=1
   screenshot "$program_window" "$artefacts/readers-open$suffix.png"
   xdotool key F4
@@ -210,9 +228,9 @@ case_keyboard_alone_packs_with_the_chosen_viewer() {
 # The place menu by Shift+F10 and the Menu key on the list, Escape back to
 # the list; the picker by the Menu key on the name, its item by Return.
 case_menus_by_keyboard() {
-  new_reader_program
-  # Once the first place is removed, the second is the place; an archive waits there.
-  (cd "$program_dir" && 7z a -bso0 home/old.zip viewer.sh >/dev/null)
+  new_reader_program 2
+  # Once the first place is removed, the items' folder is the place; an archive waits there.
+  (cd "$program_dir" && 7z a -bso0 old.zip viewer.sh >/dev/null)
   start_program_for_readers "$program_dir/one.txt" || return 1
   local result=0
   press_until_focus shift+Tab "toggle button|Place" || result=1
@@ -237,7 +255,7 @@ case_menus_by_keyboard() {
   # The picked name acts on the archive there: the file is added to it.
   xdotool key Return
   program_ended || return 1
-  7z l -ba "$program_dir/home/old.zip" 2>/dev/null | grep -q 'one.txt$' || { echo "nothing was added to old.zip" >&2; result=1; }
+  7z l -ba "$program_dir/old.zip" 2>/dev/null | grep -q 'one.txt$' || { echo "nothing was added to old.zip" >&2; result=1; }
   if settings | grep -q "=$program_dir/target/\$"; then settings >&2; result=1; fi
   return $result
 }

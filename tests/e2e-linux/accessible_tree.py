@@ -21,11 +21,24 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
 
+def parent_of(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return int(stat.read().rsplit(")", 1)[1].split()[1])
+    except (OSError, ValueError, IndexError):
+        return 0
+
+
+# PID is the program's, or that of the shell that started it.
+def is_program(app_pid, pid):
+    return app_pid == pid or parent_of(app_pid) == pid
+
+
 def application(pid):
     desktop = Atspi.get_desktop(0)
     for index in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(index)
-        if app is not None and app.get_process_id() == pid:
+        if app is not None and is_program(app.get_process_id(), pid):
             return app
     return None
 
@@ -99,7 +112,7 @@ def tree(pid):
 def follow(pid, seconds=60):
     def on_focus(event):
         source = event.source
-        if event.detail1 == 1 and source is not None and source.get_process_id() == pid:
+        if event.detail1 == 1 and source is not None and is_program(source.get_process_id(), pid):
             print(source.get_role_name() + "|" + (source.get_name() or ""), flush=True)
 
     listener = Atspi.EventListener.new(on_focus)

@@ -147,6 +147,10 @@ gboolean OnMap(GtkWidget* widget, GdkEvent*, gpointer) {
 // is reported whichever widget takes it.
 void OnAnyEvent(GdkEvent* event, gpointer) {
   State& state = Toolkit();
+  if (event->type == GDK_KEY_PRESS || event->type == GDK_BUTTON_PRESS || event->type == GDK_BUTTON_RELEASE) {
+    if (state.lastInput != nullptr) gdk_event_free(state.lastInput);
+    state.lastInput = gdk_event_copy(event);
+  }
   if (event->type == GDK_BUTTON_RELEASE && event->button.button == GDK_BUTTON_SECONDARY && state.window != nullptr) {
     GtkWidget* widget = gtk_get_event_widget(event);
     if (widget != nullptr && gtk_widget_get_toplevel(widget) == state.window) {

@@ -135,7 +135,12 @@ AtkObject* AccessibleOf(GtkWidget* widget) { return widget != nullptr ? gtk_widg
 // A drop-down list takes the focus on a button of its own, which is what a
 // screen reader announces; it gets the list's name and label.
 void FindOwnButton(GtkWidget* child, gpointer found) {
-  if (GTK_IS_TOGGLE_BUTTON(child)) *static_cast<GtkWidget**>(found) = child;
+  if (*static_cast<GtkWidget**>(found) != nullptr) return;
+  if (GTK_IS_TOGGLE_BUTTON(child)) {
+    *static_cast<GtkWidget**>(found) = child;
+  } else if (GTK_IS_CONTAINER(child)) {
+    gtk_container_forall(GTK_CONTAINER(child), FindOwnButton, found);
+  }
 }
 
 GtkWidget* FocusedPart(const Gadget& gadget) {
@@ -143,6 +148,24 @@ GtkWidget* FocusedPart(const Gadget& gadget) {
   GtkWidget* button = nullptr;
   gtk_container_forall(GTK_CONTAINER(gadget.widget), FindOwnButton, &button);
   return button;
+}
+
+void Relate(AtkObject* label, AtkObject* labelled) {
+  if (label == nullptr || labelled == nullptr) return;
+  atk_object_add_relationship(label, ATK_RELATION_LABEL_FOR, labelled);
+  atk_object_add_relationship(labelled, ATK_RELATION_LABELLED_BY, label);
+}
+
+// The list's own button is made anew as the list takes its look from the
+// theme; once shown, the button there gets the list's name and label.
+void NameFocusedPart(GtkWidget* widget, gpointer) {
+  Gadget* gadget = FindGadget(GadgetOfWidget(widget));
+  if (gadget == nullptr) return;
+  AtkObject* part = AccessibleOf(FocusedPart(*gadget));
+  if (part == nullptr) return;
+  if (!gadget->accessibleName.empty()) atk_object_set_name(part, gadget->accessibleName.c_str());
+  Gadget* label = FindGadget(gadget->labelledBy);
+  if (label != nullptr) Relate(AccessibleOf(label->widget), part);
 }
 
 GtkWidget* NewLabel(float xalign) {
@@ -204,6 +227,7 @@ GtkWidget* NewWidget(Gadget& gadget) {
       }
       g_list_free(cells);
       g_signal_connect(combo, "changed", G_CALLBACK(OnSelectionChanged), NumberData(gadget.number));
+      g_signal_connect_after(combo, "map", G_CALLBACK(NameFocusedPart), nullptr);
       return combo;
     }
     case GadgetKind::kText:
@@ -576,10 +600,10 @@ int FocusedGadget() {
 void SetAccessibleName(int number, const Text& name) {
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr) return;
-  for (GtkWidget* widget : {gadget->widget, gtk::FocusedPart(*gadget)}) {
-    AtkObject* accessible = gtk::AccessibleOf(widget);
-    if (accessible != nullptr) atk_object_set_name(accessible, Utf8FromText(name).c_str());
-  }
+  gadget->accessibleName = Utf8FromText(name);
+  AtkObject* accessible = gtk::AccessibleOf(gadget->widget);
+  if (accessible != nullptr) atk_object_set_name(accessible, gadget->accessibleName.c_str());
+  gtk::NameFocusedPart(gadget->widget, nullptr);
 }
 
 void SetLabelFor(int label, int number) {
@@ -591,14 +615,9 @@ void SetLabelFor(int label, int number) {
     gtk_label_set_mnemonic_widget(GTK_LABEL(labelGadget->label), gadget->widget);
     gtk::ShowText(*labelGadget);
   }
-  AtkObject* from = gtk::AccessibleOf(labelGadget->widget);
-  if (from == nullptr) return;
-  for (GtkWidget* widget : {gadget->widget, gtk::FocusedPart(*gadget)}) {
-    AtkObject* to = gtk::AccessibleOf(widget);
-    if (to == nullptr) continue;
-    atk_object_add_relationship(from, ATK_RELATION_LABEL_FOR, to);
-    atk_object_add_relationship(to, ATK_RELATION_LABELLED_BY, from);
-  }
+  gadget->labelledBy = label;
+  gtk::Relate(gtk::AccessibleOf(labelGadget->widget), gtk::AccessibleOf(gadget->widget));
+  gtk::NameFocusedPart(gadget->widget, nullptr);
 }
 
 void MarkAsStatus(int number) {

@@ -62,7 +62,7 @@ void ShowPopupMenu(MenuHandle handle, Point screen) {
     at.y -= originY;
   }
   gtk_menu_popup_at_rect(GTK_MENU(menu->menu), anchor, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
-                         nullptr);
+                         state.lastInput);
 }
 
 Text MenuItemText(MenuHandle handle, int id) {

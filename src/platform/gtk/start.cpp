@@ -213,6 +213,8 @@ void ReleaseToolkit() {
     if (menu.menu != nullptr) gtk_widget_destroy(menu.menu);
   }
   state.menus.clear();
+  if (state.lastInput != nullptr) gdk_event_free(state.lastInput);
+  state.lastInput = nullptr;
   for (auto& [number, gadget] : state.gadgets) {
     if (gadget.ownStyle != nullptr) g_object_unref(gadget.ownStyle);
   }

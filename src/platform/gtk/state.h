@@ -30,6 +30,8 @@ struct Gadget {
   std::string colour;  // CSS colour, empty for the theme's
   bool shown = true;   // as the program asked
   int labelFor = 0;    // the gadget this label names, 0 for none
+  int labelledBy = 0;  // the gadget that names this one, 0 for none
+  std::string accessibleName;  // as the program gave it, empty for none
 };
 
 struct Menu {
@@ -75,6 +77,9 @@ struct State {
   // folded settings panel): shown in an idle step after the first map, so
   // that the first frame does not wait for what it cannot show.
   std::vector<GtkWidget*> belowTheFold;
+  // The user's last key or button, which a popup menu is shown for: GTK
+  // places and grabs for it by the event that asked for it.
+  GdkEvent* lastInput = nullptr;
   bool releaseAfterDoubleClick = false;  // the clickable text's release that ends a double-click
   int watchedProcess = 0;                // 0: none
   std::vector<guint> watchSources;       // its descriptors and its clock in the main loop
