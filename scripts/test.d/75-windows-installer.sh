@@ -68,7 +68,8 @@ default_folder="$("$WINE" cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')\\
 custom_folder='C:\Tools\Quillbox'
 default_unix=$(unix_path "$default_folder")
 custom_unix=$(unix_path "$custom_folder")
-setup_log="$(unix_path "$("$WINE" cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')")/Quillbox-setup.log"
+temp_unix=$(unix_path "$("$WINE" cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')")
+setup_log="$temp_unix/Quillbox-setup.log"
 checker="$build/tests/e2e-win32/quillbox_installer_check.exe"
 driver="$build/tests/e2e-win32/quillbox_setup_driver.exe"
 
@@ -82,6 +83,10 @@ uninstalled_check() {
 # at once; the copy removes the installation.
 until_gone() { for _ in $(seq 300); do [ -e "$1" ] || return 0; sleep 0.2; done; return 1; }
 drive() { timeout 90 "$WINE" "$driver" "$@" | tr -d '\r'; }
+# What the user sees at a step, for a person to look at.
+screens="$PWD/$build/installer-check/screenshots"
+mkdir -p "$screens"
+screenshot() { sleep 0.5; import -display "$DISPLAY" -window root "$screens/$1.png" 2>/dev/null || true; }
 
 # --- a chosen folder, found again by the next version -------------------------
 check "the setup installs silently into a chosen folder" timeout 120 "$WINE" "$setup" /S "/D=$custom_folder"
@@ -122,6 +127,7 @@ check "the setup's pages carry the program's own branding" \
 check "... and none of NSIS's" bash -c '! grep -q Nullsoft <<<"$1"' - "$licence"
 drive click "Install" >/dev/null || fail "the folder page is shown"
 question=$(drive show "Retry" || true)
+screenshot 1-close-quillbox-question
 echo "$question" | sed 's/^/    | /'
 check "the setup asks to close Quillbox, naming Retry and Cancel" \
   grep -q 'must be closed.*Retry.*Cancel' <<<"$(echo "$question" | tr '\n' ' ')"
@@ -141,7 +147,9 @@ drive show "Retry" >/dev/null || fail "the setup asks again to close Quillbox"
 check "Quillbox is closed" drive close-quillbox
 wait $running || true
 drive click "Retry" >/dev/null || fail "Retry can be pressed"
-finish=$(drive click "Finish" || true)
+finish=$(drive show "Finish" || true)
+screenshot 2-finish-page
+drive click "Finish" >/dev/null || fail "Finish can be pressed"
 echo "$finish" | sed 's/^/    | /'
 check "the finish page says how to pack with Send To" grep -q 'choose Send to > Quillbox' <<<"$(echo "$finish" | tr '\n' ' ')"
 check "... and opens nothing unless asked" grep -qx '\[ \] Open the Send To folder' <<<"$finish"
@@ -161,6 +169,7 @@ QUILLBOX_EXE=$QUILLBOX_INSTALLED_EXE
 timeout 120 "$WINE" "$build/tests/e2e-win32/quillbox_e2e_driver.exe" --gtest_brief=1 \
   --gtest_filter='EndToEnd.TheInstalledProgramPacksAFileWhereItIsInstalled' || failed=1
 check "the installed program kept its settings beside itself" test -s "$default_unix/Quillbox.ini"
+check "... and its packing list in the temporary folder" test -s "$temp_unix/PackList.txt"
 
 # --- uninstalls: silent keeps the settings, No removes them -------------------
 check "the silent uninstall" timeout 120 "$WINE" "$default_unix/uninstall.exe" /S
@@ -173,6 +182,7 @@ check "... finds the kept settings" cmp -s "$signing/kept.ini" "$default_unix/Qu
 "$WINE" "$default_unix/uninstall.exe" >/dev/null 2>&1 &
 drive click "Uninstall" >/dev/null || fail "the uninstaller's first page is shown"
 keep=$(drive show "No" || true)
+screenshot 3-keep-settings-question
 echo "$keep" | sed 's/^/    | /'
 check "the uninstaller asks whether to keep the settings" grep -q 'Keep your Quillbox settings' <<<"$keep"
 drive click "No" >/dev/null || fail "No can be pressed"
