@@ -378,7 +378,10 @@ case_one_escape_after_message_and_menu() {
   screenshot "$(xdotool search --onlyvisible --name '^Quillbox$' | head -n1)" "$artefacts/program-message$suffix.png"
   xdotool key Return
   sleep 0.5
-  # The picker: the name is not usable, so Return opens the menu.
+  # The picker: the name is not usable, so Return opens the menu of the
+  # place's archives (the place is there now, with one).
+  mkdir -p "$program_dir/missing"
+  printf 'PK\005\006%018d' 0 | tr 0 '\000' >"$program_dir/missing/old.zip"
   xdotool key ctrl+a BackSpace
   sleep 0.2
   xdotool key Return
