@@ -4,6 +4,7 @@
 #include "window/archive_action.h"
 #include "window/main_window.h"
 #include "window/name_action.h"
+#include "window/pack_options_row.h"
 #include "window/packer_display.h"
 #include "window/places.h"
 #include "window/viewer_choice.h"
@@ -32,9 +33,15 @@ int MenuCommand(Program& program, int id) {
   return id;
 }
 
+// The loop ends; the place the archive went to is kept like any other.
+void ActionSucceeded(Program& program) {
+  KeepUsedPlace(program.places);
+  program.frame.QuitReason = kQuitAfterAction;
+}
+
 void TakePackerNews(Program& program, const Event& event) {
   if (!program.archive.packing || event.id != program.archive.job.watched) return;
-  if (FollowPacking(Action(program)) == ActionOutcome::kSucceeded) program.frame.QuitReason = kQuitAfterAction;
+  if (FollowPacking(Action(program)) == ActionOutcome::kSucceeded) ActionSucceeded(program);
 }
 
 void TakeDroppedFiles(Program& program, const Event& event) {
@@ -144,7 +151,7 @@ void DispatchCommand(Program& program, int command) {
         CancelPacking(Action(program));
       } else {
         const ActionOutcome outcome = PerformAction(Action(program));
-        if (outcome == ActionOutcome::kSucceeded) frame.QuitReason = kQuitAfterAction;
+        if (outcome == ActionOutcome::kSucceeded) ActionSucceeded(program);
         if (outcome == ActionOutcome::kLocatePacker) DispatchCommand(program, LocatePackerButton);
       }
       break;
@@ -174,6 +181,12 @@ void DispatchCommand(Program& program, int command) {
       break;
     case RememberPositionCheck:
       ToggleRememberPosition(program.window);
+      break;
+    case OnePerItemCheck:
+      ToggleOnePerItem(program.archive, program.window, program.settings);
+      break;
+    case ItemsFolderCheck:
+      ToggleStartInItemsFolder(program.places, program.settings);
       break;
     default:
       // Panels, captions, the command text, the viewer options (read only

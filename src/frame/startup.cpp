@@ -11,6 +11,7 @@
 #include "window/main_window.h"
 #include "window/name_action.h"
 #include "window/packer_display.h"
+#include "window/pack_options_row.h"
 #include "window/places.h"
 #include "window/viewer_choice.h"
 
@@ -87,6 +88,8 @@ bool StartUp(Program& program) {
   toolkit::OnDisplayLost(SaveAfterDisplayLost, &program);
   ReadCommandSettings(program.archive, program.settings);
   LoadViewerChoice(program.viewer, program.settings);
+  LoadPackOptions(program.archive, program.places, program.settings);
+  OfferItemsFolder(program.places, ItemsFolder(program.archive.parameters, program.frame.StartDirectory));
 
   toolkit::ShowMainWindow();
   toolkit::MakeTopmost();

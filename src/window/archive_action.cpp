@@ -16,7 +16,8 @@ namespace {
 // while the packer runs.
 constexpr int kRestingWhilePacking[] = {PlacesCombo,    PlaceButton,   KeepCheck, NameField,
                                         PickerButton,   LocatePackerButton, DefaultOption,
-                                        ExplorerOption, OtherOption,   LocateViewerButton};
+                                        ExplorerOption, OtherOption,   LocateViewerButton,
+                                        OnePerItemCheck, ItemsFolderCheck};
 
 // The progress label is narrow: an item's name keeps its start and its end.
 constexpr std::size_t kShownItemLength = 18;

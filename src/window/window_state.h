@@ -32,6 +32,9 @@ enum Gadget : int {
   LocateViewerButton = 21,
   RememberPositionCheck = 22,
   VersionLabel = 23,
+  PackOptionsPanel = 30,
+  OnePerItemCheck = 31,
+  ItemsFolderCheck = 32,
   // Gadgets without a command number never report events.
   NameCaption = 1001,
   PackCountLabel = 1002,
@@ -88,11 +91,14 @@ struct WindowState {
 struct PlaceEntry {
   std::int64_t Keep = 0;
   Text Folder;
+  bool itemsFolder = false;  // the folder holding the items to pack, marked so in the list
 };
 
 struct PlacesState {
   std::vector<PlaceEntry> PlacesList;  // the first entry is the current place
   Text CurrentPlace;
+  // The option "Start in the items' folder": that folder is the current place at start.
+  bool startInItemsFolder = false;
 };
 
 struct ViewerState {
