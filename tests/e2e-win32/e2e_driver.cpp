@@ -488,6 +488,11 @@ TEST_F(EndToEnd, PacksAFileOfAPathOver260CharactersIntoAPlaceAsLong) {
   ASSERT_TRUE(fs::exists(archive)) << archive;
   const std::string listing = RunForOutput(L"\"" + RegisteredPacker() + L"\" l \"" + archive.wstring() + L"\"");
   EXPECT_NE(listing.find("a file deep down.txt"), std::string::npos) << listing;
+  // Removed step by step: a folder listing (which remove_all needs) stops
+  // at 260 characters under Wine.
+  std::error_code ignored;
+  for (const fs::path& made : {file, archive, out}) fs::remove(made, ignored);
+  for (fs::path folder = deep; folder != root_; folder = folder.parent_path()) fs::remove(folder, ignored);
 }
 
 // The program where its installer put it, run there with its settings beside
