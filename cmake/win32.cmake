@@ -11,6 +11,7 @@ set(QUILLBOX_WIN32_SYSTEM_SOURCES
   ${PROJECT_SOURCE_DIR}/src/platform/captured_run.cpp
   ${QUILLBOX_WIN32_DIR}/system/environment.cpp
   ${QUILLBOX_WIN32_DIR}/system/files.cpp
+  ${QUILLBOX_WIN32_DIR}/system/hand_over.cpp
   ${QUILLBOX_WIN32_DIR}/system/process.cpp
   ${QUILLBOX_WIN32_DIR}/system/processes.cpp
   ${QUILLBOX_WIN32_DIR}/system/registry.cpp
@@ -22,7 +23,6 @@ set(QUILLBOX_WIN32_TOOLKIT_SOURCES
   ${QUILLBOX_WIN32_DIR}/toolkit/events.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/gadgets.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/glyphs.cpp
-  ${QUILLBOX_WIN32_DIR}/toolkit/hand_over.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/main_window.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/menus.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/requesters.cpp

@@ -22,6 +22,7 @@ struct FrameState {
   int ChangeEvent = 0;
   int QuitReason = kRunning;
   int ExitCode = 0;  // 1 when no window could be shown at all
+  bool toolkitStarted = false;  // a start that handed its paths over never starts it
 };
 
 struct Program {

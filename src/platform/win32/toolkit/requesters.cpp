@@ -54,7 +54,10 @@ RequesterResult OpenFileRequester(const Text& title, const Text& startPath, cons
   request.lpstrTitle = Wide(title);
   request.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   quillbox::win32::EnterComApartment();
-  if (!GetOpenFileNameW(&request)) {
+  State().askingUser += 1;
+  const BOOL opened = GetOpenFileNameW(&request);
+  State().askingUser -= 1;
+  if (!opened) {
     // No extended error: the user closed the requester.
     return {CommDlgExtendedError() == 0 ? RequesterOutcome::kCancelled : RequesterOutcome::kFailed, Text()};
   }
@@ -69,7 +72,9 @@ RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
   browse.lpfn = StartInFolder;
   browse.lParam = startFolder.empty() ? 0 : reinterpret_cast<LPARAM>(Wide(startFolder));
   quillbox::win32::EnterComApartment();
+  State().askingUser += 1;
   const quillbox::win32::CoTaskMemory<ITEMIDLIST> chosen(SHBrowseForFolderW(&browse));
+  State().askingUser -= 1;
   if (!chosen) return {RequesterOutcome::kCancelled, Text()};
   // The name as a whole path of any length, not cut to a fixed buffer; a
   // choice with no path in the file system (a virtual folder) is no place.
@@ -84,8 +89,12 @@ RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
 }
 
 void WarningMessage(const Text& text, const Text& title) {
+  State().askingUser += 1;
   MessageBoxW(State().window, Wide(text), Wide(title), MB_OK | MB_ICONWARNING);
+  State().askingUser -= 1;
 }
+
+bool IsAskingTheUser() { return State().askingUser > 0; }
 
 void Beep(BeepKind kind) { MessageBeep(kind == BeepKind::kWarning ? MB_ICONWARNING : MB_OK); }
 

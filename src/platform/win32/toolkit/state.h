@@ -78,9 +78,8 @@ struct ToolkitState {
   int watchedProcess = 0;
   ULONGLONG lastProcessEvent = 0;
 
-  // Who takes later starts' paths; none until the program says so.
-  HandOverTaker handOverTaker = nullptr;
-  void* handOverContext = nullptr;
+  // Message boxes, requesters and popup menus up, each in a loop of its own.
+  int askingUser = 0;
 };
 
 ToolkitState& State();
@@ -124,10 +123,6 @@ void ShowGadgetText(int gadget, const GadgetInfo& info);
 
 bool RegisterWindowClasses();
 const wchar_t* PanelClassName();
-// The main window's class: a later start finds the running window by it.
-const wchar_t* MainWindowClassName();
-// A later start's WM_COPYDATA: the answer it gets back.
-LRESULT TakeHandOver(const COPYDATASTRUCT* data);
 // A WM_COMMAND from a control, a menu item or a shortcut.
 void OnCommand(WPARAM wParam, LPARAM lParam);
 void QueueOwnEvent(const Event& event);
