@@ -64,7 +64,9 @@ TEST_F(StartUpOrderTest, EachStepFindsTheStepsBeforeItDone) {
 
   // The single-instance guard comes before the display is opened, and the
   // display before anything is read, written or changed.
+#ifndef _WIN32  // a lock file only on POSIX; Windows's mutex leaves no file to look at
   EXPECT_TRUE(lockedBeforeTheDisplay);
+#endif
   const Snapshot& search = seen.at("InitialiseToolkit");
   EXPECT_EQ(search.directory, otherFolder);
   EXPECT_FALSE(search.settingsLoaded);
