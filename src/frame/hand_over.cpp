@@ -79,7 +79,8 @@ bool TakeHandedOverPaths(Program& program, const std::vector<Text>& paths) {
   // The packer's colour and the action's " && add" follow the count; the
   // packer itself is not looked for again.
   ShowPackerCount(program.archive);
-  UpdateAction(program.window, program.places, program.archive.PackCount, program.archive.onePerItem);
+  UpdateAction(program.window, program.places, program.archive.PackCount, program.archive.onePerItem,
+               program.archive.packCountLabel);
   toolkit::RaiseMainWindow();
   return true;
 }

@@ -390,6 +390,10 @@ void SetTooltip(int gadget, const Text& tip) {
   if (auto* record = Gadget(gadget)) record->tooltip = tip;
 }
 
+void SetAccessibleDescription(int gadget, const Text& description) {
+  if (auto* record = Gadget(gadget)) record->description = description;
+}
+
 void SetGadgetText(int gadget, const Text& text) {
   if (auto* record = Gadget(gadget)) {
     scripted::Log("SetGadgetText " + std::to_string(gadget));
@@ -622,11 +626,12 @@ RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
   return NextRequesterAnswer();
 }
 
-void WarningMessage(const Text& text, const Text& title) {
-  Scripted().messages.push_back({text, title});
+bool WarningMessage(const Text& text, const Text& title, const Text& details, const Text& offer) {
+  Scripted().messages.push_back({text, title, details, offer});
   Scripted().dialogsShown += 1;
   scripted::Log("WarningMessage");
   Scripted().dialogsShown -= 1;
+  return !offer.empty() && Scripted().takeOffers;
 }
 
 void Beep(BeepKind kind) { Scripted().beeps.push_back(kind); }
