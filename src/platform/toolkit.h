@@ -14,25 +14,39 @@
 
 namespace quillbox::toolkit {
 
-// Gadget event kinds, numbered as the Windows notifications they stand for.
-// A kind with bit 0x100 or 0x200 set is a change kind.
-inline constexpr int kKindClicked = 0;            // BN_CLICKED, STN_CLICKED
-inline constexpr int kKindDoubleClicked = 1;      // STN_DBLCLK (the clickable text)
-inline constexpr int kKindFocusGained = 0x100;    // EN_SETFOCUS
-inline constexpr int kKindFocusLost = 0x200;      // EN_KILLFOCUS
-inline constexpr int kKindTextChanged = 0x300;    // EN_CHANGE
-inline constexpr int kKindSelectionChanged = 0x300;  // the drop-down list's change of selection
-inline constexpr int kKindAboutToRedraw = 0x400;  // EN_UPDATE
-inline constexpr int kKindOwnFocusGained = 14000; // the toolkit's own focus kinds of a string field
-inline constexpr int kKindOwnFocusLost = 14001;
+// What happened to a gadget. The change kinds (IsChangeKind) are those after
+// which the program reads the gadget's text or selection again.
+enum class GadgetEventKind {
+  kClicked,           // a button, check box, option button or the clickable text
+  kDoubleClicked,     // the clickable text
+  kFocusGained,       // a string field, as the system reports it
+  kFocusLost,
+  kTextChanged,       // a string field's text, after it is shown
+  kSelectionChanged,  // the drop-down list's choice
+  kAboutToRedraw,     // a string field's text, before it is shown
+  kOutOfRoom,         // a string field could not take all that was typed
+  kScrolled,          // a string field scrolled its text
+  kDirectionChanged,  // a string field's reading direction
+  kOwnFocusGained,    // the toolkit's own focus kinds of a string field, after the system's
+  kOwnFocusLost,
+};
 
-inline constexpr bool IsChangeKind(int kind) { return (kind & 0x300) != 0; }
+inline constexpr bool IsChangeKind(GadgetEventKind kind) {
+  switch (kind) {
+    case GadgetEventKind::kClicked:
+    case GadgetEventKind::kDoubleClicked:
+    case GadgetEventKind::kAboutToRedraw:
+      return false;
+    default:
+      return true;
+  }
+}
 
 enum class EventType {
   kNone,           // nothing (a toolkit that could not wait)
   kClose,          // the window's close request; the window is not destroyed
   kSized,          // a resize, or the restore after minimising; never the minimise itself
-  kGadget,         // a gadget's notification: `gadget` and `kind`
+  kGadget,         // something happened to a gadget: `gadget` and `kind`
   kFilesDropped,   // files dropped on the window or any gadget: `files`, in drop order;
                    // an item that is no local file is an empty text in its place
   kRightButtonUp,  // the right button released over a gadget: `gadget`
@@ -45,7 +59,7 @@ enum class EventType {
 struct Event {
   EventType type = EventType::kNone;
   int gadget = 0;
-  int kind = 0;
+  GadgetEventKind kind = GadgetEventKind::kClicked;
   int id = 0;
   std::vector<Text> files;
 

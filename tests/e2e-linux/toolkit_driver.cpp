@@ -87,7 +87,7 @@ void PrintEvent(const Event& event) {
   switch (event.type) {
     case EventType::kClose: Print("close"); break;
     case EventType::kSized: Print("sized %dx%d", ClientWidth(), ClientHeight()); break;
-    case EventType::kGadget: Print("gadget %d kind %d", event.gadget, event.kind); break;
+    case EventType::kGadget: Print("gadget %d kind %s", event.gadget, contract::KindName(event.kind)); break;
     case EventType::kRightButtonUp: Print("right %d", event.gadget); break;
     case EventType::kMenu: Print("menu %d", event.id); break;
     case EventType::kFilesDropped:

@@ -32,7 +32,7 @@ constexpr int kPositionPanel = 14, kRememberCheck = 22;
 struct Seen {
   tk::EventType type;
   int gadget;
-  int kind;
+  tk::GadgetEventKind kind;
   int id;
   bool operator==(const Seen& other) const {
     return type == other.type && gadget == other.gadget && kind == other.kind && id == other.id;
@@ -40,13 +40,13 @@ struct Seen {
 };
 
 std::ostream& operator<<(std::ostream& out, const Seen& seen) {
-  return out << "{type " << static_cast<int>(seen.type) << ", gadget " << seen.gadget << ", kind " << seen.kind
+  return out << "{type " << static_cast<int>(seen.type) << ", gadget " << seen.gadget << ", kind " << quillbox::contract::KindName(seen.kind)
              << ", id " << seen.id << "}";
 }
 
-Seen GadgetSeen(int gadget, int kind) { return {tk::EventType::kGadget, gadget, kind, 0}; }
-Seen MenuSeen(int id) { return {tk::EventType::kMenu, 0, 0, id}; }
-Seen TypeSeen(tk::EventType type, int gadget = 0) { return {type, gadget, 0, 0}; }
+Seen GadgetSeen(int gadget, tk::GadgetEventKind kind) { return {tk::EventType::kGadget, gadget, kind, 0}; }
+Seen MenuSeen(int id) { return {tk::EventType::kMenu, 0, {}, id}; }
+Seen TypeSeen(tk::EventType type, int gadget = 0) { return {type, gadget, {}, 0}; }
 
 const Text kTitle = u"Quillbox toolkit test ";
 
@@ -162,11 +162,11 @@ TEST_F(ToolkitTest, ReturnAndEscapeAreShortcutsWhateverHasTheFocus) {
 // The system's own focus notifications come first, each before the field's own kind.
 TEST_F(ToolkitTest, FocusMovesOfTheStringFieldRaiseItsFocusKinds) {
   tk::FocusGadget(kNameField);
-  EXPECT_EQ(Collect(), (std::vector<Seen>{GadgetSeen(kNameField, tk::kKindFocusGained),
-                                          GadgetSeen(kNameField, tk::kKindOwnFocusGained)}));
+  EXPECT_EQ(Collect(), (std::vector<Seen>{GadgetSeen(kNameField, tk::GadgetEventKind::kFocusGained),
+                                          GadgetSeen(kNameField, tk::GadgetEventKind::kOwnFocusGained)}));
   tk::FocusGadget(kPlaceButton);
-  EXPECT_EQ(Collect(), (std::vector<Seen>{GadgetSeen(kNameField, tk::kKindFocusLost),
-                                          GadgetSeen(kNameField, tk::kKindOwnFocusLost)}));
+  EXPECT_EQ(Collect(), (std::vector<Seen>{GadgetSeen(kNameField, tk::GadgetEventKind::kFocusLost),
+                                          GadgetSeen(kNameField, tk::GadgetEventKind::kOwnFocusLost)}));
 }
 
 TEST_F(ToolkitTest, ClosedDropDownListIsTwentyFourPixelsHigh) {
@@ -186,7 +186,7 @@ TEST_F(ToolkitTest, ClicksAreReportedByTheGadgetsThatTakeThem) {
     std::vector<Seen> expected;
   };
   const Case cases[] = {
-      {kLocateButton, false, {GadgetSeen(kLocateButton, tk::kKindClicked)}},  // inside a panel
+      {kLocateButton, false, {GadgetSeen(kLocateButton, tk::GadgetEventKind::kClicked)}},  // inside a panel
       {kCaption, false, {}},
   };
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include "frame/event_loop.h"
 #include "program/program_fixture.h"
 #include "scripted/scripted_toolkit.h"
+#include "toolkit_contract/toolkit_contract.h"
 
 namespace quillbox {
 namespace {
@@ -34,7 +35,7 @@ class EventLoopTest : public ProgramTest {
     return event;
   }
 
-  static Event Gadget(int gadget, int kind) {
+  static Event Gadget(int gadget, toolkit::GadgetEventKind kind) {
     Event event;
     event.type = EventType::kGadget;
     event.gadget = gadget;
@@ -63,7 +64,7 @@ TEST_F(EventLoopTest, ReturnPerformsOnlyAnEnabledAction) {
   }
   // The action button itself is a gadget event and never becomes the picker.
   program.window.ActionState = 0;
-  HandleEvent(program, Gadget(ActionButton, toolkit::kKindClicked));
+  HandleEvent(program, Gadget(ActionButton, toolkit::GadgetEventKind::kClicked));
   EXPECT_EQ(program.frame.CommandNumber, 7);
 }
 
@@ -80,24 +81,25 @@ TEST_F(EventLoopTest, MenuIdsBelowTheFirstPickerItemAreCommands) {
 }
 
 TEST_F(EventLoopTest, ChangeEventFollowsTheKind) {
+  using K = toolkit::GadgetEventKind;
   struct Case {
-    int kind;
+    K kind;
     int change;
   };
   const Case cases[] = {
-      {toolkit::kKindTextChanged, 1}, {toolkit::kKindFocusGained, 1}, {toolkit::kKindFocusLost, 1},
-      {toolkit::kKindOwnFocusGained, 1}, {toolkit::kKindOwnFocusLost, 1}, {0x500, 1} /* EN_ERRSPACE */,
-      {toolkit::kKindAboutToRedraw, 0}, {toolkit::kKindClicked, 0},
+      {K::kTextChanged, 1},    {K::kSelectionChanged, 1}, {K::kFocusGained, 1},    {K::kFocusLost, 1},
+      {K::kOwnFocusGained, 1}, {K::kOwnFocusLost, 1},     {K::kOutOfRoom, 1},      {K::kScrolled, 1},
+      {K::kDirectionChanged, 1}, {K::kAboutToRedraw, 0},  {K::kDoubleClicked, 0},  {K::kClicked, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("kind " + std::to_string(c.kind));
+    SCOPED_TRACE(std::string("kind ") + contract::KindName(c.kind));
     HandleEvent(program, Gadget(NameField, c.kind));
     EXPECT_EQ(program.frame.CommandNumber, NameField);
     EXPECT_EQ(program.frame.ChangeEvent, c.change);
     EXPECT_EQ(program.window.ActionUpdatePending, 0);  // run and cleared by the loop
   }
   // Other events leave the flag as it was.
-  HandleEvent(program, Gadget(NameField, toolkit::kKindTextChanged));
+  HandleEvent(program, Gadget(NameField, toolkit::GadgetEventKind::kTextChanged));
   HandleEvent(program, Menu(9));
   EXPECT_EQ(program.frame.ChangeEvent, 1);
 }

@@ -20,7 +20,7 @@ void QueueOwn(const Event& event) { TheState().ownQueue.PostOwn(event); }
 
 void QueueSystem(const Event& event) { TheState().systemQueue.Post(event); }
 
-Event GadgetEvent(int gadget, int kind) {
+Event GadgetEvent(int gadget, toolkit::GadgetEventKind kind) {
   Event event;
   event.type = EventType::kGadget;
   event.gadget = gadget;
@@ -49,9 +49,9 @@ bool IsStringField(int gadget) {
 void MoveFocus(int gadget) {
   State& state = TheState();
   if (state.focus == gadget) return;
-  if (IsStringField(state.focus)) QueueOwn(GadgetEvent(state.focus, toolkit::kKindOwnFocusLost));
+  if (IsStringField(state.focus)) QueueOwn(GadgetEvent(state.focus, toolkit::GadgetEventKind::kOwnFocusLost));
   state.focus = gadget;
-  if (IsStringField(gadget)) QueueOwn(GadgetEvent(gadget, toolkit::kKindOwnFocusGained));
+  if (IsStringField(gadget)) QueueOwn(GadgetEvent(gadget, toolkit::GadgetEventKind::kOwnFocusGained));
 }
 
 int ClampHeight(int height) {
@@ -106,7 +106,7 @@ void UserClicks(int gadget) {
   }
   if (record->def.kind != GadgetKind::kText && record->def.kind != GadgetKind::kCentredText) {
     MoveFocus(record->def.kind == GadgetKind::kClickableText ? TheState().focus : gadget);
-    QueueSystem(GadgetEvent(gadget, toolkit::kKindClicked));
+    QueueSystem(GadgetEvent(gadget, toolkit::GadgetEventKind::kClicked));
   }
 }
 
@@ -114,7 +114,7 @@ void UserDoubleClicks(int gadget) {
   GadgetRecord* record = Find(gadget);
   if (record == nullptr || !record->enabled) return;
   UserClicks(gadget);
-  if (record->def.kind == GadgetKind::kClickableText) QueueSystem(GadgetEvent(gadget, toolkit::kKindDoubleClicked));
+  if (record->def.kind == GadgetKind::kClickableText) QueueSystem(GadgetEvent(gadget, toolkit::GadgetEventKind::kDoubleClicked));
 }
 
 void UserTypes(int gadget, const Text& text) {
@@ -123,7 +123,7 @@ void UserTypes(int gadget, const Text& text) {
   MoveFocus(gadget);
   record->def.text = text;
   // Typing sends "about to be redrawn" and then "changed"; only the last becomes an event.
-  SystemMessage({GadgetEvent(gadget, toolkit::kKindAboutToRedraw), GadgetEvent(gadget, toolkit::kKindTextChanged)});
+  SystemMessage({GadgetEvent(gadget, toolkit::GadgetEventKind::kAboutToRedraw), GadgetEvent(gadget, toolkit::GadgetEventKind::kTextChanged)});
 }
 
 void UserSelects(int gadget, int index) {
@@ -132,7 +132,7 @@ void UserSelects(int gadget, int index) {
   if (index < 0 || index >= static_cast<int>(record->items.size())) return;
   MoveFocus(gadget);
   record->selected = index;
-  QueueOwn(GadgetEvent(gadget, toolkit::kKindSelectionChanged));
+  QueueOwn(GadgetEvent(gadget, toolkit::GadgetEventKind::kSelectionChanged));
 }
 
 void UserFocuses(int gadget) { MoveFocus(gadget); }

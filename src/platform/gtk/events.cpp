@@ -21,8 +21,8 @@ bool GoesThroughOwnQueue(const toolkit::Event& event) {
     case toolkit::EventType::kProcess:
       return true;
     case toolkit::EventType::kGadget:
-      return event.kind == toolkit::kKindSelectionChanged || event.kind == toolkit::kKindOwnFocusGained ||
-             event.kind == toolkit::kKindOwnFocusLost;
+      return event.kind == toolkit::GadgetEventKind::kSelectionChanged || event.kind == toolkit::GadgetEventKind::kOwnFocusGained ||
+             event.kind == toolkit::GadgetEventKind::kOwnFocusLost;
     default:
       return false;
   }
@@ -190,7 +190,7 @@ void PostEvent(const toolkit::Event& event) {
   }
 }
 
-void PostGadgetEvent(int gadget, int kind) {
+void PostGadgetEvent(int gadget, toolkit::GadgetEventKind kind) {
   toolkit::Event event;
   event.type = toolkit::EventType::kGadget;
   event.gadget = gadget;

@@ -22,22 +22,22 @@ void OnClicked(GtkButton* button, gpointer data) {
   // Checking one option button clears the one checked before, which GTK
   // reports as a click of that one too; only the button now checked counts.
   if (GTK_IS_RADIO_BUTTON(button) && !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button))) return;
-  PostGadgetEvent(NumberOf(data), toolkit::kKindClicked);
+  PostGadgetEvent(NumberOf(data), toolkit::GadgetEventKind::kClicked);
 }
 
-void OnTextChanged(GtkEditable*, gpointer data) { PostGadgetEvent(NumberOf(data), toolkit::kKindTextChanged); }
+void OnTextChanged(GtkEditable*, gpointer data) { PostGadgetEvent(NumberOf(data), toolkit::GadgetEventKind::kTextChanged); }
 
 void OnSelectionChanged(GtkComboBox*, gpointer data) {
-  PostGadgetEvent(NumberOf(data), toolkit::kKindSelectionChanged);
+  PostGadgetEvent(NumberOf(data), toolkit::GadgetEventKind::kSelectionChanged);
 }
 
 gboolean OnFocusIn(GtkWidget*, GdkEvent*, gpointer data) {
-  PostGadgetEvent(NumberOf(data), toolkit::kKindOwnFocusGained);
+  PostGadgetEvent(NumberOf(data), toolkit::GadgetEventKind::kOwnFocusGained);
   return FALSE;
 }
 
 gboolean OnFocusOut(GtkWidget*, GdkEvent*, gpointer data) {
-  PostGadgetEvent(NumberOf(data), toolkit::kKindOwnFocusLost);
+  PostGadgetEvent(NumberOf(data), toolkit::GadgetEventKind::kOwnFocusLost);
   return FALSE;
 }
 
@@ -46,7 +46,7 @@ gboolean OnFocusOut(GtkWidget*, GdkEvent*, gpointer data) {
 gboolean OnTextPress(GtkWidget*, GdkEventButton* event, gpointer data) {
   if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
   if (event->type == GDK_2BUTTON_PRESS) {
-    PostGadgetEvent(NumberOf(data), toolkit::kKindDoubleClicked);
+    PostGadgetEvent(NumberOf(data), toolkit::GadgetEventKind::kDoubleClicked);
     Toolkit().releaseAfterDoubleClick = true;
   }
   return TRUE;
@@ -58,7 +58,7 @@ gboolean OnTextRelease(GtkWidget*, GdkEventButton* event, gpointer data) {
   if (state.releaseAfterDoubleClick) {
     state.releaseAfterDoubleClick = false;
   } else {
-    PostGadgetEvent(NumberOf(data), toolkit::kKindClicked);
+    PostGadgetEvent(NumberOf(data), toolkit::GadgetEventKind::kClicked);
   }
   return TRUE;
 }

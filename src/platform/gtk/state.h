@@ -87,7 +87,7 @@ int GadgetOfWidget(GtkWidget* widget);
 // selection and the own focus kinds are not queued again while an equal one
 // is the last waiting.
 void PostEvent(const toolkit::Event& event);
-void PostGadgetEvent(int gadget, int kind);
+void PostGadgetEvent(int gadget, toolkit::GadgetEventKind kind);
 
 // The text a gadget shows: the arrows for the symbol font's three letters,
 // and "&&" as "&" with Windows' mnemonic marks dropped elsewhere.
