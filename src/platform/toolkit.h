@@ -78,15 +78,16 @@ enum class GadgetKind {
   kOptionButton,   // radio button; the option buttons of one panel form one group
 };
 
+// The fonts of the window: text, bold text, and the arrows. Each toolkit
+// chooses its own faces for them.
 enum class FontRole { kNormal, kBold, kSymbol };
 
-// The symbol font draws "u" as a downward, "t" as an upward and "4" as a
-// right-pointing triangle. A toolkit without that font shows the same three
-// arrows for those texts of gadgets in the symbol font; GadgetText still
-// returns the text that was set.
-inline constexpr char16_t kGlyphDown = u'u';
-inline constexpr char16_t kGlyphUp = u't';
-inline constexpr char16_t kGlyphRight = u'4';
+// The three arrows, as texts of gadgets in the symbol font. A toolkit shows
+// each as a small triangle the way its system draws one; GadgetText returns
+// the text that was set.
+inline constexpr char16_t kGlyphDown[] = u"\u25BE";   // pointing down
+inline constexpr char16_t kGlyphUp[] = u"\u25B4";     // pointing up
+inline constexpr char16_t kGlyphRight[] = u"\u25B8";  // pointing right
 
 struct Point {
   int x = 0;
@@ -111,12 +112,6 @@ enum class WindowState { kNormal, kMinimised, kMaximised };
 enum class Key { kReturn, kEscape };
 
 enum class BeepKind { kDefault, kWarning };
-
-// A colour as the Windows COLORREF value: red in the low byte.
-using Colour = std::uint32_t;
-inline constexpr Colour Rgb(int red, int green, int blue) {
-  return static_cast<Colour>(red) | (static_cast<Colour>(green) << 8) | (static_cast<Colour>(blue) << 16);
-}
 
 using MenuHandle = int;                  // 0 for none
 using WindowHandle = std::uintptr_t;     // another program's top-level window; 0 for none
@@ -163,9 +158,9 @@ void AcceptHandOvers(HandOverTaker take, void* context);
 void RaiseMainWindow();
 
 // --- fonts -------------------------------------------------------------
-// A font by face name, point size and weight; a point size becomes a pixel
+// The font of a role at a point size and weight; a point size becomes a pixel
 // height of points x vertical dots per inch / 72, rounded.
-void CreateFont(FontRole role, const Text& face, int points, bool bold);
+void CreateFont(FontRole role, int points, bool bold);
 // The font of every gadget created from now on unless SetGadgetFont says otherwise.
 void SetDefaultFont(FontRole role);
 
@@ -228,12 +223,11 @@ void SetCaret(int gadget, int position);
 void MoveGadget(int gadget, int x, int y, int width, int height);
 void SetInnerLeftMargin(int gadget, int pixels);
 void SetHandCursor(int gadget);
-// A toolkit with colour themes shows these three as the theme's text,
-// dimmed-text and error colours.
-inline constexpr Colour kTextColour = Rgb(0, 0, 0);
-inline constexpr Colour kDimmedTextColour = Rgb(0x77, 0x77, 0x77);
-inline constexpr Colour kErrorTextColour = Rgb(0xCC, 0, 0);
-void SetTextColour(int gadget, Colour colour);
+// A text's colour, by what it says. A toolkit with colour themes shows them
+// as the theme's text, dimmed-text and error colours; one without shows
+// black, grey 0x777777 and red 0xCC0000.
+enum class TextColour { kNormal, kDimmed, kError };
+void SetTextColour(int gadget, TextColour colour);
 
 // The drop-down list. Filling and selecting from the program raise no event.
 void ClearList(int gadget);

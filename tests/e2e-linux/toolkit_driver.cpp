@@ -117,8 +117,8 @@ int RunWindow() {
   SetCheck(19, true);
   SetGadgetText(5, u"backup.zip");
   SetGadgetText(5, u".zip");
-  SetTextColour(16, Rgb(255, 0, 0));
-  SetTextColour(16, Rgb(0, 0, 0));
+  SetTextColour(16, TextColour::kError);
+  SetTextColour(16, TextColour::kNormal);
 
   ShowMainWindow();
   MakeTopmost();
@@ -236,7 +236,7 @@ int CheckColours() {
     return 1;
   }
   GdkRGBA shown[3];
-  const Colour colours[3] = {kTextColour, kDimmedTextColour, kErrorTextColour};
+  const TextColour colours[3] = {TextColour::kNormal, TextColour::kDimmed, TextColour::kError};
   for (int i = 0; i < 3; ++i) {
     SetTextColour(quillbox::CommandText, colours[i]);
     Settle();

@@ -138,7 +138,7 @@ TEST_F(EventLoopTest, ADoubleClickOnTheToggleTogglesTwice) {
   EXPECT_GE(scripted::CallIndex("SetClientHeight 125"), 0);
   EXPECT_LT(scripted::CallIndex("SetClientHeight 258"), scripted::CallIndex("SetClientHeight 125"));
   EXPECT_EQ(Scripted().window.clientHeight, 125);
-  EXPECT_EQ(scripted::TextOf(SettingsToggle), u"u");
+  EXPECT_EQ(scripted::TextOf(SettingsToggle), Text(toolkit::kGlyphDown));
 }
 
 TEST_F(EventLoopTest, MinimisingRunsNoLayoutAndRestoringDoes) {
@@ -159,7 +159,7 @@ TEST_F(EventLoopTest, AResizeLaysOutForTheNewWidthAndHeight) {
   scripted::Then([] { scripted::UserPresses(toolkit::Key::kEscape); });
   RunEventLoop(program);
   EXPECT_EQ(scripted::FindGadget(PlacesCombo)->def.width, 515);
-  EXPECT_EQ(scripted::TextOf(SettingsToggle), u"t");
+  EXPECT_EQ(scripted::TextOf(SettingsToggle), Text(toolkit::kGlyphUp));
 }
 
 TEST_F(EventLoopTest, ADropKeepsTheFirstItemWhole) {

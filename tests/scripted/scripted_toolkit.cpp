@@ -323,9 +323,9 @@ void RaiseMainWindow() {
   Scripted().mainWindowRaised += 1;
 }
 
-void CreateFont(FontRole role, const Text& face, int points, bool bold) {
+void CreateFont(FontRole role, int points, bool bold) {
   scripted::Log("CreateFont " + std::to_string(FontIndex(role)));
-  Scripted().fonts[FontIndex(role)] = {true, face, points, bold};
+  Scripted().fonts[FontIndex(role)] = {true, points, bold};
 }
 
 void SetDefaultFont(FontRole role) { Scripted().defaultFont = role; }
@@ -484,7 +484,7 @@ void SetHandCursor(int gadget) {
   }
 }
 
-void SetTextColour(int gadget, Colour colour) {
+void SetTextColour(int gadget, TextColour colour) {
   if (auto* record = Gadget(gadget)) {
     scripted::Log("SetTextColour " + std::to_string(gadget));
     record->colour = colour;

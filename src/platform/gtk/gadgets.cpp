@@ -3,7 +3,6 @@
 // program makes itself runs with the gadget's own handlers blocked, so it
 // raises no event.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "platform/gtk/state.h"
@@ -475,21 +474,15 @@ void SetHandCursor(int number) {
   g_signal_connect(gadget->widget, "realize", G_CALLBACK(gtk::OnRealiseWithHand), nullptr);
 }
 
-void SetTextColour(int number, Colour colour) {
+void SetTextColour(int number, TextColour colour) {
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr) return;
-  // The program's black, grey and red are the theme's text, dimmed-text and
-  // error colours, so that a dark theme stays readable.
-  if (colour == kTextColour) {
-    gadget->colour.clear();
-  } else if (colour == kDimmedTextColour) {
-    gadget->colour = "alpha(currentColor, 0.6)";
-  } else if (colour == kErrorTextColour) {
-    gadget->colour = "@error_color";
-  } else {
-    char css[8];
-    std::snprintf(css, sizeof css, "#%02x%02x%02x", colour & 0xFFu, (colour >> 8) & 0xFFu, (colour >> 16) & 0xFFu);
-    gadget->colour = css;
+  // The theme's text, dimmed-text and error colours, so that a dark theme
+  // stays readable.
+  switch (colour) {
+    case TextColour::kNormal: gadget->colour.clear(); break;
+    case TextColour::kDimmed: gadget->colour = "alpha(currentColor, 0.6)"; break;
+    case TextColour::kError: gadget->colour = "@error_color"; break;
   }
   gtk::ApplyOwnStyle(*gadget);
 }

@@ -183,7 +183,7 @@ bool InitialiseToolkit() {
   return true;
 }
 
-void CreateFont(FontRole role, const Text&, int points, bool bold) {
+void CreateFont(FontRole role, int points, bool bold) {
   gtk::State& state = Toolkit();
   double dpi = state.initialised ? gdk_screen_get_resolution(gdk_screen_get_default()) : -1.0;
   if (dpi <= 0) dpi = 96.0;
