@@ -100,9 +100,9 @@ bool QuillboxRound(const std::string& path, long& writeAllocations) {
   store.SettingsPath = quillbox::TextFromUtf8(path);
   if (!quillbox::LoadSettings(store)) return false;
   store.CurrentSection = u"MRU";
-  quillbox::SettingsAccess(store, quillbox::DeleteSection, u"", u"");
+  quillbox::SettingsAccess(store, quillbox::SettingsMode::kDeleteSection, u"", u"");
   const long before = gAllocations.load();
-  for (int i = 0; i < kPlaces; ++i) quillbox::SettingsAccess(store, quillbox::Write, places.keys[i], places.folders[i]);
+  for (int i = 0; i < kPlaces; ++i) quillbox::SettingsAccess(store, quillbox::SettingsMode::kWrite, places.keys[i], places.folders[i]);
   writeAllocations = gAllocations.load() - before;
   return quillbox::SaveSettings(store);
 }

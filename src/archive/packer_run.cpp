@@ -108,7 +108,7 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
     return result;
   }
 
-  run.zipCommand = request.ZipCommand;
+  run.ZipCommand = request.ZipCommand;
   run.archivePath = request.archivePath;
   run.archiveExisted = IsThere(request.archivePath);
   run.temporaryExisted = IsThere(TemporaryArchivePath(request.archivePath));
@@ -138,7 +138,7 @@ bool FollowPacker(PackerRun& run) {
 
 JobResult FinishPacker(PackerRun& run) {
   JobResult result;
-  const Text failed = u"Zip command failed" + kLineEnd + run.zipCommand;
+  const Text failed = u"Zip command failed" + kLineEnd + run.ZipCommand;
   const sys::RunResult& end = run.result;
   // 7-Zip ends with 1 when it packed what it could but had to skip some
   // items; when it made no archive at all, nothing was packed.

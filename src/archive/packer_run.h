@@ -37,7 +37,7 @@ struct JobResult {
 // A packer run in progress.
 struct PackerRun {
   sys::ProcessId process = 0;
-  Text zipCommand;
+  Text ZipCommand;
   Text archivePath;
   // What was there before the run: only what the packer made is removed after a failure.
   bool archiveExisted = false;

@@ -23,13 +23,13 @@ ActionScope Action(Program& program) {
 // packing it does nothing: a second Return must not cancel the pack.
 int MenuCommand(const Program& program, int id) {
   if (id == kActionCommand && program.archive.packing) return kNoCommand;
-  if (id == kActionCommand && (program.window.ActionState & 1) == 0) return kPickerCommand;
+  if (id == kActionCommand && !ActionPossible(program.window.ActionState)) return kPickerCommand;
   return id;
 }
 
 void TakePackerNews(Program& program, const Event& event) {
   if (!program.archive.packing || event.id != program.archive.run.process) return;
-  if (FollowPacking(Action(program)) == ActionOutcome::kSucceeded) program.frame.QuitReason = kQuitAfterAction;
+  if (FollowPacking(Action(program)) == ActionOutcome::kSucceeded) program.frame.QuitReason = QuitReasons::kQuitAfterAction;
 }
 
 void TakeDroppedFiles(Program& program, const Event& event) {
@@ -52,7 +52,7 @@ void TakeEvent(Program& program, const Event& event) {
   switch (event.type) {
     case EventType::kClose:
       CancelPacking(Action(program));
-      frame.QuitReason = kQuitByClose;
+      frame.QuitReason = QuitReasons::kQuitByClose;
       break;
     case EventType::kSized:
       LayoutGadgets(program.window);
@@ -62,7 +62,7 @@ void TakeEvent(Program& program, const Event& event) {
       break;
     case EventType::kGadget:
       frame.CommandNumber = event.gadget;
-      frame.ChangeEvent = toolkit::IsChangeKind(event.kind) ? 1 : 0;
+      frame.ChangeEvent = toolkit::IsChangeKind(event.kind);
       break;
     case EventType::kFilesDropped:
       if (!packing) TakeDroppedFiles(program, event);
@@ -84,7 +84,7 @@ void TakeEvent(Program& program, const Event& event) {
       // The toolkit can no longer wait (its display is gone): end as a close
       // request would, so the settings are still saved.
       CancelPacking(Action(program));
-      frame.QuitReason = kQuitByClose;
+      frame.QuitReason = QuitReasons::kQuitByClose;
       break;
     case EventType::kOther:
       break;
@@ -94,7 +94,7 @@ void TakeEvent(Program& program, const Event& event) {
 }  // namespace
 
 void RunEventLoop(Program& program) {
-  while (program.frame.QuitReason == kRunning) {
+  while (program.frame.QuitReason == QuitReasons::kRunning) {
     program.frame.CommandNumber = kNoCommand;
     HandleEvent(program, toolkit::WaitEvent());
   }
@@ -117,7 +117,7 @@ void DispatchCommand(Program& program, int command) {
   FrameState& frame = program.frame;
   switch (command) {
     case PlacesCombo:
-      if (frame.ChangeEvent != 0) ChoosePlace(program.places, program.window);
+      if (frame.ChangeEvent) ChoosePlace(program.places, program.window);
       break;
     case PlaceButton:
       BrowseForPlace(program.places, program.window);
@@ -126,7 +126,7 @@ void DispatchCommand(Program& program, int command) {
       KeepPlace(program.places, program.window);
       break;
     case NameField:
-      if (frame.ChangeEvent != 0) program.window.ActionUpdatePending = 1;
+      if (frame.ChangeEvent) program.window.ActionUpdatePending = 1;
       break;
     case kPickerCommand:
       ShowArchivePicker(program.window, program.places);
@@ -135,7 +135,7 @@ void DispatchCommand(Program& program, int command) {
       if (program.archive.packing) {
         CancelPacking(Action(program));
       } else if (PerformAction(Action(program)) == ActionOutcome::kSucceeded) {
-        frame.QuitReason = kQuitAfterAction;
+        frame.QuitReason = QuitReasons::kQuitAfterAction;
       }
       break;
     case kEscapeCommand:
@@ -143,7 +143,7 @@ void DispatchCommand(Program& program, int command) {
       if (program.archive.packing) {
         CancelPacking(Action(program));
       } else {
-        frame.QuitReason = kQuitByClose;
+        frame.QuitReason = QuitReasons::kQuitByClose;
       }
       break;
     case kRemovePlaceCommand:

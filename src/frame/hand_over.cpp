@@ -58,7 +58,7 @@ void AcceptLaterStarts(Program& program) {
 
 bool TakeHandedOverPaths(Program& program, const std::vector<Text>& paths) {
   // While 7-Zip reads the list it must not change; the later start waits.
-  if (program.frame.QuitReason != kRunning || !program.window.open || program.archive.packing) return false;
+  if (program.frame.QuitReason != QuitReasons::kRunning || !program.window.open || program.archive.packing) return false;
   AppendToPackingList(program.archive, paths);
   toolkit::SetGadgetText(PackCountLabel, program.archive.packCountLabel);
   // The packer display's colour and the action's " && add" follow the count.

@@ -34,58 +34,58 @@ MainSection LoadMainSection(SettingsStore& store) {
   const MainSection defaults;
   MainSection main;
   store.CurrentSection = kMainSection;
-  main.Width = SettingsNumber(store, Read, kWidthKey, defaults.Width);
-  main.WinX = SettingsNumber(store, Read, kWinXKey, defaults.WinX);
-  main.WinY = SettingsNumber(store, Read, kWinYKey, defaults.WinY);
-  main.KeepPos = SettingsNumber(store, Read, kKeepPosKey, defaults.KeepPos);
+  main.Width = SettingsNumber(store, SettingsMode::kRead, kWidthKey, defaults.Width);
+  main.WinX = SettingsNumber(store, SettingsMode::kRead, kWinXKey, defaults.WinX);
+  main.WinY = SettingsNumber(store, SettingsMode::kRead, kWinYKey, defaults.WinY);
+  main.KeepPos = SettingsNumber(store, SettingsMode::kRead, kKeepPosKey, defaults.KeepPos);
   return main;
 }
 
 void SaveMainSection(SettingsStore& store, const MainSection& main, bool writePosition) {
   store.CurrentSection = kMainSection;
-  SettingsNumber(store, Write, kWidthKey, main.Width);
+  SettingsNumber(store, SettingsMode::kWrite, kWidthKey, main.Width);
   if (writePosition) {
-    SettingsNumber(store, Write, kWinXKey, main.WinX);
-    SettingsNumber(store, Write, kWinYKey, main.WinY);
+    SettingsNumber(store, SettingsMode::kWrite, kWinXKey, main.WinX);
+    SettingsNumber(store, SettingsMode::kWrite, kWinYKey, main.WinY);
   }
-  SettingsNumber(store, Write, kKeepPosKey, main.KeepPos);
+  SettingsNumber(store, SettingsMode::kWrite, kKeepPosKey, main.KeepPos);
 }
 
 CommandSection LoadCommandSection(SettingsStore& store) {
   CommandSection command;
   store.CurrentSection = kCommandSection;
-  command.ZipCommand = SettingsAccess(store, Read, kZipCommandKey, Text());
-  command.ZipArguments = SettingsAccess(store, Read, kZipArgumentsKey, Text());
+  command.ZipCommand = SettingsAccess(store, SettingsMode::kRead, kZipCommandKey, Text());
+  command.ZipArguments = SettingsAccess(store, SettingsMode::kRead, kZipArgumentsKey, Text());
   return command;
 }
 
 void SaveZipCommand(SettingsStore& store, const Text& zipCommand) {
   store.CurrentSection = kCommandSection;
-  SettingsAccess(store, Write, kZipCommandKey, zipCommand);
+  SettingsAccess(store, SettingsMode::kWrite, kZipCommandKey, zipCommand);
 }
 
 ViewerSection LoadViewerSection(SettingsStore& store) {
   ViewerSection viewer;
   store.CurrentSection = kViewerSection;
-  viewer.ZipViewer = SettingsAccess(store, Read, kZipViewerKey, Text());
-  viewer.Selected = SettingsNumber(store, Read, kSelectedKey, 0);
+  viewer.ZipViewer = SettingsAccess(store, SettingsMode::kRead, kZipViewerKey, Text());
+  viewer.Selected = SettingsNumber(store, SettingsMode::kRead, kSelectedKey, 0);
   return viewer;
 }
 
 void SaveViewerSection(SettingsStore& store, const ViewerSection& viewer) {
   store.CurrentSection = kViewerSection;
-  SettingsNumber(store, Write, kSelectedKey, viewer.Selected);
-  SettingsAccess(store, Write, kZipViewerKey, viewer.ZipViewer);
+  SettingsNumber(store, SettingsMode::kWrite, kSelectedKey, viewer.Selected);
+  SettingsAccess(store, SettingsMode::kWrite, kZipViewerKey, viewer.ZipViewer);
 }
 
 std::vector<Text> LoadMruSection(SettingsStore& store) {
   std::vector<Text> folders;
   store.CurrentSection = kMruSection;
-  const Text keys = SettingsAccess(store, Read, kKeyListKey, Text());
+  const Text keys = SettingsAccess(store, SettingsMode::kRead, kKeyListKey, Text());
   std::size_t from = keys.empty() ? Text::npos : 0;
   while (from != Text::npos) {
     const Text key = NextField(keys, from);
-    Text value = SettingsAccess(store, Read, key, Text());
+    Text value = SettingsAccess(store, SettingsMode::kRead, key, Text());
     if (value.empty()) break;
     folders.push_back(std::move(value));
   }
@@ -94,9 +94,9 @@ std::vector<Text> LoadMruSection(SettingsStore& store) {
 
 void SaveMruSection(SettingsStore& store, const std::vector<Text>& folders) {
   store.CurrentSection = kMruSection;
-  SettingsAccess(store, DeleteSection, Text(), Text());
+  SettingsAccess(store, SettingsMode::kDeleteSection, Text(), Text());
   std::int64_t n = 0;
-  for (const Text& folder : folders) SettingsAccess(store, Write, kMruKeyPrefix + DecimalText(++n), folder);
+  for (const Text& folder : folders) SettingsAccess(store, SettingsMode::kWrite, kMruKeyPrefix + DecimalText(++n), folder);
 }
 
 }  // namespace quillbox

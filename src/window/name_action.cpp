@@ -33,7 +33,7 @@ Text PathInPlace(const Text& place, const Text& name) {
 }  // namespace
 
 void UpdateAction(WindowState& window, const PlacesState& places, int packCount) {
-  int state = 0;
+  ActionStates state = ActionStates::kUnusable;
   Text caption = u"Create/Open";
   // Spaces are not trimmed here, unlike in the action: " report.zip" is
   // looked up as it stands.
@@ -41,11 +41,11 @@ void UpdateAction(WindowState& window, const PlacesState& places, int packCount)
   if (IsUsableArchiveName(name)) {
     const std::int64_t size = sys::FileSize(PathInPlace(places.CurrentPlace, name));
     if (size >= 0) {
-      state = 3;
+      state = ActionStates::kExistingArchive;
       caption = u"Open";
       if (packCount != 0) caption += u" && add";
     } else if (size == -1) {
-      state = 5;
+      state = ActionStates::kNewArchive;
       caption = u"Create";
       const Text folderName = PlaceFolderName(places.CurrentPlace);
       if (!folderName.empty()) caption += u" in .." + folderName;
@@ -54,7 +54,7 @@ void UpdateAction(WindowState& window, const PlacesState& places, int packCount)
   }
   window.ActionState = state;
   toolkit::SetGadgetText(ActionButton, caption);
-  toolkit::EnableGadget(ActionButton, (state & 1) != 0);
+  toolkit::EnableGadget(ActionButton, ActionPossible(state));
 }
 
 Text ArchivePattern(const Text& name) {

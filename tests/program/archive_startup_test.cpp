@@ -89,7 +89,7 @@ TEST_F(ArchiveStartUpTest, TheUserNamesTheArchivePressesReturnAndTheProgramPacks
   scripted::Then([] { scripted::UserTypes(NameField, u"backup.7z"); });
   scripted::Then([] { scripted::UserPresses(toolkit::Key::kReturn); });
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   EXPECT_TRUE(scripted::Scripted().messages.empty());
   EXPECT_EQ(at::ArchiveNames(PathFromUtf8(place + "backup.7z")),
             (std::vector<std::string>{"one file.txt", "\xC3\xBC" "ber", "\xC3\xBC" "ber/zwei.txt"}));
@@ -116,7 +116,7 @@ TEST_F(ArchiveStartUpTest, PathsGivenRelativeToTheStartingFolderArePackedFromThe
   scripted::Then([] { scripted::UserTypes(NameField, u"rel.zip"); });
   scripted::Then([] { scripted::UserPresses(toolkit::Key::kReturn); });
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   EXPECT_TRUE(scripted::Scripted().messages.empty());
   // The list holds the paths as given; the program itself ends in its own folder.
   EXPECT_EQ(ReadFile(runtimeFolder + "PackList.txt"), "\xEF\xBB\xBF" "notes.txt\r\nsub\r\n");

@@ -57,13 +57,13 @@ TEST_F(EventLoopTest, ReturnPerformsOnlyAnEnabledAction) {
   const Case cases[] = {{0, 6}, {3, 7}, {5, 7}, {2, 6}, {4, 6}};
   for (const Case& c : cases) {
     SCOPED_TRACE("ActionState " + std::to_string(c.actionState));
-    program.window.ActionState = c.actionState;
+    program.window.ActionState = static_cast<ActionStates>(c.actionState);  // 2 and 4: only bit 0 counts
     HandleEvent(program, Menu(Scripted().shortcuts.at(toolkit::Key::kReturn)));
     EXPECT_EQ(program.frame.CommandNumber, c.command);
-    EXPECT_EQ(program.frame.QuitReason, 0);
+    EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
   }
   // The action button itself is a gadget event and never becomes the picker.
-  program.window.ActionState = 0;
+  program.window.ActionState = ActionStates::kUnusable;
   HandleEvent(program, Gadget(ActionButton, toolkit::GadgetEventKind::kClicked));
   EXPECT_EQ(program.frame.CommandNumber, 7);
 }
@@ -77,19 +77,20 @@ TEST_F(EventLoopTest, MenuIdsBelowTheFirstPickerItemAreCommands) {
     HandleEvent(program, Menu(id));
     EXPECT_EQ(program.frame.CommandNumber, 0) << id;
   }
-  EXPECT_EQ(program.frame.QuitReason, 8);  // from id 8, Escape
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitByClose);  // from id 8, Escape
 }
 
 TEST_F(EventLoopTest, ChangeEventFollowsTheKind) {
   using K = toolkit::GadgetEventKind;
   struct Case {
     K kind;
-    int change;
+    bool change;
   };
   const Case cases[] = {
-      {K::kTextChanged, 1},    {K::kSelectionChanged, 1}, {K::kFocusGained, 1},    {K::kFocusLost, 1},
-      {K::kOwnFocusGained, 1}, {K::kOwnFocusLost, 1},     {K::kOutOfRoom, 1},      {K::kScrolled, 1},
-      {K::kDirectionChanged, 1}, {K::kAboutToRedraw, 0},  {K::kDoubleClicked, 0},  {K::kClicked, 0},
+      {K::kTextChanged, true},      {K::kSelectionChanged, true}, {K::kFocusGained, true},
+      {K::kFocusLost, true},        {K::kOwnFocusGained, true},   {K::kOwnFocusLost, true},
+      {K::kOutOfRoom, true},        {K::kScrolled, true},         {K::kDirectionChanged, true},
+      {K::kAboutToRedraw, false},   {K::kDoubleClicked, false},   {K::kClicked, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("kind ") + contract::KindName(c.kind));
@@ -101,14 +102,14 @@ TEST_F(EventLoopTest, ChangeEventFollowsTheKind) {
   // Other events leave the flag as it was.
   HandleEvent(program, Gadget(NameField, toolkit::GadgetEventKind::kTextChanged));
   HandleEvent(program, Menu(9));
-  EXPECT_EQ(program.frame.ChangeEvent, 1);
+  EXPECT_TRUE(program.frame.ChangeEvent);
 }
 
 TEST_F(EventLoopTest, TheNameFieldAsksForAnUpdateOnlyOnAChange) {
-  program.frame.ChangeEvent = 0;
+  program.frame.ChangeEvent = false;
   DispatchCommand(program, NameField);
   EXPECT_EQ(program.window.ActionUpdatePending, 0);
-  program.frame.ChangeEvent = 1;
+  program.frame.ChangeEvent = true;
   DispatchCommand(program, NameField);
   EXPECT_EQ(program.window.ActionUpdatePending, 1);
 }
@@ -117,17 +118,17 @@ TEST_F(EventLoopTest, CloseAndEscapeEndTheLoop) {
   Event close;
   close.type = EventType::kClose;
   HandleEvent(program, close);
-  EXPECT_EQ(program.frame.QuitReason, 8);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitByClose);
 
   // A toolkit that can no longer wait ends the run the same way.
-  program.frame.QuitReason = 0;
+  program.frame.QuitReason = QuitReasons::kRunning;
   HandleEvent(program, Event{});
-  EXPECT_EQ(program.frame.QuitReason, 8);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitByClose);
 
-  program.frame.QuitReason = 0;
+  program.frame.QuitReason = QuitReasons::kRunning;
   scripted::UserPresses(toolkit::Key::kEscape);
   RunEventLoop(program);
-  EXPECT_EQ(program.frame.QuitReason, 8);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitByClose);
   EXPECT_FALSE(Scripted().ranDry);
 }
 
@@ -240,7 +241,7 @@ TEST_F(EventLoopTest, CommandsWithoutAHandlerDoNothing) {
   for (int command : {0, 1, 12, 13, 14, 15, 16, 18, 19, 20, 23, 1001, 1002, 1003}) {
     DispatchCommand(program, command);
   }
-  EXPECT_EQ(program.frame.QuitReason, 0);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
   EXPECT_EQ(program.window.ActionUpdatePending, 0);
   EXPECT_TRUE(Scripted().calls.empty());
 }
@@ -259,7 +260,7 @@ TEST_F(ProgramTest, ReturnWithADisabledActionOffersTheArchivesAndAChoiceNamesOne
   });
   scripted::Then([&] {
     nameAfterChoice = scripted::TextOf(NameField);
-    actionAfterChoice = program.window.ActionState;
+    actionAfterChoice = static_cast<int>(program.window.ActionState);
     scripted::UserPresses(toolkit::Key::kEscape);
   });
   EXPECT_EQ(Run(), 0);

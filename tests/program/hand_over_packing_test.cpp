@@ -32,7 +32,7 @@ TEST_F(HandOverWhilePackingTest, TheListStaysWhilePackingAndTakesThePathsAfterAF
   const Text late = T(U8(root / "in" / "late.txt"));
 
   toolkit::SetGadgetText(NameField, u"new.zip");
-  program.window.ActionState = 5;
+  program.window.ActionState = ActionStates::kNewArchive;
   DispatchCommand(program, kActionCommand);
   ASSERT_TRUE(program.archive.packing);
   EXPECT_FALSE(TakeHandedOverPaths(program, {late}));

@@ -75,7 +75,7 @@ TEST_F(NameActionTest, CaptionAndStateForEachName) {
     SCOPED_TRACE("place " + c.place + ", name [" + c.name + "]");
     Show(c.place, c.name, c.packCount);
     EXPECT_EQ(TextOf(ActionButton), c.caption);
-    EXPECT_EQ(program.window.ActionState, c.state);
+    EXPECT_EQ(static_cast<int>(program.window.ActionState), c.state);
     EXPECT_EQ(Enabled(ActionButton), c.state != 0);
   }
 }
@@ -150,7 +150,7 @@ TEST_F(NameActionTest, PickingANameTakesItExactlyAndUpdatesAtOnce) {
   }());
   EXPECT_EQ(TextOf(NameField), "Tom & Jerry.zip");
   EXPECT_EQ(TextOf(ActionButton), "Open && add");
-  EXPECT_EQ(program.window.ActionState, 3);
+  EXPECT_EQ(program.window.ActionState, ActionStates::kExistingArchive);
   EXPECT_TRUE(Enabled(ActionButton));
 }
 

@@ -199,7 +199,7 @@ TEST_F(PackerDisplayTest, SevenZipForEveryoneOrInProgramFilesIsFound) {
       ExpectNotFound();
     }
     program.settings.CurrentSection = u"Command";
-    EXPECT_EQ(SettingsAccess(program.settings, Read, u"ZipCommand", u"(none)"), u"(none)");
+    EXPECT_EQ(SettingsAccess(program.settings, SettingsMode::kRead, u"ZipCommand", u"(none)"), u"(none)");
   }
 }
 #endif
@@ -221,7 +221,7 @@ TEST_F(PackerDisplayTest, LocatingThePackerAsksForIt) {
   EXPECT_EQ(program.archive.ZipCommand, located.u16string());
   ExpectFound(u"7z.exe " + kDefaultTemplate, toolkit::TextColour::kNormal);
   program.settings.CurrentSection = u"Command";
-  EXPECT_EQ(SettingsAccess(program.settings, Read, u"ZipCommand", Text()), located.u16string());
+  EXPECT_EQ(SettingsAccess(program.settings, SettingsMode::kRead, u"ZipCommand", Text()), located.u16string());
 
   // Cancelled: the command is dropped and the system is searched again (nothing there).
   LocatePacker(program.archive, program.settings);
@@ -230,7 +230,7 @@ TEST_F(PackerDisplayTest, LocatingThePackerAsksForIt) {
   ExpectNotFound();
   // Only a picked file is stored.
   program.settings.CurrentSection = u"Command";
-  EXPECT_EQ(SettingsAccess(program.settings, Read, u"ZipCommand", Text()), located.u16string());
+  EXPECT_EQ(SettingsAccess(program.settings, SettingsMode::kRead, u"ZipCommand", Text()), located.u16string());
 }
 
 }  // namespace

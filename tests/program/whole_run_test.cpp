@@ -68,7 +68,7 @@ TEST_F(WholeRunTest, TwoFilesPackedIntoANewArchiveInAChosenKeptPlace) {
   });
   EXPECT_EQ(Run(), 0);
 
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   EXPECT_FALSE(Scripted().ranDry);
   EXPECT_TRUE(Scripted().messages.empty());
   const std::string archive = backups + "backup.zip";
@@ -102,7 +102,7 @@ TEST_F(WholeRunTest, ADroppedArchiveIsOpenedUnchanged) {
   });
   EXPECT_EQ(Run(), 0);
 
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   EXPECT_TRUE(Scripted().messages.empty());
   EXPECT_EQ(ReadFile(old + "Keep.ZIP"), before);
   EXPECT_EQ(ViewerArguments(), std::vector<std::string>{old + "Keep.ZIP"});
