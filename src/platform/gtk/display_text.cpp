@@ -1,7 +1,7 @@
 // What a gadget shows for the text the program gave it.
 #include "platform/gtk/state.h"
 
-namespace quillbox::gtk {
+namespace quillbox::toolkit::gtk {
 
 std::string DisplayText(const Text& text, toolkit::FontRole font) {
   Text shown;
@@ -20,4 +20,4 @@ std::string DisplayText(const Text& text, toolkit::FontRole font) {
   return Utf8FromText(shown);
 }
 
-}  // namespace quillbox::gtk
+}  // namespace quillbox::toolkit::gtk

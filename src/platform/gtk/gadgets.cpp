@@ -7,7 +7,7 @@
 
 #include "platform/gtk/state.h"
 
-namespace quillbox::gtk {
+namespace quillbox::toolkit::gtk {
 namespace {
 
 using toolkit::GadgetKind;
@@ -46,14 +46,14 @@ gboolean OnTextPress(GtkWidget*, GdkEventButton* event, gpointer data) {
   if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
   if (event->type == GDK_2BUTTON_PRESS) {
     PostGadgetEvent(NumberOf(data), toolkit::GadgetEventKind::kDoubleClicked);
-    Toolkit().releaseAfterDoubleClick = true;
+    State().releaseAfterDoubleClick = true;
   }
   return TRUE;
 }
 
 gboolean OnTextRelease(GtkWidget*, GdkEventButton* event, gpointer data) {
   if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
-  State& state = Toolkit();
+  ToolkitState& state = State();
   if (state.releaseAfterDoubleClick) {
     state.releaseAfterDoubleClick = false;
   } else {
@@ -134,7 +134,7 @@ GtkWidget* NewLabel(float xalign) {
 // The hidden member of each panel's option-button group: checked while none
 // of the visible ones is, as a group of Windows option buttons starts.
 GtkWidget* GroupOf(int parent) {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   for (int number : state.tabOrder) {
     Gadget& other = state.gadgets[number];
     if (other.kind == GadgetKind::kOptionButton && other.parent == parent) {
@@ -218,7 +218,7 @@ GtkWidget* NewWidget(Gadget& gadget) {
 }
 
 GtkWidget* ContainerFor(int parent) {
-  if (parent == 0) return Toolkit().layout;
+  if (parent == 0) return State().layout;
   Gadget* panel = FindGadget(parent);
   return panel != nullptr ? panel->container : nullptr;
 }
@@ -274,14 +274,14 @@ bool TakesFocus(const Gadget& gadget) {
 }  // namespace
 
 gboolean ShowGadgetsBelowTheFold(gpointer) {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   for (GtkWidget* widget : state.belowTheFold) gtk_widget_show(widget);
   state.belowTheFold.clear();
   return G_SOURCE_REMOVE;
 }
 
 Gadget* FindGadget(int number) {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   auto found = state.gadgets.find(number);
   return found != state.gadgets.end() ? &found->second : nullptr;
 }
@@ -295,7 +295,7 @@ int GadgetOfWidget(GtkWidget* widget) {
 }
 
 bool MoveFocusInTabOrder(bool forwards) {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   if (state.window == nullptr || state.tabOrder.empty()) return false;
   int current = GadgetOfWidget(gtk_window_get_focus(GTK_WINDOW(state.window)));
   auto order = state.tabOrder;
@@ -312,16 +312,16 @@ bool MoveFocusInTabOrder(bool forwards) {
   return false;
 }
 
-}  // namespace quillbox::gtk
+}  // namespace quillbox::toolkit::gtk
 
 namespace quillbox::toolkit {
 
 using gtk::FindGadget;
 using gtk::Gadget;
-using gtk::Toolkit;
+using gtk::State;
 
 void CreateGadget(const GadgetSpec& def) {
-  gtk::State& state = Toolkit();
+  gtk::ToolkitState& state = State();
   if (state.window == nullptr || state.gadgets.count(def.number) != 0) return;
   if (def.parent != 0) {
     Gadget* panel = FindGadget(def.parent);

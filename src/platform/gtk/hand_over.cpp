@@ -13,7 +13,7 @@
 #include "platform/posix/hand_over_socket.h"
 #include "platform/system.h"
 
-namespace quillbox::gtk {
+namespace quillbox::toolkit::gtk {
 namespace {
 
 std::string SocketPath() {
@@ -23,7 +23,7 @@ std::string SocketPath() {
 
 // One start's request, read whole, answered at once.
 void AnswerOneStart(int connection) {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   std::string request;
   if (!sys::posix::PeerIsThisUser(connection) || !sys::posix::ReadToEnd(connection, request)) return;
   const bool taken = state.handOverTaker != nullptr &&
@@ -43,7 +43,7 @@ gboolean OnStartWaiting(gint listener, GIOCondition, gpointer) {
 }  // namespace
 
 void StopHandOvers() {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   if (state.handOverWatch != 0) g_source_remove(state.handOverWatch);
   state.handOverWatch = 0;
   state.handOverTaker = nullptr;
@@ -51,7 +51,7 @@ void StopHandOvers() {
   sys::posix::StopListening();
 }
 
-}  // namespace quillbox::gtk
+}  // namespace quillbox::toolkit::gtk
 
 namespace quillbox::toolkit {
 
@@ -86,7 +86,7 @@ HandOverResult HandOverToRunningWindow(const std::vector<Text>& paths) {
 }
 
 void AcceptHandOvers(HandOverTaker take, void* context) {
-  gtk::State& state = gtk::Toolkit();
+  gtk::ToolkitState& state = gtk::State();
   state.handOverTaker = take;
   state.handOverContext = context;
   const int listener = sys::posix::HandOverListener();
@@ -96,7 +96,7 @@ void AcceptHandOvers(HandOverTaker take, void* context) {
 }
 
 void RaiseMainWindow() {
-  gtk::State& state = gtk::Toolkit();
+  gtk::ToolkitState& state = gtk::State();
   if (state.window == nullptr) return;
   gtk_window_deiconify(GTK_WINDOW(state.window));
   gtk_window_present(GTK_WINDOW(state.window));

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "platform/gtk/state.h"
-#include "platform/posix/glib_guards.h"
+#include "platform/posix/handles.h"
 #include "text/file_names.h"
 
-namespace quillbox::gtk {
+namespace quillbox::toolkit::gtk {
 namespace {
 
 GtkWindow* MainWindow() {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   return state.window != nullptr ? GTK_WINDOW(state.window) : nullptr;
 }
 
@@ -105,12 +105,12 @@ toolkit::RequesterResult RunChooser(GtkWidget* dialog) {
 }
 
 }  // namespace
-}  // namespace quillbox::gtk
+}  // namespace quillbox::toolkit::gtk
 
 namespace quillbox::toolkit {
 
 RequesterResult OpenFileRequester(const Text& title, const Text& startPath, const Text& filter) {
-  if (!gtk::Toolkit().initialised) return {RequesterOutcome::kFailed, Text()};
+  if (!gtk::State().initialised) return {RequesterOutcome::kFailed, Text()};
   // A chooser that has a name field: it offers the start name, and a typed
   // name of a file that is not there yet is taken as it is.
   GtkWidget* dialog = gtk_file_chooser_dialog_new(Utf8FromText(title).c_str(), gtk::MainWindow(),
@@ -143,7 +143,7 @@ RequesterResult OpenFileRequester(const Text& title, const Text& startPath, cons
 }
 
 RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
-  if (!gtk::Toolkit().initialised) return {RequesterOutcome::kFailed, Text()};
+  if (!gtk::State().initialised) return {RequesterOutcome::kFailed, Text()};
   GtkWidget* dialog = gtk_file_chooser_dialog_new(Utf8FromText(title).c_str(), gtk::MainWindow(),
                                                   GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
                                                   GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
@@ -158,7 +158,7 @@ RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
 }
 
 void WarningMessage(const Text& text, const Text& title) {
-  if (!gtk::Toolkit().initialised) return;
+  if (!gtk::State().initialised) return;
   GtkWidget* dialog = gtk_message_dialog_new(gtk::MainWindow(),
                                              static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                              GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, "%s", Utf8FromText(text).c_str());

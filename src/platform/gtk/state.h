@@ -13,7 +13,7 @@
 #include "platform/event_queue.h"
 #include "platform/toolkit.h"
 
-namespace quillbox::gtk {
+namespace quillbox::toolkit::gtk {
 
 struct Gadget {
   int number = 0;
@@ -41,7 +41,7 @@ struct FontChoice {
   bool bold = false;
 };
 
-struct State {
+struct ToolkitState {
   bool initialised = false;
   GtkWidget* window = nullptr;
   GtkWidget* layout = nullptr;  // the client area: gadgets at fixed pixels
@@ -78,7 +78,7 @@ struct State {
   std::vector<guint> watchSources;       // its descriptors and its clock in the main loop
 };
 
-State& Toolkit();
+ToolkitState& State();
 Gadget* FindGadget(int number);
 // The number of the gadget that holds `widget` (itself or a descendant); 0 for none.
 int GadgetOfWidget(GtkWidget* widget);
@@ -124,4 +124,4 @@ void RemoveMaximizeBox(GtkWidget* window);
 // Ends the main loop's watch of the hand-over socket, and the listening.
 void StopHandOvers();
 
-}  // namespace quillbox::gtk
+}  // namespace quillbox::toolkit::gtk

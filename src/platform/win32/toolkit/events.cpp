@@ -99,20 +99,6 @@ void OnCommand(WPARAM wParam, LPARAM lParam) {
   }
 }
 
-Event DroppedFilesEvent(HDROP drop) {
-  Event event;
-  event.type = EventType::kFilesDropped;
-  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-  for (UINT i = 0; i < count; ++i) {
-    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
-    std::wstring path(static_cast<std::size_t>(length) + 1, L'\0');
-    const UINT copied = DragQueryFileW(drop, i, path.data(), length + 1);
-    event.files.push_back(TextFromWide(path.data(), copied));
-  }
-  DragFinish(drop);
-  return event;
-}
-
 }  // namespace win32
 
 namespace {

@@ -368,24 +368,4 @@ int SelectedListItem(int gadget) {
   return selected == CB_ERR ? -1 : static_cast<int>(selected);
 }
 
-Point ClientToScreen(int gadget, Point client) {
-  const HWND handle = gadget == 0 ? State().window : GadgetHandle(gadget);
-  POINT point = {client.x, client.y};
-  if (handle != nullptr) ::ClientToScreen(handle, &point);
-  return Point{point.x, point.y};
-}
-
-Rect GadgetScreenRect(int gadget) {
-  RECT rect = {};
-  const HWND handle = GadgetHandle(gadget);
-  if (handle == nullptr || !GetWindowRect(handle, &rect)) return Rect{};
-  return Rect{rect.left, rect.top, rect.right, rect.bottom};
-}
-
-Point CursorPosition() {
-  POINT point = {};
-  GetCursorPos(&point);
-  return Point{point.x, point.y};
-}
-
 }  // namespace quillbox::toolkit

@@ -1,5 +1,4 @@
-// The toolkit's start and end, the search for another instance's window, and
-// the fonts.
+// The toolkit's start and end, and the fonts.
 #include "platform/win32/toolkit/state.h"
 
 #include <commctrl.h>
@@ -22,17 +21,6 @@ bool InitialiseToolkit() {
 
 // A Windows session ends with messages to the window, not by losing a display.
 void OnDisplayLost(DisplayLostHandler, void*) {}
-
-WindowHandle FindTopLevelWindow(const Text& title) {
-  return reinterpret_cast<WindowHandle>(FindWindowW(nullptr, win32::Wide(title)));
-}
-
-void RestoreAndRaise(WindowHandle window) {
-  const HWND handle = reinterpret_cast<HWND>(window);
-  if (handle == nullptr) return;
-  ShowWindow(handle, SW_RESTORE);
-  SetForegroundWindow(handle);
-}
 
 namespace win32 {
 
