@@ -28,7 +28,7 @@ int MenuCommand(const Program& program, int id) {
 }
 
 void TakePackerNews(Program& program, const Event& event) {
-  if (!program.archive.packing || event.id != program.archive.run.process) return;
+  if (!program.archive.packing || event.id != program.archive.job.watched) return;
   if (FollowPacking(Action(program)) == ActionOutcome::kSucceeded) program.frame.QuitReason = QuitReasons::kQuitAfterAction;
 }
 
@@ -74,7 +74,7 @@ void TakeEvent(Program& program, const Event& event) {
       if (event.id < kFirstPickerItem) {
         frame.CommandNumber = MenuCommand(program, event.id);
       } else if (!packing) {
-        PickArchiveName(program.window, program.places, program.archive.PackCount, event.id);
+        PickArchiveName(program.window, program.places, program.archive.PackCount, program.archive.onePerItem, event.id);
       }
       break;
     case EventType::kProcess:
@@ -108,7 +108,7 @@ void HandleEvent(Program& program, const Event& event) {
   // The action button reads Cancel while packing; its update waits for the end.
   WindowState& window = program.window;
   if (window.ActionUpdatePending != 0 && !program.archive.packing) {
-    UpdateAction(window, program.places, program.archive.PackCount);
+    UpdateAction(window, program.places, program.archive.PackCount, program.archive.onePerItem);
     window.ActionUpdatePending = 0;
   }
 }

@@ -203,6 +203,14 @@ using ProcessId = int;  // 0 for none
 // process; a document is never handed to a default application here.
 ProcessId StartWatchedProgram(const RunRequest& request);
 
+// Starts two hidden programs joined by a pipe: what `first` writes to its
+// standard output is the standard input of `second`. Each is watched as one
+// that StartWatchedProgram started, but the first's standard output is the
+// pipe and not captured. False, with neither running, when either cannot be
+// started.
+bool StartWatchedPipeline(const RunRequest& first, const RunRequest& second, ProcessId& firstId,
+                          ProcessId& secondId);
+
 struct ProcessNews {
   std::string output;  // written to the standard output since the last take
   std::string errors;  // written to the error output since the last take

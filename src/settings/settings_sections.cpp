@@ -17,16 +17,6 @@ const Text kZipArgumentsKey = u"ZipArguments";
 const Text kZipViewerKey = u"ZipViewer";
 const Text kSelectedKey = u"Selected";
 const Text kMruKeyPrefix = u"mru";
-const Text kKeyListKey = u"?";
-
-// The field of a ";"-separated list that starts at `from`; `from` moves past
-// it and its separator, or to npos after the last field.
-Text NextField(const Text& list, std::size_t& from) {
-  const std::size_t end = list.find(u';', from);
-  Text field = list.substr(from, end == Text::npos ? Text::npos : end - from);
-  from = end == Text::npos ? Text::npos : end + 1;
-  return field;
-}
 
 }  // namespace
 
@@ -79,24 +69,24 @@ void SaveViewerSection(SettingsStore& store, const ViewerSection& viewer) {
 }
 
 std::vector<Text> LoadMruSection(SettingsStore& store) {
-  std::vector<Text> folders;
   store.CurrentSection = kMruSection;
-  const Text keys = SettingsAccess(store, SettingsMode::kRead, kKeyListKey, Text());
-  std::size_t from = keys.empty() ? Text::npos : 0;
-  while (from != Text::npos) {
-    const Text key = NextField(keys, from);
-    Text value = SettingsAccess(store, SettingsMode::kRead, key, Text());
-    if (value.empty()) break;
-    folders.push_back(std::move(value));
+  std::vector<Text> folders = ListedValues(store);
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    if (folders[i].empty()) {
+      folders.resize(i);
+      break;
+    }
   }
   return folders;
 }
 
 void SaveMruSection(SettingsStore& store, const std::vector<Text>& folders) {
   store.CurrentSection = kMruSection;
-  SettingsAccess(store, SettingsMode::kDeleteSection, Text(), Text());
+  std::vector<SettingsLine> keys;
+  keys.reserve(folders.size());
   std::int64_t n = 0;
-  for (const Text& folder : folders) SettingsAccess(store, SettingsMode::kWrite, kMruKeyPrefix + DecimalText(++n), folder);
+  for (const Text& folder : folders) keys.push_back({kMruKeyPrefix + DecimalText(++n), folder});
+  RewriteSection(store, keys);
 }
 
 }  // namespace quillbox

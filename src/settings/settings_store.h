@@ -58,4 +58,15 @@ Text SettingsAccess(SettingsStore& store, SettingsMode mode, const Text& key, co
 // back parsed (decimal, $hex or %binary; 0 when there are no digits).
 std::int64_t SettingsNumber(SettingsStore& store, SettingsMode mode, const Text& key, std::int64_t value);
 
+// Section-wide access in one pass over the document, so that a section of
+// many keys costs time in proportion to its size, not to its square.
+//
+// The values of the keys that SettingsAccess(Read, "?") lists for
+// CurrentSection, in that order, each as SettingsAccess(Read, key) gives it.
+std::vector<Text> ListedValues(SettingsStore& store);
+// The same document as SettingsAccess(DeleteSection) on CurrentSection
+// followed by SettingsAccess(Write, key, value) for each line of `keys` in
+// turn.
+void RewriteSection(SettingsStore& store, const std::vector<SettingsLine>& keys);
+
 }  // namespace quillbox

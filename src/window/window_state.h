@@ -74,6 +74,10 @@ struct WindowState {
   // event loop then runs UpdateAction once after the event.
   int ActionUpdatePending = 0;
   ActionStates ActionState = ActionStates::kUnusable;
+  // What the name row last showed of the picker (1 offered, 0 none in the
+  // place) and of the name (1 its stem unused); -1 before the first update.
+  int pickerOffered = -1;
+  int stemUnusedShown = -1;
   toolkit::MenuHandle PlaceMenu = 0;
   toolkit::MenuHandle PickerMenu = 0;
   PackingDisplay packingDisplay;

@@ -65,8 +65,10 @@ TEST_F(ActionTest, WithoutParametersCreatesOrOpensTheArchive) {
     std::string after;
   } cases[] = {
       {"x.zip", std::nullopt, kEmptyZip},
-      {"x.7z", std::nullopt, kEmptyZip},  // a new 7z name gets the ZIP record too
+      {"x.7z", std::nullopt, kEmpty7z},
       {"old.zip", std::string(), kEmptyZip},
+      {"old.7Z", std::string(), kEmpty7z},
+      {"x.tar", std::nullopt, std::string(1024, '\0')},
       {"kept.7z", std::string("7z\xBC\xAF\x27\x1C and more"), std::string("7z\xBC\xAF\x27\x1C and more")},
   };
   for (const auto& c : cases) {
@@ -98,7 +100,8 @@ TEST_F(ActionTest, TheArchivePathIsThePlaceAndTheTrimmedName) {
 
 TEST_F(ActionTest, AnUnusableNameOnlyBeeps) {
   StartUp({});
-  for (const char* name : {".zip", " .zip", "a.tar", "a", "a.zip.", "sub/a.zip", "a?.zip", "", "a\tb.zip"}) {
+  for (const char* name : {".zip", " .zip", "a.gz", "a.xz", "a.tar.rar", ".tar.gz", "a", "a.zip.", "sub/a.zip",
+                           "a?.zip", "", "a\tb.zip"}) {
     Act(name);
     EXPECT_EQ(scripted::Scripted().beeps, std::vector<toolkit::BeepKind>{toolkit::BeepKind::kDefault}) << name;
     EXPECT_TRUE(Messages().empty()) << name;

@@ -21,11 +21,11 @@ class NameActionTest : public WindowTest {
     WindowTest::SetUp();
     StartWith("");
   }
-  void Show(const std::string& place, const std::string& name, int packCount = 0) {
+  void Show(const std::string& place, const std::string& name, int packCount = 0, bool onePerItem = false) {
     program.places.CurrentPlace = TextFromUtf8(place);
     program.archive.PackCount = packCount;
     toolkit::SetGadgetText(NameField, TextFromUtf8(name));
-    UpdateAction(program.window, program.places, program.archive.PackCount);
+    UpdateAction(program.window, program.places, program.archive.PackCount, onePerItem);
   }
 };
 
@@ -42,6 +42,7 @@ TEST_F(NameActionTest, CaptionAndStateForEachName) {
     int packCount;
     std::string caption;
     int state;
+    bool onePerItem = false;
   } cases[] = {
       {desk, ".zip", 0, "Create/Open", 0},
       {desk, "new.zip", 0, "Create in ..Desk", 5},
@@ -51,6 +52,25 @@ TEST_F(NameActionTest, CaptionAndStateForEachName) {
       {desk, "old.zip", 0, "Open", 3},
       {desk, "old.zip", 2, "Open && add", 3},
       {desk, "Pics.7z", 1, "Open && add", 3},
+      // Every tar form; a bare compressor's ending names no archive.
+      {desk, "new.tar", 0, "Create in ..Desk", 5},
+      {desk, "new.tar.gz", 1, "Create in ..Desk", 5},
+      {desk, "new.TGZ", 1, "Create in ..Desk", 5},
+      {desk, "new.Tar.Xz", 1, "Create in ..Desk", 5},
+      {desk, "new.txz", 1, "Create in ..Desk", 5},
+      {desk, "new.tar.bz2", 1, "Create in ..Desk", 5},
+      {desk, "new.tbz2", 1, "Create in ..Desk", 5},
+      {desk, "new.gz", 1, "Create/Open", 0},
+      {desk, "new.bz2", 1, "Create/Open", 0},
+      {desk, "new.targz", 1, "Create/Open", 0},
+      {desk, ".tar.gz", 1, "Create/Open", 0},
+      // One archive per item: only the ending counts, and only with items.
+      {desk, ".zip", 2, "Create each in ..Desk", 5, true},
+      {desk, "old.zip", 2, "Create each in ..Desk", 5, true},
+      {desk, ".tar.xz", 2, "Create each in ..Desk", 5, true},
+      {desk, "notes.txt", 2, "Create/Open", 0, true},
+      {desk, ".zip", 0, "Create/Open", 0, true},
+      {desk, "old.zip", 0, "Open", 3, true},
       {desk, "report", 0, "Create/Open", 0},
       {desk, "report.", 0, "Create/Open", 0},
       {desk, "report.txt", 0, "Create/Open", 0},
@@ -73,8 +93,10 @@ TEST_F(NameActionTest, CaptionAndStateForEachName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("place " + c.place + ", name [" + c.name + "]");
-    Show(c.place, c.name, c.packCount);
+    Show(c.place, c.name, c.packCount, c.onePerItem);
     EXPECT_EQ(TextOf(ActionButton), c.caption);
+    // The name's stem says when it is not used.
+    EXPECT_EQ(Enabled(NameCaption), !(c.onePerItem && c.packCount > 0));
     EXPECT_EQ(static_cast<int>(program.window.ActionState), c.state);
     EXPECT_EQ(Enabled(ActionButton), c.state != 0);
   }
@@ -114,21 +136,50 @@ TEST_F(NameActionTest, ThePickerListsTheArchivesOfThePlaceInTheSystemsOrder) {
   EXPECT_EQ(menu.shownAt.x, corner.x);
   EXPECT_EQ(menu.shownAt.y, corner.y);
 
-  // Each showing builds the menu anew; a pattern that matches nothing still shows it.
-  toolkit::SetGadgetText(NameField, u"nothing");
+  // Each showing builds the menu anew.
+  toolkit::SetGadgetText(NameField, u"b.zip");
   ShowArchivePicker(program.window, program.places);
   EXPECT_TRUE(Scripted().menus[first].destroyed);
   EXPECT_NE(program.window.PickerMenu, first);
-  EXPECT_TRUE(Scripted().menus[program.window.PickerMenu].items.empty());
-  EXPECT_EQ(Scripted().menus[program.window.PickerMenu].timesShown, 1);
+  EXPECT_EQ(Scripted().menus[program.window.PickerMenu].items.size(), 1u);
 }
 
-TEST_F(NameActionTest, APlaceThatIsMissingShowsAnEmptyPicker) {
-  program.places.CurrentPlace = TextFromUtf8(scratch + "Gone/");
-  ShowArchivePicker(program.window, program.places);
-  ASSERT_NE(program.window.PickerMenu, 0);
-  EXPECT_TRUE(Scripted().menus[program.window.PickerMenu].items.empty());
-  EXPECT_EQ(Scripted().menus[program.window.PickerMenu].timesShown, 1);
+TEST_F(NameActionTest, NoArchiveToPickDisablesThePickerAndShowsNoMenu) {
+  const std::string desk = Folder("Desk");
+  File("Desk/b.zip");
+  File("Desk/notes.txt");
+  Folder("Desk/folder.zip");
+  const struct {
+    std::string place;
+    Text name;
+    bool offered;
+  } cases[] = {
+      {desk, u".zip", true},
+      {desk, u"nothing", false},       // a pattern that matches nothing
+      {desk, u"folder.zip", false},    // folders are never offered
+      {desk, u".tar.gz", false},
+      {scratch + "Gone/", u".zip", false},  // a missing place
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8FromText(c.name) + " in " + c.place);
+    program.places.CurrentPlace = TextFromUtf8(c.place);
+    toolkit::SetGadgetText(NameField, c.name);
+    UpdateAction(program.window, program.places, 0);
+    EXPECT_EQ(Enabled(PickerButton), c.offered);
+    if (!c.offered) {
+      EXPECT_EQ(Scripted().gadgets[PickerButton].tooltip, u"No archive in this place");
+    }
+    Scripted().beeps.clear();
+    const toolkit::MenuHandle before = program.window.PickerMenu;
+    // Return while the action is not possible asks for the picker too.
+    ShowArchivePicker(program.window, program.places);
+    if (c.offered) {
+      EXPECT_EQ(Scripted().menus[program.window.PickerMenu].timesShown, 1);
+    } else {
+      EXPECT_EQ(program.window.PickerMenu, before);
+      EXPECT_EQ(Scripted().beeps, std::vector<toolkit::BeepKind>{toolkit::BeepKind::kDefault});
+    }
+  }
 }
 
 TEST_F(NameActionTest, PickingANameTakesItExactlyAndUpdatesAtOnce) {

@@ -292,5 +292,65 @@ TEST(SettingsAccess, FurtherEdges) {
   }
 }
 
+// The section-wide calls do in one pass what the one-key calls do key by key;
+// each document here has a shape where the two ways could part: the section
+// twice, headers of the name one after another, names in other cases, a
+// name written twice, names holding ";", comments and lines that cannot be
+// written.
+TEST(SettingsAccess, SectionWideCallsMatchTheKeyByKeyCalls) {
+  const SettingsLine h{u"", u"MRU"};
+  const struct {
+    const char* name;
+    SettingsDocument document;
+    std::vector<SettingsLine> keys;
+  } cases[] = {
+      {"section in the middle", ExampleStore().document, {{u"mru1", u"/a/"}, {u"mru2", u"/b/"}, {u"mru3", u"/c/"}}},
+      {"no such section", {{u"", u"Main"}, {u"Width", u"380"}}, {{u"mru1", u"/a/"}}},
+      {"empty document", {}, {{u"mru1", u"/a/"}, {u"mru2", u"/b/"}}},
+      {"nothing to write", ExampleStore().document, {}},
+      {"the section twice: writes go to the second",
+       {h, {u"mru1", u"/old/"}, {u"", u"Main"}, {u"Width", u"1"}, {u"", u"mru"}, {u"MRU2", u"/x/"}, {u"k", u"v"},
+        {u"", u"Viewer"}, {u"Selected", u"1"}},
+       {{u"mru1", u"/a/"}, {u"mru2", u"/b/"}, {u"K", u"w"}}},
+      {"headers of the name one after another",
+       {{u"", u"Main"}, h, {u"mru1", u"/1/"}, {u"", u"Mru"}, {u"mru2", u"/2/"}, {u"", u"Main"}, h, {u"mru3", u"/3/"},
+        h, {u"mru1", u"/4/"}},
+       {{u"mru1", u"/a/"}, {u"mru3", u"/c/"}, {u"mru9", u"/z/"}}},
+      {"a name written twice, in two cases", {h, {u"mru1", u"/old/"}}, {{u"mru1", u"/a/"}, {u"MRU1", u"/b/"}}},
+      {"a key holding ; and a comment", {h, {u";note", u""}, {u"a;b", u"/ab/"}, {u"b", u"/b/"}, {u"a", u""}},
+       {{u"x", u"1"}}},
+      {"what cannot be written is left out",
+       ExampleStore().document,
+       {{u"mru1", u"/a/\n"}, {u";c", u"x"}, {u"", u"x"}, {u"?", u"x"}, {u"mru\r", u"x"}, {u"mru2", u"/b/"}}},
+      {"a duplicate key in the section read",
+       {h, {u"mru1", u"/first/"}, {u"MRU1", u"/second/"}, {u"mru2", u""}, {u"mru3", u"/3/"}},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Text& section : {Text(u"MRU"), Text(u"mru"), Text(u"Main"), Text()}) {
+      SCOPED_TRACE(Utf8FromText(section));
+      SettingsStore oneByOne, whole;
+      oneByOne.document = whole.document = c.document;
+      oneByOne.CurrentSection = whole.CurrentSection = section;
+
+      std::vector<Text> listed;
+      const Text names = SettingsAccess(oneByOne, SettingsMode::kRead, u"?", u"");
+      for (std::size_t from = names.empty() ? Text::npos : 0; from != Text::npos;) {
+        const std::size_t end = names.find(u';', from);
+        listed.push_back(SettingsAccess(oneByOne, SettingsMode::kRead, names.substr(from, end == Text::npos ? end : end - from), u""));
+        from = end == Text::npos ? end : end + 1;
+      }
+      EXPECT_EQ(ListedValues(whole), listed);
+
+      SettingsAccess(oneByOne, SettingsMode::kDeleteSection, u"", u"");
+      for (const SettingsLine& key : c.keys) SettingsAccess(oneByOne, SettingsMode::kWrite, key.Key, key.Value);
+      RewriteSection(whole, c.keys);
+      EXPECT_EQ(FileLines(whole.document), FileLines(oneByOne.document));
+      EXPECT_EQ(whole.CurrentSection, oneByOne.CurrentSection);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillbox
