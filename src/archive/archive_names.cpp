@@ -1,10 +1,37 @@
 #include "archive/archive_names.h"
 
+#include <algorithm>
+#include <span>
+#include <vector>
+
 #include "platform/system.h"
 #include "text/file_names.h"
 
 namespace quillbox {
 namespace {
+
+// The endings a refused name is told to take, of the forms FormOfName knows:
+// the commonest, so that the reason stays a few words.
+constexpr TextView kOfferedEndings[] = {u".zip", u".7z", u".tar.gz"};
+
+// The refused characters other than the separators, as the reason lists them.
+constexpr TextView kRefusedCharacters = u":*?\"<>|";
+
+// ".zip, .7z or .tar.gz"; with a separator `between`, the refused characters.
+Text ListOf(std::span<const TextView> words, TextView between) {
+  Text list;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) list += i + 1 == words.size() ? Text(u" or ") : Text(between);
+    list += words[i];
+  }
+  return list;
+}
+
+Text RefusedCharacterList() {
+  std::vector<TextView> characters;
+  for (std::size_t i = 0; i < kRefusedCharacters.size(); ++i) characters.push_back(kRefusedCharacters.substr(i, 1));
+  return ListOf(characters, u" ");
+}
 
 // The compressors a tar is put through, by the extension after ".tar".
 ArchiveForm CompressedTarForm(TextView extension) {
@@ -50,6 +77,24 @@ bool HasArchiveExtension(TextView path) { return FormOfName(path) != ArchiveForm
 
 bool IsUsableArchiveName(TextView name) {
   return IsAcceptableName(name) && name.front() != u'.' && HasArchiveExtension(name);
+}
+
+Text UnusableNameReason(TextView name) {
+  if (IsUsableArchiveName(name)) return Text();
+  const Text trimmed = TrimSpaces(name);
+  if (trimmed.empty()) return u"Type a name for the archive";
+  if (std::any_of(name.begin(), name.end(), [](char16_t c) { return c < 32; })) {
+    return u"A name cannot hold tabs or other control characters";
+  }
+  if (name.find_first_of(u"/\\") != TextView::npos) return u"A name cannot hold / or \\";
+  if (name.find_first_of(kRefusedCharacters) != TextView::npos) return u"A name cannot hold " + RefusedCharacterList();
+  if (trimmed.front() == u'.') {
+    // Only an ending, as the field starts: the name goes in front of it.
+    if (ArchiveEnding(trimmed) == trimmed) return u"Type a name in front of " + trimmed;
+    return u"A name cannot start with a dot";
+  }
+  if (IsUsableArchiveName(trimmed)) return u"A name cannot end with a space";
+  return u"Add " + ListOf(kOfferedEndings, u", ") + u" to the name";
 }
 
 Text ArchiveEnding(TextView name) {

@@ -1,5 +1,5 @@
 // Which names the program takes for archives: shared by the action button, the
-// action itself and dropped files.
+// action itself and dropped files, and the reason a name is refused.
 #pragma once
 
 #include "text/text.h"
@@ -22,6 +22,9 @@ bool HasArchiveExtension(TextView path);
 // An acceptable name that does not begin with "." and has an archive
 // extension. No extension is ever supplied: "report" is not usable.
 bool IsUsableArchiveName(TextView name);
+// Why `name`, as it stands in the name field, is no usable archive name, in
+// a few words ("Add .zip, .7z or .tar.gz to the name"); empty when it is usable.
+Text UnusableNameReason(TextView name);
 // The ending of a usable name as it was typed, dot included: ".zip",
 // ".tar.gz", ".TGZ".
 Text ArchiveEnding(TextView name);

@@ -5,6 +5,7 @@
 #include "archive/archive_names.h"
 #include "archive/literal_items.h"
 #include "archive/packer_command.h"
+#include "archive/packer_outcome.h"
 #include "text/command_line.h"
 #include "text/file_names.h"
 
@@ -95,6 +96,11 @@ Text PackerReport(const PackerRun& run) {
 Text WithLines(Text message, const Text& lines) {
   if (!lines.empty()) message += kLineEnd + lines;
   return message;
+}
+
+bool PlaceExists(const Text& archivePath) {
+  const Text folder = FolderPart(archivePath);
+  return !folder.empty() && sys::GetFileAttributes(folder).readable;
 }
 
 void Keep(std::string& to, const std::string& bytes) {
@@ -207,7 +213,10 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
   JobResult result;
   run = PackerRun();
   if (sys::FileSize(request.ZipCommand) <= 0) {
-    result.message = u"Command line packer not defined";
+    result.message = u"Command line packer not defined" + kLineEnd + u"7-Zip was not found. " +
+                     sys::PackerInstallAdvice() + u" Or locate 7z.exe in the settings.";
+    result.details = request.ZipCommand;
+    result.offerLocate = true;
     return result;
   }
   // Packing whatever an earlier start left at the list path would pack the wrong files.
@@ -264,7 +273,10 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
     started = run.packer.process != 0;
   }
   if (!started) {
-    result.message = u"Zip command failed" + kLineEnd + request.ZipCommand;
+    result.message = u"Zip command failed" + kLineEnd + u"The file " + request.ZipCommand +
+                     u" cannot be run: locate 7z.exe in the settings.";
+    result.details = request.ZipCommand;
+    result.offerLocate = true;
     return result;
   }
   run.packer.ended = false;
@@ -283,21 +295,25 @@ bool FollowPacker(PackerRun& run) {
 
 JobResult FinishPacker(PackerRun& run) {
   JobResult result;
-  const Text failed = u"Zip command failed" + kLineEnd + run.ZipCommand;
-  // The compressor of a tar has nothing to skip: it either made the archive or failed.
-  const bool compressed = !Ran(run.compressor) || EndedWith(run.compressor, 0);
+  // The compressor of a tar writes the archive: when it failed, its words say why.
+  const bool compressorFailed = Ran(run.compressor) && !EndedWith(run.compressor, 0);
+  const PackerSide& told = compressorFailed ? run.compressor : run.packer;
   // 7-Zip ends with 1 when it packed what it could but had to skip some
   // items; when it made no archive at all, nothing was packed.
-  if (compressed && EndedWith(run.packer, 1) && sys::FileSize(run.archivePath) > 0) {
-    result.ok = true;
-    result.warning = WithLines(u"Zip command finished with warnings", PackerReport(run));
-    return result;
-  }
-  if (compressed && EndedWith(run.packer, 0)) {
+  const bool archiveMade = sys::FileSize(run.archivePath) > 0;
+  const PackerReading reading =
+      ReadPackerEnd(told.result, told.output, told.errors, archiveMade, PlaceExists(run.archivePath));
+  if (reading.outcome == PackerOutcome::kPacked) {
     result.ok = true;
     return result;
   }
-  result.message = WithLines(failed, PackerReport(run));
+  result.details = WithLines(run.ZipCommand, PackerReport(run));
+  if (reading.outcome == PackerOutcome::kItemsLeftOut && !compressorFailed) {
+    result.ok = true;
+    result.warning = u"Zip command finished with warnings" + kLineEnd + PlainWords(reading, run.archivePath);
+    return result;
+  }
+  result.message = u"Zip command failed" + kLineEnd + PlainWords(reading, run.archivePath);
   RemoveLeftovers(run);
   return result;
 }
@@ -319,10 +335,12 @@ JobResult CreateOrOpenArchive(const Text& path, const Text& viewerCommand, bool 
   if (!sys::FillFileIfEmpty(path, EmptyArchiveRecord(path))) {
     // A full disk leaves an empty or cut record: no archive of ours stays.
     if (!existed) sys::RemoveFile(path);
-    result.message = u"Cannot create zip file";
+    result.message = u"Cannot create zip file" + kLineEnd + CannotCreateWords(path);
     return result;
   }
-  const Text cannotOpen = u"Canot open packer user interface";
+  const Text cannotOpen = u"Canot open packer user interface" + kLineEnd +
+                          u"The archive is made, but the program to open it with could not be started: "
+                          u"choose another in the settings.";
   if (showInFileManager) {
     if (sys::ShowInFileManager(path) != sys::StartOutcome::kStarted) {
       result.message = cannotOpen;

@@ -27,11 +27,17 @@ struct PackRequest {
 };
 
 // How a step of the job went. `message` is the StatusMessage of a failure;
-// `warning` is shown to the user although the step succeeded.
+// `warning` is shown to the user although the step succeeded. Each begins
+// with the program's long-standing first line ("Zip command failed", ...)
+// and goes on with one plain sentence of cause and remedy; `details` holds
+// what lies behind it (the packer's path and its own last lines), shown on
+// demand. `offerLocate`: the remedy is to locate the packer.
 struct JobResult {
   bool ok = false;
   Text message;
   Text warning;
+  Text details;
+  bool offerLocate = false;
 };
 
 // One 7-Zip process of a run.

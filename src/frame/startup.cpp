@@ -11,6 +11,7 @@
 #include "window/main_window.h"
 #include "window/name_action.h"
 #include "window/packer_display.h"
+#include "window/pack_options_row.h"
 #include "window/places.h"
 #include "window/viewer_choice.h"
 
@@ -87,6 +88,8 @@ bool StartUp(Program& program) {
   toolkit::OnDisplayLost(SaveAfterDisplayLost, &program);
   ReadCommandSettings(program.archive, program.settings);
   LoadViewerChoice(program.viewer, program.settings);
+  LoadPackOptions(program.archive, program.places, program.settings);
+  OfferItemsFolder(program.places, ItemsFolder(program.archive.parameters, program.frame.StartDirectory));
 
   toolkit::ShowMainWindow();
   toolkit::MakeTopmost();
@@ -95,7 +98,8 @@ bool StartUp(Program& program) {
   RefreshPlaces(program.places, program.window);
   toolkit::SetHandCursor(SettingsToggle);
   UpdatePackerDisplay(program.archive, program.window);
-  UpdateAction(program.window, program.places, program.archive.PackCount, program.archive.onePerItem);
+  UpdateAction(program.window, program.places, program.archive.PackCount, program.archive.onePerItem,
+               program.archive.packCountLabel);
   AcceptLaterStarts(program);
   toolkit::FocusGadget(NameField);
   // The starting ".zip" is there to be typed in front of.

@@ -190,6 +190,9 @@ std::size_t ArgumentSize(const Text& argument);
 // "Path32", 64-bit view first), else an existing 7-Zip\7z.exe in a Program
 // Files folder. POSIX: the first of 7z, 7zz and 7za on PATH. Empty when none.
 Text InstalledPackerPath();
+// How a user of this system gets the packer, as one sentence: the package
+// to install on POSIX, where to download it on Windows.
+Text PackerInstallAdvice();
 
 // --- watched programs ---------------------------------------------------------
 // A hidden program that runs while the caller goes on serving its window: its

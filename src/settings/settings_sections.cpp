@@ -7,6 +7,7 @@ const Text kMainSection = u"Main";
 const Text kCommandSection = u"Command";
 const Text kViewerSection = u"Viewer";
 const Text kMruSection = u"MRU";
+const Text kPackSection = u"Pack";
 
 const Text kWidthKey = u"Width";
 const Text kWinXKey = u"WinX";
@@ -17,6 +18,8 @@ const Text kZipArgumentsKey = u"ZipArguments";
 const Text kZipViewerKey = u"ZipViewer";
 const Text kSelectedKey = u"Selected";
 const Text kMruKeyPrefix = u"mru";
+const Text kOnePerItemKey = u"OnePerItem";
+const Text kStartInItemsFolderKey = u"StartInItemsFolder";
 
 }  // namespace
 
@@ -66,6 +69,25 @@ void SaveViewerSection(SettingsStore& store, const ViewerSection& viewer) {
   store.CurrentSection = kViewerSection;
   SettingsNumber(store, SettingsMode::kWrite, kSelectedKey, viewer.Selected);
   SettingsAccess(store, SettingsMode::kWrite, kZipViewerKey, viewer.ZipViewer);
+}
+
+PackSection LoadPackSection(SettingsStore& store) {
+  const PackSection defaults;
+  PackSection pack;
+  store.CurrentSection = kPackSection;
+  pack.OnePerItem = SettingsNumber(store, SettingsMode::kRead, kOnePerItemKey, defaults.OnePerItem);
+  pack.StartInItemsFolder = SettingsNumber(store, SettingsMode::kRead, kStartInItemsFolderKey, defaults.StartInItemsFolder);
+  return pack;
+}
+
+void SaveOnePerItem(SettingsStore& store, std::int64_t value) {
+  store.CurrentSection = kPackSection;
+  SettingsNumber(store, SettingsMode::kWrite, kOnePerItemKey, value);
+}
+
+void SaveStartInItemsFolder(SettingsStore& store, std::int64_t value) {
+  store.CurrentSection = kPackSection;
+  SettingsNumber(store, SettingsMode::kWrite, kStartInItemsFolderKey, value);
 }
 
 std::vector<Text> LoadMruSection(SettingsStore& store) {

@@ -16,7 +16,8 @@ namespace {
 // while the packer runs.
 constexpr int kRestingWhilePacking[] = {PlacesCombo,    PlaceButton,   KeepCheck, NameField,
                                         PickerButton,   LocatePackerButton, DefaultOption,
-                                        ExplorerOption, OtherOption,   LocateViewerButton};
+                                        ExplorerOption, OtherOption,   LocateViewerButton,
+                                        OnePerItemCheck, ItemsFolderCheck};
 
 // The progress label is narrow: an item's name keeps its start and its end.
 constexpr std::size_t kShownItemLength = 18;
@@ -24,8 +25,12 @@ constexpr std::size_t kShownItemLength = 18;
 constexpr int kMessageCharacterWidth = 8;
 constexpr std::size_t kLongestMessageLine = 100;
 
-void ShowMessage(const Text& text) {
-  toolkit::WarningMessage(ReadableMessage(text, toolkit::PrimaryScreenSize().width), u"Quillbox");
+// True when the user chose the message's offer to locate the packer.
+bool ShowMessage(const Text& text, const JobResult& result) {
+  const int screenWidth = toolkit::PrimaryScreenSize().width;
+  return toolkit::WarningMessage(ReadableSentences(text, screenWidth), u"Quillbox",
+                                 ReadableMessage(result.details, screenWidth),
+                                 result.offerLocate ? Text(u"Locate 7z.exe\u2026") : Text());
 }
 
 void ShowLabel(PackingDisplay& display, const Text& text) {
@@ -104,8 +109,7 @@ void WatchRun(ArchiveState& archive) {
 
 ActionOutcome Failed(ArchiveState& archive, const JobResult& result) {
   archive.StatusMessage = result.message;
-  ShowMessage(result.message);
-  return ActionOutcome::kGoesOn;
+  return ShowMessage(result.message, result) ? ActionOutcome::kLocatePacker : ActionOutcome::kGoesOn;
 }
 
 ActionOutcome OpenArchive(const ActionScope& scope, const Text& path) {
@@ -263,7 +267,7 @@ ActionOutcome FollowPacking(const ActionScope& scope) {
   }
   const JobResult packed = FinishPacker(archive.run);
   if (!packed.ok) return JobFailed(scope, packed);
-  if (!packed.warning.empty()) ShowMessage(packed.warning);
+  if (!packed.warning.empty()) ShowMessage(packed.warning, packed);
   PackJob& job = archive.job;
   if (job.current + 1 < job.targets.size()) {
     ++job.current;
@@ -289,13 +293,37 @@ void CancelPacking(const ActionScope& scope) {
   EndPackingDisplay(scope, perItem ? u"Cancelled, " + MadeOf(archive.job) : cancelled.message);
 }
 
-Text ReadableMessage(const Text& text, int screenWidth) {
+namespace {
+
+std::size_t LongestMessageLine(int screenWidth) {
   std::size_t longest = kLongestMessageLine;
   if (screenWidth > 0) {
     // A margin of a quarter of the screen for the icon, the frame and the padding.
     const std::size_t fits = static_cast<std::size_t>(screenWidth * 3 / 4 / kMessageCharacterWidth);
     if (fits < longest) longest = fits < 20 ? 20 : fits;
   }
+  return longest;
+}
+
+}  // namespace
+
+Text ReadableSentences(const Text& text, int screenWidth) {
+  const std::size_t longest = LongestMessageLine(screenWidth);
+  Text readable;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of(u" \r\n", start);
+    if (end == Text::npos) end = text.size();
+    readable += ShortenInMiddle(TextView(text).substr(start, end - start), longest);
+    if (end == text.size()) break;
+    readable += text[end];
+    start = end + 1;
+  }
+  return readable;
+}
+
+Text ReadableMessage(const Text& text, int screenWidth) {
+  const std::size_t longest = LongestMessageLine(screenWidth);
   Text readable;
   std::size_t start = 0;
   for (;;) {

@@ -41,11 +41,28 @@ std::vector<Text> PickableArchives(const PlacesState& places, const Text& name) 
   return names;
 }
 
+void SayWhyTheNameIsRefused(WindowState& window, const Text& reason, const Text& countText) {
+  if (reason != window.nameReason) {
+    window.nameReason = reason;
+    toolkit::SetTooltip(ActionButton, reason);
+    toolkit::SetAccessibleDescription(NameField, reason);
+  }
+  if (!reason.empty() && window.nameEdited) {
+    toolkit::SetGadgetText(PackCountLabel, reason);
+    window.reasonShown = true;
+  } else if (window.reasonShown) {
+    toolkit::SetGadgetText(PackCountLabel, countText);
+    window.reasonShown = false;
+  }
+}
+
 }  // namespace
 
-void UpdateAction(WindowState& window, const PlacesState& places, int packCount, bool onePerItem) {
+void UpdateAction(WindowState& window, const PlacesState& places, int packCount, bool onePerItem,
+                  const Text& countText) {
   ActionStates state = ActionStates::kUnusable;
   Text caption = u"Create/Open";
+  Text reason;
   // Spaces are not trimmed here, unlike in the action: " report.zip" is
   // looked up as it stands.
   const Text name = toolkit::GadgetText(NameField);
@@ -57,6 +74,8 @@ void UpdateAction(WindowState& window, const PlacesState& places, int packCount,
       caption = u"Create each";
       const Text folderName = PlaceFolderName(places.CurrentPlace);
       if (!folderName.empty()) caption += u" in .." + folderName;
+    } else {
+      reason = UnusableNameReason(name);
     }
   } else if (IsUsableArchiveName(name)) {
     const std::int64_t size = sys::FileSize(PathInPlace(places.CurrentPlace, name));
@@ -71,6 +90,9 @@ void UpdateAction(WindowState& window, const PlacesState& places, int packCount,
       if (!folderName.empty()) caption += u" in .." + folderName;
     }
     // A folder of that name (-2) leaves the action unusable.
+    if (size == -2) reason = u"A folder of that name is in the place";
+  } else {
+    reason = UnusableNameReason(name);
   }
   window.ActionState = state;
   toolkit::SetGadgetText(ActionButton, caption);
@@ -95,6 +117,19 @@ void UpdateAction(WindowState& window, const PlacesState& places, int packCount,
     }
     window.pickerOffered = pickable;
   }
+  SayWhyTheNameIsRefused(window, reason, countText);
+}
+
+bool PickerWouldOfferArchives(const PlacesState& places) {
+  return !PickableArchives(places, toolkit::GadgetText(NameField)).empty();
+}
+
+void ShowNameReason(WindowState& window) {
+  window.nameEdited = true;
+  toolkit::SetGadgetText(PackCountLabel, window.nameReason);
+  window.reasonShown = true;
+  toolkit::Beep(toolkit::BeepKind::kDefault);
+  toolkit::FocusGadget(NameField);
 }
 
 Text ArchivePattern(const Text& name) {
@@ -127,13 +162,14 @@ void ShowArchivePicker(WindowState& window, const PlacesState& places) {
   toolkit::FocusGadget(NameField);
 }
 
-void PickArchiveName(WindowState& window, const PlacesState& places, int packCount, bool onePerItem, int id) {
+void PickArchiveName(WindowState& window, const PlacesState& places, int packCount, bool onePerItem,
+                     const Text& countText, int id) {
   if (window.PickerMenu == 0) return;
   // The name exactly as listed: a "&" in it is a character, not a mnemonic.
   const Text name = toolkit::MenuItemText(window.PickerMenu, id);
   if (name.empty()) return;  // no such item in the menu last shown
   toolkit::SetGadgetText(NameField, name);
-  UpdateAction(window, places, packCount, onePerItem);
+  UpdateAction(window, places, packCount, onePerItem, countText);
 }
 
 }  // namespace quillbox

@@ -32,6 +32,9 @@ enum Gadget : int {
   LocateViewerButton = 21,
   RememberPositionCheck = 22,
   VersionLabel = 23,
+  PackOptionsPanel = 30,
+  OnePerItemCheck = 31,
+  ItemsFolderCheck = 32,
   // Gadgets without a command number never report events.
   NameCaption = 1001,
   PackCountLabel = 1002,
@@ -74,6 +77,13 @@ struct WindowState {
   // event loop then runs UpdateAction once after the event.
   int ActionUpdatePending = 0;
   ActionStates ActionState = ActionStates::kUnusable;
+  // Why the name is refused, as the action button's tooltip and the name
+  // field's description say it; empty while it is usable. It takes the
+  // count text's place once the user has edited the name or pressed Return
+  // on it (`reasonShown`), not over the ".zip" the window starts with.
+  Text nameReason;
+  bool nameEdited = false;
+  bool reasonShown = false;
   // What the name row last showed of the picker (1 offered, 0 none in the
   // place) and of the name (1 its stem unused); -1 before the first update.
   int pickerOffered = -1;
@@ -86,11 +96,14 @@ struct WindowState {
 struct PlaceEntry {
   std::int64_t Keep = 0;
   Text Folder;
+  bool itemsFolder = false;  // the folder holding the items to pack, marked so in the list
 };
 
 struct PlacesState {
   std::vector<PlaceEntry> PlacesList;  // the first entry is the current place
   Text CurrentPlace;
+  // The option "Start in the items' folder": that folder is the current place at start.
+  bool startInItemsFolder = false;
 };
 
 // The viewer option, with the numbers it is stored under as Selected.

@@ -128,6 +128,12 @@ class ArchiveTest : public testing::ProgramTest {
     }
     return texts;
   }
+  // What the messages hold behind their Details.
+  std::vector<Text> MessageDetails() const {
+    std::vector<Text> texts;
+    for (const auto& message : scripted::Scripted().messages) texts.push_back(message.details);
+    return texts;
+  }
 };
 
 }  // namespace quillbox::archive_test

@@ -58,6 +58,8 @@ TEST_F(EventLoopTest, ReturnPerformsOnlyAnEnabledAction) {
   for (const Case& c : cases) {
     SCOPED_TRACE("ActionState " + std::to_string(c.actionState));
     program.window.ActionState = static_cast<ActionStates>(c.actionState);  // 2 and 4: only bit 0 counts
+    // A refused name whose reason Return shows instead is the name action's case.
+    program.window.nameReason.clear();
     HandleEvent(program, Menu(Scripted().shortcuts.at(toolkit::Key::kReturn)));
     EXPECT_EQ(program.frame.CommandNumber, c.command);
     EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);

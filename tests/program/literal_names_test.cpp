@@ -175,10 +175,10 @@ TEST_F(LiteralNamesTest, AnItemTooLongForTheCommandLineIsNamedAndNothingPacked) 
   UseRecordingViewer();
   Act("x.zip");
   // Compared whole, but never printed whole; the message box shows the long
-  // line shortened in the middle.
+  // name shortened in the middle.
   const Text expected = T("Cannot pass these items to the packer: its command line would be too long\r\n" + tooLong);
   EXPECT_TRUE(program.archive.StatusMessage == expected) << U(program.archive.StatusMessage).substr(0, 120);
-  EXPECT_EQ(Messages(), std::vector<Text>{ReadableMessage(expected, toolkit::PrimaryScreenSize().width)});
+  EXPECT_EQ(Messages(), std::vector<Text>{ReadableSentences(expected, toolkit::PrimaryScreenSize().width)});
   EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
   EXPECT_FALSE(fs::exists(out / "x.zip"));
 }

@@ -187,7 +187,8 @@ TEST_F(TarPackTest, EitherSidesFailureIsTheJobsWithItsWords) {
   Act("some.tar.gz");
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(U(Messages()[0]).rfind("Zip command finished with warnings", 0), 0u) << U(Messages()[0]);
-  EXPECT_NE(U(Messages()[0]).find("missing.txt"), std::string::npos) << U(Messages()[0]);
+  const std::string missed = U(Messages()[0]) + U(Scripted().messages[0].details);
+  EXPECT_NE(missed.find("missing.txt"), std::string::npos) << missed;
   EXPECT_EQ(TarMembers(out / "some.tar.gz"), std::multiset<std::string>{"here.txt"});
 
   // The compressor cannot write where it is told: its words, and nothing left.
@@ -197,7 +198,10 @@ TEST_F(TarPackTest, EitherSidesFailureIsTheJobsWithItsWords) {
   ASSERT_EQ(Messages().size(), 1u);
   const std::string message = U(Messages()[0]);
   EXPECT_EQ(message.rfind("Zip command failed", 0), 0u) << message;
-  EXPECT_GT(message.size(), ("Zip command failed\r\n" + testing::RealSevenZip()).size()) << message;
+  // 7-Zip's own words behind Details: the compressor's, which could not make the archive.
+  const std::string details = U(Scripted().messages[0].details);
+  EXPECT_NE(details.find(testing::RealSevenZip()), std::string::npos) << details;
+  EXPECT_GT(details.size(), testing::RealSevenZip().size() + 2) << details;
   EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
   EXPECT_EQ(ReadFile(root / "not-a-folder"), "a file where the place's folder should be");
   EXPECT_TRUE(ChildProcesses().empty());
@@ -222,7 +226,10 @@ TEST_F(TarPackTest, AFullDiskUnderTheCompressorIsReportedAndLeavesNothing) {
   ASSERT_EQ(Messages().size(), 1u);
   const std::string message = U(Messages()[0]);
   EXPECT_EQ(message.rfind("Zip command failed", 0), 0u) << message;
-  EXPECT_GT(message.size(), ("Zip command failed\r\n" + testing::RealSevenZip()).size()) << message;
+  // The compressor's words; the tar side, cut off by the pipe's end, adds nothing.
+  const std::string details = U(Scripted().messages[0].details);
+  EXPECT_NE(details.find("File too large"), std::string::npos) << details;
+  EXPECT_EQ(details.find("%"), std::string::npos) << details;
   EXPECT_FALSE(fs::exists(out / "full.tar.gz"));
   EXPECT_TRUE(ChildProcesses().empty());
 }

@@ -171,6 +171,8 @@ ProcessId StartWatchedProgram(const RunRequest& request) {
   return posix::SpawnWatched(executable, arguments, Utf8FromText(request.workingFolder));
 }
 
+Text PackerInstallAdvice() { return u"Install the 7zip package (for example: sudo apt install 7zip)."; }
+
 bool StartWatchedPipeline(const RunRequest& first, const RunRequest& second, ProcessId& firstId,
                           ProcessId& secondId) {
   firstId = 0;

@@ -211,6 +211,10 @@ Text RegisteredSevenZipFolder() {
 
 }  // namespace
 
+Text PackerInstallAdvice() {
+  return u"Install 7-Zip from www.7-zip.org (the 64-bit Windows x64 download).";
+}
+
 Text InstalledPackerPath() {
   const Text registered = RegisteredSevenZipFolder();
   if (!registered.empty()) return SevenZipIn(registered);
