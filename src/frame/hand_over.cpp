@@ -65,7 +65,7 @@ void AcceptLaterStarts(Program& program) {
 }
 
 bool TakeHandedOverPaths(Program& program, const std::vector<Text>& paths) {
-  if (program.frame.QuitReason != kRunning || !program.window.open) return false;
+  if (program.frame.QuitReason != QuitReasons::kRunning || !program.window.open) return false;
   if (paths.empty()) {
     toolkit::RaiseMainWindow();
     return true;

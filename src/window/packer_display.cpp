@@ -10,9 +10,9 @@
 namespace quillbox {
 namespace {
 
-constexpr toolkit::Colour kNotFoundColour = toolkit::kErrorTextColour;
-constexpr toolkit::Colour kFoundColour = toolkit::kTextColour;
-constexpr toolkit::Colour kNothingToPackColour = toolkit::kDimmedTextColour;
+constexpr toolkit::TextColour kNotFoundColour = toolkit::TextColour::kError;
+constexpr toolkit::TextColour kFoundColour = toolkit::TextColour::kNormal;
+constexpr toolkit::TextColour kNothingToPackColour = toolkit::TextColour::kDimmed;
 
 }  // namespace
 

@@ -37,7 +37,7 @@ TEST_F(HandOverWhilePackingTest, TheListStaysWhilePackingAndTakesThePathsAfterAF
   const Text late = T(U8(root / "in" / "late.txt"));
 
   toolkit::SetGadgetText(NameField, u"new.zip");
-  program.window.ActionState = 5;
+  program.window.ActionState = ActionStates::kNewArchive;
   DispatchCommand(program, kActionCommand);
   ASSERT_TRUE(program.archive.packing);
   EXPECT_FALSE(TakeHandedOverPaths(program, {late}));
@@ -78,7 +78,7 @@ TEST_F(HandOverWhilePackingTest, WhileTheUserIsAskedALaterStartWaits) {
   // A popup menu is up until the next event answers it.
   scripted::Scripted().onCall = nullptr;
   program.window.open = true;
-  program.frame.QuitReason = kRunning;
+  program.frame.QuitReason = QuitReasons::kRunning;
   const toolkit::MenuHandle menu = toolkit::CreatePopupMenu();
   toolkit::AppendMenuItem(menu, 9, u"Remove from list");
   toolkit::ShowPopupMenu(menu, {0, 0});
@@ -94,7 +94,7 @@ TEST_F(HandOverWhilePackingTest, AStartWithoutPathsBringsThePackingWindowForward
       testing::MakeStandIn(bin, "7z", {.exitCode = 2, .then = {"sleep 300"}}).u16string();
   program.archive.ZipArguments = DefaultArgumentTemplate();
   toolkit::SetGadgetText(NameField, u"new.zip");
-  program.window.ActionState = 5;
+  program.window.ActionState = ActionStates::kNewArchive;
   DispatchCommand(program, kActionCommand);
   ASSERT_TRUE(program.archive.packing);
   const int raisedBefore = scripted::Scripted().mainWindowRaised;

@@ -64,7 +64,7 @@ TEST_F(StartUpTest, RunsTheStepsInOrderAndEndsWithZero) {
   EXPECT_TRUE(scripted::FindGadget(SettingsToggle)->handCursor);
   EXPECT_TRUE(Scripted().released);
   EXPECT_FALSE(Scripted().ranDry);
-  EXPECT_EQ(program.frame.QuitReason, 8);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitByClose);
   // The place menu is given back at the end.
   EXPECT_TRUE(Scripted().menus.begin()->second.destroyed);
 }

@@ -21,7 +21,7 @@ void QueueOwn(const Event& event) { TheState().ownQueue.PostOwn(event); }
 
 void QueueSystem(const Event& event) { TheState().systemQueue.Post(event); }
 
-Event GadgetEvent(int gadget, int kind) {
+Event GadgetEvent(int gadget, toolkit::GadgetEventKind kind) {
   Event event;
   event.type = EventType::kGadget;
   event.gadget = gadget;
@@ -50,9 +50,9 @@ bool IsStringField(int gadget) {
 void MoveFocus(int gadget) {
   State& state = TheState();
   if (state.focus == gadget) return;
-  if (IsStringField(state.focus)) QueueOwn(GadgetEvent(state.focus, toolkit::kKindOwnFocusLost));
+  if (IsStringField(state.focus)) QueueOwn(GadgetEvent(state.focus, toolkit::GadgetEventKind::kOwnFocusLost));
   state.focus = gadget;
-  if (IsStringField(gadget)) QueueOwn(GadgetEvent(gadget, toolkit::kKindOwnFocusGained));
+  if (IsStringField(gadget)) QueueOwn(GadgetEvent(gadget, toolkit::GadgetEventKind::kOwnFocusGained));
 }
 
 int ClampHeight(int height) {
@@ -107,7 +107,7 @@ void UserClicks(int gadget) {
   }
   if (record->def.kind != GadgetKind::kText && record->def.kind != GadgetKind::kCentredText) {
     MoveFocus(record->def.kind == GadgetKind::kClickableText ? TheState().focus : gadget);
-    QueueSystem(GadgetEvent(gadget, toolkit::kKindClicked));
+    QueueSystem(GadgetEvent(gadget, toolkit::GadgetEventKind::kClicked));
   }
 }
 
@@ -115,7 +115,7 @@ void UserDoubleClicks(int gadget) {
   GadgetRecord* record = Find(gadget);
   if (record == nullptr || !record->enabled) return;
   UserClicks(gadget);
-  if (record->def.kind == GadgetKind::kClickableText) QueueSystem(GadgetEvent(gadget, toolkit::kKindDoubleClicked));
+  if (record->def.kind == GadgetKind::kClickableText) QueueSystem(GadgetEvent(gadget, toolkit::GadgetEventKind::kDoubleClicked));
 }
 
 void UserTypes(int gadget, const Text& text) {
@@ -124,7 +124,7 @@ void UserTypes(int gadget, const Text& text) {
   MoveFocus(gadget);
   record->def.text = text;
   // Typing sends "about to be redrawn" and then "changed"; only the last becomes an event.
-  SystemMessage({GadgetEvent(gadget, toolkit::kKindAboutToRedraw), GadgetEvent(gadget, toolkit::kKindTextChanged)});
+  SystemMessage({GadgetEvent(gadget, toolkit::GadgetEventKind::kAboutToRedraw), GadgetEvent(gadget, toolkit::GadgetEventKind::kTextChanged)});
 }
 
 void UserSelects(int gadget, int index) {
@@ -133,7 +133,7 @@ void UserSelects(int gadget, int index) {
   if (index < 0 || index >= static_cast<int>(record->items.size())) return;
   MoveFocus(gadget);
   record->selected = index;
-  QueueOwn(GadgetEvent(gadget, toolkit::kKindSelectionChanged));
+  QueueOwn(GadgetEvent(gadget, toolkit::GadgetEventKind::kSelectionChanged));
 }
 
 void UserFocuses(int gadget) { MoveFocus(gadget); }
@@ -301,9 +301,9 @@ void RaiseMainWindow() {
   Scripted().mainWindowRaised += 1;
 }
 
-void CreateFont(FontRole role, const Text& face, int points, bool bold) {
+void CreateFont(FontRole role, int points, bool bold) {
   scripted::Log("CreateFont " + std::to_string(FontIndex(role)));
-  Scripted().fonts[FontIndex(role)] = {true, face, points, bold};
+  Scripted().fonts[FontIndex(role)] = {true, points, bold};
 }
 
 void SetDefaultFont(FontRole role) { Scripted().defaultFont = role; }
@@ -466,7 +466,7 @@ void SetHandCursor(int gadget) {
   }
 }
 
-void SetTextColour(int gadget, Colour colour) {
+void SetTextColour(int gadget, TextColour colour) {
   if (auto* record = Gadget(gadget)) {
     scripted::Log("SetTextColour " + std::to_string(gadget));
     record->colour = colour;

@@ -30,14 +30,13 @@ struct GadgetRecord {
   int innerLeftMargin = 0;
   int caret = -1;  // the string field's caret as SetCaret put it; -1 before
   bool handCursor = false;
-  toolkit::Colour colour = 0;
+  toolkit::TextColour colour = toolkit::TextColour::kNormal;
   std::vector<Text> items;  // drop-down list items
   int selected = -1;
 };
 
 struct FontRecord {
   bool created = false;
-  Text face;
   int points = 0;
   bool bold = false;
 };

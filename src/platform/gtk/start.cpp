@@ -12,10 +12,10 @@
 #include "platform/gtk/state.h"
 #include "platform/hand_over.h"
 
-namespace quillbox::gtk {
+namespace quillbox::toolkit::gtk {
 
-State& Toolkit() {
-  static State state;
+ToolkitState& State() {
+  static ToolkitState state;
   return state;
 }
 
@@ -115,7 +115,7 @@ std::string FontRule(toolkit::FontRole role, const FontChoice& font, const std::
 }  // namespace
 
 void RebuildStyle() {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   // Parsed once the window is opened: the fonts are all created by then, and
   // each parse before would be thrown away.
   if (state.style == nullptr || state.window == nullptr) return;
@@ -128,11 +128,11 @@ void RebuildStyle() {
   gtk_css_provider_load_from_data(state.style, css.c_str(), -1, nullptr);
 }
 
-}  // namespace quillbox::gtk
+}  // namespace quillbox::toolkit::gtk
 
 namespace quillbox::toolkit {
 
-using gtk::Toolkit;
+using gtk::State;
 
 namespace {
 
@@ -161,7 +161,7 @@ void OnDisplayLost(toolkit::DisplayLostHandler handler, void* data) {
 }
 
 bool InitialiseToolkit() {
-  gtk::State& state = Toolkit();
+  gtk::ToolkitState& state = State();
   if (state.initialised) return true;
   // The title lookup, the window's position and always-on-top need X11;
   // on a Wayland desktop this runs through XWayland. Only a Wayland session
@@ -194,8 +194,8 @@ bool InitialiseToolkit() {
   return true;
 }
 
-void CreateFont(FontRole role, const Text&, int points, bool bold) {
-  gtk::State& state = Toolkit();
+void CreateFont(FontRole role, int points, bool bold) {
+  gtk::ToolkitState& state = State();
   double dpi = state.initialised ? gdk_screen_get_resolution(gdk_screen_get_default()) : -1.0;
   if (dpi <= 0) dpi = 96.0;
   gtk::FontChoice& font = state.fonts[static_cast<int>(role)];
@@ -205,17 +205,17 @@ void CreateFont(FontRole role, const Text&, int points, bool bold) {
   gtk::RebuildStyle();
 }
 
-void SetDefaultFont(FontRole role) { Toolkit().defaultFont = role; }
+void SetDefaultFont(FontRole role) { State().defaultFont = role; }
 
 double DisplayScale() {
   // The resolution GTK gives the fonts: the X settings' (the desktop's text
   // scaling included), times GDK_DPI_SCALE.
-  const double dpi = Toolkit().initialised ? gdk_screen_get_resolution(gdk_screen_get_default()) : -1.0;
+  const double dpi = State().initialised ? gdk_screen_get_resolution(gdk_screen_get_default()) : -1.0;
   return dpi > 0 ? dpi / 96.0 : 1.0;
 }
 
 void ReleaseToolkit() {
-  gtk::State& state = Toolkit();
+  gtk::ToolkitState& state = State();
   // The program's state is gone with what follows: nothing is saved any more.
   gDisplayLost = nullptr;
   if (state.handOverWatch != 0) g_source_remove(state.handOverWatch);

@@ -256,12 +256,6 @@ bool OpenMainWindow(const WindowSpec& def) {
   return true;
 }
 
-void AcceptDroppedFiles() {
-  // What DragAcceptFiles does, without loading the shell's library before the window is up.
-  const HWND window = State().window;
-  if (window != nullptr) SetWindowLongPtrW(window, GWL_EXSTYLE, GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_ACCEPTFILES);
-}
-
 void SetClientSizeBounds(int minWidth, int minHeight, int maxHeight) {
   win32::ToolkitState& state = State();
   state.minClientWidth = minWidth;

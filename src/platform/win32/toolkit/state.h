@@ -58,7 +58,7 @@ struct ToolkitState {
   std::vector<std::function<void()>> laterCalls;
   std::set<int> tooltipGadgets;
   std::set<HWND> handCursorGadgets;
-  std::map<HWND, Colour> textColours;
+  std::map<HWND, COLORREF> textColours;
 
   std::vector<HMENU> menus;  // MenuHandle n is menus[n - 1]; null once destroyed
   std::vector<ACCEL> shortcuts;
@@ -120,10 +120,14 @@ int AtCurrentDpi(int pixels);
 // Gives the gadget the font of its role as it is now.
 void ApplyFont(const GadgetInfo& info);
 
+// The font of a role in a face of this system's own; CreateFont takes the
+// dialog font and Marlett.
+void MakeFont(FontRole role, const Text& face, int points, bool bold);
 // The glyphs of a symbol font that is not Marlett are drawn as triangles.
 bool IsSymbolFace(HFONT font);
+bool ShowsGlyph(const GadgetInfo& info);  // in the symbol font, one of the arrows
 bool DrawsGlyph(const GadgetInfo& info);
-// Shows the gadget's text, or no text and its glyph drawn.
+// Shows the gadget's text, Marlett's letter for an arrow, or no text and its glyph drawn.
 void ShowGadgetText(int gadget, const GadgetInfo& info);
 
 bool RegisterWindowClasses();
@@ -132,6 +136,7 @@ const wchar_t* PanelClassName();
 void OnCommand(WPARAM wParam, LPARAM lParam);
 void QueueOwnEvent(const Event& event);
 Event DroppedFilesEvent(HDROP drop);
+COLORREF ColourValue(TextColour colour);
 LRESULT OnControlColour(HDC dc, HWND control);
 bool OnSetCursor(HWND control);
 
