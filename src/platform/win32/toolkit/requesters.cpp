@@ -72,7 +72,10 @@ RequesterResult OpenFileRequester(const Text& title, const Text& startPath, cons
   request.lpstrTitle = Wide(title);
   request.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   quillbox::win32::EnterComApartment();
-  if (!GetOpenFileNameW(&request)) {
+  State().askingUser += 1;
+  const BOOL opened = GetOpenFileNameW(&request);
+  State().askingUser -= 1;
+  if (!opened) {
     // No extended error: the user closed the requester.
     return {CommDlgExtendedError() == 0 ? RequesterOutcome::kCancelled : RequesterOutcome::kFailed, Text()};
   }
@@ -134,30 +137,38 @@ RequesterResult BrowseForFolder(const Text& title, const Text& startFolder) {
 RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
   quillbox::win32::EnterComApartment();
   quillbox::win32::ComReference<IFileOpenDialog> dialog;
-  if (SUCCEEDED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog, dialog.out()))) {
-    return PickFolder(dialog.get(), title, startFolder);
-  }
-  return BrowseForFolder(title, startFolder);
+  const bool modern =
+      SUCCEEDED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog, dialog.out()));
+  State().askingUser += 1;
+  const RequesterResult chosen =
+      modern ? PickFolder(dialog.get(), title, startFolder) : BrowseForFolder(title, startFolder);
+  State().askingUser -= 1;
+  return chosen;
 }
 
 bool WarningMessage(const Text& text, const Text& title, const Text& details, const Text& offer) {
   // A message box folds nothing away: the details come below a separator.
   Text shown = text;
   if (!details.empty()) shown += u"\r\n\r\n" + Text(24, u'\u2500') + u" " + u"Details" + u"\r\n" + details;
+  ToolkitState& state = State();
+  state.askingUser += 1;
   if (offer.empty()) {
-    MessageBoxW(State().window, Wide(shown), Wide(title), MB_OK | MB_ICONWARNING);
+    MessageBoxW(state.window, Wide(shown), Wide(title), MB_OK | MB_ICONWARNING);
+    state.askingUser -= 1;
     return false;
   }
-  ToolkitState& state = State();
   state.messageOffer = Wide(offer);
   state.messageHook = SetWindowsHookExW(WH_CBT, CaptionMessageButtons, nullptr, GetCurrentThreadId());
   const int chosen = MessageBoxW(state.window, Wide(shown), Wide(title), MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2);
+  state.askingUser -= 1;
   if (state.messageHook != nullptr) {
     UnhookWindowsHookEx(state.messageHook);
     state.messageHook = nullptr;
   }
   return chosen == IDOK;
 }
+
+bool IsAskingTheUser() { return State().askingUser > 0; }
 
 void Beep(BeepKind kind) { MessageBeep(kind == BeepKind::kWarning ? MB_ICONWARNING : MB_OK); }
 
