@@ -29,21 +29,21 @@ constexpr GadgetRow kGadgetTable[] = {
     {KeepCheck, GadgetKind::kCheckBox, 0, 75, 40, 147, 22, u" &Keep", kNormal, u"Keep in List of places?", u"Keep"},
     {NameCaption, GadgetKind::kCentredText, 0, 10, 71, 60, 22, u"&Name", kNormal, nullptr, nullptr},
     {NameField, GadgetKind::kStringField, 0, 75, 68, 122, 24, u".zip", kBold, nullptr, u"Name"},
-    {PickerButton, GadgetKind::kButton, 0, 197, 68, 20, 24, u"u", kSymbol, nullptr, u"Choose an existing archive"},
+    {PickerButton, GadgetKind::kButton, 0, 197, 68, 20, 24, toolkit::kGlyphDown, kSymbol, nullptr, u"Choose an existing archive"},
     {ActionButton, GadgetKind::kButton, 0, 222, 68, 147, 24, u"", kBold, nullptr, nullptr},
     {PackCountLabel, GadgetKind::kCentredText, 0, 75, 96, 141, 20, u"", kNormal, nullptr, nullptr},
-    {SettingsToggle, GadgetKind::kClickableText, 0, 0, 110, 50, 15, u"u", kSymbol, u"Settings (F4)", kShowSettingsName},
+    {SettingsToggle, GadgetKind::kClickableText, 0, 0, 110, 50, 15, toolkit::kGlyphDown, kSymbol, u"Settings (F4)", kShowSettingsName},
     {CommandPanel, GadgetKind::kPanel, 0, 10, 132, 360, 28, u"", kNormal, nullptr, nullptr},
     {CommandCaption, GadgetKind::kText, CommandPanel, 10, 7, 90, 20, u"ZIP command:", kNormal, nullptr, nullptr},
     {CommandText, GadgetKind::kText, CommandPanel, 100, 7, 265, 20, u"", kNormal, nullptr, nullptr},
-    {LocatePackerButton, GadgetKind::kButton, CommandPanel, 338, 3, 20, 22, u"4", kSymbol, nullptr,
+    {LocatePackerButton, GadgetKind::kButton, CommandPanel, 338, 3, 20, 22, toolkit::kGlyphRight, kSymbol, nullptr,
      u"Locate the packer"},
     {ViewerPanel, GadgetKind::kPanel, 0, 10, 161, 360, 28, u"", kNormal, nullptr, nullptr},
     {OpenWithCaption, GadgetKind::kText, ViewerPanel, 10, 8, 70, 22, u"Open with:", kNormal, nullptr, nullptr},
     {DefaultOption, GadgetKind::kOptionButton, ViewerPanel, 95, 5, 70, 22, u"&Default", kNormal, nullptr, nullptr},
     {ExplorerOption, GadgetKind::kOptionButton, ViewerPanel, 170, 5, 70, 22, u"", kNormal, nullptr, nullptr},
     {OtherOption, GadgetKind::kOptionButton, ViewerPanel, 245, 5, 70, 22, u"&Other..", kNormal, nullptr, nullptr},
-    {LocateViewerButton, GadgetKind::kButton, ViewerPanel, 338, 5, 20, 22, u"4", kSymbol, nullptr,
+    {LocateViewerButton, GadgetKind::kButton, ViewerPanel, 338, 5, 20, 22, toolkit::kGlyphRight, kSymbol, nullptr,
      u"Locate the viewer"},
     {PackOptionsPanel, GadgetKind::kPanel, 0, 10, 191, 360, 28, u"", kNormal, nullptr, nullptr},
     {OnePerItemCheck, GadgetKind::kCheckBox, PackOptionsPanel, 10, 3, 150, 22, u" One &archive per item", kNormal,
@@ -82,9 +82,9 @@ void ReadMainSection(WindowState& window, SettingsStore& settings) {
 }
 
 void CreateFonts() {
-  toolkit::CreateFont(kNormal, u"MS Shell DLG 2", 8, false);
-  toolkit::CreateFont(kBold, u"MS Shell DLG 2", 8, true);
-  toolkit::CreateFont(kSymbol, u"Marlett", 9, false);
+  toolkit::CreateFont(kNormal, 8, false);
+  toolkit::CreateFont(kBold, 8, true);
+  toolkit::CreateFont(kSymbol, 9, false);
 }
 
 // The stored width is used as it is, except that a window needs some width

@@ -61,7 +61,7 @@ void ShowRowsInView(const WindowState& window, int clientHeight) {
 // The glyph points the way the next click goes; the name says what it does.
 void ShowFold(const WindowState& window, int clientHeight) {
   const bool expanded = IsExpanded(window, clientHeight);
-  toolkit::SetGadgetText(SettingsToggle, Text(1, expanded ? toolkit::kGlyphUp : toolkit::kGlyphDown));
+  toolkit::SetGadgetText(SettingsToggle, expanded ? toolkit::kGlyphUp : toolkit::kGlyphDown);
   toolkit::SetAccessibleName(SettingsToggle, expanded ? kHideSettingsName : kShowSettingsName);
   ShowRowsInView(window, clientHeight);
 }

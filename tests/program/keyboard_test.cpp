@@ -121,7 +121,7 @@ TEST_F(KeyboardTest, FoldingMovesTheFocusOutOfThePanelAndReturnOnTheTogglePresse
   scripted::UserPresses(Key::kReturn);
   Settle();
   EXPECT_EQ(Scripted().window.clientHeight, kExpandedHeight);
-  EXPECT_EQ(program.frame.QuitReason, 0);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
   EXPECT_FALSE(Exists(scratch + "new.zip"));
 }
 

@@ -2,6 +2,8 @@
 #include "platform/win32/toolkit/state.h"
 
 #include <commctrl.h>
+
+#include <cmath>
 #include <oleacc.h>
 
 #include "platform/win32/apartment.h"
@@ -44,6 +46,44 @@ int GadgetNumber(HWND control) {
   }
   return 0;
 }
+
+namespace {
+
+bool HighContrast() {
+  HIGHCONTRASTW contrast = {};
+  contrast.cbSize = sizeof contrast;
+  return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) != FALSE &&
+         (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
+// The relative luminance of WCAG 2.
+double Luminance(COLORREF colour) {
+  const auto channel = [](BYTE value) {
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(GetRValue(colour)) + 0.7152 * channel(GetGValue(colour)) + 0.0722 * channel(GetBValue(colour));
+}
+
+double Contrast(COLORREF a, COLORREF b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+COLORREF ShownColour(TextColour colour) {
+  const COLORREF text = GetSysColor(COLOR_BTNTEXT);
+  if (colour == TextColour::kNormal) return text;
+  const COLORREF system = colour == TextColour::kDimmed ? GetSysColor(COLOR_GRAYTEXT) : text;
+  // The program's own grey and red.
+  const COLORREF own = colour == TextColour::kDimmed ? RGB(0x77, 0x77, 0x77) : RGB(0xCC, 0, 0);
+  // WCAG's 3:1 for text that must be read; the program's grey and red have
+  // about 4.5:1 on the normal face.
+  if (HighContrast() || Contrast(own, GetSysColor(COLOR_BTNFACE)) < 3.0) return system;
+  return own;
+}
+
 
 LRESULT OnControlColour(HDC dc, HWND control) {
   SetTextColor(dc, ShownColour(State().textColours[control]));
@@ -162,6 +202,7 @@ void MakeGadget(const GadgetSpec& def, FontRole fontRole) {
   HFONT font = state.fonts[FontIndex(fontRole)];
   if (font != nullptr) SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   if (def.kind == GadgetKind::kDropDownList) SetClosedHeight(handle, def.height);
+  if (fontRole == FontRole::kSymbol) win32::ShowGadgetText(def.number, state.gadgets[def.number]);
 }
 
 }  // namespace
@@ -285,7 +326,7 @@ void SetGadgetText(int gadget, const Text& text) {
 Text GadgetText(int gadget) {
   const win32::GadgetInfo* info = win32::FindGadget(gadget);
   if (info == nullptr) return Text();
-  if (win32::DrawsGlyph(*info) || win32::IsOwnerDrawn(*info)) return info->text;
+  if (win32::ShowsGlyph(*info) || win32::IsOwnerDrawn(*info)) return info->text;
   const int length = GetWindowTextLengthW(info->handle);
   if (length <= 0) return Text();
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
@@ -362,7 +403,7 @@ void SetHandCursor(int gadget) {
   if (handle != nullptr) State().handCursorGadgets.insert(handle);
 }
 
-void SetTextColour(int gadget, Colour colour) {
+void SetTextColour(int gadget, TextColour colour) {
   if (win32::Postpone(gadget, [=] { SetTextColour(gadget, colour); })) return;
   const HWND handle = GadgetHandle(gadget);
   if (handle == nullptr) return;
@@ -458,26 +499,6 @@ int SelectedListItem(int gadget) {
   if (handle == nullptr) return -1;
   const LRESULT selected = SendMessageW(handle, CB_GETCURSEL, 0, 0);
   return selected == CB_ERR ? -1 : static_cast<int>(selected);
-}
-
-Point ClientToScreen(int gadget, Point client) {
-  const HWND handle = gadget == 0 ? State().window : GadgetHandle(gadget);
-  POINT point = {client.x, client.y};
-  if (handle != nullptr) ::ClientToScreen(handle, &point);
-  return Point{point.x, point.y};
-}
-
-Rect GadgetScreenRect(int gadget) {
-  RECT rect = {};
-  const HWND handle = GadgetHandle(gadget);
-  if (handle == nullptr || !GetWindowRect(handle, &rect)) return Rect{};
-  return Rect{rect.left, rect.top, rect.right, rect.bottom};
-}
-
-Point CursorPosition() {
-  POINT point = {};
-  GetCursorPos(&point);
-  return Point{point.x, point.y};
 }
 
 }  // namespace quillbox::toolkit

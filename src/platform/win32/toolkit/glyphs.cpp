@@ -1,13 +1,12 @@
-// The three arrow glyphs where the symbol font is not Marlett: a gadget in the
-// symbol font whose text is one of them shows no text and has the triangle
-// drawn over its face instead, whatever else paints it.
+// The three arrow glyphs: a gadget in the symbol font whose text is one of
+// them shows Marlett's letter for it, or, where the symbol font is not
+// Marlett, no text and the triangle drawn over its face, whatever else paints it.
 #include "platform/win32/toolkit/state.h"
 
 #include <commctrl.h>
 #include <uxtheme.h>
 #include <vssym32.h>
 
-#include <cmath>
 
 #include <algorithm>
 
@@ -20,17 +19,21 @@ constexpr UINT_PTR kGlyphSubclass = 1;
 enum class Pointing { kNone, kDown, kUp, kRight };
 
 Pointing GlyphOf(const Text& text) {
-  if (text.size() != 1) return Pointing::kNone;
-  switch (text[0]) {
-    case kGlyphDown:
-      return Pointing::kDown;
-    case kGlyphUp:
-      return Pointing::kUp;
-    case kGlyphRight:
-      return Pointing::kRight;
-    default:
-      return Pointing::kNone;
+  if (text == kGlyphDown) return Pointing::kDown;
+  if (text == kGlyphUp) return Pointing::kUp;
+  if (text == kGlyphRight) return Pointing::kRight;
+  return Pointing::kNone;
+}
+
+// Marlett's letters for the triangles.
+const wchar_t* MarlettLetter(Pointing pointing) {
+  switch (pointing) {
+    case Pointing::kDown: return L"u";
+    case Pointing::kUp: return L"t";
+    case Pointing::kRight: return L"4";
+    case Pointing::kNone: break;
   }
+  return L"";
 }
 
 // As wide as Marlett's triangles at the symbol font's size: 7 pixels wide
@@ -125,9 +128,11 @@ bool IsSymbolFace(HFONT font) {
   return lstrcmpiW(face, L"Marlett") == 0;
 }
 
-bool DrawsGlyph(const GadgetInfo& info) {
-  return State().drawGlyphs && info.font == FontRole::kSymbol && GlyphOf(info.text) != Pointing::kNone;
+bool ShowsGlyph(const GadgetInfo& info) {
+  return info.font == FontRole::kSymbol && GlyphOf(info.text) != Pointing::kNone;
 }
+
+bool DrawsGlyph(const GadgetInfo& info) { return State().drawGlyphs && ShowsGlyph(info); }
 
 bool IsOwnerDrawn(const GadgetInfo& info) {
   return info.kind == GadgetKind::kClickableText || (info.kind == GadgetKind::kButton && info.font == FontRole::kSymbol);
@@ -137,9 +142,18 @@ void ShowGadgetText(int gadget, const GadgetInfo& info) {
   ProgramChange change;
   if (DrawsGlyph(info)) SetWindowSubclass(info.handle, GlyphProcedure, kGlyphSubclass, static_cast<DWORD_PTR>(gadget));
   if (IsOwnerDrawn(info)) {
-    SetWindowTextW(info.handle, Wide(info.accessibleName.empty() ? info.text : info.accessibleName));
+    // It draws its glyph itself; its window text is what a screen reader reads.
+    if (!info.accessibleName.empty()) {
+      SetWindowTextW(info.handle, Wide(info.accessibleName));
+    } else {
+      SetWindowTextW(info.handle, ShowsGlyph(info) ? MarlettLetter(GlyphOf(info.text)) : Wide(info.text));
+    }
+  } else if (DrawsGlyph(info)) {
+    SetWindowTextW(info.handle, L"");
+  } else if (ShowsGlyph(info)) {
+    SetWindowTextW(info.handle, MarlettLetter(GlyphOf(info.text)));
   } else {
-    SetWindowTextW(info.handle, DrawsGlyph(info) ? L"" : Wide(info.text));
+    SetWindowTextW(info.handle, Wide(info.text));
   }
   InvalidateRect(info.handle, nullptr, TRUE);
   // UI Automation's way of telling a screen reader that a status changed.
@@ -178,7 +192,8 @@ void DrawOwnerDrawnGadget(const DRAWITEMSTRUCT& item) {
     const HGDIOBJ oldFont = SelectObject(item.hDC, State().fonts[static_cast<int>(info->font)]);
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, glyphColour);
-    DrawTextW(item.hDC, Wide(info->text), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    const wchar_t* shown = ShowsGlyph(*info) ? MarlettLetter(GlyphOf(info->text)) : Wide(info->text);
+    DrawTextW(item.hDC, shown, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(item.hDC, oldFont);
   }
   if ((item.itemState & ODS_FOCUS) != 0 && (item.itemState & ODS_NOFOCUSRECT) == 0) {
@@ -186,42 +201,6 @@ void DrawOwnerDrawnGadget(const DRAWITEMSTRUCT& item) {
     InflateRect(&face, -inset, -inset);
     DrawFocusRect(item.hDC, &face);
   }
-}
-
-namespace {
-
-bool HighContrast() {
-  HIGHCONTRASTW contrast = {};
-  contrast.cbSize = sizeof contrast;
-  return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) != FALSE &&
-         (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
-}
-
-// The relative luminance of WCAG 2.
-double Luminance(COLORREF colour) {
-  const auto channel = [](BYTE value) {
-    const double c = value / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(GetRValue(colour)) + 0.7152 * channel(GetGValue(colour)) + 0.0722 * channel(GetBValue(colour));
-}
-
-double Contrast(COLORREF a, COLORREF b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-}  // namespace
-
-COLORREF ShownColour(Colour colour) {
-  const COLORREF text = GetSysColor(COLOR_BTNTEXT);
-  if (colour == kTextColour) return text;
-  const COLORREF system = colour == kDimmedTextColour ? GetSysColor(COLOR_GRAYTEXT) : text;
-  const COLORREF own = static_cast<COLORREF>(colour);
-  // WCAG's 3:1 for text that must be read; the program's grey and red have
-  // about 4.5:1 on the normal face.
-  if (HighContrast() || Contrast(own, GetSysColor(COLOR_BTNFACE)) < 3.0) return system;
-  return own;
 }
 
 }  // namespace quillbox::toolkit::win32

@@ -60,7 +60,7 @@ struct ToolkitState {
   std::vector<std::function<void()>> laterCalls;
   std::set<int> tooltipGadgets;
   std::set<HWND> handCursorGadgets;
-  std::map<HWND, Colour> textColours;
+  std::map<HWND, TextColour> textColours;
   std::set<int> hiddenGadgets;  // as the program asked, made or only noted
 
   std::vector<HMENU> menus;  // MenuHandle n is menus[n - 1]; null once destroyed
@@ -86,9 +86,8 @@ struct ToolkitState {
   HHOOK messageHook = nullptr;
   std::wstring messageOffer;
 
-  // Who takes later starts' paths; none until the program says so.
-  HandOverTaker handOverTaker = nullptr;
-  void* handOverContext = nullptr;
+  // Message boxes, requesters and popup menus up, each in a loop of its own.
+  int askingUser = 0;
 };
 
 ToolkitState& State();
@@ -134,27 +133,28 @@ void DrawOwnerDrawnGadget(const DRAWITEMSTRUCT& item);
 // The colour a text of the program's colour is drawn in: the system's own
 // text colour for its text, and in high contrast, or where the program's
 // colour would not stand out from the face, the system's for all three.
-COLORREF ShownColour(Colour colour);
+COLORREF ShownColour(TextColour colour);
 // From now on a screen reader asking for the gadget gets its name and role
 // as the program gave them (accessible.cpp).
 void AnswerScreenReaders(int gadget, const GadgetInfo& info);
 
+// The font of a role in a face of this system's own; CreateFont takes the
+// dialog font and Marlett.
+void MakeFont(FontRole role, const Text& face, int points, bool bold);
 // The glyphs of a symbol font that is not Marlett are drawn as triangles.
 bool IsSymbolFace(HFONT font);
+bool ShowsGlyph(const GadgetInfo& info);  // in the symbol font, one of the arrows
 bool DrawsGlyph(const GadgetInfo& info);
-// Shows the gadget's text, or no text and its glyph drawn.
+// Shows the gadget's text, Marlett's letter for an arrow, or no text and its glyph drawn.
 void ShowGadgetText(int gadget, const GadgetInfo& info);
 
 bool RegisterWindowClasses();
 const wchar_t* PanelClassName();
-// The main window's class: a later start finds the running window by it.
-const wchar_t* MainWindowClassName();
-// A later start's WM_COPYDATA: the answer it gets back.
-LRESULT TakeHandOver(const COPYDATASTRUCT* data);
 // A WM_COMMAND from a control, a menu item or a shortcut.
 void OnCommand(WPARAM wParam, LPARAM lParam);
 void QueueOwnEvent(const Event& event);
 Event DroppedFilesEvent(HDROP drop);
+COLORREF ColourValue(TextColour colour);
 LRESULT OnControlColour(HDC dc, HWND control);
 bool OnSetCursor(HWND control);
 
