@@ -65,11 +65,13 @@ void Print(const char* format, ...) {
   std::fflush(stdout);
 }
 
-// Every gadget where the table puts it, as large as the table says.
+// Every gadget where the table puts it, as large as the table says; the
+// rows of the folded panel are not shown and have no place.
 void CheckGeometry() {
   Point origin = ClientToScreen(0, Point{0, 0});
   int wrong = 0;
   for (const GadgetRow& row : MainWindowGadgets()) {
+    if (!IsGadgetShown(row.number) || (row.parent != 0 && !IsGadgetShown(row.parent))) continue;
     Rect rect = GadgetScreenRect(row.number);
     Point place = ClientPlace(row);
     int x = rect.left - origin.x, y = rect.top - origin.y;

@@ -185,7 +185,7 @@ class Quillbox {
 
 HWND Control(HWND window, int number) {
   HWND control = GetDlgItem(window, number);
-  for (int panel : {12, 13, 14}) {
+  for (int panel : {12, 13, 14, 30}) {
     if (control == nullptr) control = GetDlgItem(GetDlgItem(window, panel), number);
   }
   return control;
