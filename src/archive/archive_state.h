@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "archive/pack_options.h"
 #include "archive/packer_run.h"
 #include "text/text.h"
 #include "text/text_list.h"
@@ -22,6 +23,8 @@ struct ArchiveState {
   Text ZipCommand;
   Text ZipArguments;
   Text StatusMessage;
+  PackOptions options;
+  bool levelStored = false;  // the settings file holds a level, so it is written back even when Normal
   // True from the packer's start to its end or cancel: the window is busy and
   // another start must not hand it files.
   bool packing = false;

@@ -99,6 +99,14 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
   // Progress on the standard output, where it is read; the command line the
   // settings panel shows is the user's and stays as it is.
   if (run.reportsProgress) command.leadingArguments = {u"-bsp1"};
+  // The options come before the template's own arguments, like -bsp1; one
+  // the template already sets is the template's.
+  const OptionsStanding standing = StandingOfOptions(request.ZipCommand, request.ZipArguments, 1);
+  if (standing.level != OptionStanding::kOtherPacker) {
+    for (Text& option : OptionSwitches(request.options, request.archivePath, request.ZipArguments)) {
+      command.leadingArguments.push_back(std::move(option));
+    }
+  }
   command.workingFolder = request.startFolder;
   command.wait = true;
   command.hide = true;

@@ -4,6 +4,7 @@
 #include "window/archive_action.h"
 #include "window/main_window.h"
 #include "window/name_action.h"
+#include "window/pack_options_row.h"
 #include "window/packer_display.h"
 #include "window/places.h"
 #include "window/viewer_choice.h"
@@ -158,6 +159,10 @@ void DispatchCommand(Program& program, int command) {
     case LocatePackerButton:
       LocatePacker(program.archive, program.settings);
       UpdatePackerDisplay(program.archive, program.window);
+      UpdatePackOptionsRow(program.archive);
+      break;
+    case LevelList:
+      if (frame.ChangeEvent != 0) ChooseLevel(program.archive);
       break;
     case LocateViewerButton:
       ChooseViewer(program.viewer);

@@ -10,6 +10,7 @@
 #include "platform/toolkit.h"
 #include "window/main_window.h"
 #include "window/name_action.h"
+#include "window/pack_options_row.h"
 #include "window/packer_display.h"
 #include "window/places.h"
 #include "window/viewer_choice.h"
@@ -55,6 +56,7 @@ namespace {
 void SaveAfterDisplayLost(void* data) {
   Program& program = *static_cast<Program*>(data);
   SaveViewerChoice(program.viewer, program.settings);
+  SavePackOptions(program.archive, program.settings);
   SavePlaces(program.places, program.settings);
   SaveSettings(program.settings);
 }
@@ -87,6 +89,7 @@ bool StartUp(Program& program) {
   toolkit::OnDisplayLost(SaveAfterDisplayLost, &program);
   ReadCommandSettings(program.archive, program.settings);
   LoadViewerChoice(program.viewer, program.settings);
+  LoadPackOptions(program.archive, program.settings);
 
   toolkit::ShowMainWindow();
   toolkit::MakeTopmost();
@@ -95,6 +98,7 @@ bool StartUp(Program& program) {
   RefreshPlaces(program.places, program.window);
   toolkit::SetHandCursor(SettingsToggle);
   UpdatePackerDisplay(program.archive, program.window);
+  UpdatePackOptionsRow(program.archive);
   UpdateAction(program.window, program.places, program.archive.PackCount);
   AcceptLaterStarts(program);
   toolkit::FocusGadget(NameField);
@@ -106,6 +110,7 @@ bool StartUp(Program& program) {
 void ShutDown(Program& program) {
   SaveWindowGeometry(program.window, program.settings);
   SaveViewerChoice(program.viewer, program.settings);
+  SavePackOptions(program.archive, program.settings);
   SavePlaces(program.places, program.settings);
   // A settings file that cannot be written is not worth a message at exit.
   SaveSettings(program.settings);

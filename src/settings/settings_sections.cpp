@@ -7,6 +7,7 @@ const Text kMainSection = u"Main";
 const Text kCommandSection = u"Command";
 const Text kViewerSection = u"Viewer";
 const Text kMruSection = u"MRU";
+const Text kPackSection = u"Pack";
 
 const Text kWidthKey = u"Width";
 const Text kWinXKey = u"WinX";
@@ -17,6 +18,7 @@ const Text kZipArgumentsKey = u"ZipArguments";
 const Text kZipViewerKey = u"ZipViewer";
 const Text kSelectedKey = u"Selected";
 const Text kMruKeyPrefix = u"mru";
+const Text kLevelKey = u"Level";
 
 }  // namespace
 
@@ -66,6 +68,24 @@ void SaveViewerSection(SettingsStore& store, const ViewerSection& viewer) {
   store.CurrentSection = kViewerSection;
   SettingsNumber(store, Write, kSelectedKey, viewer.Selected);
   SettingsAccess(store, Write, kZipViewerKey, viewer.ZipViewer);
+}
+
+PackSection LoadPackSection(SettingsStore& store) {
+  PackSection pack;
+  store.CurrentSection = kPackSection;
+  // A key that is there reads back as itself, never as the empty default.
+  const Text value = SettingsAccess(store, Read, kLevelKey, Text());
+  pack.stored = !value.empty();
+  // Words are no level: "fast" would otherwise read as 0, Store.
+  const bool hasDigits = value.find_first_of(u"0123456789") != Text::npos;
+  if (hasDigits) pack.Level = SettingsNumber(store, Read, kLevelKey, pack.Level);
+  return pack;
+}
+
+void SavePackSection(SettingsStore& store, const PackSection& pack) {
+  if (!pack.stored && pack.Level == PackSection().Level) return;
+  store.CurrentSection = kPackSection;
+  SettingsNumber(store, Write, kLevelKey, pack.Level);
 }
 
 std::vector<Text> LoadMruSection(SettingsStore& store) {

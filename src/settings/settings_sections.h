@@ -4,6 +4,7 @@
 //   [Command]  the packer and its argument template (the archive job)
 //   [Viewer]   the viewer option and the other viewer (the settings panel)
 //   [MRU]      the kept places, mru1, mru2, ... (the places list)
+//   [Pack]     the compression level (the settings panel's pack-options row)
 // Reads give the stated defaults for what is missing; nothing here touches the
 // file itself, which LoadSettings and SaveSettings read and write whole.
 #pragma once
@@ -40,6 +41,16 @@ struct ViewerSection {
 };
 ViewerSection LoadViewerSection(SettingsStore& store);
 void SaveViewerSection(SettingsStore& store, const ViewerSection& viewer);
+
+// The compression level as stored: 7-Zip's -mx number; `stored` false when
+// the file holds none. The password is never stored.
+struct PackSection {
+  std::int64_t Level = 5;
+  bool stored = false;
+};
+PackSection LoadPackSection(SettingsStore& store);
+// Writes Level; a file that never held one gets none while the level is Normal.
+void SavePackSection(SettingsStore& store, const PackSection& pack);
 
 // The kept places in the order their lines stand; the first key without a
 // value ends the list, and what follows it is not loaded.

@@ -4,6 +4,7 @@
 #include "platform/system.h"
 #include "platform/toolkit.h"
 #include "text/file_names.h"
+#include "window/pack_options_row.h"
 #include "window/viewer_choice.h"
 
 namespace quillbox {
@@ -11,9 +12,10 @@ namespace {
 
 // The gadgets that would change what is being packed, or where to: they rest
 // while the packer runs.
-constexpr int kRestingWhilePacking[] = {PlacesCombo,    PlaceButton,   KeepCheck, NameField,
+constexpr int kRestingWhilePacking[] = {PlacesCombo,    PlaceButton,   KeepCheck,          NameField,
                                         PickerButton,   LocatePackerButton, DefaultOption,
-                                        ExplorerOption, OtherOption,   LocateViewerButton};
+                                        ExplorerOption, OtherOption,   LocateViewerButton, LevelList,
+                                        PasswordButton};
 
 // The progress label is narrow: an item's name keeps its start and its end.
 constexpr std::size_t kShownItemLength = 18;
@@ -115,7 +117,9 @@ ActionOutcome PerformAction(const ActionScope& scope) {
   request.packingListPath = archive.packingListPath;
   request.unlistedItems = archive.unlistedItems;
   request.wildcardItems = archive.wildcardItems;
+  request.options = archive.options;
   const JobResult started = RunPacker(request, archive.run);
+  WipeText(request.options.password);
   if (!started.ok) return Failed(archive, started);
   archive.StatusMessage.clear();
   archive.packing = true;
@@ -133,7 +137,7 @@ ActionOutcome FollowPacking(const ActionScope& scope) {
   }
   StopFollowing(archive);
   const JobResult packed = FinishPacker(archive.run);
-  EndPackingDisplay(scope, archive.packCountLabel);
+  EndPackingDisplay(scope, ShownCountLabel(archive));
   if (!packed.ok) return Failed(archive, packed);
   if (!packed.warning.empty()) ShowMessage(packed.warning);
   return OpenArchive(scope, archive.run.archivePath);

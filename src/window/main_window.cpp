@@ -41,10 +41,17 @@ constexpr GadgetRow kGadgetTable[] = {
     {ExplorerOption, GadgetKind::kOptionButton, ViewerPanel, 170, 5, 70, 22, u"", kNormal, nullptr},
     {OtherOption, GadgetKind::kOptionButton, ViewerPanel, 245, 5, 70, 22, u"Other..", kNormal, nullptr},
     {LocateViewerButton, GadgetKind::kButton, ViewerPanel, 338, 5, 20, 22, u"4", kSymbol, u"Locate Zip UI"},
-    {PositionPanel, GadgetKind::kPanel, 0, 10, 191, 360, 30, u"", kNormal, nullptr},
+    // The pack-options row: the level and the password on its first line;
+    // check boxes of the row go on a second line (y 30 inside the panel),
+    // which grows the panel, moves the rows below and kExpandedHeight down by 24.
+    {PackOptionsPanel, GadgetKind::kPanel, 0, 10, 191, 360, 28, u"", kNormal, nullptr},
+    {LevelCaption, GadgetKind::kText, PackOptionsPanel, 10, 8, 80, 22, u"Compression:", kNormal, nullptr},
+    {LevelList, GadgetKind::kDropDownList, PackOptionsPanel, 95, 2, 95, 24, u"", kNormal, nullptr},
+    {PasswordButton, GadgetKind::kButton, PackOptionsPanel, 200, 3, 100, 22, u"Password...", kNormal, nullptr},
+    {PositionPanel, GadgetKind::kPanel, 0, 10, 221, 360, 30, u"", kNormal, nullptr},
     {RememberPositionCheck, GadgetKind::kCheckBox, PositionPanel, 10, 3, 330, 22,
      u"  Remember window position (default: centered)", kNormal, nullptr},
-    {VersionLabel, GadgetKind::kCentredText, 0, 10, 233, 360, 22, kVersionText, kNormal, nullptr},
+    {VersionLabel, GadgetKind::kCentredText, 0, 10, 263, 360, 22, kVersionText, kNormal, nullptr},
 };
 
 // Settings hold 64-bit numbers; the window system takes ints.

@@ -32,10 +32,17 @@ enum Gadget : int {
   LocateViewerButton = 21,
   RememberPositionCheck = 22,
   VersionLabel = 23,
+  // The pack-options row, below the viewer row. Its gadgets are numbered
+  // apart from the picker's menu items (24 and up, which come as menu events).
+  PackOptionsPanel = 100,
+  LevelList = 101,
+  PasswordButton = 102,
+  // 103 and up: the row's check boxes, on the panel's second line.
   // Gadgets without a command number never report events.
   NameCaption = 1001,
   PackCountLabel = 1002,
   OpenWithCaption = 1003,
+  LevelCaption = 1010,
 };
 
 enum Command : int {

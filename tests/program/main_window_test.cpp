@@ -56,9 +56,13 @@ constexpr ExpectedGadget kTable[] = {
     {19, GadgetKind::kOptionButton, 13, 170, 5, 70, 22, u"Explorer", N, u""},
     {20, GadgetKind::kOptionButton, 13, 245, 5, 70, 22, u"Other..", N, u""},
     {21, GadgetKind::kButton, 13, 338, 5, 20, 22, u"4", S, u"Locate Zip UI"},
-    {14, GadgetKind::kPanel, 0, 10, 191, 360, 30, u"", N, u""},
+    {100, GadgetKind::kPanel, 0, 10, 191, 360, 28, u"", N, u""},
+    {LevelCaption, GadgetKind::kText, 100, 10, 8, 80, 22, u"Compression:", N, u""},
+    {101, GadgetKind::kDropDownList, 100, 95, 2, 95, 24, u"", N, u""},
+    {102, GadgetKind::kButton, 100, 200, 3, 100, 22, u"Password...", N, u""},
+    {14, GadgetKind::kPanel, 0, 10, 221, 360, 30, u"", N, u""},
     {22, GadgetKind::kCheckBox, 14, 10, 3, 330, 22, u"  Remember window position (default: centered)", N, u""},
-    {23, GadgetKind::kCentredText, 0, 10, 233, 360, 22, u"Quillbox 1.00 b13, Unicode, x64", N, u""},
+    {23, GadgetKind::kCentredText, 0, 10, 263, 360, 22, u"Quillbox 1.00 b13, Unicode, x64", N, u""},
 };
 
 TEST_F(MainWindowTest, BuildsEveryGadgetOfTheTableInTabOrder) {
@@ -121,7 +125,7 @@ TEST_F(MainWindowTest, OpensHiddenWithFontsMenuShortcutsAndBounds) {
   EXPECT_TRUE(state.window.boundsSet);
   EXPECT_EQ(state.window.minWidth, 380);
   EXPECT_EQ(state.window.minHeight, 125);
-  EXPECT_EQ(state.window.maxHeight, 258);
+  EXPECT_EQ(state.window.maxHeight, 288);
 
   const scripted::FontRecord& normal = state.fonts[static_cast<int>(FontRole::kNormal)];
   const scripted::FontRecord& bold = state.fonts[static_cast<int>(FontRole::kBold)];
@@ -226,7 +230,7 @@ TEST_F(MainWindowTest, LayoutStretchesTheRowsToTheWidth) {
     EXPECT_EQ(def(PickerButton).width, at(20));
     EXPECT_EQ(def(ActionButton).x, c.actionX);
     EXPECT_EQ(def(ActionButton).width, c.actionWidth);
-    for (int gadget : {CommandPanel, ViewerPanel, PositionPanel, VersionLabel}) {
+    for (int gadget : {CommandPanel, ViewerPanel, PackOptionsPanel, PositionPanel, VersionLabel}) {
       EXPECT_EQ(def(gadget).x, at(10)) << gadget;
       EXPECT_EQ(def(gadget).width, c.panelWidth) << gadget;
     }
@@ -253,10 +257,10 @@ TEST_F(MainWindowTest, ToggleFoldsAndUnfoldsAtTheThreshold) {
     const char16_t* glyphAfter;
   };
   const Case cases[] = {
-      {125, u"u", 258, u"t"},
-      {135, u"u", 258, u"t"},
+      {125, u"u", 288, u"t"},
+      {135, u"u", 288, u"t"},
       {136, u"t", 125, u"u"},
-      {258, u"t", 125, u"u"},
+      {288, u"t", 125, u"u"},
   };
   ASSERT_TRUE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
   for (const Case& c : cases) {
@@ -281,10 +285,10 @@ TEST_F(MainWindowTest, OnAScreenOfAnotherScaleTheWindowIsBuiltAnewAtThatScale) {
     int combo;          // laid out for that width
     const char16_t* glyph;
   };
-  // From a 96-dpi screen, 381 x 125 or 381 x 258.
+  // From a 96-dpi screen, 381 x 125 or 381 x 288.
   const Case cases[] = {
       {false, 144, 571, 188, 443, u"u"},  // the system's 187 snaps to the collapsed height
-      {true, 120, 476, 323, 370, u"t"},   // 322 snaps to the expanded height
+      {true, 120, 476, 360, 370, u"t"},   // the system's 360 is the expanded height
       {false, 96, 381, 125, 296, u"u"},   // no other scale: nothing is built again
   };
   for (const Case& c : cases) {
@@ -303,7 +307,7 @@ TEST_F(MainWindowTest, OnAScreenOfAnotherScaleTheWindowIsBuiltAnewAtThatScale) {
       EXPECT_EQ(state.window.clientHeight, c.height);
       EXPECT_EQ(state.window.minWidth, AtDpi(380, c.dpi));
       EXPECT_EQ(state.window.minHeight, AtDpi(125, c.dpi));
-      EXPECT_EQ(state.window.maxHeight, AtDpi(258, c.dpi));
+      EXPECT_EQ(state.window.maxHeight, AtDpi(288, c.dpi));
       EXPECT_EQ(scripted::FindGadget(PlacesCombo)->def.width, c.combo);
       EXPECT_EQ(scripted::TextOf(SettingsToggle), c.glyph);
       EXPECT_EQ(scripted::FindGadget(NameField)->innerLeftMargin, AtDpi(3, c.dpi));
@@ -311,7 +315,8 @@ TEST_F(MainWindowTest, OnAScreenOfAnotherScaleTheWindowIsBuiltAnewAtThatScale) {
       for (const ExpectedGadget& want : kTable) {
         if (want.number == PlacesCombo || want.number == NameField || want.number == PickerButton ||
             want.number == ActionButton || want.number == LocatePackerButton || want.number == LocateViewerButton ||
-            want.number == CommandPanel || want.number == ViewerPanel || want.number == PositionPanel ||
+            want.number == CommandPanel || want.number == ViewerPanel || want.number == PackOptionsPanel ||
+            want.number == PositionPanel ||
             want.number == VersionLabel) {
           continue;
         }
@@ -347,10 +352,10 @@ TEST_F(MainWindowTest, TheLayoutScalesWithTheDisplay) {
     toolkit::GadgetSpec action;  // the action button as created
   };
   const Case cases[] = {
-      {1.0, 380, 125, 380, 258, 3, {ActionButton, GadgetKind::kButton, 0, 222, 68, 147, 24, u""}},
-      {1.25, 475, 156, 475, 323, 4, {ActionButton, GadgetKind::kButton, 0, 278, 85, 184, 30, u""}},
-      {1.5, 570, 188, 570, 387, 5, {ActionButton, GadgetKind::kButton, 0, 333, 102, 221, 36, u""}},
-      {2.0, 760, 250, 760, 516, 6, {ActionButton, GadgetKind::kButton, 0, 444, 136, 294, 48, u""}},
+      {1.0, 380, 125, 380, 288, 3, {ActionButton, GadgetKind::kButton, 0, 222, 68, 147, 24, u""}},
+      {1.25, 475, 156, 475, 360, 4, {ActionButton, GadgetKind::kButton, 0, 278, 85, 184, 30, u""}},
+      {1.5, 570, 188, 570, 432, 5, {ActionButton, GadgetKind::kButton, 0, 333, 102, 221, 36, u""}},
+      {2.0, 760, 250, 760, 576, 6, {ActionButton, GadgetKind::kButton, 0, 444, 136, 294, 48, u""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("scale " + std::to_string(c.scale));
