@@ -5,6 +5,7 @@
 #include "platform/toolkit.h"
 #include "window/main_window.h"
 #include "window/name_action.h"
+#include "window/pack_options_row.h"
 #include "window/packer_display.h"
 
 namespace quillbox {
@@ -60,10 +61,11 @@ bool TakeHandedOverPaths(Program& program, const std::vector<Text>& paths) {
   // While 7-Zip reads the list it must not change; the later start waits.
   if (program.frame.QuitReason != kRunning || !program.window.open || program.archive.packing) return false;
   AppendToPackingList(program.archive, paths);
-  toolkit::SetGadgetText(PackCountLabel, program.archive.packCountLabel);
-  // The packer display's colour and the action's " && add" follow the count.
+  // The packer display's colour, the pack options and the action's " && add" follow the count.
   UpdatePackerDisplay(program.archive, program.window);
-  UpdateAction(program.window, program.places, program.archive.PackCount);
+  UpdatePackOptionsRow(program.archive, program.window);
+  UpdateAction(program.window, program.places, program.archive.PackCount, program.archive.onePerItem,
+               ShownCountLabel(program.archive));
   toolkit::RaiseMainWindow();
   return true;
 }

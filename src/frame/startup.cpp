@@ -98,8 +98,9 @@ bool StartUp(Program& program) {
   RefreshPlaces(program.places, program.window);
   toolkit::SetHandCursor(SettingsToggle);
   UpdatePackerDisplay(program.archive, program.window);
-  UpdatePackOptionsRow(program.archive);
-  UpdateAction(program.window, program.places, program.archive.PackCount);
+  UpdatePackOptionsRow(program.archive, program.window);
+  UpdateAction(program.window, program.places, program.archive.PackCount, program.archive.onePerItem,
+               ShownCountLabel(program.archive));
   AcceptLaterStarts(program);
   toolkit::FocusGadget(NameField);
   // The starting ".zip" is there to be typed in front of.

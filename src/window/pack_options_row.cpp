@@ -37,7 +37,7 @@ void ChooseLevel(ArchiveState& archive) {
   archive.options.level = levels[static_cast<std::size_t>(index)].mx;
 }
 
-void UpdatePackOptionsRow(const ArchiveState& archive) {
+void UpdatePackOptionsRow(const ArchiveState& archive, const WindowState& window) {
   const OptionsStanding standing = StandingOfOptions(archive.ZipCommand, archive.ZipArguments, archive.PackCount);
   const bool levelApplies = standing.level == OptionStanding::kApplies;
   toolkit::EnableGadget(LevelList, levelApplies);
@@ -45,7 +45,9 @@ void UpdatePackOptionsRow(const ArchiveState& archive) {
   toolkit::EnableGadget(PasswordButton, standing.password == OptionStanding::kApplies);
   toolkit::SetTooltip(PasswordButton, PasswordTooltip(archive, standing.password));
   const Text count = ShownCountLabel(archive);
-  if (!archive.packing && toolkit::GadgetText(PackCountLabel) != count) toolkit::SetGadgetText(PackCountLabel, count);
+  // A pack's progress or the reason a name is refused stand there for now.
+  if (archive.packing || window.reasonShown) return;
+  if (toolkit::GadgetText(PackCountLabel) != count) toolkit::SetGadgetText(PackCountLabel, count);
 }
 
 Text ShownCountLabel(const ArchiveState& archive) {

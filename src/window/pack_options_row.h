@@ -19,7 +19,7 @@ void ChooseLevel(ArchiveState& archive);
 // apply, with the reason in the tooltip of one that does not; the password
 // button and the count text say whether the archive will be encrypted.
 // After UpdatePackerDisplay, whenever the packer may have changed.
-void UpdatePackOptionsRow(const ArchiveState& archive);
+void UpdatePackOptionsRow(const ArchiveState& archive, const WindowState& window);
 // The count text as the window shows it: the packing list's count, and
 // ", encrypted" while a password that applies is set.
 Text ShownCountLabel(const ArchiveState& archive);

@@ -22,7 +22,7 @@ class PackOptionsTest : public ArchiveTest {
     WritePackingList(program.archive, program.start);
     UpdatePackerDisplay(program.archive, program.window);
     LoadPackOptions(program.archive, program.settings);
-    UpdatePackOptionsRow(program.archive);
+    UpdatePackOptionsRow(program.archive, program.window);
     UseRecordingViewer();
   }
 
@@ -40,7 +40,7 @@ class PackOptionsTest : public ArchiveTest {
   void UseRecordingPacker(const Text& arguments = DefaultArgumentTemplate()) {
     program.archive.ZipCommand = testing::MakeStandIn(bin, "7z", {.record = root / "packer-record"}).u16string();
     program.archive.ZipArguments = arguments;
-    UpdatePackOptionsRow(program.archive);
+    UpdatePackOptionsRow(program.archive, program.window);
   }
   std::vector<std::string> PackerArguments() const { return testing::RecordedArguments(root / "packer-record"); }
 };
