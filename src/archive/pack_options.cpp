@@ -1,6 +1,6 @@
 #include "archive/pack_options.h"
 
-#include "archive/packer_command.h"
+#include "archive/archive_names.h"
 #include "platform/system.h"
 #include "text/command_line.h"
 #include "text/file_names.h"
@@ -83,9 +83,11 @@ std::vector<Text> OptionSwitches(const PackOptions& options, const Text& archive
   }
   if (options.password.empty() || TemplateHasSwitch(zipArguments, u"-p")) return switches;
   switches.push_back(u"-p");
-  const Text extension = sys::LowerCase(Extension(archivePath));
-  if (extension == u"7z" && !TemplateHasSwitch(zipArguments, u"-mhe")) switches.push_back(u"-mhe=on");
-  if (extension == u"zip" && !TemplateHasSwitch(zipArguments, u"-mem")) {
+  // The password comes in UTF-8 on every system, so an archive made on one opens with it on another.
+  if (!TemplateHasSwitch(zipArguments, u"-scc")) switches.push_back(u"-sccUTF-8");
+  const ArchiveForm form = FormOfName(archivePath);
+  if (form == ArchiveForm::k7z && !TemplateHasSwitch(zipArguments, u"-mhe")) switches.push_back(u"-mhe=on");
+  if (form == ArchiveForm::kZip && !TemplateHasSwitch(zipArguments, u"-mem")) {
     switches.push_back(options.zipCrypto ? u"-mem=ZipCrypto" : u"-mem=AES256");
   }
   return switches;
@@ -105,6 +107,13 @@ Text PasswordInput(const PackOptions& options, const Text& zipArguments, bool ar
     input += u'\n';
   }
   return input;
+}
+
+bool ZipTakesPassword(const Text& password) {
+  for (char16_t c : password) {
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  return true;
 }
 
 void WipeText(Text& text) {

@@ -56,7 +56,8 @@ bool TemplateHasSwitch(const Text& zipArguments, TextView switchStart);
 
 // The switches the options add before the template's own arguments, for the
 // archive at `archivePath`: -mxN (none for Normal), -p without a value for a
-// password, with -mhe=on for a .7z and -mem=AES256 or -mem=ZipCrypto for a .zip.
+// password (with -sccUTF-8, the form it comes in), with -mhe=on for a .7z
+// and -mem=AES256 or -mem=ZipCrypto for a .zip.
 // A switch whose kind the template already has is left to the template.
 std::vector<Text> OptionSwitches(const PackOptions& options, const Text& archivePath, const Text& zipArguments);
 // What 7-Zip reads on its standard input for the password: one line to
@@ -64,6 +65,10 @@ std::vector<Text> OptionSwitches(const PackOptions& options, const Text& archive
 // there (7-Zip asks for that first when the archive is encrypted). Empty
 // without a password or when the template sets its own.
 Text PasswordInput(const PackOptions& options, const Text& zipArguments, bool archiveExists);
+
+// True when 7-Zip can protect a .zip with the password: it takes only the
+// printable characters of ASCII there (a .7z takes any).
+bool ZipTakesPassword(const Text& password);
 
 // Overwrites the text's characters before it is emptied, so the secret it
 // held does not linger in freed memory (as far as the compiler lets us).

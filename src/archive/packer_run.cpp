@@ -237,6 +237,13 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
                      u"Name the archive .7z or .zip to protect it with the password, or remove the password.";
     return result;
   }
+  if (form == ArchiveForm::kZip && !ZipTakesPassword(request.options.password) &&
+      StandingOfOptions(request.ZipCommand, request.ZipArguments, 1).password == OptionStanding::kApplies) {
+    result.message = u"This password cannot protect a ZIP archive" + kLineEnd +
+                     u"A ZIP archive's password may hold only the letters, digits and signs of ASCII: "
+                     u"name the archive .7z to use this one, or choose another.";
+    return result;
+  }
   sys::SetEnvironment(u"zipfile", request.archivePath);
 
   sys::RunRequest command;
@@ -285,7 +292,12 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
     started = sys::StartWatchedPipeline(command, compressor, run.packer.process, run.compressor.process);
     run.compressor.ended = !started;
   } else {
+    // The password only now, and only on 7-Zip's standard input; the copy is gone once it is there.
+    if (StandingOfOptions(request.ZipCommand, request.ZipArguments, 1).password == OptionStanding::kApplies) {
+      command.secretInput = PasswordInput(request.options, request.ZipArguments, run.archiveExisted);
+    }
     run.packer.process = sys::StartWatchedProgram(command);
+    WipeText(command.secretInput);
     started = run.packer.process != 0;
   }
   if (!started) {

@@ -174,6 +174,9 @@ void DispatchCommand(Program& program, int command) {
     case LevelList:
       if (frame.ChangeEvent != 0) ChooseLevel(program.archive);
       break;
+    case PasswordButton:
+      ChoosePassword(program.archive, program.window);
+      break;
     case LocateViewerButton:
       ChooseViewer(program.viewer);
       break;

@@ -19,6 +19,21 @@ Text PasswordTooltip(const ArchiveState& archive, OptionStanding standing) {
   return u"Password set: the archive will be encrypted";
 }
 
+toolkit::PasswordTexts RequesterTexts() {
+  toolkit::PasswordTexts texts;
+  texts.title = u"Password";
+  texts.password = u"&Password:";
+  texts.confirmation = u"&Confirm:";
+  texts.show = u"&Show";
+  texts.checkBox = u"Compatible with Windows' built-in &zip (weaker)";
+  texts.explanation = u"AES-256 is strong, but Windows cannot open it; ZipCrypto opens there, but is easily broken.";
+  texts.ok = u"OK";
+  texts.cancel = u"Cancel";
+  return texts;
+}
+
+bool HoldsLineEnd(const Text& text) { return text.find_first_of(u"\r\n") != Text::npos; }
+
 }  // namespace
 
 void LoadPackOptions(ArchiveState& archive, SettingsStore& settings) {
@@ -35,6 +50,28 @@ void ChooseLevel(ArchiveState& archive) {
   const auto levels = CompressionLevels();
   if (index < 0 || static_cast<std::size_t>(index) >= levels.size()) return;
   archive.options.level = levels[static_cast<std::size_t>(index)].mx;
+}
+
+void ChoosePassword(ArchiveState& archive, WindowState& window) {
+  PackOptions& options = archive.options;
+  toolkit::PasswordAnswer answer = toolkit::PasswordRequester(RequesterTexts(), options.password, options.zipCrypto);
+  toolkit::FocusGadget(NameField);
+  if (answer.outcome != toolkit::RequesterOutcome::kChosen) {
+    WipeText(answer.password);
+    return;
+  }
+  // 7-Zip reads the password as one line.
+  if (HoldsLineEnd(answer.password)) {
+    WipeText(answer.password);
+    toolkit::WarningMessage(u"A password cannot hold a line break" + Text(u"\r\n") + u"The password was not changed.",
+                            u"Quillbox", Text(), Text());
+    return;
+  }
+  WipeText(options.password);
+  options.password = std::move(answer.password);
+  options.zipCrypto = answer.checked;
+  UpdatePackOptionsRow(archive, window);
+  window.ActionUpdatePending = 1;
 }
 
 void UpdatePackOptionsRow(const ArchiveState& archive, const WindowState& window) {

@@ -15,6 +15,10 @@ namespace quillbox {
 void LoadPackOptions(ArchiveState& archive, SettingsStore& settings);
 // The level list's change of selection.
 void ChooseLevel(ArchiveState& archive);
+// The password button: the requester; OK with both fields alike sets the
+// password (both empty: none), Escape changes nothing. The row and the count
+// text follow.
+void ChoosePassword(ArchiveState& archive, WindowState& window);
 // Enables the row's gadgets as the packer and its template let the options
 // apply, with the reason in the tooltip of one that does not; the password
 // button and the count text say whether the archive will be encrypted.

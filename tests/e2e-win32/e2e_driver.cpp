@@ -681,7 +681,7 @@ TEST_F(EndToEnd, AtEveryDisplayScaleTheLayoutIsScaledAndNoTextIsCut) {
       {kPlaceButton, 10, 15, 60, 24}, {4, 75, 40, 147, 22},   {kNameField, 75, 68, 0, 24},
       {kSettingsToggle, 0, 110, 50, 15}, {15, 10, 7, 90, 20}, {16, 100, 7, 265, 20},
       {18, 95, 5, 70, 22},            {19, 170, 5, 70, 22},   {20, 245, 5, 70, 22},
-      {1010, 10, 8, 80, 22},          {101, 95, 2, 95, 24},   {102, 200, 3, 100, 22},
+      {101, 95, 2, 95, 24},           {102, 200, 3, 100, 22},
       {22, 10, 3, 330, 22},
   };
   // Gadgets with a fixed text, and what a text needs beside it: a check box
@@ -690,7 +690,7 @@ TEST_F(EndToEnd, AtEveryDisplayScaleTheLayoutIsScaledAndNoTextIsCut) {
     int number;
     int besideText;  // 96-dpi pixels
   };
-  const Labelled labelled[] = {{kPlaceButton, 6}, {4, 16}, {15, 0}, {18, 16}, {19, 16}, {20, 16}, {1010, 0}, {102, 6}, {22, 16}, {23, 0}};
+  const Labelled labelled[] = {{kPlaceButton, 6}, {4, 16}, {15, 0}, {18, 16}, {19, 16}, {20, 16}, {102, 6}, {22, 16}, {23, 0}};
   const fs::path file = root_ / "one file.txt";
   WriteBytes(file, "data");
   for (const Case& c : cases) {

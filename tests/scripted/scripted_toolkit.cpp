@@ -635,6 +635,16 @@ RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
   return NextRequesterAnswer();
 }
 
+PasswordAnswer PasswordRequester(const PasswordTexts& texts, const Text& password, bool checked) {
+  auto& state = Scripted();
+  scripted::Log("PasswordRequester");
+  state.passwordRequesters.push_back({texts, password, checked});
+  if (state.passwordAnswers.empty()) return PasswordAnswer{RequesterOutcome::kCancelled, Text(), checked};
+  PasswordAnswer answer = state.passwordAnswers.front();
+  state.passwordAnswers.pop_front();
+  return answer;
+}
+
 bool WarningMessage(const Text& text, const Text& title, const Text& details, const Text& offer) {
   Scripted().messages.push_back({text, title, details, offer});
   return !offer.empty() && Scripted().takeOffers;
