@@ -39,9 +39,9 @@ struct ArchiveState {
   bool packingListWritten = false;
   Text ZipCommand;
   Text ZipArguments;
+  bool packerShown = false;  // the packer display last showed a packer found
   Text StatusMessage;
   PackOptions options;
-  bool levelStored = false;  // the settings file holds a level, so it is written back even when Normal
   // True from the packer's start to its end or cancel: the window is busy and
   // another start must not hand it files.
   bool packing = false;

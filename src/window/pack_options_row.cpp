@@ -36,20 +36,37 @@ bool HoldsLineEnd(const Text& text) { return text.find_first_of(u"\r\n") != Text
 
 }  // namespace
 
-void LoadPackOptions(ArchiveState& archive, SettingsStore& settings) {
-  const PackSection stored = LoadPackSection(settings);
-  archive.levelStored = stored.stored;
-  archive.options.level = LevelOrNormal(stored.Level);
+void LoadPackOptions(ArchiveState& archive, PlacesState& places, SettingsStore& settings) {
+  const PackSection pack = LoadPackSection(settings);
+  archive.onePerItem = pack.OnePerItem != 0;
+  places.startInItemsFolder = pack.StartInItemsFolder != 0;
+  toolkit::SetCheck(OnePerItemCheck, archive.onePerItem);
+  toolkit::SetCheck(ItemsFolderCheck, places.startInItemsFolder);
+  archive.options.level = LevelOrNormal(pack.Level);
   toolkit::ClearList(LevelList);
   for (const CompressionLevel& level : CompressionLevels()) toolkit::AppendListItem(LevelList, level.name);
   toolkit::SelectListItem(LevelList, LevelIndex(archive.options.level));
 }
 
-void ChooseLevel(ArchiveState& archive) {
+void ToggleOnePerItem(ArchiveState& archive, WindowState& window, SettingsStore& settings) {
+  archive.onePerItem = !archive.onePerItem;
+  toolkit::SetCheck(OnePerItemCheck, archive.onePerItem);
+  SaveOnePerItem(settings, archive.onePerItem ? 1 : 0);
+  window.ActionUpdatePending = 1;
+}
+
+void ToggleStartInItemsFolder(PlacesState& places, SettingsStore& settings) {
+  places.startInItemsFolder = !places.startInItemsFolder;
+  toolkit::SetCheck(ItemsFolderCheck, places.startInItemsFolder);
+  SaveStartInItemsFolder(settings, places.startInItemsFolder ? 1 : 0);
+}
+
+void ChooseLevel(ArchiveState& archive, SettingsStore& settings) {
   const int index = toolkit::SelectedListItem(LevelList);
   const auto levels = CompressionLevels();
   if (index < 0 || static_cast<std::size_t>(index) >= levels.size()) return;
   archive.options.level = levels[static_cast<std::size_t>(index)].mx;
+  SaveLevel(settings, archive.options.level);
 }
 
 void ChoosePassword(ArchiveState& archive, WindowState& window) {
@@ -92,12 +109,6 @@ Text ShownCountLabel(const ArchiveState& archive) {
   return archive.packCountLabel + u", encrypted";
 }
 
-void SavePackOptions(ArchiveState& archive, SettingsStore& settings) {
-  WipeText(archive.options.password);
-  PackSection stored;
-  stored.Level = archive.options.level;
-  stored.stored = archive.levelStored;
-  SavePackSection(settings, stored);
-}
+void ForgetPassword(ArchiveState& archive) { WipeText(archive.options.password); }
 
 }  // namespace quillbox

@@ -22,7 +22,7 @@ class PackOptionsTest : public ArchiveTest {
     StartWith(parameters);
     WritePackingList(program.archive, program.start);
     UpdatePackerDisplay(program.archive, program.window);
-    LoadPackOptions(program.archive, program.settings);
+    LoadPackOptions(program.archive, program.places, program.settings);
     UpdatePackOptionsRow(program.archive, program.window);
     UseRecordingViewer();
   }
@@ -136,9 +136,9 @@ TEST_F(PackOptionsTest, TheRealPackerStoresOrCompressesAsChosen) {
   }
 }
 
-// The level is kept in a section of its own; what is not one of the list's
-// levels reads as Normal, and a file that never held one gets none while the
-// level stays Normal.
+// The level is kept in section Pack, written when the user chooses one; what
+// is not one of the list's levels reads as Normal, and a file nobody changed
+// stays as it was.
 TEST_F(PackOptionsTest, TheLevelIsStoredInItsOwnSection) {
   const struct {
     const char* stored;   // the file's [Pack] lines
@@ -150,9 +150,9 @@ TEST_F(PackOptionsTest, TheLevelIsStoredInItsOwnSection) {
       {"", 3, 0, "[Pack]\r\nLevel=0\r\n"},
       {"[Pack]\r\nLevel=9\r\n", 5, -1, "[Pack]\r\nLevel=9\r\n"},
       {"[Pack]\r\nLevel=1\r\n", 1, 3, "[Pack]\r\nLevel=5\r\n"},
-      {"[Pack]\r\nLevel=2\r\n", 3, -1, "[Pack]\r\nLevel=5\r\n"},
-      {"[Pack]\r\nLevel=-1\r\n", 3, -1, "[Pack]\r\nLevel=5\r\n"},
-      {"[Pack]\r\nLevel=fast\r\n", 3, -1, "[Pack]\r\nLevel=5\r\n"},
+      {"[Pack]\r\nLevel=2\r\n", 3, -1, "[Pack]\r\nLevel=2\r\n"},
+      {"[Pack]\r\nLevel=-1\r\n", 3, 3, "[Pack]\r\nLevel=5\r\n"},
+      {"[Pack]\r\nLevel=fast\r\n", 3, 4, "[Pack]\r\nLevel=7\r\n"},
       {"[Pack]\r\nOther=kept\r\nLevel=7\r\n", 4, 2, "[Pack]\r\nOther=kept\r\nLevel=3\r\n"},
   };
   for (const auto& c : cases) {
@@ -165,7 +165,6 @@ TEST_F(PackOptionsTest, TheLevelIsStoredInItsOwnSection) {
     StartUp(OneFile());
     EXPECT_EQ(scripted::FindGadget(LevelList)->selected, c.shown);
     if (c.chosen >= 0) ChooseLevelAt(c.chosen);
-    SavePackOptions(program.archive, program.settings);
     ASSERT_TRUE(SaveSettings(program.settings));
     const std::string text = SettingsText(SettingsFile());
     const std::size_t pack = text.find("[Pack]");
@@ -213,7 +212,7 @@ TEST_F(PasswordTest, PacksThatOpenWithThePasswordAndRefuseAWrongOne) {
     SetPassword(c.password, c.zipCrypto);
     Act(c.name);
     for (const Text& message : Messages()) ADD_FAILURE() << U(message);
-    EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+    EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
     EXPECT_TRUE(Opens(out / c.name, c.password));
     EXPECT_FALSE(Opens(out / c.name, c.password.substr(0, 6)));
     EXPECT_EQ(Method(out / c.name, "photo.jpg", c.password), c.method);
@@ -273,7 +272,7 @@ TEST_F(PasswordTest, AnEncryptedArchiveIsAddedToOnlyWithItsPassword) {
     const std::vector<Text> messages = Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(U(messages[0]).find(c.says), std::string::npos) << U(messages[0]);
-    EXPECT_NE(program.frame.QuitReason, kQuitAfterAction);
+    EXPECT_NE(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
     EXPECT_EQ(ReadFile(out / c.name), before);
     EXPECT_FALSE(Exists(out / (std::string(c.name) + ".tmp")));
   }
