@@ -45,16 +45,22 @@ constexpr GadgetRow kGadgetTable[] = {
     {OtherOption, GadgetKind::kOptionButton, ViewerPanel, 245, 5, 70, 22, u"&Other..", kNormal, nullptr, nullptr},
     {LocateViewerButton, GadgetKind::kButton, ViewerPanel, 338, 5, 20, 22, toolkit::kGlyphRight, kSymbol, nullptr,
      u"Locate the viewer"},
-    {PackOptionsPanel, GadgetKind::kPanel, 0, 10, 191, 360, 28, u"", kNormal, nullptr, nullptr},
+    // The pack-options row: how archives are made on its first line, the
+    // compression level and the password on its second.
+    {PackOptionsPanel, GadgetKind::kPanel, 0, 10, 191, 360, 54, u"", kNormal, nullptr, nullptr},
     {OnePerItemCheck, GadgetKind::kCheckBox, PackOptionsPanel, 10, 3, 150, 22, u" One &archive per item", kNormal,
      u"Each item of the packing list becomes an archive of its own, named after it", u"One archive per item"},
     {ItemsFolderCheck, GadgetKind::kCheckBox, PackOptionsPanel, 170, 3, 180, 22, u" Start in the &items' folder",
      kNormal, u"Start with the folder that holds the items as the place", u"Start in the items' folder"},
-    {PositionPanel, GadgetKind::kPanel, 0, 10, 221, 360, 30, u"", kNormal, nullptr, nullptr},
+    {LevelCaption, GadgetKind::kText, PackOptionsPanel, 10, 34, 80, 22, u"&Compression:", kNormal, nullptr, nullptr},
+    {LevelList, GadgetKind::kDropDownList, PackOptionsPanel, 95, 28, 95, 24, u"", kNormal, nullptr, u"Compression"},
+    {PasswordButton, GadgetKind::kButton, PackOptionsPanel, 200, 29, 100, 22, u"Pass&word...", kNormal, nullptr,
+     nullptr},
+    {PositionPanel, GadgetKind::kPanel, 0, 10, 247, 360, 30, u"", kNormal, nullptr, nullptr},
     {RememberPositionCheck, GadgetKind::kCheckBox, PositionPanel, 10, 3, 330, 22,
      u"  &Remember window position (default: centered)", kNormal, nullptr,
      u"Remember window position (default: centered)"},
-    {VersionLabel, GadgetKind::kCentredText, 0, 10, 263, 360, 22, kVersionText, kNormal, nullptr, nullptr},
+    {VersionLabel, GadgetKind::kCentredText, 0, 10, 289, 360, 22, kVersionText, kNormal, nullptr, nullptr},
 };
 
 // Which text tells a screen reader what a gadget is: the caption before a
@@ -68,6 +74,7 @@ constexpr LabelRow kLabels[] = {
     {NameCaption, NameField},
     {CommandCaption, CommandText},
     {OpenWithCaption, ViewerPanel},
+    {LevelCaption, LevelList},
 };
 
 // Settings hold 64-bit numbers; the window system takes ints.

@@ -88,8 +88,8 @@ TEST_F(KeyboardTest, EachRowOfThePanelIsShownOnceWhollyInside) {
   const Case cases[] = {
       {125, false, false, false, false, false}, {159, false, false, false, false, false},
       {160, true, false, false, false, false},  {189, true, true, false, false, false},
-      {219, true, true, true, false, false},    {251, true, true, true, true, false},
-      {288, true, true, true, true, true},      {188, true, false, false, false, false},
+      {245, true, true, true, false, false},    {277, true, true, true, true, false},
+      {314, true, true, true, true, true},      {188, true, false, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("height " + std::to_string(c.height));

@@ -26,17 +26,12 @@ std::string MnemonicText(const Text& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
     if (c == u'&' && i + 1 < text.size()) {
-      // "&&" is one ampersand; "&x" underlines x, as "_x" does in GTK.
       const char16_t next = text[++i];
-      if (next == u'&') {
-        shown += next;
-      } else {
-        shown += u'_';
-        if (next == u'_') shown += u'_';
-        shown += next;
-      }
+      if (next != u'&') shown += u'_';
+      shown += next;
+    } else if (c == u'_') {
+      shown += u"__";
     } else {
-      if (c == u'_') shown += u'_';
       shown += c;
     }
   }
