@@ -134,6 +134,9 @@ radio button|viewe|focusable||
 push button|Locate the viewer|focusable||Locate the archive viewer
 check box|One archive per item|focusable||Each item of the packing list becomes an archive of its own, named after it
 check box|Start in the items' folder|focusable||Start with the folder that holds the items as the place
+label|Compression:|||
+combo box|Compression||Compression:|Compression level; Store for files already compressed, such as photos and videos
+push button|Password...|focusable||No password: the archive is not encrypted
 check box|Remember window position (default: centered)|focusable||
 label|Quillbox 1.00 b13, Unicode, x64|||
 TABLE
@@ -156,6 +159,8 @@ radio button|viewe
 push button|Locate the viewer
 check box|One archive per item
 check box|Start in the items' folder
+toggle button|Compression
+push button|Password...
 check box|Remember window position (default: centered)
 push button|Place
 toggle button|Place
@@ -185,7 +190,7 @@ case_accessible_tree_and_tab_order() {
   xdotool key F4
   sleep 0.5
   read_geometry "$program_window"
-  [ "$HEIGHT" = 288 ] || { echo "F4 opened to $HEIGHT" >&2; result=1; }
+  [ "$HEIGHT" = 314 ] || { echo "F4 opened to $HEIGHT" >&2; result=1; }
   same_lines "the open tree" "$(tree_of_program)" "$open_tree" || result=1
   same_lines "the open Tab order" "$(tab_order)" "$open_tabs" || result=1
   screenshot "$program_window" "$artefacts/readers-open$suffix.png"

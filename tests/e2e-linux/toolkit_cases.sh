@@ -46,10 +46,10 @@ case_layout_and_panel() {
   screenshot "$driver_window" "$artefacts/toolkit-collapsed$suffix.png"
   # The clickable text folds the panel out, and in again.
   click_at "$driver_window" 25 117
-  wait_for_line "$driver_log" '^sized 380x288' || result=1
+  wait_for_line "$driver_log" '^sized 380x314' || result=1
   sleep 0.2
   read_geometry "$driver_window"
-  [ "$HEIGHT" = 288 ] || { echo "expanded to ${WIDTH}x$HEIGHT" >&2; result=1; }
+  [ "$HEIGHT" = 314 ] || { echo "expanded to ${WIDTH}x$HEIGHT" >&2; result=1; }
   layout_holds || result=1
   screenshot "$driver_window" "$artefacts/toolkit-expanded$suffix.png"
   click_at "$driver_window" 25 117

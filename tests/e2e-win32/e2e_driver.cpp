@@ -980,16 +980,17 @@ class KeyboardEndToEnd : public EndToEnd {
 // found) rest.
 TEST_F(KeyboardEndToEnd, FoldedTheTabOrderHoldsOnlyWhatIsSeenAndF4OpensThePanel) {
   Quillbox quillbox(root_ / "program");
-  const HWND window = StartWithFocusInTheName(quillbox);
+  WriteBytes(root_ / "one.txt", "one");  // something to pack: the level and the password apply
+  const HWND window = StartWithFocusInTheName(quillbox, {root_ / "one.txt"});
   ASSERT_NE(window, nullptr);
   ASSERT_EQ(FocusedNumber(window), kNameField);
   EXPECT_EQ(TabStops(window), (std::vector<int>{kSettingsToggle, kPlaceButton, kPlacesCombo}));
 
   PostKey(FocusOf(window), VK_F4);
-  ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) == 288; }, 5000)) << ClientHeight(window);
+  ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) == 314; }, 5000)) << ClientHeight(window);
   // Into the viewer's option buttons Tab goes to the checked one (the
   // arrow keys move among them), as in every Windows dialog.
-  EXPECT_EQ(TabStops(window), (std::vector<int>{kSettingsToggle, 20, 21, 31, 32, 22, kPlaceButton, kPlacesCombo}));
+  EXPECT_EQ(TabStops(window), (std::vector<int>{kSettingsToggle, 20, 21, 31, 32, 33, 34, 22, kPlaceButton, kPlacesCombo}));
 
   // Folded again, Tab four times and Space (which ticked the unseen
   // "Remember window position") come round to the name field.
@@ -1014,7 +1015,7 @@ TEST_F(KeyboardEndToEnd, ReturnOnTheTogglePressesIt) {
   TabTo(window, kSettingsToggle);
   ASSERT_EQ(FocusedNumber(window), kSettingsToggle);
   PostKey(FocusOf(window), VK_RETURN);
-  EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == 288; }, 5000)) << ClientHeight(window);
+  EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == 314; }, 5000)) << ClientHeight(window);
   PostKey(FocusOf(window), VK_SPACE);
   EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == 125; }, 5000)) << ClientHeight(window);
   EXPECT_EQ(quillbox.ExitCode(0, 0), -1);
@@ -1094,7 +1095,7 @@ TEST_F(KeyboardEndToEnd, EveryGadgetHasANameInWordsForAScreenReader) {
   const HWND window = StartWithFocusInTheName(quillbox, {root_ / "one.txt"});
   ASSERT_NE(window, nullptr);
   PostKey(FocusOf(window), VK_F4);
-  ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) == 288; }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) == 314; }, 5000));
   struct Expected {
     int gadget;
     const wchar_t* name;
@@ -1114,6 +1115,8 @@ TEST_F(KeyboardEndToEnd, EveryGadgetHasANameInWordsForAScreenReader) {
       {21, L"Locate the viewer", 0},
       {31, L"One archive per item", 0},
       {32, L"Start in the items' folder", 0},
+      {33, L"Compression", 0},
+      {34, L"Password...", 0},
       {22, L"Remember window position (default: centered)", 0},
   };
   for (const Expected& want : table) {
@@ -1241,7 +1244,7 @@ TEST_F(KeyboardEndToEnd, InHighContrastTheZipCommandTextIsReadable) {
   const HWND window = quillbox.Window();
   ASSERT_NE(window, nullptr);
   PostKey(FocusOf(window), VK_F4);
-  ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) == 288; }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) == 314; }, 5000));
   Screenshot(window, "quillbox-high-contrast");
   const double contrast = TextContrast(Control(window, 16));
   std::printf("ZIP command text in high contrast: contrast %.1f:1\n", contrast);

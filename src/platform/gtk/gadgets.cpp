@@ -575,7 +575,10 @@ void ShowGadget(int number, bool shown) {
   for (auto& [childNumber, child] : state.gadgets) {
     if (childNumber != number && child.parent != number) continue;
     const bool label = child.kind == GadgetKind::kText || child.kind == GadgetKind::kCentredText;
-    if (!label && child.kind != GadgetKind::kPanel) gtk_widget_set_can_focus(child.widget, shown);
+    if (label || child.kind == GadgetKind::kPanel) continue;
+    // A drop-down list takes the focus on its own button.
+    GtkWidget* focusable = child.kind == GadgetKind::kDropDownList ? gtk::FocusedPart(child) : child.widget;
+    if (focusable != nullptr) gtk_widget_set_can_focus(focusable, shown);
   }
 }
 
