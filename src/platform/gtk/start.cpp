@@ -208,6 +208,7 @@ void ReleaseToolkit() {
   // The program's state is gone with what follows: nothing is saved any more.
   gDisplayLost = nullptr;
   gtk::StopHandOvers();
+  gtk::ReleaseLauncherEntry();
   for (auto& [id, menu] : state.menus) {
     if (menu.menu != nullptr) gtk_widget_destroy(menu.menu);
   }

@@ -76,6 +76,12 @@ struct State {
   bool releaseAfterDoubleClick = false;  // the clickable text's release that ends a double-click
   int watchedProcess = 0;                // 0: none
   std::vector<guint> watchSources;       // its descriptors and its clock in the main loop
+  // The launcher entry's progress as last sent, and the session bus it goes
+  // over: looked for at the first progress, never at start-up.
+  toolkit::TaskbarProgress launcherState = toolkit::TaskbarProgress::kNone;
+  int launcherPercent = 0;
+  bool launcherBusTried = false;
+  GDBusConnection* launcherBus = nullptr;
 };
 
 State& Toolkit();
@@ -123,5 +129,8 @@ void RemoveMaximizeBox(GtkWidget* window);
 
 // Ends the main loop's watch of the hand-over socket, and the listening.
 void StopHandOvers();
+
+// Sends what is still queued for the launcher entry and lets the bus go.
+void ReleaseLauncherEntry();
 
 }  // namespace quillbox::gtk
