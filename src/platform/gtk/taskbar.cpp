@@ -8,7 +8,6 @@
 
 namespace quillbox::toolkit {
 
-using gtk::Toolkit;
 
 namespace {
 
@@ -26,7 +25,7 @@ bool SessionBusRuns() {
 }
 
 GDBusConnection* LauncherBus() {
-  gtk::State& state = Toolkit();
+  gtk::ToolkitState& state = gtk::State();
   if (!state.launcherBusTried) {
     state.launcherBusTried = true;
     if (SessionBusRuns()) state.launcherBus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
@@ -37,7 +36,7 @@ GDBusConnection* LauncherBus() {
 }  // namespace
 
 void ShowTaskbarProgress(TaskbarProgress progress, int percent) {
-  gtk::State& state = Toolkit();
+  gtk::ToolkitState& state = gtk::State();
   if (progress == TaskbarProgress::kNone) percent = 0;
   if (progress == state.launcherState && percent == state.launcherPercent) return;
   state.launcherState = progress;
@@ -58,10 +57,10 @@ void ShowTaskbarProgress(TaskbarProgress progress, int percent) {
 
 }  // namespace quillbox::toolkit
 
-namespace quillbox::gtk {
+namespace quillbox::toolkit::gtk {
 
 void ReleaseLauncherEntry() {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   if (state.launcherBus != nullptr) {
     g_dbus_connection_flush_sync(state.launcherBus, nullptr, nullptr);
     g_object_unref(state.launcherBus);
@@ -72,4 +71,4 @@ void ReleaseLauncherEntry() {
   state.launcherPercent = 0;
 }
 
-}  // namespace quillbox::gtk
+}  // namespace quillbox::toolkit::gtk
