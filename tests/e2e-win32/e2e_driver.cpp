@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -182,7 +183,7 @@ class Quillbox {
 
 HWND Control(HWND window, int number) {
   HWND control = GetDlgItem(window, number);
-  for (int panel : {12, 13, 14}) {
+  for (int panel : {12, 13, 14, 30}) {
     if (control == nullptr) control = GetDlgItem(GetDlgItem(window, panel), number);
   }
   return control;
@@ -452,6 +453,64 @@ TEST_F(EndToEnd, PacksTwoFilesIntoANewZipWithTheWindows7Zip) {
   EXPECT_NE(listing.find("2 files"), std::string::npos) << listing;
 }
 
+// The names a tar archive holds, read with the Windows 7-Zip: a compressed
+// tar is unpacked to its tar first.
+std::string TarListing(const std::wstring& packer, const fs::path& archive, const fs::path& scratch) {
+  fs::path tar = archive;
+  if (archive.extension() != L".tar") {
+    fs::create_directories(scratch);
+    RunForOutput(L"\"" + packer + L"\" x -y \"-o" + scratch.wstring() + L"\" \"" + archive.wstring() + L"\"");
+    for (const auto& entry : fs::directory_iterator(scratch)) tar = entry.path();
+  }
+  return RunForOutput(L"\"" + packer + L"\" l -ba \"" + tar.wstring() + L"\"");
+}
+
+TEST_F(EndToEnd, PacksATarGzThroughThePipeOfTwo7Zips) {
+  const std::wstring packer = RegisteredPacker();
+  const fs::path out = root_ / "out";
+  fs::create_directories(out);
+  const fs::path first = root_ / "files" / "first file.txt", folder = root_ / "files" / "a folder";
+  WriteBytes(first, "the first file\r\n");
+  WriteBytes(folder / "inner.txt", "inside\r\n");
+  Quillbox quillbox(root_ / "program");
+  KeepPlace(quillbox, out);
+  quillbox.Start({first, folder});
+  const HWND window = quillbox.Window();
+  ASSERT_NE(window, nullptr);
+  SetName(window, L"packed.tar.gz");
+  PostKey(Control(window, kNameField), VK_RETURN);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+  ASSERT_TRUE(fs::exists(out / "packed.tar.gz"));
+  const std::string listing = TarListing(packer, out / "packed.tar.gz", root_ / "unpacked");
+  EXPECT_NE(listing.find("first file.txt"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("a folder\\inner.txt"), std::string::npos) << listing;
+}
+
+TEST_F(EndToEnd, OneArchivePerItemOfTwoFolders) {
+  const std::wstring packer = RegisteredPacker();
+  const fs::path out = root_ / "out";
+  fs::create_directories(out);
+  const fs::path photos = root_ / "files" / "photos", docs = root_ / "files" / "docs";
+  WriteBytes(photos / "a.jpg", "a");
+  WriteBytes(docs / "x.txt", "x");
+  Quillbox quillbox(root_ / "program");
+  WriteBytes(quillbox.Settings(), kUtf8Mark + "[Pack]\r\nOnePerItem=1\r\n[MRU]\r\nmru1=" + Utf8(out.wstring()) + "\\\r\n");
+  quillbox.Start({photos, docs});
+  const HWND window = quillbox.Window();
+  ASSERT_NE(window, nullptr);
+  // The name field's ".zip" gives the ending of each archive.
+  PostKey(Control(window, kNameField), VK_RETURN);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+  std::vector<std::wstring> made;
+  for (const auto& entry : fs::directory_iterator(out)) made.push_back(entry.path().filename().wstring());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::wstring>{L"docs.zip", L"photos.zip"}));
+  const std::string photosListing = RunForOutput(L"\"" + packer + L"\" l -ba \"" + (out / "photos.zip").wstring() + L"\"");
+  EXPECT_NE(photosListing.find("photos\\a.jpg"), std::string::npos) << photosListing;
+  const std::string docsListing = RunForOutput(L"\"" + packer + L"\" l -ba \"" + (out / "docs.zip").wstring() + L"\"");
+  EXPECT_NE(docsListing.find("docs\\x.txt"), std::string::npos) << docsListing;
+}
+
 // The program where its installer put it, run there with its settings beside
 // it. The installer stage names it in QUILLBOX_INSTALLED_EXE; the other runs
 // of this driver have none.
@@ -681,7 +740,7 @@ TEST_F(EndToEnd, AtEveryDisplayScaleTheLayoutIsScaledAndNoTextIsCut) {
       {kPlaceButton, 10, 15, 60, 24}, {4, 75, 40, 147, 22},   {kNameField, 75, 68, 0, 24},
       {kSettingsToggle, 0, 110, 50, 15}, {15, 10, 7, 90, 20}, {16, 100, 7, 265, 20},
       {18, 95, 5, 70, 22},            {19, 170, 5, 70, 22},   {20, 245, 5, 70, 22},
-      {22, 10, 3, 330, 22},
+      {22, 10, 3, 330, 22},           {31, 10, 3, 150, 22},   {32, 170, 3, 180, 22},
   };
   // Gadgets with a fixed text, and what a text needs beside it: a check box
   // or option button its box and gap, a push button its frame.
@@ -689,7 +748,8 @@ TEST_F(EndToEnd, AtEveryDisplayScaleTheLayoutIsScaledAndNoTextIsCut) {
     int number;
     int besideText;  // 96-dpi pixels
   };
-  const Labelled labelled[] = {{kPlaceButton, 6}, {4, 16}, {15, 0}, {18, 16}, {19, 16}, {20, 16}, {22, 16}, {23, 0}};
+  const Labelled labelled[] = {{kPlaceButton, 6}, {4, 16}, {15, 0},  {18, 16}, {19, 16}, {20, 16},
+                               {22, 16},          {23, 0}, {31, 16}, {32, 16}};
   const fs::path file = root_ / "one file.txt";
   WriteBytes(file, "data");
   for (const Case& c : cases) {
