@@ -486,6 +486,28 @@ TEST_F(EndToEnd, PacksATarGzThroughThePipeOfTwo7Zips) {
   EXPECT_NE(listing.find("a folder\\inner.txt"), std::string::npos) << listing;
 }
 
+// The visible top-level windows whose title names `folder` (a file manager
+// on it), with their class names.
+std::vector<std::pair<HWND, std::wstring>> WindowsOnFolder(const fs::path& folder) {
+  struct Search {
+    std::wstring name;
+    std::vector<std::pair<HWND, std::wstring>> found;
+  } search{folder.filename().wstring(), {}};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* wanted = reinterpret_cast<Search*>(data);
+        if (!IsWindowVisible(window)) return TRUE;
+        const std::wstring title = WindowText(window);
+        if (title.find(wanted->name) == std::wstring::npos) return TRUE;
+        wchar_t name[256] = {};
+        GetClassNameW(window, name, 256);
+        wanted->found.emplace_back(window, name);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 TEST_F(EndToEnd, OneArchivePerItemOfTwoFolders) {
   const std::wstring packer = RegisteredPacker();
   const fs::path out = root_ / "out";
@@ -509,6 +531,11 @@ TEST_F(EndToEnd, OneArchivePerItemOfTwoFolders) {
   EXPECT_NE(photosListing.find("photos\\a.jpg"), std::string::npos) << photosListing;
   const std::string docsListing = RunForOutput(L"\"" + packer + L"\" l -ba \"" + (out / "docs.zip").wstring() + L"\"");
   EXPECT_NE(docsListing.find("docs\\x.txt"), std::string::npos) << docsListing;
+  // The place, not each archive, was shown: a file-manager window on it.
+  // It is closed again, so that it holds nothing of the next test.
+  EXPECT_TRUE(WaitFor([&] { return !WindowsOnFolder(out).empty(); }, 10000));
+  for (const auto& [fileManager, name] : WindowsOnFolder(out)) PostMessageW(fileManager, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return WindowsOnFolder(out).empty(); }, 10000));
 }
 
 // The program where its installer put it, run there with its settings beside
