@@ -25,7 +25,7 @@ ActionScope Action(Program& program) {
 // packing it does nothing: a second Return must not cancel the pack.
 int MenuCommand(Program& program, int id) {
   if (id == kActionCommand && program.archive.packing) return kNoCommand;
-  if (id == kActionCommand && (program.window.ActionState & 1) == 0) {
+  if (id == kActionCommand && !ActionPossible(program.window.ActionState)) {
     if (program.window.nameReason.empty() || PickerWouldOfferArchives(program.places)) return kPickerCommand;
     ShowNameReason(program.window);
     return kNoCommand;
@@ -36,7 +36,7 @@ int MenuCommand(Program& program, int id) {
 // The loop ends; the place the archive went to is kept like any other.
 void ActionSucceeded(Program& program) {
   KeepUsedPlace(program.places);
-  program.frame.QuitReason = kQuitAfterAction;
+  program.frame.QuitReason = QuitReasons::kQuitAfterAction;
 }
 
 void TakePackerNews(Program& program, const Event& event) {
@@ -64,7 +64,7 @@ void TakeEvent(Program& program, const Event& event) {
   switch (event.type) {
     case EventType::kClose:
       CancelPacking(Action(program));
-      frame.QuitReason = kQuitByClose;
+      frame.QuitReason = QuitReasons::kQuitByClose;
       break;
     case EventType::kSized:
       LayoutGadgets(program.window);
@@ -73,9 +73,9 @@ void TakeEvent(Program& program, const Event& event) {
       RescaleMainWindow(program.window);
       break;
     case EventType::kGadget:
-      if (event.gadget == NameField && event.kind == toolkit::kKindTextChanged) program.window.nameEdited = true;
+      if (event.gadget == NameField && event.kind == toolkit::GadgetEventKind::kTextChanged) program.window.nameEdited = true;
       frame.CommandNumber = event.gadget;
-      frame.ChangeEvent = toolkit::IsChangeKind(event.kind) ? 1 : 0;
+      frame.ChangeEvent = toolkit::IsChangeKind(event.kind);
       break;
     case EventType::kFilesDropped:
       if (!packing) TakeDroppedFiles(program, event);
@@ -98,7 +98,7 @@ void TakeEvent(Program& program, const Event& event) {
       // The toolkit can no longer wait (its display is gone): end as a close
       // request would, so the settings are still saved.
       CancelPacking(Action(program));
-      frame.QuitReason = kQuitByClose;
+      frame.QuitReason = QuitReasons::kQuitByClose;
       break;
     case EventType::kOther:
       break;
@@ -108,7 +108,7 @@ void TakeEvent(Program& program, const Event& event) {
 }  // namespace
 
 void RunEventLoop(Program& program) {
-  while (program.frame.QuitReason == kRunning) {
+  while (program.frame.QuitReason == QuitReasons::kRunning) {
     program.frame.CommandNumber = kNoCommand;
     HandleEvent(program, toolkit::WaitEvent());
   }
@@ -132,7 +132,7 @@ void DispatchCommand(Program& program, int command) {
   FrameState& frame = program.frame;
   switch (command) {
     case PlacesCombo:
-      if (frame.ChangeEvent != 0) ChoosePlace(program.places, program.window);
+      if (frame.ChangeEvent) ChoosePlace(program.places, program.window);
       break;
     case PlaceButton:
       BrowseForPlace(program.places, program.window);
@@ -141,7 +141,7 @@ void DispatchCommand(Program& program, int command) {
       KeepPlace(program.places, program.window);
       break;
     case NameField:
-      if (frame.ChangeEvent != 0) program.window.ActionUpdatePending = 1;
+      if (frame.ChangeEvent) program.window.ActionUpdatePending = 1;
       break;
     case kPickerCommand:
       ShowArchivePicker(program.window, program.places);
@@ -160,7 +160,7 @@ void DispatchCommand(Program& program, int command) {
       if (program.archive.packing) {
         CancelPacking(Action(program));
       } else {
-        frame.QuitReason = kQuitByClose;
+        frame.QuitReason = QuitReasons::kQuitByClose;
       }
       break;
     case kRemovePlaceCommand:

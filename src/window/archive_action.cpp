@@ -84,7 +84,7 @@ void ShowProgress(const ActionScope& scope) {
 void EndPackingDisplay(const ActionScope& scope, const Text& label) {
   PackingDisplay& display = scope.window.packingDisplay;
   toolkit::SetGadgetText(ActionButton, display.actionCaption);
-  toolkit::EnableGadget(ActionButton, (scope.window.ActionState & 1) != 0);
+  toolkit::EnableGadget(ActionButton, ActionPossible(scope.window.ActionState));
   for (const auto& [gadget, enabled] : display.enabledBefore) toolkit::EnableGadget(gadget, enabled);
   ShowLabel(display, label);
   toolkit::FocusGadget(NameField);
@@ -114,7 +114,7 @@ ActionOutcome Failed(ArchiveState& archive, const JobResult& result) {
 }
 
 ActionOutcome OpenArchive(const ActionScope& scope, const Text& path) {
-  const JobResult opened = CreateOrOpenArchive(path, scope.viewer.ViewerCommand, scope.viewer.Selected == 1);
+  const JobResult opened = CreateOrOpenArchive(path, scope.viewer.ViewerCommand, scope.viewer.Selected == ViewerChoice::kFileManager);
   if (!opened.ok) return Failed(scope.archive, opened);
   scope.archive.StatusMessage.clear();
   return ActionOutcome::kSucceeded;

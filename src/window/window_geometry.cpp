@@ -42,7 +42,7 @@ bool IsExpanded(const WindowState& window) {
 
 // The glyph points the way the next click goes.
 void UpdateSettingsToggle(const WindowState& window) {
-  toolkit::SetGadgetText(SettingsToggle, Text(1, IsExpanded(window) ? toolkit::kGlyphUp : toolkit::kGlyphDown));
+  toolkit::SetGadgetText(SettingsToggle, IsExpanded(window) ? toolkit::kGlyphUp : toolkit::kGlyphDown);
 }
 
 void ToggleSettingsPanel(const WindowState& window) {

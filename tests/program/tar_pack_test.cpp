@@ -117,7 +117,7 @@ TEST_F(TarPackTest, EachFormHoldsExactlyTheHostileNamesAndAFolder) {
     const std::string name = "t" + std::to_string(archives_++) + form;
     Act(name);
     EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? std::string() : U(Messages()[0]));
-    EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+    EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
     EXPECT_EQ(TarMembers(out / name), members);
     EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(out / name)});
     fs::remove(Record());
@@ -143,7 +143,7 @@ TEST_F(TarPackTest, APlainTarIsAddedToACompressedOneIsRefusedInPlainWords) {
   Act("packed.tar.gz");
   EXPECT_EQ(Messages(), std::vector<Text>{u"Cannot add to packed.tar.gz\r\n"
                                           u"7-Zip cannot add to a compressed tar archive: choose a new name."});
-  EXPECT_EQ(program.frame.QuitReason, kRunning);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
   EXPECT_FALSE(program.archive.packing);
   EXPECT_EQ(ReadFile(out / "packed.tar.gz"), packedBefore);
 }
@@ -202,7 +202,7 @@ TEST_F(TarPackTest, EitherSidesFailureIsTheJobsWithItsWords) {
   const std::string details = U(Scripted().messages[0].details);
   EXPECT_NE(details.find(testing::RealSevenZip()), std::string::npos) << details;
   EXPECT_GT(details.size(), testing::RealSevenZip().size() + 2) << details;
-  EXPECT_EQ(program.frame.QuitReason, kRunning);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
   EXPECT_EQ(ReadFile(root / "not-a-folder"), "a file where the place's folder should be");
   EXPECT_TRUE(ChildProcesses().empty());
 }

@@ -69,7 +69,7 @@ TEST_F(WholeRunTest, TwoFilesPackedIntoANewArchiveInAChosenKeptPlace) {
   });
   EXPECT_EQ(Run(), 0);
 
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   EXPECT_FALSE(Scripted().ranDry);
   EXPECT_TRUE(Scripted().messages.empty());
   const std::string archive = backups + "backup.zip";
@@ -103,7 +103,7 @@ TEST_F(WholeRunTest, ADroppedArchiveIsOpenedUnchanged) {
   });
   EXPECT_EQ(Run(), 0);
 
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   EXPECT_TRUE(Scripted().messages.empty());
   EXPECT_EQ(ReadFile(old + "Keep.ZIP"), before);
   EXPECT_EQ(ViewerArguments(), std::vector<std::string>{old + "Keep.ZIP"});
@@ -128,7 +128,7 @@ TEST_F(WholeRunTest, PackedIntoTheItemsFolderItBecomesARecentPlace) {
     scripted::UserPresses(toolkit::Key::kReturn);
   });
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   EXPECT_TRUE(Exists(in + "here.zip"));
   EXPECT_EQ(SettingsValue(SettingsFile(), "MRU", "mru1"), in);
   EXPECT_EQ(SettingsValue(SettingsFile(), "MRU", "mru2"), desk);
@@ -155,7 +155,7 @@ TEST_F(WholeRunTest, AnEmpty7zIsA7zArchiveThatThenTakesFiles) {
   });
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(Scripted().messages.empty()) << (Scripted().messages.empty() ? "" : Utf8FromText(Scripted().messages[0].text));
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   const std::string unpacked = Folder("unpacked");
   ASSERT_TRUE(SevenZip({u"x", TextFromUtf8("-o" + unpacked), TextFromUtf8(desk + "empty.7z")}));
   EXPECT_EQ(FilesBelow(unpacked), std::vector<std::string>{"one.txt"});
