@@ -16,9 +16,10 @@ source "$here/x_session.sh"
 source "$here/toolkit_cases.sh"
 source "$here/program_cases.sh"
 source "$here/wayland_cases.sh"
+source "$here/wayland_input_cases.sh"
 
 scratch=""
-trap 'stop_x_session; stop_wayland_session; [ -n "$scratch" ] && rm -rf "$scratch"' EXIT
+trap 'stop_nested_wayland; stop_x_session; stop_wayland_session; [ -n "$scratch" ] && rm -rf "$scratch"' EXIT
 
 for manager in ${E2E_MANAGERS:-none openbox}; do
   echo "--- window manager: $manager"
@@ -37,6 +38,13 @@ echo "--- Wayland only"
 scratch=$(mktemp -d)
 run_wayland_cases
 stop_wayland_session
+rm -rf "$scratch"
+
+echo "--- Wayland with input (weston nested in the X server)"
+scratch=$(mktemp -d)
+start_x_session || exit 1
+run_wayland_input_cases
+stop_x_session
 rm -rf "$scratch"
 
 echo "Screenshots: $artefacts"

@@ -41,15 +41,24 @@ void PostSized() {
   PostEvent(sized);
 }
 
-gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer) {
+// The client area is the layout the gadgets stand in. Its allocation, not
+// the window's configure event, gives its size: on Wayland GTK draws the
+// title bar and the shadow inside the window itself, so the window is larger
+// than its client area by those.
+void OnClientAllocated(GtkWidget*, GdkRectangle* allocation, gpointer) {
   State& state = Toolkit();
   state.pendingHeight = 0;
-  if (event->width == state.configuredWidth && event->height == state.configuredHeight) return FALSE;
-  state.configuredWidth = event->width;
-  state.configuredHeight = event->height;
+  // The decorations are known once the window is laid out: the bounds then
+  // allow for them.
+  const GdkRectangle decorations = DrawnDecorations();
+  if (decorations.width != state.boundedDecorations.width || decorations.height != state.boundedDecorations.height) {
+    ApplySizeBounds(state.boundsWhole);
+  }
+  if (allocation->width == state.configuredWidth && allocation->height == state.configuredHeight) return;
+  state.configuredWidth = allocation->width;
+  state.configuredHeight = allocation->height;
   if (!state.boundsWhole) ApplySizeBounds(true);  // the first resize
   if (!state.minimised) PostSized();
-  return FALSE;
 }
 
 gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer) {
@@ -200,7 +209,7 @@ void PostGadgetEvent(int gadget, int kind) {
 
 void ConnectWindowEvents(GtkWidget* window) {
   g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), nullptr);
-  g_signal_connect(window, "configure-event", G_CALLBACK(OnConfigure), nullptr);
+  g_signal_connect(Toolkit().layout, "size-allocate", G_CALLBACK(OnClientAllocated), nullptr);
   g_signal_connect(window, "window-state-event", G_CALLBACK(OnWindowState), nullptr);
   g_signal_connect(window, "key-press-event", G_CALLBACK(OnKeyPress), nullptr);
   g_signal_connect(window, "map-event", G_CALLBACK(OnMap), nullptr);
