@@ -78,8 +78,7 @@ window.quillbox combobox arrow {
   background-size: $5 $5; background-position: 0 center, $5 center; background-repeat: no-repeat;
 }
 window.quillbox frame.qb-panel > border {
-  border-style: solid; border-width: 1px; border-radius: 0;
-  border-color: @borders shade(@theme_bg_color, 1.15) shade(@theme_bg_color, 1.15) @borders;
+  border-style: solid; border-width: 1px; border-radius: 0; border-color: @borders;
 }
 )css";
 
