@@ -17,6 +17,7 @@ source "$here/toolkit_cases.sh"
 source "$here/program_cases.sh"
 source "$here/wayland_cases.sh"
 source "$here/wayland_input_cases.sh"
+source "$here/first_frame_cases.sh"
 
 scratch=""
 trap 'stop_nested_wayland; stop_x_session; stop_wayland_session; [ -n "$scratch" ] && rm -rf "$scratch"' EXIT
@@ -29,6 +30,10 @@ for manager in ${E2E_MANAGERS:-none openbox}; do
   if [ "$manager" = openbox ]; then start_window_manager || exit 1; fi
   run_toolkit_cases
   run_program_cases
+  if [ "$manager" = none ]; then
+    check "program: the first frames after the map show the final states, no transition" \
+      case_first_frames_show_the_final_states
+  fi
   stop_x_session
   window_manager_pid=""
   rm -rf "$scratch"

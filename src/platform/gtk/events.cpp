@@ -123,13 +123,26 @@ gboolean SetProgramIcon(gpointer window) {
   return G_SOURCE_REMOVE;
 }
 
+// The desktop's own choice of animations holds again once the first frame
+// is painted: that frame shows every gadget in its final state, and a theme's
+// transition would only run from the states the window was made with.
+void OnFirstPaint(GdkFrameClock* clock, gpointer window) {
+  g_signal_handlers_disconnect_by_func(clock, reinterpret_cast<gpointer>(OnFirstPaint), window);
+  gtk_settings_reset_property(gtk_widget_get_settings(GTK_WIDGET(window)), "gtk-enable-animations");
+}
+
 // Shown for the first time: without a window manager nobody else gives the
 // window the keyboard, and "shown" means "activated".
 gboolean OnMap(GtkWidget* widget, GdkEvent*, gpointer) {
   State& state = Toolkit();
   if (state.mappedOnce) return FALSE;
   state.mappedOnce = true;
-  gtk_settings_reset_property(gtk_widget_get_settings(widget), "gtk-enable-animations");
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(widget);
+  if (clock != nullptr) {
+    g_signal_connect(clock, "after-paint", G_CALLBACK(OnFirstPaint), widget);
+  } else {
+    gtk_settings_reset_property(gtk_widget_get_settings(widget), "gtk-enable-animations");
+  }
   g_idle_add(ShowGadgetsBelowTheFold, nullptr);
   g_idle_add(SetProgramIcon, widget);
   GiveKeyboardToMainWindow();

@@ -171,7 +171,7 @@ bool InitialiseToolkit() {
   // a second. While the window is made, each gadget is given its font,
   // colours and state once, with nothing to animate from: an animation then
   // would only load and measure every font weight and size passed through.
-  // The desktop's own choice holds again from the first map on.
+  // The desktop's own choice holds again from the first painted frame on.
   g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
   state.fonts[static_cast<int>(FontRole::kBold)].bold = true;
   state.fonts[static_cast<int>(FontRole::kSymbol)].pixels = 12;
