@@ -40,7 +40,7 @@ set(QUILLBOX_WIN32_TOOLKIT_SOURCES
 set(QUILLBOX_LATE_shell32 DragFinish DragQueryFileW ShellExecuteExW ShellExecuteW SHBrowseForFolderW
   SHGetKnownFolderPath SHGetNameFromIDList)
 set(QUILLBOX_LATE_comdlg32 CommDlgExtendedError GetOpenFileNameW)
-set(QUILLBOX_LATE_ole32 CoInitializeEx CoTaskMemFree CoUninitialize)
+set(QUILLBOX_LATE_ole32 CoCreateInstance CoInitializeEx CoTaskMemFree CoUninitialize)
 add_library(quillbox_win32_late INTERFACE)
 foreach(dll shell32 comdlg32 ole32)
   if(MSVC)

@@ -29,6 +29,11 @@ void WritePackingList(ArchiveState& archive, StartInfo& start);
 // Paths a later start handed over, added at the end of the list unless they
 // are in it already; the list file is rewritten in one piece.
 void AppendToPackingList(ArchiveState& archive, const std::vector<Text>& paths);
+// The list file holding only `items`, for one archive of a job that makes
+// one per item; the list's state (written, the unlisted items) is theirs
+// until RestorePackingList puts back the whole list.
+void WritePackingListOf(ArchiveState& archive, const std::vector<Text>& items);
+void RestorePackingList(ArchiveState& archive);
 // Expands environment references and removes those left unexpanded.
 Text ExpandPath(const Text& path);
 

@@ -19,16 +19,21 @@ ActionScope Action(Program& program) {
 }
 
 // Return stands for the action only while the action is possible; otherwise
-// it opens the archive picker, so a half-typed name is never acted on. While
+// it opens the archive picker, so a half-typed name is never acted on, or,
+// when the picker would offer nothing, says why the name is refused. While
 // packing it does nothing: a second Return must not cancel the pack.
-int MenuCommand(const Program& program, int id) {
+int MenuCommand(Program& program, int id) {
   if (id == kActionCommand && program.archive.packing) return kNoCommand;
-  if (id == kActionCommand && (program.window.ActionState & 1) == 0) return kPickerCommand;
+  if (id == kActionCommand && (program.window.ActionState & 1) == 0) {
+    if (program.window.nameReason.empty() || PickerWouldOfferArchives(program.places)) return kPickerCommand;
+    ShowNameReason(program.window);
+    return kNoCommand;
+  }
   return id;
 }
 
 void TakePackerNews(Program& program, const Event& event) {
-  if (!program.archive.packing || event.id != program.archive.run.process) return;
+  if (!program.archive.packing || event.id != program.archive.job.watched) return;
   if (FollowPacking(Action(program)) == ActionOutcome::kSucceeded) program.frame.QuitReason = kQuitAfterAction;
 }
 
@@ -61,6 +66,7 @@ void TakeEvent(Program& program, const Event& event) {
       RescaleMainWindow(program.window);
       break;
     case EventType::kGadget:
+      if (event.gadget == NameField && event.kind == toolkit::kKindTextChanged) program.window.nameEdited = true;
       frame.CommandNumber = event.gadget;
       frame.ChangeEvent = toolkit::IsChangeKind(event.kind) ? 1 : 0;
       break;
@@ -74,7 +80,8 @@ void TakeEvent(Program& program, const Event& event) {
       if (event.id < kFirstPickerItem) {
         frame.CommandNumber = MenuCommand(program, event.id);
       } else if (!packing) {
-        PickArchiveName(program.window, program.places, program.archive.PackCount, event.id);
+        PickArchiveName(program.window, program.places, program.archive.PackCount, program.archive.onePerItem,
+                        program.archive.packCountLabel, event.id);
       }
       break;
     case EventType::kProcess:
@@ -108,7 +115,8 @@ void HandleEvent(Program& program, const Event& event) {
   // The action button reads Cancel while packing; its update waits for the end.
   WindowState& window = program.window;
   if (window.ActionUpdatePending != 0 && !program.archive.packing) {
-    UpdateAction(window, program.places, program.archive.PackCount);
+    UpdateAction(window, program.places, program.archive.PackCount, program.archive.onePerItem,
+                 program.archive.packCountLabel);
     window.ActionUpdatePending = 0;
   }
 }
@@ -134,8 +142,10 @@ void DispatchCommand(Program& program, int command) {
     case kActionCommand:
       if (program.archive.packing) {
         CancelPacking(Action(program));
-      } else if (PerformAction(Action(program)) == ActionOutcome::kSucceeded) {
-        frame.QuitReason = kQuitAfterAction;
+      } else {
+        const ActionOutcome outcome = PerformAction(Action(program));
+        if (outcome == ActionOutcome::kSucceeded) frame.QuitReason = kQuitAfterAction;
+        if (outcome == ActionOutcome::kLocatePacker) DispatchCommand(program, LocatePackerButton);
       }
       break;
     case kEscapeCommand:

@@ -63,7 +63,8 @@ bool TakeHandedOverPaths(Program& program, const std::vector<Text>& paths) {
   toolkit::SetGadgetText(PackCountLabel, program.archive.packCountLabel);
   // The packer display's colour and the action's " && add" follow the count.
   UpdatePackerDisplay(program.archive, program.window);
-  UpdateAction(program.window, program.places, program.archive.PackCount);
+  UpdateAction(program.window, program.places, program.archive.PackCount, program.archive.onePerItem,
+               program.archive.packCountLabel);
   toolkit::RaiseMainWindow();
   return true;
 }

@@ -95,7 +95,8 @@ bool StartUp(Program& program) {
   RefreshPlaces(program.places, program.window);
   toolkit::SetHandCursor(SettingsToggle);
   UpdatePackerDisplay(program.archive, program.window);
-  UpdateAction(program.window, program.places, program.archive.PackCount);
+  UpdateAction(program.window, program.places, program.archive.PackCount, program.archive.onePerItem,
+               program.archive.packCountLabel);
   AcceptLaterStarts(program);
   toolkit::FocusGadget(NameField);
   // The starting ".zip" is there to be typed in front of.

@@ -190,6 +190,9 @@ std::size_t ArgumentSize(const Text& argument);
 // "Path32", 64-bit view first), else an existing 7-Zip\7z.exe in a Program
 // Files folder. POSIX: the first of 7z, 7zz and 7za on PATH. Empty when none.
 Text InstalledPackerPath();
+// How a user of this system gets the packer, as one sentence: the package
+// to install on POSIX, where to download it on Windows.
+Text PackerInstallAdvice();
 
 // --- watched programs ---------------------------------------------------------
 // A hidden program that runs while the caller goes on serving its window: its
@@ -202,6 +205,14 @@ using ProcessId = int;  // 0 for none
 // and `wait`, though nothing waits). 0 when it cannot be started as a
 // process; a document is never handed to a default application here.
 ProcessId StartWatchedProgram(const RunRequest& request);
+
+// Starts two hidden programs joined by a pipe: what `first` writes to its
+// standard output is the standard input of `second`. Each is watched as one
+// that StartWatchedProgram started, but the first's standard output is the
+// pipe and not captured. False, with neither running, when either cannot be
+// started.
+bool StartWatchedPipeline(const RunRequest& first, const RunRequest& second, ProcessId& firstId,
+                          ProcessId& secondId);
 
 struct ProcessNews {
   std::string output;  // written to the standard output since the last take

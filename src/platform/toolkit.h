@@ -199,7 +199,9 @@ struct GadgetSpec {
 // those that take it, wrapping around.
 void CreateGadget(const GadgetSpec& def);
 void SetGadgetFont(int gadget, FontRole role);
-void SetTooltip(int gadget, const Text& tip);  // replaces an earlier tooltip
+void SetTooltip(int gadget, const Text& tip);  // replaces an earlier tooltip; an empty one shows none
+// What a screen reader says of the gadget after its name and role; empty for nothing.
+void SetAccessibleDescription(int gadget, const Text& description);
 void SetGadgetText(int gadget, const Text& text);  // raises no event
 Text GadgetText(int gadget);
 void SetCheck(int gadget, bool checked);
@@ -277,8 +279,13 @@ RequesterResult OpenFileRequester(const Text& title, const Text& startPath, cons
 // Folder requester starting at `startFolder`; the chosen folder ends with the
 // path separator.
 RequesterResult FolderRequester(const Text& title, const Text& startFolder);
-// A warning message box owned by the main window, with an OK button; blocks until closed.
-void WarningMessage(const Text& text, const Text& title);
+// A warning message box owned by the main window, with an OK button; blocks
+// until closed. The first line of `text` is its headline, the rest the plain
+// words under it; `details`, when not empty, are shown on demand (behind a
+// "Details" expander, or below a separator where the box has none). With an
+// `offer`, a second button of that caption beside OK: true when the user
+// chose it.
+bool WarningMessage(const Text& text, const Text& title, const Text& details = Text(), const Text& offer = Text());
 void Beep(BeepKind kind);
 
 // What this desktop calls its file manager: the place menu's item that opens

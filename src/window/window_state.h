@@ -69,6 +69,17 @@ struct WindowState {
   // event loop then runs UpdateAction once after the event.
   int ActionUpdatePending = 0;
   int ActionState = 0;  // 0 unusable, 3 existing archive, 5 new archive; bit 0: action possible
+  // Why the name is refused, as the action button's tooltip and the name
+  // field's description say it; empty while it is usable. It takes the
+  // count text's place once the user has edited the name or pressed Return
+  // on it (`reasonShown`), not over the ".zip" the window starts with.
+  Text nameReason;
+  bool nameEdited = false;
+  bool reasonShown = false;
+  // What the name row last showed of the picker (1 offered, 0 none in the
+  // place) and of the name (1 its stem unused); -1 before the first update.
+  int pickerOffered = -1;
+  int stemUnusedShown = -1;
   toolkit::MenuHandle PlaceMenu = 0;
   toolkit::MenuHandle PickerMenu = 0;
   PackingDisplay packingDisplay;

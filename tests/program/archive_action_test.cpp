@@ -65,8 +65,10 @@ TEST_F(ActionTest, WithoutParametersCreatesOrOpensTheArchive) {
     std::string after;
   } cases[] = {
       {"x.zip", std::nullopt, kEmptyZip},
-      {"x.7z", std::nullopt, kEmptyZip},  // a new 7z name gets the ZIP record too
+      {"x.7z", std::nullopt, kEmpty7z},
       {"old.zip", std::string(), kEmptyZip},
+      {"old.7Z", std::string(), kEmpty7z},
+      {"x.tar", std::nullopt, std::string(1024, '\0')},
       {"kept.7z", std::string("7z\xBC\xAF\x27\x1C and more"), std::string("7z\xBC\xAF\x27\x1C and more")},
   };
   for (const auto& c : cases) {
@@ -98,7 +100,8 @@ TEST_F(ActionTest, TheArchivePathIsThePlaceAndTheTrimmedName) {
 
 TEST_F(ActionTest, AnUnusableNameOnlyBeeps) {
   StartUp({});
-  for (const char* name : {".zip", " .zip", "a.tar", "a", "a.zip.", "sub/a.zip", "a?.zip", "", "a\tb.zip"}) {
+  for (const char* name : {".zip", " .zip", "a.gz", "a.xz", "a.tar.rar", ".tar.gz", "a", "a.zip.", "sub/a.zip",
+                           "a?.zip", "", "a\tb.zip"}) {
     Act(name);
     EXPECT_EQ(scripted::Scripted().beeps, std::vector<toolkit::BeepKind>{toolkit::BeepKind::kDefault}) << name;
     EXPECT_TRUE(Messages().empty()) << name;
@@ -118,6 +121,10 @@ TEST_F(ActionTest, EveryFailureShowsItsMessageAndKeepsTheWindow) {
   WriteFile(root / "item.txt", "item");
 
   const std::string failed = "Zip command failed\r\n";
+  const std::string notDefined = "Command line packer not defined\r\n7-Zip was not found. " +
+                                 U(sys::PackerInstallAdvice()) + " Or locate 7z.exe in the settings.";
+  const std::string locate = "Locate 7z.exe\xE2\x80\xA6";
+  const std::string missingPlace = U8(root / "no such place") + testing::kSeparator;
   const struct {
     const char* what;
     std::vector<std::string> parameters;
@@ -126,19 +133,30 @@ TEST_F(ActionTest, EveryFailureShowsItsMessageAndKeepsTheWindow) {
     std::string zipViewer;                  // empty: the recording viewer
     std::string name;
     std::string message;
+    std::string details;
+    std::string offer;
     bool fileAfter;
   } cases[] = {
-      {"no packer", {items}, "", "", "", "x.zip", "Command line packer not defined", false},
-      {"packer missing", {items}, U8(bin / "7z-gone"), "", "", "x.zip", "Command line packer not defined", false},
-      {"packer a folder", {items}, U8(bin), "", "", "x.zip", "Command line packer not defined", false},
-      {"packer empty", {items}, U8(bin / "empty-7z"), "", "", "x.zip", "Command line packer not defined", false},
-      {"packer cannot run", {items}, U8(bin / "pack.txt"), "", "", "x.zip", failed + U8(bin / "pack.txt"), false},
-      {"packer fails", {items}, failing, "", "", "x.zip", failed + failing + "\r\nERROR: the disk is on fire", false},
-      {"packer killed", {items}, killed, "", "", "x.zip", failed + killed, false},
-      {"place missing", {}, std::nullopt, U8(root / "no such place"), "", "x.zip", "Cannot create zip file", false},
-      {"a folder of that name", {}, std::nullopt, "", "", "taken.zip", "Cannot create zip file", true},
-      {"viewer missing", {}, std::nullopt, "", U8(root / "no-viewer"), "y.zip", "Canot open packer user interface",
-       true},
+      {"no packer", {items}, "", "", "", "x.zip", notDefined, "", locate, false},
+      {"packer missing", {items}, U8(bin / "7z-gone"), "", "", "x.zip", notDefined, U8(bin / "7z-gone"), locate, false},
+      {"packer a folder", {items}, U8(bin), "", "", "x.zip", notDefined, U8(bin), locate, false},
+      {"packer empty", {items}, U8(bin / "empty-7z"), "", "", "x.zip", notDefined, U8(bin / "empty-7z"), locate, false},
+      {"packer cannot run", {items}, U8(bin / "pack.txt"), "", "", "x.zip",
+       failed + "The file " + U8(bin / "pack.txt") + " cannot be run: locate 7z.exe in the settings.",
+       U8(bin / "pack.txt"), locate, false},
+      {"packer fails", {items}, failing, "", "", "x.zip",
+       failed + "7-Zip could not make the archive; the details say why.",
+       failing + "\r\nERROR: the disk is on fire", "", false},
+      {"packer killed", {items}, killed, "", "", "x.zip", failed + "7-Zip stopped before it had finished: try again.",
+       killed, "", false},
+      {"place missing", {}, std::nullopt, U8(root / "no such place"), "", "x.zip",
+       "Cannot create zip file\r\nThe folder " + missingPlace + " does not exist: choose another place.", "", "", false},
+      {"a folder of that name", {}, std::nullopt, "", "", "taken.zip",
+       "Cannot create zip file\r\nA folder named taken.zip is already in the place: choose another name.", "", "", true},
+      {"viewer missing", {}, std::nullopt, "", U8(root / "no-viewer"), "y.zip",
+       "Canot open packer user interface\r\nThe archive is made, but the program to open it with could not be "
+       "started: choose another in the settings.",
+       "", "", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -157,6 +175,9 @@ TEST_F(ActionTest, EveryFailureShowsItsMessageAndKeepsTheWindow) {
     if (!c.zipViewer.empty()) SelectViewer(2, T(c.zipViewer));
     Act(c.name);
     EXPECT_EQ(Messages(), std::vector<Text>{T(c.message)});
+    EXPECT_EQ(MessageDetails(), std::vector<Text>{T(c.details)});
+    ASSERT_EQ(scripted::Scripted().messages.size(), 1u);
+    EXPECT_EQ(U(scripted::Scripted().messages[0].offer), c.offer);
     EXPECT_EQ(U(program.archive.StatusMessage), c.message);
     EXPECT_EQ(program.frame.QuitReason, kRunning);
     const fs::path archive = fs::path(program.places.CurrentPlace) / c.name;
@@ -174,9 +195,12 @@ TEST_F(ActionTest, APackerErrorOverAnExistingRecordIsAFailureAndTheFileStays) {
   StartUp(MakeItems());
   Act("x.7z");
   ASSERT_EQ(Messages().size(), 1u);
-  const std::string message = U(Messages()[0]);
-  EXPECT_EQ(message.rfind("Zip command failed\r\n" + U(program.archive.ZipCommand) + "\r\n", 0), 0u) << message;
-  EXPECT_NE(message.find("x.7z"), std::string::npos) << message;
+  EXPECT_EQ(U(Messages()[0]),
+            "Zip command failed\r\nThe file x.7z in the place is not a 7z archive: choose another name, or move that "
+            "file away.");
+  const std::string details = U(MessageDetails()[0]);
+  EXPECT_EQ(details.rfind(U(program.archive.ZipCommand) + "\r\n", 0), 0u) << details;
+  EXPECT_NE(details.find("x.7z"), std::string::npos) << details;
   EXPECT_EQ(program.frame.QuitReason, kRunning);
   EXPECT_EQ(ReadFile(out / "x.7z"), kEmptyZip);
   EXPECT_FALSE(fs::exists(Record()));
@@ -267,7 +291,8 @@ TEST_F(ActionTest, AnArchiveIsNeverCreatedThroughADanglingLink) {
   fs::create_symlink(root / "real.zip", out / "linked.zip");
   StartUp({});
   Act("x.zip");
-  EXPECT_EQ(Messages(), std::vector<Text>{u"Cannot create zip file"});
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind(u"Cannot create zip file\r\n", 0), 0u);
   EXPECT_FALSE(fs::exists(outside));
   Act("linked.zip");
   EXPECT_TRUE(Messages().empty());

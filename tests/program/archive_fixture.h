@@ -60,6 +60,9 @@ inline std::vector<std::string> ArchiveNames(const fs::path& archive) {
 
 // The empty ZIP end record, spelled out byte by byte.
 inline const std::string kEmptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+// The empty 7z archive: the signature header, version 0.4, the CRC32 of the
+// 20 zero bytes that follow, and those bytes.
+inline const std::string kEmpty7z = std::string("7z\xBC\xAF\x27\x1C\x00\x04", 8) + "\x8D\x9B\xD5\x0F" + std::string(20, '\0');
 
 class ArchiveTest : public testing::ProgramTest {
  protected:
@@ -123,6 +126,12 @@ class ArchiveTest : public testing::ProgramTest {
       EXPECT_EQ(message.title, u"Quillbox");
       texts.push_back(message.text);
     }
+    return texts;
+  }
+  // What the messages hold behind their Details.
+  std::vector<Text> MessageDetails() const {
+    std::vector<Text> texts;
+    for (const auto& message : scripted::Scripted().messages) texts.push_back(message.details);
     return texts;
   }
 };

@@ -57,6 +57,8 @@ TEST_F(EventLoopTest, ReturnPerformsOnlyAnEnabledAction) {
   for (const Case& c : cases) {
     SCOPED_TRACE("ActionState " + std::to_string(c.actionState));
     program.window.ActionState = c.actionState;
+    // A refused name whose reason Return shows instead is the name action's case.
+    program.window.nameReason.clear();
     HandleEvent(program, Menu(Scripted().shortcuts.at(toolkit::Key::kReturn)));
     EXPECT_EQ(program.frame.CommandNumber, c.command);
     EXPECT_EQ(program.frame.QuitReason, 0);

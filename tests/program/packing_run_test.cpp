@@ -233,9 +233,9 @@ TEST_F(PackingRunTest, AFailedPackLeavesNoArchiveOfOurs) {
     ASSERT_EQ(Messages().size(), 1u);
     const std::string message = U(Messages()[0]);
     EXPECT_EQ(message.rfind("Zip command failed\r\n", 0), 0u) << message;
-    if (!c.lastLine.empty()) {
-      EXPECT_EQ(message.substr(message.size() - c.lastLine.size()), c.lastLine);
-    }
+    const std::string details = U(MessageDetails()[0]);
+    ASSERT_GE(details.size(), c.lastLine.size());
+    EXPECT_EQ(details.substr(details.size() - c.lastLine.size()), c.lastLine);
     EXPECT_EQ(Label(), U(program.archive.packCountLabel));
   }
 }
@@ -249,7 +249,7 @@ TEST_F(PackingRunTest, AHugeErrorOutputShowsItsLastLinesShortened) {
   Start("new.zip");
   Play();
   ASSERT_EQ(Messages().size(), 1u);
-  const Text message = Messages()[0];
+  const Text message = MessageDetails()[0];
   // The last twelve lines: 20 to 29, the long one, the last word.
   EXPECT_NE(message.find(u"\r\nline 20\r\n"), Text::npos) << U(message);
   EXPECT_EQ(message.find(u"line 19"), Text::npos);
@@ -281,6 +281,15 @@ TEST(ReadableMessageTest, LongLinesAreShortenedInTheMiddleToFitTheScreen) {
   for (const auto& c : cases) EXPECT_EQ(ReadableMessage(c.text, c.screenWidth), c.expected) << c.screenWidth;
 }
 
+TEST(ReadableMessageTest, SentencesKeepTheirWordsAndOnlyALongPathIsShortened) {
+  const Text sentence = u"The folder /a/" + Text(120, u'p') + u"/ does not exist: choose another place.";
+  const Text shortened = ReadableSentences(u"Zip command failed\r\n" + sentence, 1920);
+  EXPECT_EQ(shortened, u"Zip command failed\r\nThe folder /a/" + Text(47, u'p') + u"\u2026" + Text(48, u'p') +
+                           u"/ does not exist: choose another place.");
+  const Text plain = u"7-Zip was not found. " + Text(30, u'x') + u" " + Text(30, u'y') + u" " + Text(30, u'z') + u" end.";
+  EXPECT_EQ(ReadableSentences(plain, 1920), plain);
+}
+
 #ifndef _WIN32
 TEST_F(PackingRunTest, AFullDiskLeavesNoEmptyArchive) {
   // The empty record cannot be written whole: files may not grow beyond 10 bytes.
@@ -295,7 +304,8 @@ TEST_F(PackingRunTest, AFullDiskLeavesNoEmptyArchive) {
   Start("new.zip");
   setrlimit(RLIMIT_FSIZE, &before);
   signal(SIGXFSZ, previous);
-  EXPECT_EQ(Messages(), std::vector<Text>{u"Cannot create zip file"});
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind(u"Cannot create zip file\r\n", 0), 0u);
   EXPECT_FALSE(fs::exists(out / "new.zip"));
   EXPECT_EQ(program.frame.QuitReason, kRunning);
 }

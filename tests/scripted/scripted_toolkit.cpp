@@ -412,6 +412,10 @@ void SetTooltip(int gadget, const Text& tip) {
   if (auto* record = Gadget(gadget)) record->tooltip = tip;
 }
 
+void SetAccessibleDescription(int gadget, const Text& description) {
+  if (auto* record = Gadget(gadget)) record->description = description;
+}
+
 void SetGadgetText(int gadget, const Text& text) {
   if (auto* record = Gadget(gadget)) {
     scripted::Log("SetGadgetText " + std::to_string(gadget));
@@ -631,7 +635,10 @@ RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
   return NextRequesterAnswer();
 }
 
-void WarningMessage(const Text& text, const Text& title) { Scripted().messages.push_back({text, title}); }
+bool WarningMessage(const Text& text, const Text& title, const Text& details, const Text& offer) {
+  Scripted().messages.push_back({text, title, details, offer});
+  return !offer.empty() && Scripted().takeOffers;
+}
 
 void Beep(BeepKind kind) { Scripted().beeps.push_back(kind); }
 

@@ -24,6 +24,7 @@ struct GadgetRecord {
   int creationIndex = 0;
   toolkit::FontRole font = toolkit::FontRole::kNormal;
   Text tooltip;
+  Text description;  // the accessible description
   bool checked = false;
   bool enabled = true;
   int innerLeftMargin = 0;
@@ -81,6 +82,8 @@ struct RequesterCall {
 struct MessageRecord {
   Text text;
   Text title;
+  Text details;
+  Text offer;
 };
 
 // The whole state of the scripted toolkit, reachable from a test.
@@ -94,6 +97,7 @@ struct State {
   toolkit::Point clientOffset{8, 31}; // client area's top-left inside the outer frame
   std::vector<OtherWindow> otherWindows;  // top-level windows of other programs
   std::deque<Text> requesterAnswers;      // answers for the next requesters; empty: cancelled
+  bool takeOffers = false;                // a message box's offer is chosen, not OK
   toolkit::FileManagerTexts fileManagerWords{u"Open Explorer window", u"Explorer"};
 
   // Recorded.

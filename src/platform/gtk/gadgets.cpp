@@ -434,6 +434,13 @@ void SetTooltip(int number, const Text& tip) {
   if (gadget != nullptr) gtk_widget_set_tooltip_text(gadget->widget, Utf8FromText(tip).c_str());
 }
 
+void SetAccessibleDescription(int number, const Text& description) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget == nullptr) return;
+  AtkObject* accessible = gtk_widget_get_accessible(gadget->widget);
+  if (accessible != nullptr) atk_object_set_description(accessible, Utf8FromText(description).c_str());
+}
+
 void SetGadgetText(int number, const Text& text) {
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr) return;

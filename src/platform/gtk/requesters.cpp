@@ -183,11 +183,34 @@ RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
   return chosen;
 }
 
-void WarningMessage(const Text& text, const Text& title) {
-  if (!gtk::Toolkit().initialised) return;
+bool WarningMessage(const Text& text, const Text& title, const Text& details, const Text& offer) {
+  if (!gtk::Toolkit().initialised) return false;
+  // The first line is the headline; the plain words go under it.
+  const std::string all = Utf8FromText(text);
+  const std::size_t lineEnd = all.find('\n');
+  std::string headline = all.substr(0, lineEnd);
+  if (!headline.empty() && headline.back() == '\r') headline.pop_back();
+  const std::string rest = lineEnd == std::string::npos ? std::string() : all.substr(lineEnd + 1);
   GtkWidget* dialog = gtk_message_dialog_new(gtk::MainWindow(),
                                              static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                             GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, "%s", Utf8FromText(text).c_str());
+                                             GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE, "%s", headline.c_str());
+  if (!rest.empty()) gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", rest.c_str());
+  constexpr int kOfferChosen = 1;
+  if (!offer.empty()) gtk_dialog_add_button(GTK_DIALOG(dialog), Utf8FromText(offer).c_str(), kOfferChosen);
+  gtk_dialog_add_button(GTK_DIALOG(dialog), "_OK", GTK_RESPONSE_OK);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  if (!details.empty()) {
+    // 7-Zip's own words, folded away until asked for; selectable, so they can be copied.
+    GtkWidget* expander = gtk_expander_new_with_mnemonic("_Details");
+    GtkWidget* lines = gtk_label_new(Utf8FromText(details).c_str());
+    gtk_label_set_selectable(GTK_LABEL(lines), TRUE);
+    gtk_label_set_xalign(GTK_LABEL(lines), 0);
+    gtk_label_set_line_wrap(GTK_LABEL(lines), TRUE);
+    gtk_label_set_line_wrap_mode(GTK_LABEL(lines), PANGO_WRAP_WORD_CHAR);
+    gtk_container_add(GTK_CONTAINER(expander), lines);
+    gtk_box_pack_end(GTK_BOX(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog))), expander, FALSE, FALSE, 0);
+    gtk_widget_show_all(expander);
+  }
   gtk_window_set_title(GTK_WINDOW(dialog), Utf8FromText(title).c_str());
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
   // GTK 3 draws no image for a warning of its own; the theme's warning sign says what kind of message this is.
@@ -196,10 +219,12 @@ void WarningMessage(const Text& text, const Text& title) {
   gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), sign);
   G_GNUC_END_IGNORE_DEPRECATIONS
   gtk_widget_show(sign);
-  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK));
+  const int response = gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
   gtk::GiveKeyboardToMainWindow();
+  return response == kOfferChosen;
 }
 
 void Beep(BeepKind) {

@@ -127,14 +127,14 @@ bool ReapWithin(Child& child, int milliseconds) {
 namespace posix {
 
 ProcessId SpawnWatched(const std::string& executable, const std::vector<std::string>& arguments,
-                       const std::string& folder) {
+                       const std::string& folder, int input, int output) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
   int outPipe[2] = {-1, -1};
   int errPipe[2] = {-1, -1};
-  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
+  if ((output < 0 && pipe2(outPipe, O_CLOEXEC) != 0) || pipe2(errPipe, O_CLOEXEC) != 0) {
     for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
       if (fd >= 0) close(fd);
     }
@@ -152,21 +152,25 @@ ProcessId SpawnWatched(const std::string& executable, const std::vector<std::str
   posix_spawnattr_setpgroup(&setup.attributes, 0);
   posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   // A hidden program gets no terminal: it can never stop to ask a question.
-  posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&setup.actions, outPipe[1], 1);
+  if (input >= 0) {
+    posix_spawn_file_actions_adddup2(&setup.actions, input, 0);
+  } else {
+    posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
+  }
+  posix_spawn_file_actions_adddup2(&setup.actions, output >= 0 ? output : outPipe[1], 1);
   posix_spawn_file_actions_adddup2(&setup.actions, errPipe[1], 2);
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&setup.actions, folder.c_str());
 
   pid_t pid = 0;
   const int failed = posix_spawn(&pid, executable.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
-  close(outPipe[1]);
-  close(errPipe[1]);
+  CloseFd(outPipe[1]);
+  CloseFd(errPipe[1]);
   if (failed != 0) {
-    close(outPipe[0]);
-    close(errPipe[0]);
+    CloseFd(outPipe[0]);
+    CloseFd(errPipe[0]);
     return 0;
   }
-  fcntl(outPipe[0], F_SETFL, O_NONBLOCK);
+  if (outPipe[0] >= 0) fcntl(outPipe[0], F_SETFL, O_NONBLOCK);
   fcntl(errPipe[0], F_SETFL, O_NONBLOCK);
   static ProcessId next = 0;
   const ProcessId id = ++next;

@@ -2,6 +2,9 @@
 #include "platform/win32/toolkit/state.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
+
+#include "platform/win32/apartment.h"
 
 namespace quillbox::toolkit {
 
@@ -205,6 +208,42 @@ void SetGadgetFont(int gadget, FontRole role) {
   found->second.font = role;
   win32::ApplyFont(found->second);
   if (wasSymbol || role == FontRole::kSymbol) win32::ShowGadgetText(gadget, found->second);
+}
+
+namespace {
+
+// The accessibility property service of Windows (oleacc), by its published
+// identifiers, so that nothing but ole32 is linked for it.
+constexpr GUID kAccPropServicesClass = {0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+constexpr GUID kAccPropServicesInterface = {0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+constexpr GUID kDescriptionProperty = {0x4d48dfe4, 0xbd3f, 0x491f, {0xa6, 0x48, 0x49, 0x2d, 0x6f, 0x20, 0xc5, 0x88}};
+
+}  // namespace
+
+void SetAccessibleDescription(int gadget, const Text& description) {
+  win32::ToolkitState& state = State();
+  // COM is not worth the window's first paint: the description follows it.
+  if (state.window != nullptr && !state.painted) {
+    state.laterCalls.push_back([=] { SetAccessibleDescription(gadget, description); });
+    return;
+  }
+  const HWND handle = GadgetHandle(gadget);
+  if (handle == nullptr) return;
+  quillbox::win32::EnterComApartment();
+  IAccPropServices* services = nullptr;
+  if (FAILED(CoCreateInstance(kAccPropServicesClass, nullptr, CLSCTX_INPROC_SERVER, kAccPropServicesInterface,
+                              reinterpret_cast<void**>(&services))) ||
+      services == nullptr) {
+    return;
+  }
+  if (description.empty()) {
+    MSAAPROPID property = kDescriptionProperty;
+    services->ClearHwndProps(handle, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &property, 1);
+  } else {
+    services->SetHwndPropStr(handle, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, kDescriptionProperty,
+                             Wide(description));
+  }
+  services->Release();
 }
 
 void SetTooltip(int gadget, const Text& tip) {

@@ -13,12 +13,29 @@ namespace quillbox::toolkit {
 
 using quillbox::win32::IsSeparator;
 using win32::State;
+using win32::ToolkitState;
 using win32::Wide;
 
 namespace {
 
 // The room GetOpenFileNameW gets for the chosen name: the longest path Windows knows.
 constexpr std::size_t kLongestPath = 32768;
+
+// A message box of OK and Cancel becomes one of the offer and OK: Return and
+// Escape both leave it as OK would.
+LRESULT CALLBACK CaptionMessageButtons(int code, WPARAM wParam, LPARAM lParam) {
+  ToolkitState& state = State();
+  if (code == HCBT_ACTIVATE) {
+    const HWND box = reinterpret_cast<HWND>(wParam);
+    SetDlgItemTextW(box, IDOK, state.messageOffer.c_str());
+    SetDlgItemTextW(box, IDCANCEL, L"OK");
+    const LRESULT next = CallNextHookEx(state.messageHook, code, wParam, lParam);
+    UnhookWindowsHookEx(state.messageHook);
+    state.messageHook = nullptr;
+    return next;
+  }
+  return CallNextHookEx(state.messageHook, code, wParam, lParam);
+}
 
 int CALLBACK StartInFolder(HWND requester, UINT message, LPARAM, LPARAM data) {
   if (message == BFFM_INITIALIZED && data != 0) SendMessageW(requester, BFFM_SETSELECTIONW, TRUE, data);
@@ -83,8 +100,23 @@ RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
   return {folder.empty() ? RequesterOutcome::kFailed : RequesterOutcome::kChosen, folder};
 }
 
-void WarningMessage(const Text& text, const Text& title) {
-  MessageBoxW(State().window, Wide(text), Wide(title), MB_OK | MB_ICONWARNING);
+bool WarningMessage(const Text& text, const Text& title, const Text& details, const Text& offer) {
+  // A message box folds nothing away: the details come below a separator.
+  Text shown = text;
+  if (!details.empty()) shown += u"\r\n\r\n" + Text(24, u'\u2500') + u" " + u"Details" + u"\r\n" + details;
+  if (offer.empty()) {
+    MessageBoxW(State().window, Wide(shown), Wide(title), MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  ToolkitState& state = State();
+  state.messageOffer = Wide(offer);
+  state.messageHook = SetWindowsHookExW(WH_CBT, CaptionMessageButtons, nullptr, GetCurrentThreadId());
+  const int chosen = MessageBoxW(state.window, Wide(shown), Wide(title), MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2);
+  if (state.messageHook != nullptr) {
+    UnhookWindowsHookEx(state.messageHook);
+    state.messageHook = nullptr;
+  }
+  return chosen == IDOK;
 }
 
 void Beep(BeepKind kind) { MessageBeep(kind == BeepKind::kWarning ? MB_ICONWARNING : MB_OK); }

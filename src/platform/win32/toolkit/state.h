@@ -78,6 +78,11 @@ struct ToolkitState {
   int watchedProcess = 0;
   ULONGLONG lastProcessEvent = 0;
 
+  // While a warning message with an offer opens: the hook that captions its
+  // buttons, and the offer's caption.
+  HHOOK messageHook = nullptr;
+  std::wstring messageOffer;
+
   // Who takes later starts' paths; none until the program says so.
   HandOverTaker handOverTaker = nullptr;
   void* handOverContext = nullptr;
