@@ -355,7 +355,8 @@ case_focus_back_after_requester() {
   write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
   start_program || return 1
   click_at "$program_window" 40 27
-  dialog_window Target >/dev/null || return 1
+  # The folder requester says what the folder is for.
+  dialog_window "Choose the folder for the archive" >/dev/null || { kill "$program_pid"; return 1; }
   xdotool key Escape
   sleep 0.5
   xdotool type --delay 15 after
@@ -378,7 +379,10 @@ case_one_escape_after_message_and_menu() {
   screenshot "$(xdotool search --onlyvisible --name '^Quillbox$' | head -n1)" "$artefacts/program-message$suffix.png"
   xdotool key Return
   sleep 0.5
-  # The picker: the name is not usable, so Return opens the menu.
+  # The picker: the name is not usable, so Return opens the menu of the
+  # archives in the place (with none there, it would say why instead).
+  mkdir -p "$program_dir/missing"
+  printf 'PK\005\006%018d' 0 | tr 0 '\000' >"$program_dir/missing/old.zip"
   xdotool key ctrl+a BackSpace
   sleep 0.2
   xdotool key Return
