@@ -128,6 +128,8 @@ PackerReading ReadPackerEnd(const sys::RunResult& end, std::string_view output, 
   const std::string said = LowerAscii(errorText + "\n" + ConsoleText(output));
   if (end.exitCode == kExitWarning) {
     reading.items = UnreadItems(errorText);
+    // A wrapper that passes 7-Zip's error output on as its standard output.
+    if (reading.items.empty()) reading.items = UnreadItems(ConsoleText(output));
     if (archiveMade) {
       reading.outcome = PackerOutcome::kItemsLeftOut;
       return reading;

@@ -260,7 +260,7 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
     return result;
   }
 
-  run.zipCommand = request.ZipCommand;
+  run.ZipCommand = request.ZipCommand;
   run.archivePath = request.archivePath;
   run.archiveExisted = IsThere(request.archivePath);
   run.temporaryExisted = IsThere(TemporaryArchivePath(request.archivePath));
@@ -307,7 +307,7 @@ JobResult FinishPacker(PackerRun& run) {
     result.ok = true;
     return result;
   }
-  result.details = WithLines(run.zipCommand, PackerReport(run));
+  result.details = WithLines(run.ZipCommand, PackerReport(run));
   if (reading.outcome == PackerOutcome::kItemsLeftOut && !compressorFailed) {
     result.ok = true;
     result.warning = u"Zip command finished with warnings" + kLineEnd + PlainWords(reading, run.archivePath);

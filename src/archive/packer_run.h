@@ -55,7 +55,7 @@ struct PackerSide {
 struct PackerRun {
   PackerSide packer;
   PackerSide compressor;  // runs only for a compressed tar
-  Text zipCommand;
+  Text ZipCommand;
   Text archivePath;
   // What was there before the run: only what the packer made is removed after a failure.
   bool archiveExisted = false;

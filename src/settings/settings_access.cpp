@@ -80,8 +80,8 @@ Walk WalkDocument(SettingsStore& store, SettingsMode mode, const Text& key, cons
   SettingsDocument& lines = store.document;
   Walk walk;
   walk.inSection = store.CurrentSection.empty();
-  const bool listing = mode == Read && IsListKey(key);
-  const bool deletingAll = mode == Delete && key == u"*";
+  const bool listing = mode == SettingsMode::kRead && IsListKey(key);
+  const bool deletingAll = mode == SettingsMode::kDelete && key == u"*";
   std::size_t kept = 0;  // lines [0, kept) are final
   std::size_t at = 0;    // the line being visited
   bool ended = false;
@@ -90,14 +90,14 @@ Walk WalkDocument(SettingsStore& store, SettingsMode mode, const Text& key, cons
     bool remove = false;
     if (line.Key.empty()) {
       if (sys::SameLowerCase(line.Value, store.CurrentSection)) {
-        if (mode == RenameSection) {
+        if (mode == SettingsMode::kRenameSection) {
           line.Value = text;
           store.CurrentSection = text;
           walk.position = static_cast<std::ptrdiff_t>(kept);
           ended = true;
         } else {
           walk.inSection = true;
-          remove = mode == DeleteSection;
+          remove = mode == SettingsMode::kDeleteSection;
         }
       } else if (walk.inSection) {  // the section ended before this header
         walk.position = static_cast<std::ptrdiff_t>(kept) - 1;
@@ -105,12 +105,12 @@ Walk WalkDocument(SettingsStore& store, SettingsMode mode, const Text& key, cons
         break;
       }
     } else if (walk.inSection) {
-      if (mode == DeleteSection) {
+      if (mode == SettingsMode::kDeleteSection) {
         remove = true;
       } else if (sys::SameLowerCase(line.Key, key)) {
         walk.found = true;
         ended = true;
-        remove = mode == Delete;
+        remove = mode == SettingsMode::kDelete;
         if (!remove) walk.position = static_cast<std::ptrdiff_t>(kept);
       } else if (deletingAll) {
         remove = true;
@@ -172,11 +172,11 @@ std::int64_t LeadingNumber(TextView text) {
 }  // namespace
 
 Text SettingsAccess(SettingsStore& store, SettingsMode mode, const Text& key, const Text& text) {
-  if (mode == Write && !IsWritable(key, text)) return text;
+  if (mode == SettingsMode::kWrite && !IsWritable(key, text)) return text;
   Text listed = IsListKey(key) ? text : Text();
   Walk walk = WalkDocument(store, mode, key, text, listed);
   SettingsDocument& lines = store.document;
-  if (mode == Write && !IsListKey(key)) {
+  if (mode == SettingsMode::kWrite && !IsListKey(key)) {
     if (!walk.inSection) {
       walk.position = InsertAfter(lines, walk.position, {Text(), store.CurrentSection});
     }
@@ -185,7 +185,7 @@ Text SettingsAccess(SettingsStore& store, SettingsMode mode, const Text& key, co
     lines[static_cast<std::size_t>(walk.position)].Value = text;
   }
   if (IsListKey(key)) return listed;
-  if (mode == Read && walk.found) return lines[static_cast<std::size_t>(walk.position)].Value;
+  if (mode == SettingsMode::kRead && walk.found) return lines[static_cast<std::size_t>(walk.position)].Value;
   return text;
 }
 
@@ -230,8 +230,8 @@ std::vector<Text> ListedValues(SettingsStore& store) {
 void RewriteSection(SettingsStore& store, const std::vector<SettingsLine>& keys) {
   const Text& section = store.CurrentSection;
   if (section.empty()) {  // the lines before the first header: rare enough for the plain way
-    SettingsAccess(store, DeleteSection, Text(), Text());
-    for (const SettingsLine& line : keys) SettingsAccess(store, Write, line.Key, line.Value);
+    SettingsAccess(store, SettingsMode::kDeleteSection, Text(), Text());
+    for (const SettingsLine& line : keys) SettingsAccess(store, SettingsMode::kWrite, line.Key, line.Value);
     return;
   }
   // The delete removes the first run of headers of this name with their

@@ -7,6 +7,7 @@ const Text kMainSection = u"Main";
 const Text kCommandSection = u"Command";
 const Text kViewerSection = u"Viewer";
 const Text kMruSection = u"MRU";
+const Text kPackSection = u"Pack";
 
 const Text kWidthKey = u"Width";
 const Text kWinXKey = u"WinX";
@@ -17,6 +18,8 @@ const Text kZipArgumentsKey = u"ZipArguments";
 const Text kZipViewerKey = u"ZipViewer";
 const Text kSelectedKey = u"Selected";
 const Text kMruKeyPrefix = u"mru";
+const Text kOnePerItemKey = u"OnePerItem";
+const Text kStartInItemsFolderKey = u"StartInItemsFolder";
 
 }  // namespace
 
@@ -24,48 +27,67 @@ MainSection LoadMainSection(SettingsStore& store) {
   const MainSection defaults;
   MainSection main;
   store.CurrentSection = kMainSection;
-  main.Width = SettingsNumber(store, Read, kWidthKey, defaults.Width);
-  main.WinX = SettingsNumber(store, Read, kWinXKey, defaults.WinX);
-  main.WinY = SettingsNumber(store, Read, kWinYKey, defaults.WinY);
-  main.KeepPos = SettingsNumber(store, Read, kKeepPosKey, defaults.KeepPos);
+  main.Width = SettingsNumber(store, SettingsMode::kRead, kWidthKey, defaults.Width);
+  main.WinX = SettingsNumber(store, SettingsMode::kRead, kWinXKey, defaults.WinX);
+  main.WinY = SettingsNumber(store, SettingsMode::kRead, kWinYKey, defaults.WinY);
+  main.KeepPos = SettingsNumber(store, SettingsMode::kRead, kKeepPosKey, defaults.KeepPos);
   return main;
 }
 
 void SaveMainSection(SettingsStore& store, const MainSection& main, bool writePosition) {
   store.CurrentSection = kMainSection;
-  SettingsNumber(store, Write, kWidthKey, main.Width);
+  SettingsNumber(store, SettingsMode::kWrite, kWidthKey, main.Width);
   if (writePosition) {
-    SettingsNumber(store, Write, kWinXKey, main.WinX);
-    SettingsNumber(store, Write, kWinYKey, main.WinY);
+    SettingsNumber(store, SettingsMode::kWrite, kWinXKey, main.WinX);
+    SettingsNumber(store, SettingsMode::kWrite, kWinYKey, main.WinY);
   }
-  SettingsNumber(store, Write, kKeepPosKey, main.KeepPos);
+  SettingsNumber(store, SettingsMode::kWrite, kKeepPosKey, main.KeepPos);
 }
 
 CommandSection LoadCommandSection(SettingsStore& store) {
   CommandSection command;
   store.CurrentSection = kCommandSection;
-  command.ZipCommand = SettingsAccess(store, Read, kZipCommandKey, Text());
-  command.ZipArguments = SettingsAccess(store, Read, kZipArgumentsKey, Text());
+  command.ZipCommand = SettingsAccess(store, SettingsMode::kRead, kZipCommandKey, Text());
+  command.ZipArguments = SettingsAccess(store, SettingsMode::kRead, kZipArgumentsKey, Text());
   return command;
 }
 
 void SaveZipCommand(SettingsStore& store, const Text& zipCommand) {
   store.CurrentSection = kCommandSection;
-  SettingsAccess(store, Write, kZipCommandKey, zipCommand);
+  SettingsAccess(store, SettingsMode::kWrite, kZipCommandKey, zipCommand);
 }
 
 ViewerSection LoadViewerSection(SettingsStore& store) {
   ViewerSection viewer;
   store.CurrentSection = kViewerSection;
-  viewer.ZipViewer = SettingsAccess(store, Read, kZipViewerKey, Text());
-  viewer.Selected = SettingsNumber(store, Read, kSelectedKey, 0);
+  viewer.ZipViewer = SettingsAccess(store, SettingsMode::kRead, kZipViewerKey, Text());
+  viewer.Selected = SettingsNumber(store, SettingsMode::kRead, kSelectedKey, 0);
   return viewer;
 }
 
 void SaveViewerSection(SettingsStore& store, const ViewerSection& viewer) {
   store.CurrentSection = kViewerSection;
-  SettingsNumber(store, Write, kSelectedKey, viewer.Selected);
-  SettingsAccess(store, Write, kZipViewerKey, viewer.ZipViewer);
+  SettingsNumber(store, SettingsMode::kWrite, kSelectedKey, viewer.Selected);
+  SettingsAccess(store, SettingsMode::kWrite, kZipViewerKey, viewer.ZipViewer);
+}
+
+PackSection LoadPackSection(SettingsStore& store) {
+  const PackSection defaults;
+  PackSection pack;
+  store.CurrentSection = kPackSection;
+  pack.OnePerItem = SettingsNumber(store, SettingsMode::kRead, kOnePerItemKey, defaults.OnePerItem);
+  pack.StartInItemsFolder = SettingsNumber(store, SettingsMode::kRead, kStartInItemsFolderKey, defaults.StartInItemsFolder);
+  return pack;
+}
+
+void SaveOnePerItem(SettingsStore& store, std::int64_t value) {
+  store.CurrentSection = kPackSection;
+  SettingsNumber(store, SettingsMode::kWrite, kOnePerItemKey, value);
+}
+
+void SaveStartInItemsFolder(SettingsStore& store, std::int64_t value) {
+  store.CurrentSection = kPackSection;
+  SettingsNumber(store, SettingsMode::kWrite, kStartInItemsFolderKey, value);
 }
 
 std::vector<Text> LoadMruSection(SettingsStore& store) {

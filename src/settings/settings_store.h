@@ -33,7 +33,8 @@ enum class SettingsEncoding {
   kUtf8Bare,  // UTF-8 without a mark, as editors on POSIX write it
 };
 
-enum SettingsMode { Read = 0, Write = 1, Delete = 2, RenameSection = 3, DeleteSection = 4 };
+// What SettingsAccess does; the numbers are those the settings engine has always had.
+enum class SettingsMode { kRead = 0, kWrite = 1, kDelete = 2, kRenameSection = 3, kDeleteSection = 4 };
 
 struct SettingsStore {
   SettingsDocument document;

@@ -16,7 +16,8 @@ namespace {
 // while the packer runs.
 constexpr int kRestingWhilePacking[] = {PlacesCombo,    PlaceButton,   KeepCheck, NameField,
                                         PickerButton,   LocatePackerButton, DefaultOption,
-                                        ExplorerOption, OtherOption,   LocateViewerButton};
+                                        ExplorerOption, OtherOption,   LocateViewerButton,
+                                        OnePerItemCheck, ItemsFolderCheck};
 
 // The progress label is narrow: an item's name keeps its start and its end.
 constexpr std::size_t kShownItemLength = 18;
@@ -82,7 +83,7 @@ void ShowProgress(const ActionScope& scope) {
 void EndPackingDisplay(const ActionScope& scope, const Text& label) {
   PackingDisplay& display = scope.window.packingDisplay;
   toolkit::SetGadgetText(ActionButton, display.actionCaption);
-  toolkit::EnableGadget(ActionButton, (scope.window.ActionState & 1) != 0);
+  toolkit::EnableGadget(ActionButton, ActionPossible(scope.window.ActionState));
   for (const auto& [gadget, enabled] : display.enabledBefore) toolkit::EnableGadget(gadget, enabled);
   ShowLabel(display, label);
   toolkit::FocusGadget(NameField);
@@ -112,7 +113,7 @@ ActionOutcome Failed(ArchiveState& archive, const JobResult& result) {
 }
 
 ActionOutcome OpenArchive(const ActionScope& scope, const Text& path) {
-  const JobResult opened = CreateOrOpenArchive(path, scope.viewer.ViewerCommand, scope.viewer.Selected == 1);
+  const JobResult opened = CreateOrOpenArchive(path, scope.viewer.ViewerCommand, scope.viewer.Selected == ViewerChoice::kFileManager);
   if (!opened.ok) return Failed(scope.archive, opened);
   scope.archive.StatusMessage.clear();
   return ActionOutcome::kSucceeded;

@@ -60,7 +60,7 @@ void SayWhyTheNameIsRefused(WindowState& window, const Text& reason, const Text&
 
 void UpdateAction(WindowState& window, const PlacesState& places, int packCount, bool onePerItem,
                   const Text& countText) {
-  int state = 0;
+  ActionStates state = ActionStates::kUnusable;
   Text caption = u"Create/Open";
   Text reason;
   // Spaces are not trimmed here, unlike in the action: " report.zip" is
@@ -70,7 +70,7 @@ void UpdateAction(WindowState& window, const PlacesState& places, int packCount,
     // Each item is named after itself: only the ending counts, and the
     // archives are looked up one by one when they are made.
     if (IsAcceptableName(name) && HasArchiveExtension(name)) {
-      state = 5;
+      state = ActionStates::kNewArchive;
       caption = u"Create each";
       const Text folderName = PlaceFolderName(places.CurrentPlace);
       if (!folderName.empty()) caption += u" in .." + folderName;
@@ -80,11 +80,11 @@ void UpdateAction(WindowState& window, const PlacesState& places, int packCount,
   } else if (IsUsableArchiveName(name)) {
     const std::int64_t size = sys::FileSize(PathInPlace(places.CurrentPlace, name));
     if (size >= 0) {
-      state = 3;
+      state = ActionStates::kExistingArchive;
       caption = u"Open";
       if (packCount != 0) caption += u" && add";
     } else if (size == -1) {
-      state = 5;
+      state = ActionStates::kNewArchive;
       caption = u"Create";
       const Text folderName = PlaceFolderName(places.CurrentPlace);
       if (!folderName.empty()) caption += u" in .." + folderName;
@@ -96,7 +96,7 @@ void UpdateAction(WindowState& window, const PlacesState& places, int packCount,
   }
   window.ActionState = state;
   toolkit::SetGadgetText(ActionButton, caption);
-  toolkit::EnableGadget(ActionButton, (state & 1) != 0);
+  toolkit::EnableGadget(ActionButton, ActionPossible(state));
   // The name's stem names nothing when each item names its own archive.
   const int stemUnused = onePerItem && packCount > 0 ? 1 : 0;
   if (stemUnused != window.stemUnusedShown) {

@@ -651,7 +651,7 @@ TEST_F(EndToEnd, TheSettingsToggleExpandsAndCollapsesTheWindow) {
   EXPECT_EQ(ClientHeight(window), 125);
   Screenshot(window, "quillbox-collapsed");
   Click(Control(window, kSettingsToggle));
-  EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == 258; }, 5000)) << ClientHeight(window);
+  EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == 288; }, 5000)) << ClientHeight(window);
   Screenshot(window, "quillbox-expanded");
   Click(Control(window, kSettingsToggle));
   EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == 125; }, 5000)) << ClientHeight(window);
@@ -667,10 +667,10 @@ TEST_F(EndToEnd, AtEveryDisplayScaleTheLayoutIsScaledAndNoTextIsCut) {
     int width, collapsed, expanded;  // client sizes
   };
   const Case cases[] = {
-      {96, 380, 125, 258},
-      {120, 475, 156, 323},
-      {144, 570, 188, 387},
-      {192, 760, 250, 516},
+      {96, 380, 125, 288},
+      {120, 475, 156, 360},
+      {144, 570, 188, 432},
+      {192, 760, 250, 576},
   };
   // Gadgets the layout does not stretch: number, x, y, width, height at 96 dpi.
   struct Placed {

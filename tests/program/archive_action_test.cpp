@@ -50,7 +50,7 @@ TEST_F(ActionTest, PacksFilesAndAFolderWithSpacesAndNonAsciiNames) {
     ASSERT_FALSE(program.archive.ZipCommand.empty());
     Act(name);
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+    EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
     EXPECT_EQ(ArchiveNames(out / name), expected);
     EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(out / name)});
     EXPECT_EQ(U(sys::GetEnvironment(u"zipfile")), U8(out / name));
@@ -79,7 +79,7 @@ TEST_F(ActionTest, WithoutParametersCreatesOrOpensTheArchive) {
     StartUp({});
     Act(c.name);
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+    EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
     EXPECT_EQ(ReadFile(out / c.name), c.after);
     EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(out / c.name)});
     fs::remove(Record());
@@ -92,7 +92,7 @@ TEST_F(ActionTest, TheArchivePathIsThePlaceAndTheTrimmedName) {
     program.places.CurrentPlace = T(place);
     StartUp({});
     Act("  new.ZIP ");
-    EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction) << place;
+    EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction) << place;
     EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(out / "new.ZIP")}) << place;
     fs::remove(Record());
   }
@@ -105,7 +105,7 @@ TEST_F(ActionTest, AnUnusableNameOnlyBeeps) {
     Act(name);
     EXPECT_EQ(scripted::Scripted().beeps, std::vector<toolkit::BeepKind>{toolkit::BeepKind::kDefault}) << name;
     EXPECT_TRUE(Messages().empty()) << name;
-    EXPECT_EQ(program.frame.QuitReason, kRunning) << name;
+    EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning) << name;
   }
   EXPECT_TRUE(fs::is_empty(out));
 }
@@ -179,7 +179,7 @@ TEST_F(ActionTest, EveryFailureShowsItsMessageAndKeepsTheWindow) {
     ASSERT_EQ(scripted::Scripted().messages.size(), 1u);
     EXPECT_EQ(U(scripted::Scripted().messages[0].offer), c.offer);
     EXPECT_EQ(U(program.archive.StatusMessage), c.message);
-    EXPECT_EQ(program.frame.QuitReason, kRunning);
+    EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
     const fs::path archive = fs::path(program.places.CurrentPlace) / c.name;
     EXPECT_EQ(fs::exists(archive), c.fileAfter);
     if (c.zipViewer.empty()) {
@@ -201,7 +201,7 @@ TEST_F(ActionTest, APackerErrorOverAnExistingRecordIsAFailureAndTheFileStays) {
   const std::string details = U(MessageDetails()[0]);
   EXPECT_EQ(details.rfind(U(program.archive.ZipCommand) + "\r\n", 0), 0u) << details;
   EXPECT_NE(details.find("x.7z"), std::string::npos) << details;
-  EXPECT_EQ(program.frame.QuitReason, kRunning);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
   EXPECT_EQ(ReadFile(out / "x.7z"), kEmptyZip);
   EXPECT_FALSE(fs::exists(Record()));
 }
@@ -216,7 +216,7 @@ TEST_F(ActionTest, APackerWarningIsShownAndTheArchiveStillOpens) {
   EXPECT_EQ(warning.rfind("Zip command finished with warnings\r\n", 0), 0u) << warning;
   EXPECT_NE(warning.find("vanished.txt"), std::string::npos) << warning;
   EXPECT_TRUE(program.archive.StatusMessage.empty());
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   EXPECT_EQ(ArchiveNames(out / "partly.zip").size(), 4u);
   EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(out / "partly.zip")});
 }
@@ -239,7 +239,7 @@ TEST_F(ActionTest, AListThatCouldNotBeWrittenIsNeverPacked) {
 #endif
   Act("x.zip");
   EXPECT_EQ(Messages(), std::vector<Text>{T("Cannot write packing list\r\n" + U8(PackingListPath()))});
-  EXPECT_EQ(program.frame.QuitReason, kRunning);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
   EXPECT_FALSE(fs::exists(out / "x.zip"));
 }
 
@@ -260,7 +260,7 @@ TEST_F(ActionTest, AfterAFailureTheSameListIsPackedAgain) {
   fs::remove(out / "x.zip");
   Act("x.zip");
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   EXPECT_EQ(ArchiveNames(out / "x.zip").size(), 4u);
   EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(out / "x.zip")});
 }
@@ -276,7 +276,7 @@ TEST_F(ActionTest, TheViewerGetsTheArchivePathAsOneArgument) {
   StartUp(MakeItems());
   Act("my archive.zip");
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(program.viewer.Selected, 2);
+  EXPECT_EQ(program.viewer.Selected, ViewerChoice::kOther);
   EXPECT_EQ(ArchiveNames(odd / "my archive.zip").size(), 4u);
   EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(odd / "my archive.zip")});
 }
@@ -296,7 +296,7 @@ TEST_F(ActionTest, AnArchiveIsNeverCreatedThroughADanglingLink) {
   EXPECT_FALSE(fs::exists(outside));
   Act("linked.zip");
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   EXPECT_EQ(ReadFile(root / "real.zip"), kEmptyZip + "kept");
 }
 #endif

@@ -98,7 +98,7 @@ class ArchiveTest : public testing::ProgramTest {
     toolkit::SetCheck(ExplorerOption, selected == 1);
     toolkit::SetCheck(OtherOption, selected == 2);
     program.viewer.ZipViewer = zipViewer;
-    program.viewer.Selected = selected;
+    program.viewer.Selected = static_cast<ViewerChoice>(selected);
     program.viewer.ViewerCommand = selected == 1 ? Text(u"Explorer.exe") : selected == 2 ? zipViewer : Text();
   }
 

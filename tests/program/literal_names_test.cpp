@@ -71,7 +71,7 @@ class LiteralNamesTest : public ArchiveTest {
     const std::string name = "p" + std::to_string(archives_++) + ".zip";
     Act(name);
     EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? std::string() : U(Messages()[0]));
-    EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+    EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
     fs::remove(Record());
     return out / name;
   }
@@ -179,7 +179,7 @@ TEST_F(LiteralNamesTest, AnItemTooLongForTheCommandLineIsNamedAndNothingPacked) 
   const Text expected = T("Cannot pass these items to the packer: its command line would be too long\r\n" + tooLong);
   EXPECT_TRUE(program.archive.StatusMessage == expected) << U(program.archive.StatusMessage).substr(0, 120);
   EXPECT_EQ(Messages(), std::vector<Text>{ReadableSentences(expected, toolkit::PrimaryScreenSize().width)});
-  EXPECT_EQ(program.frame.QuitReason, kRunning);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
   EXPECT_FALSE(fs::exists(out / "x.zip"));
 }
 

@@ -102,7 +102,7 @@ TEST_F(NameActionTest, CaptionAndStateForEachName) {
     EXPECT_EQ(TextOf(ActionButton), c.caption);
     // The name's stem says when it is not used.
     EXPECT_EQ(Enabled(NameCaption), !(c.onePerItem && c.packCount > 0));
-    EXPECT_EQ(program.window.ActionState, c.state);
+    EXPECT_EQ(static_cast<int>(program.window.ActionState), c.state);
     EXPECT_EQ(Enabled(ActionButton), c.state != 0);
     EXPECT_EQ(Utf8FromText(Scripted().gadgets[ActionButton].tooltip), c.reason);
     EXPECT_EQ(Utf8FromText(Scripted().gadgets[NameField].description), c.reason);
@@ -251,7 +251,7 @@ TEST_F(NameActionTest, PickingANameTakesItExactlyAndUpdatesAtOnce) {
   }());
   EXPECT_EQ(TextOf(NameField), "Tom & Jerry.zip");
   EXPECT_EQ(TextOf(ActionButton), "Open && add");
-  EXPECT_EQ(program.window.ActionState, 3);
+  EXPECT_EQ(program.window.ActionState, ActionStates::kExistingArchive);
   EXPECT_TRUE(Enabled(ActionButton));
 }
 

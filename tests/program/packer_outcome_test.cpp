@@ -107,7 +107,7 @@ TEST_F(PackerOutcomeTest, APlaceThatCannotBeWrittenIsNamedWithItsReason) {
     fs::permissions(out, fs::perms::owner_all);
     EXPECT_EQ(Text0(), "Zip command failed\r\n" + c.sentence);
     EXPECT_NE(Details0().find(c.sevenZipSays), std::string::npos) << Details0();
-    EXPECT_EQ(program.frame.QuitReason, kRunning);
+    EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
     EXPECT_FALSE(fs::exists(out / "x.zip"));
   }
 }
@@ -185,9 +185,9 @@ TEST_F(PackerOutcomeTest, ItemsThatCouldNotBeReadAreNamedAndTheArchiveStillOpens
     EXPECT_NE(Details0().find("WARNING"), std::string::npos) << Details0();
     EXPECT_NE(Details0().find(U8(locked[0])), std::string::npos) << Details0();
     EXPECT_TRUE(program.archive.StatusMessage.empty());
-    EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+    EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
     EXPECT_EQ(ArchiveNames(out / "partly.zip"), std::vector<std::string>{"fine.txt"});
-    program.frame.QuitReason = kRunning;
+    program.frame.QuitReason = QuitReasons::kRunning;
     fs::remove(Record());
   }
 }
@@ -211,7 +211,7 @@ TEST_F(PackerOutcomeTest, AFileThatIsNoArchiveOfItsTypeIsNamedWithTheType) {
                            " archive: choose another name, or move that file away.");
     EXPECT_NE(Details0().find("Cannot open the file as"), std::string::npos) << Details0();
     EXPECT_EQ(ReadFile(out / c.name), c.content);  // the user's file stays as it was
-    EXPECT_EQ(program.frame.QuitReason, kRunning);
+    EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
   }
 }
 

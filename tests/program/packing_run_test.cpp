@@ -78,7 +78,7 @@ class PackingRunTest : public ArchiveTest {
     toolkit::SetGadgetText(NameField, T(name));
     toolkit::SetGadgetText(ActionButton, u"Create in ..out");
     Scripted().messages.clear();
-    program.window.ActionState = 5;
+    program.window.ActionState = ActionStates::kNewArchive;
     DispatchCommand(program, kActionCommand);
   }
 
@@ -119,7 +119,7 @@ TEST_F(PackingRunTest, ProgressTakesThePlaceOfTheCountAndTheButtonReadsCancel) {
   const std::vector<std::string> arguments = testing::RecordedArguments(PackerRecord());
   ASSERT_FALSE(arguments.empty());
   EXPECT_EQ(arguments.front(), "-bsp1");
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(out / "new.zip")});
   EXPECT_EQ(Label(), U(program.archive.packCountLabel));
   EXPECT_TRUE(Enabled(NameField));
@@ -134,23 +134,23 @@ TEST_F(PackingRunTest, APackerThatGivesNoProgressShowsThatItIsStillAtWork) {
   EXPECT_EQ(std::count(labels.begin(), labels.end(), "Packing\xE2\x80\xA6 1 s"), 1) << ::testing::PrintToString(labels);
   for (const std::string& label : labels) EXPECT_EQ(label.find('%'), std::string::npos) << label;
   EXPECT_EQ(testing::RecordedArguments(PackerRecord()).front(), "a");
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
 }
 
 TEST_F(PackingRunTest, CancelStopsThePackerAndLeavesNoPartialArchive) {
   const struct {
     const char* what;
     std::function<void()> cancel;
-    int quitReason;
+    QuitReasons quitReason;
   } cases[] = {
-      {"Cancel button", [] { scripted::UserClicks(ActionButton); }, kRunning},
-      {"Escape", [] { scripted::UserPresses(toolkit::Key::kEscape); }, kRunning},
-      {"close box", [] { scripted::UserCloses(); }, kQuitByClose},
+      {"Cancel button", [] { scripted::UserClicks(ActionButton); }, QuitReasons::kRunning},
+      {"Escape", [] { scripted::UserPresses(toolkit::Key::kEscape); }, QuitReasons::kRunning},
+      {"close box", [] { scripted::UserCloses(); }, QuitReasons::kQuitByClose},
   };
   for (const auto& c : cases) {
     for (bool ignoresTerm : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (ignoresTerm ? ", ignoring SIGTERM" : ""));
-      program.frame.QuitReason = kRunning;
+      program.frame.QuitReason = QuitReasons::kRunning;
       const fs::path childId = root / "child-id";
       fs::remove(childId);
       std::vector<std::string> orders = {"child " + U8(childId), "archive 4000", "hang"};
@@ -195,7 +195,7 @@ TEST_F(PackingRunTest, ACancelledUpdateLeavesTheOldArchiveAsItWas) {
   UsePacker({});
   Start("old.zip");
   Play();
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
 }
 
 TEST_F(PackingRunTest, ReturnWhilePackingDoesNotCancel) {
@@ -203,7 +203,7 @@ TEST_F(PackingRunTest, ReturnWhilePackingDoesNotCancel) {
   Start("new.zip");
   scripted::Then([] { scripted::UserPresses(toolkit::Key::kReturn); });
   Play();
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   EXPECT_EQ(ReadFile(out / "new.zip").size(), 40u);
 }
 
@@ -223,11 +223,11 @@ TEST_F(PackingRunTest, AFailedPackLeavesNoArchiveOfOurs) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    program.frame.QuitReason = kRunning;
+    program.frame.QuitReason = QuitReasons::kRunning;
     UsePacker({.exitCode = c.exitCode, .die = c.die, .then = c.orders});
     Start("new.zip");
     Play();
-    EXPECT_EQ(program.frame.QuitReason, kRunning);
+    EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
     EXPECT_FALSE(fs::exists(out / "new.zip"));
     EXPECT_FALSE(fs::exists(Record()));
     ASSERT_EQ(Messages().size(), 1u);
@@ -307,7 +307,7 @@ TEST_F(PackingRunTest, AFullDiskLeavesNoEmptyArchive) {
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].rfind(u"Cannot create zip file\r\n", 0), 0u);
   EXPECT_FALSE(fs::exists(out / "new.zip"));
-  EXPECT_EQ(program.frame.QuitReason, kRunning);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
 }
 #endif
 

@@ -77,7 +77,7 @@ TEST_F(PerItemTest, EachItemBecomesItsOwnArchiveNamedAfterIt) {
     Prepare(items);
     Act(c.name);
     EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? std::string() : U(Messages()[0]));
-    EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+    EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
     const std::string ending = c.ending;
     EXPECT_EQ(FilesBelow(out), (std::vector<std::string>{"docs" + ending, "photos" + ending, "report" + ending}));
     EXPECT_EQ(ArchiveNames(out / ("photos" + ending)), (std::vector<std::string>{"photos", "photos/a.jpg", "photos/b.jpg"}));
@@ -136,7 +136,7 @@ TEST_F(PerItemTest, ACancelInTheSecondKeepsTheFirstAndNeverStartsTheThird) {
   EXPECT_EQ(ArchiveNames(out / "first.zip"), std::vector<std::string>{"first.txt"});
   EXPECT_EQ(U(TextOf(PackCountLabel)), "Cancelled, 1 of 3 made");
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(program.frame.QuitReason, kRunning);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
   EXPECT_EQ(ReadFile(PackingListPath()), listBefore);
   // Which archive, whose, and how far.
   const std::regex second("2/3 big\\.bin [0-9]+%");
@@ -158,7 +158,7 @@ TEST_F(PerItemTest, AFailureStopsTheJobAndSaysHowManyWereMade) {
   EXPECT_NE(message.find("The archives made before stay: 1 of 3 made"), std::string::npos) << message;
   EXPECT_EQ(FilesBelow(out), (std::vector<std::string>{"first.zip", "second.zip/in the way"}));
   EXPECT_EQ(U(TextOf(PackCountLabel)), "1 of 3 made");
-  EXPECT_EQ(program.frame.QuitReason, kRunning);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
   EXPECT_EQ(ReadFile(PackingListPath()), listBefore);
 }
 

@@ -117,7 +117,7 @@ TEST_F(TarPackTest, EachFormHoldsExactlyTheHostileNamesAndAFolder) {
     const std::string name = "t" + std::to_string(archives_++) + form;
     Act(name);
     EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? std::string() : U(Messages()[0]));
-    EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+    EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
     EXPECT_EQ(TarMembers(out / name), members);
     EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(out / name)});
     fs::remove(Record());
@@ -143,7 +143,7 @@ TEST_F(TarPackTest, APlainTarIsAddedToACompressedOneIsRefusedInPlainWords) {
   Act("packed.tar.gz");
   EXPECT_EQ(Messages(), std::vector<Text>{u"Cannot add to packed.tar.gz\r\n"
                                           u"7-Zip cannot add to a compressed tar archive: choose a new name."});
-  EXPECT_EQ(program.frame.QuitReason, kRunning);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
   EXPECT_FALSE(program.archive.packing);
   EXPECT_EQ(ReadFile(out / "packed.tar.gz"), packedBefore);
 }
@@ -187,7 +187,8 @@ TEST_F(TarPackTest, EitherSidesFailureIsTheJobsWithItsWords) {
   Act("some.tar.gz");
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(U(Messages()[0]).rfind("Zip command finished with warnings", 0), 0u) << U(Messages()[0]);
-  EXPECT_NE(U(Messages()[0]).find("missing.txt"), std::string::npos) << U(Messages()[0]);
+  const std::string missed = U(Messages()[0]) + U(Scripted().messages[0].details);
+  EXPECT_NE(missed.find("missing.txt"), std::string::npos) << missed;
   EXPECT_EQ(TarMembers(out / "some.tar.gz"), std::multiset<std::string>{"here.txt"});
 
   // The compressor cannot write where it is told: its words, and nothing left.
@@ -197,8 +198,11 @@ TEST_F(TarPackTest, EitherSidesFailureIsTheJobsWithItsWords) {
   ASSERT_EQ(Messages().size(), 1u);
   const std::string message = U(Messages()[0]);
   EXPECT_EQ(message.rfind("Zip command failed", 0), 0u) << message;
-  EXPECT_GT(message.size(), ("Zip command failed\r\n" + testing::RealSevenZip()).size()) << message;
-  EXPECT_EQ(program.frame.QuitReason, kRunning);
+  // 7-Zip's own words behind Details: the compressor's, which could not make the archive.
+  const std::string details = U(Scripted().messages[0].details);
+  EXPECT_NE(details.find(testing::RealSevenZip()), std::string::npos) << details;
+  EXPECT_GT(details.size(), testing::RealSevenZip().size() + 2) << details;
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
   EXPECT_EQ(ReadFile(root / "not-a-folder"), "a file where the place's folder should be");
   EXPECT_TRUE(ChildProcesses().empty());
 }
@@ -222,7 +226,10 @@ TEST_F(TarPackTest, AFullDiskUnderTheCompressorIsReportedAndLeavesNothing) {
   ASSERT_EQ(Messages().size(), 1u);
   const std::string message = U(Messages()[0]);
   EXPECT_EQ(message.rfind("Zip command failed", 0), 0u) << message;
-  EXPECT_GT(message.size(), ("Zip command failed\r\n" + testing::RealSevenZip()).size()) << message;
+  // The compressor's words; the tar side, cut off by the pipe's end, adds nothing.
+  const std::string details = U(Scripted().messages[0].details);
+  EXPECT_NE(details.find("File too large"), std::string::npos) << details;
+  EXPECT_EQ(details.find("%"), std::string::npos) << details;
   EXPECT_FALSE(fs::exists(out / "full.tar.gz"));
   EXPECT_TRUE(ChildProcesses().empty());
 }

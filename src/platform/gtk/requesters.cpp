@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "platform/gtk/state.h"
-#include "platform/posix/glib_guards.h"
+#include "platform/posix/handles.h"
 #include "text/file_names.h"
 
-namespace quillbox::gtk {
+namespace quillbox::toolkit::gtk {
 namespace {
 
 GtkWindow* MainWindow() {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   return state.window != nullptr ? GTK_WINDOW(state.window) : nullptr;
 }
 
@@ -121,7 +121,10 @@ void AddFilters(GtkFileChooser* chooser, const Text& filter) {
 
 toolkit::RequesterResult RunChooser(GtkWidget* dialog) {
   toolkit::RequesterResult chosen;
-  if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+  gtk::State().dialogsShown += 1;
+  const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk::State().dialogsShown -= 1;
+  if (response == GTK_RESPONSE_ACCEPT) {
     // A choice without a local path (a remote location) is of no use here.
     const sys::posix::GlibText path(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
     chosen.outcome = path ? toolkit::RequesterOutcome::kChosen : toolkit::RequesterOutcome::kFailed;
@@ -134,12 +137,12 @@ toolkit::RequesterResult RunChooser(GtkWidget* dialog) {
 }
 
 }  // namespace
-}  // namespace quillbox::gtk
+}  // namespace quillbox::toolkit::gtk
 
 namespace quillbox::toolkit {
 
 RequesterResult OpenFileRequester(const Text& title, const Text& startPath, const Text& filter) {
-  if (!gtk::Toolkit().initialised) return {RequesterOutcome::kFailed, Text()};
+  if (!gtk::State().initialised) return {RequesterOutcome::kFailed, Text()};
   // A chooser that has a name field: it offers the start name, and a typed
   // name of a file that is not there yet is taken as it is.
   GtkWidget* dialog = gtk::NewChooser(Utf8FromText(title).c_str(), GTK_FILE_CHOOSER_ACTION_SAVE, "_Open");
@@ -170,7 +173,7 @@ RequesterResult OpenFileRequester(const Text& title, const Text& startPath, cons
 }
 
 RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
-  if (!gtk::Toolkit().initialised) return {RequesterOutcome::kFailed, Text()};
+  if (!gtk::State().initialised) return {RequesterOutcome::kFailed, Text()};
   GtkWidget* dialog =
       gtk::NewChooser(gtk::FolderChooserTitle(title).c_str(), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Select");
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
@@ -184,7 +187,7 @@ RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
 }
 
 bool WarningMessage(const Text& text, const Text& title, const Text& details, const Text& offer) {
-  if (!gtk::Toolkit().initialised) return false;
+  if (!gtk::State().initialised) return false;
   // The first line is the headline; the plain words go under it.
   const std::string all = Utf8FromText(text);
   const std::size_t lineEnd = all.find('\n');
@@ -220,7 +223,9 @@ bool WarningMessage(const Text& text, const Text& title, const Text& details, co
   G_GNUC_END_IGNORE_DEPRECATIONS
   gtk_widget_show(sign);
   gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK));
+  gtk::State().dialogsShown += 1;
   const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk::State().dialogsShown -= 1;
   gtk_widget_destroy(dialog);
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
   gtk::GiveKeyboardToMainWindow();

@@ -45,6 +45,16 @@ int GadgetNumber(HWND control) {
   return 0;
 }
 
+// Windows has no theme colours for texts: the program's own black, grey and red.
+COLORREF ColourValue(TextColour colour) {
+  switch (colour) {
+    case TextColour::kDimmed: return RGB(0x77, 0x77, 0x77);
+    case TextColour::kError: return RGB(0xCC, 0, 0);
+    case TextColour::kNormal: break;
+  }
+  return RGB(0, 0, 0);
+}
+
 LRESULT OnControlColour(HDC dc, HWND control) {
   SetTextColor(dc, State().textColours[control]);
   SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
@@ -161,6 +171,7 @@ void MakeGadget(const GadgetSpec& def, FontRole fontRole) {
   HFONT font = state.fonts[FontIndex(fontRole)];
   if (font != nullptr) SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   if (def.kind == GadgetKind::kDropDownList) SetClosedHeight(handle, def.height);
+  if (fontRole == FontRole::kSymbol) win32::ShowGadgetText(def.number, state.gadgets[def.number]);
 }
 
 }  // namespace
@@ -280,7 +291,7 @@ void SetGadgetText(int gadget, const Text& text) {
 Text GadgetText(int gadget) {
   const win32::GadgetInfo* info = win32::FindGadget(gadget);
   if (info == nullptr) return Text();
-  if (win32::DrawsGlyph(*info)) return info->text;
+  if (win32::ShowsGlyph(*info)) return info->text;
   const int length = GetWindowTextLengthW(info->handle);
   if (length <= 0) return Text();
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
@@ -357,11 +368,11 @@ void SetHandCursor(int gadget) {
   if (handle != nullptr) State().handCursorGadgets.insert(handle);
 }
 
-void SetTextColour(int gadget, Colour colour) {
+void SetTextColour(int gadget, TextColour colour) {
   if (win32::Postpone(gadget, [=] { SetTextColour(gadget, colour); })) return;
   const HWND handle = GadgetHandle(gadget);
   if (handle == nullptr) return;
-  State().textColours[handle] = colour;
+  State().textColours[handle] = win32::ColourValue(colour);
   InvalidateRect(handle, nullptr, TRUE);
 }
 
@@ -394,26 +405,6 @@ int SelectedListItem(int gadget) {
   if (handle == nullptr) return -1;
   const LRESULT selected = SendMessageW(handle, CB_GETCURSEL, 0, 0);
   return selected == CB_ERR ? -1 : static_cast<int>(selected);
-}
-
-Point ClientToScreen(int gadget, Point client) {
-  const HWND handle = gadget == 0 ? State().window : GadgetHandle(gadget);
-  POINT point = {client.x, client.y};
-  if (handle != nullptr) ::ClientToScreen(handle, &point);
-  return Point{point.x, point.y};
-}
-
-Rect GadgetScreenRect(int gadget) {
-  RECT rect = {};
-  const HWND handle = GadgetHandle(gadget);
-  if (handle == nullptr || !GetWindowRect(handle, &rect)) return Rect{};
-  return Rect{rect.left, rect.top, rect.right, rect.bottom};
-}
-
-Point CursorPosition() {
-  POINT point = {};
-  GetCursorPos(&point);
-  return Point{point.x, point.y};
 }
 
 }  // namespace quillbox::toolkit

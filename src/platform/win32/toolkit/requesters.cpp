@@ -71,7 +71,10 @@ RequesterResult OpenFileRequester(const Text& title, const Text& startPath, cons
   request.lpstrTitle = Wide(title);
   request.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   quillbox::win32::EnterComApartment();
-  if (!GetOpenFileNameW(&request)) {
+  State().askingUser += 1;
+  const BOOL opened = GetOpenFileNameW(&request);
+  State().askingUser -= 1;
+  if (!opened) {
     // No extended error: the user closed the requester.
     return {CommDlgExtendedError() == 0 ? RequesterOutcome::kCancelled : RequesterOutcome::kFailed, Text()};
   }
@@ -86,7 +89,9 @@ RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
   browse.lpfn = StartInFolder;
   browse.lParam = startFolder.empty() ? 0 : reinterpret_cast<LPARAM>(Wide(startFolder));
   quillbox::win32::EnterComApartment();
+  State().askingUser += 1;
   const quillbox::win32::CoTaskMemory<ITEMIDLIST> chosen(SHBrowseForFolderW(&browse));
+  State().askingUser -= 1;
   if (!chosen) return {RequesterOutcome::kCancelled, Text()};
   // The name as a whole path of any length, not cut to a fixed buffer; a
   // choice with no path in the file system (a virtual folder) is no place.
@@ -104,20 +109,25 @@ bool WarningMessage(const Text& text, const Text& title, const Text& details, co
   // A message box folds nothing away: the details come below a separator.
   Text shown = text;
   if (!details.empty()) shown += u"\r\n\r\n" + Text(24, u'\u2500') + u" " + u"Details" + u"\r\n" + details;
+  ToolkitState& state = State();
+  state.askingUser += 1;
   if (offer.empty()) {
-    MessageBoxW(State().window, Wide(shown), Wide(title), MB_OK | MB_ICONWARNING);
+    MessageBoxW(state.window, Wide(shown), Wide(title), MB_OK | MB_ICONWARNING);
+    state.askingUser -= 1;
     return false;
   }
-  ToolkitState& state = State();
   state.messageOffer = Wide(offer);
   state.messageHook = SetWindowsHookExW(WH_CBT, CaptionMessageButtons, nullptr, GetCurrentThreadId());
   const int chosen = MessageBoxW(state.window, Wide(shown), Wide(title), MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2);
+  state.askingUser -= 1;
   if (state.messageHook != nullptr) {
     UnhookWindowsHookEx(state.messageHook);
     state.messageHook = nullptr;
   }
   return chosen == IDOK;
 }
+
+bool IsAskingTheUser() { return State().askingUser > 0; }
 
 void Beep(BeepKind kind) { MessageBeep(kind == BeepKind::kWarning ? MB_ICONWARNING : MB_OK); }
 
