@@ -47,7 +47,8 @@ rm -rf "$scratch"
 
 echo "--- Wayland with input (weston nested in the X server)"
 scratch=$(mktemp -d)
-start_x_session || exit 1
+# A screen tall enough for the opened window at scale 2 wherever weston puts it.
+x_screen=1700x1400x24 start_x_session || exit 1
 run_wayland_input_cases
 stop_x_session
 rm -rf "$scratch"

@@ -367,7 +367,7 @@ int RunFit() {
   if (CheckTextsFit() == 0) Print("fit ok");
   if (CheckColours() == 0) Print("colours ok");
   // The panel opened, so that the image of the window holds it.
-  const int opened = ScalePixels(258, program.window.LayoutScale);
+  const int opened = ScalePixels(kExpandedHeight, program.window.LayoutScale);
   SetClientHeight(opened);
   for (int round = 0; round < 300 && gtk_widget_get_allocated_height(gtk::State().window) < opened; ++round) {
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);

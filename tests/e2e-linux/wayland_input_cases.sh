@@ -13,7 +13,7 @@ start_nested_wayland() {
   local runtime
   runtime=$(mktemp -d)
   chmod 700 "$runtime"
-  XDG_RUNTIME_DIR="$runtime" weston --backend=x11-backend.so --socket=quillbox-nested --width=1200 --height=760 \
+  XDG_RUNTIME_DIR="$runtime" weston --backend=x11-backend.so --socket=quillbox-nested --width=1600 --height=1300 \
     --idle-time=0 --no-config >"$runtime/weston.log" 2>&1 &
   nested_pid=$!
   nested_socket="$runtime/quillbox-nested"
@@ -28,9 +28,9 @@ start_nested_wayland() {
     grep -q 'launching.*desktop-shell' "$runtime/weston.log" && break
     sleep 0.05
   done
-  xdotool mousemove 1270 790
+  xdotool mousemove 1690 1390
   sleep 0.1
-  xdotool mousemove 600 700
+  xdotool mousemove 800 700
   sleep 0.2
 }
 
@@ -79,6 +79,26 @@ click_in_box() {
   xdotool click 1
 }
 
+# Drags the window by GTK's own title bar (just above the client area in
+# BOX) to the top of the output, so that the opened panel has room below it:
+# weston places a new window anywhere, and keeps a window within its output.
+drag_box_to_top() {
+  local rest=${BOX#*+}
+  local left=${rest%%+*} top=${rest#*+} size=${BOX%%+*}
+  local width=${size%x*}
+  local x=$((left + width / 2)) y=$((top - 12))
+  xdotool mousemove "$x" "$y"
+  sleep 0.15
+  xdotool mousedown 1
+  local step
+  for step in 1 2 3 4 5 6; do
+    xdotool mousemove "$x" $((y - step * (y - 120) / 6))
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  sleep 0.3
+}
+
 # At scale 1 and 2: the client area is the X11 window's size, folded and
 # with the panel opened by the toggle; Escape stores the width the user saw.
 case_wayland_client_size_and_toggle() {
@@ -89,9 +109,11 @@ case_wayland_client_size_and_toggle() {
     printf 'x\n' >"$program_dir/one.txt"
     start_wayland_program GDK_DPI_SCALE=$scale
     local width height expanded
-    width=$(scaled 380 "$scale") height=$(scaled 125 "$scale") expanded=$(scaled 258 "$scale")
+    width=$(scaled 380 "$scale") height=$(scaled 125 "$scale") expanded=$(scaled 288 "$scale")
     wait_for_client_size "${width}x$height" || result=1
     sleep 0.5  # the first frame's states settled
+    drag_box_to_top
+    wait_for_client_size "${width}x$height" || result=1
     import -window root "$artefacts/wayland-$scale-collapsed.png"
     click_in_box "$(scaled 25 "$scale")" "$(scaled 117 "$scale")"
     wait_for_client_size "${width}x$expanded" || { echo "at $scale the toggle did not open the panel" >&2; result=1; }
