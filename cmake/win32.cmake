@@ -41,7 +41,7 @@ set(QUILLBOX_WIN32_TOOLKIT_SOURCES
 # which loads its DLL at start again, so the link of quillbox.exe is checked
 # for that below.
 set(QUILLBOX_LATE_shell32 DragFinish DragQueryFileW ShellExecuteExW ShellExecuteW SHBrowseForFolderW
-  SHGetKnownFolderPath SHGetNameFromIDList)
+  SHCreateItemFromParsingName SHGetKnownFolderPath SHGetNameFromIDList)
 set(QUILLBOX_LATE_comdlg32 CommDlgExtendedError GetOpenFileNameW)
 set(QUILLBOX_LATE_ole32 CoCreateInstance CoInitializeEx CoTaskMemFree CoUninitialize)
 add_library(quillbox_win32_late INTERFACE)
