@@ -109,7 +109,7 @@ case_wayland_client_size_and_toggle() {
     printf 'x\n' >"$program_dir/one.txt"
     start_wayland_program GDK_DPI_SCALE=$scale
     local width height expanded
-    width=$(scaled 380 "$scale") height=$(scaled 125 "$scale") expanded=$(scaled 288 "$scale")
+    width=$(scaled 380 "$scale") height=$(scaled 125 "$scale") expanded=$(scaled "$opened_height" "$scale")
     wait_for_client_size "${width}x$height" || result=1
     sleep 0.5  # the first frame's states settled
     drag_box_to_top
