@@ -288,6 +288,31 @@ RequesterResult FolderRequester(const Text& title, const Text& startFolder);
 bool WarningMessage(const Text& text, const Text& title, const Text& details = Text(), const Text& offer = Text());
 void Beep(BeepKind kind);
 
+// The password requester, modal to the main window: a masked password field,
+// a confirmation field, a toggle that shows both as they are, and a check box
+// with one line under it saying what it means. OK is enabled only while both
+// fields hold the same text, both empty included (that clears the password);
+// Escape and Cancel change nothing. The texts are the program's own; labels
+// mark their mnemonic with "&". The fields take no line ends.
+struct PasswordTexts {
+  Text title;
+  Text password;      // the first field's label
+  Text confirmation;  // the second field's label
+  Text show;          // the toggle
+  Text checkBox;
+  Text explanation;   // one line below the check box
+  Text ok;
+  Text cancel;
+};
+struct PasswordAnswer {
+  RequesterOutcome outcome = RequesterOutcome::kCancelled;
+  Text password;  // kChosen only; a secret: the caller wipes it once used
+  bool checked = false;
+};
+// Both fields start with `password` (masked), the check box with `checked`.
+// The toolkit overwrites the copies of the password it made before it returns.
+PasswordAnswer PasswordRequester(const PasswordTexts& texts, const Text& password, bool checked);
+
 // What this desktop calls its file manager: the place menu's item that opens
 // the place there, and the viewer option that shows the archive there.
 struct FileManagerTexts {

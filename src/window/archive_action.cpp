@@ -5,6 +5,7 @@
 #include "platform/system.h"
 #include "platform/toolkit.h"
 #include "text/file_names.h"
+#include "window/pack_options_row.h"
 #include "window/viewer_choice.h"
 
 #include <algorithm>
@@ -14,10 +15,10 @@ namespace {
 
 // The gadgets that would change what is being packed, or where to: they rest
 // while the packer runs.
-constexpr int kRestingWhilePacking[] = {PlacesCombo,    PlaceButton,   KeepCheck, NameField,
+constexpr int kRestingWhilePacking[] = {PlacesCombo,    PlaceButton,   KeepCheck,          NameField,
                                         PickerButton,   LocatePackerButton, DefaultOption,
                                         ExplorerOption, OtherOption,   LocateViewerButton,
-                                        OnePerItemCheck, ItemsFolderCheck};
+                                        OnePerItemCheck, ItemsFolderCheck, LevelList, PasswordButton};
 
 // The progress label is narrow: an item's name keeps its start and its end.
 constexpr std::size_t kShownItemLength = 18;
@@ -172,13 +173,16 @@ PackRequest RequestFor(const ActionScope& scope, const PackTarget& target) {
   request.packingListPath = archive.packingListPath;
   request.unlistedItems = archive.unlistedItems;
   request.wildcardItems = archive.wildcardItems;
+  request.options = archive.options;
   return request;
 }
 
 // Starts the job's current archive.
 JobResult StartTarget(const ActionScope& scope) {
   ArchiveState& archive = scope.archive;
-  const JobResult started = RunPacker(RequestFor(scope, archive.job.targets[archive.job.current]), archive.run);
+  PackRequest request = RequestFor(scope, archive.job.targets[archive.job.current]);
+  const JobResult started = RunPacker(request, archive.run);
+  WipeText(request.options.password);
   if (started.ok) WatchRun(archive);
   return started;
 }
@@ -197,7 +201,7 @@ ActionOutcome JobFailed(const ActionScope& scope, JobResult result) {
   const Text made = MadeOf(archive.job);
   if (archive.packing) {
     StopFollowing(archive);
-    EndPackingDisplay(scope, perItem ? made : archive.packCountLabel);
+    EndPackingDisplay(scope, perItem ? made : ShownCountLabel(archive));
   } else if (perItem) {
     RestorePackingList(archive);
   }
@@ -278,7 +282,7 @@ ActionOutcome FollowPacking(const ActionScope& scope) {
   }
   job.current = job.targets.size();
   StopFollowing(archive);
-  EndPackingDisplay(scope, archive.packCountLabel);
+  EndPackingDisplay(scope, ShownCountLabel(archive));
   return JobSucceeded(scope);
 }
 

@@ -41,15 +41,20 @@ constexpr GadgetRow kGadgetTable[] = {
     {ExplorerOption, GadgetKind::kOptionButton, ViewerPanel, 170, 5, 70, 22, u"", kNormal, nullptr},
     {OtherOption, GadgetKind::kOptionButton, ViewerPanel, 245, 5, 70, 22, u"Other..", kNormal, nullptr},
     {LocateViewerButton, GadgetKind::kButton, ViewerPanel, 338, 5, 20, 22, toolkit::kGlyphRight, kSymbol, u"Locate Zip UI"},
-    {PackOptionsPanel, GadgetKind::kPanel, 0, 10, 191, 360, 28, u"", kNormal, nullptr},
+    // The pack-options row: how archives are made on its first line, the
+    // compression level and the password on its second.
+    {PackOptionsPanel, GadgetKind::kPanel, 0, 10, 191, 360, 54, u"", kNormal, nullptr},
     {OnePerItemCheck, GadgetKind::kCheckBox, PackOptionsPanel, 10, 3, 150, 22, u" One archive per item", kNormal,
      u"Each item of the packing list becomes an archive of its own, named after it"},
     {ItemsFolderCheck, GadgetKind::kCheckBox, PackOptionsPanel, 170, 3, 180, 22, u" Start in the items' folder",
      kNormal, u"Start with the folder that holds the items as the place"},
-    {PositionPanel, GadgetKind::kPanel, 0, 10, 221, 360, 30, u"", kNormal, nullptr},
+    {LevelCaption, GadgetKind::kText, PackOptionsPanel, 10, 34, 80, 22, u"Compression:", kNormal, nullptr},
+    {LevelList, GadgetKind::kDropDownList, PackOptionsPanel, 95, 28, 95, 24, u"", kNormal, nullptr},
+    {PasswordButton, GadgetKind::kButton, PackOptionsPanel, 200, 29, 100, 22, u"Password...", kNormal, nullptr},
+    {PositionPanel, GadgetKind::kPanel, 0, 10, 247, 360, 30, u"", kNormal, nullptr},
     {RememberPositionCheck, GadgetKind::kCheckBox, PositionPanel, 10, 3, 330, 22,
      u"  Remember window position (default: centered)", kNormal, nullptr},
-    {VersionLabel, GadgetKind::kCentredText, 0, 10, 263, 360, 22, kVersionText, kNormal, nullptr},
+    {VersionLabel, GadgetKind::kCentredText, 0, 10, 289, 360, 22, kVersionText, kNormal, nullptr},
 };
 
 // Settings hold 64-bit numbers; the window system takes ints.

@@ -35,10 +35,14 @@ enum Gadget : int {
   PackOptionsPanel = 30,
   OnePerItemCheck = 31,
   ItemsFolderCheck = 32,
+  // The compression level and the password, on the row's second line.
+  LevelList = 33,
+  PasswordButton = 34,
   // Gadgets without a command number never report events.
   NameCaption = 1001,
   PackCountLabel = 1002,
   OpenWithCaption = 1003,
+  LevelCaption = 1010,
 };
 
 enum Command : int {

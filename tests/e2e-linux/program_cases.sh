@@ -272,7 +272,7 @@ case_toggle_opens_and_closes_panel() {
   click_at "$program_window" 25 117
   sleep 0.5
   read_geometry "$program_window"
-  [ "$HEIGHT" = 288 ] || { echo "expanded to $HEIGHT" >&2; result=1; }
+  [ "$HEIGHT" = 314 ] || { echo "expanded to $HEIGHT" >&2; result=1; }
   screenshot "$program_window" "$artefacts/program-expanded$suffix.png"
   click_at "$program_window" 25 117
   sleep 0.5
@@ -471,7 +471,7 @@ case_window_scales_with_the_text() {
     fi
     read_geometry "$program_window"
     local width height expanded
-    width=$(scaled 380 "$scale") height=$(scaled 125 "$scale") expanded=$(scaled 288 "$scale")
+    width=$(scaled 380 "$scale") height=$(scaled 125 "$scale") expanded=$(scaled 314 "$scale")
     [ "$WIDTH,$HEIGHT" = "$width,$height" ] || { echo "at $look: ${WIDTH}x$HEIGHT, not ${width}x$height" >&2; result=1; }
     sleep 0.5   # the check mark's animation is over
     screenshot "$program_window" "$artefacts/program-$look-collapsed$suffix.png"

@@ -694,7 +694,7 @@ TEST_F(EndToEnd, TheSettingsToggleExpandsAndCollapsesTheWindow) {
   EXPECT_EQ(ClientHeight(window), 125);
   Screenshot(window, "quillbox-collapsed");
   Click(Control(window, kSettingsToggle));
-  EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == 288; }, 5000)) << ClientHeight(window);
+  EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == 314; }, 5000)) << ClientHeight(window);
   Screenshot(window, "quillbox-expanded");
   Click(Control(window, kSettingsToggle));
   EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == 125; }, 5000)) << ClientHeight(window);
@@ -710,10 +710,10 @@ TEST_F(EndToEnd, AtEveryDisplayScaleTheLayoutIsScaledAndNoTextIsCut) {
     int width, collapsed, expanded;  // client sizes
   };
   const Case cases[] = {
-      {96, 380, 125, 288},
-      {120, 475, 156, 360},
-      {144, 570, 188, 432},
-      {192, 760, 250, 576},
+      {96, 380, 125, 314},
+      {120, 475, 156, 393},
+      {144, 570, 188, 471},
+      {192, 760, 250, 628},
   };
   // Gadgets the layout does not stretch: number, x, y, width, height at 96 dpi.
   struct Placed {
@@ -724,6 +724,8 @@ TEST_F(EndToEnd, AtEveryDisplayScaleTheLayoutIsScaledAndNoTextIsCut) {
       {kPlaceButton, 10, 15, 60, 24}, {4, 75, 40, 147, 22},   {kNameField, 75, 68, 0, 24},
       {kSettingsToggle, 0, 110, 50, 15}, {15, 10, 7, 90, 20}, {16, 100, 7, 265, 20},
       {18, 95, 5, 70, 22},            {19, 170, 5, 70, 22},   {20, 245, 5, 70, 22},
+      {31, 10, 3, 150, 22},           {32, 170, 3, 180, 22},  {33, 95, 28, 95, 24},
+      {34, 200, 29, 100, 22},
       {22, 10, 3, 330, 22},
   };
   // Gadgets with a fixed text, and what a text needs beside it: a check box
@@ -732,7 +734,7 @@ TEST_F(EndToEnd, AtEveryDisplayScaleTheLayoutIsScaledAndNoTextIsCut) {
     int number;
     int besideText;  // 96-dpi pixels
   };
-  const Labelled labelled[] = {{kPlaceButton, 6}, {4, 16}, {15, 0}, {18, 16}, {19, 16}, {20, 16}, {22, 16}, {23, 0}};
+  const Labelled labelled[] = {{kPlaceButton, 6}, {4, 16}, {15, 0}, {18, 16}, {19, 16}, {20, 16}, {31, 16}, {32, 16}, {34, 6}, {22, 16}, {23, 0}};
   const fs::path file = root_ / "one file.txt";
   WriteBytes(file, "data");
   for (const Case& c : cases) {

@@ -626,6 +626,18 @@ RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
   return NextRequesterAnswer();
 }
 
+PasswordAnswer PasswordRequester(const PasswordTexts& texts, const Text& password, bool checked) {
+  auto& state = Scripted();
+  state.passwordRequesters.push_back({texts, password, checked});
+  state.dialogsShown += 1;
+  scripted::Log("PasswordRequester");
+  state.dialogsShown -= 1;
+  if (state.passwordAnswers.empty()) return PasswordAnswer{RequesterOutcome::kCancelled, Text(), checked};
+  PasswordAnswer answer = state.passwordAnswers.front();
+  state.passwordAnswers.pop_front();
+  return answer;
+}
+
 bool WarningMessage(const Text& text, const Text& title, const Text& details, const Text& offer) {
   Scripted().messages.push_back({text, title, details, offer});
   Scripted().dialogsShown += 1;

@@ -78,6 +78,12 @@ struct RequesterCall {
   Text filter;
 };
 
+struct PasswordRequesterCall {
+  toolkit::PasswordTexts texts;
+  Text password;  // what both fields started with
+  bool checked = false;
+};
+
 struct MessageRecord {
   Text text;
   Text title;
@@ -96,6 +102,8 @@ struct State {
   toolkit::Point clientOffset{8, 31}; // client area's top-left inside the outer frame
   std::vector<OtherWindow> otherWindows;  // top-level windows of other programs
   std::deque<Text> requesterAnswers;      // answers for the next requesters; empty: cancelled
+  // What the user leaves the next password requesters with; none left: Escape.
+  std::deque<toolkit::PasswordAnswer> passwordAnswers;
   bool takeOffers = false;                // a message box's offer is chosen, not OK
   toolkit::FileManagerTexts fileManagerWords{u"Open Explorer window", u"Explorer"};
 
@@ -110,6 +118,7 @@ struct State {
   int focus = 0;
   toolkit::Point cursor{0, 0};
   std::vector<RequesterCall> requesters;
+  std::vector<PasswordRequesterCall> passwordRequesters;
   std::vector<MessageRecord> messages;
   std::vector<toolkit::BeepKind> beeps;
   // The program's window calls in order, e.g. "ShowMainWindow"; calls on a

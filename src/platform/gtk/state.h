@@ -91,6 +91,8 @@ void PostGadgetEvent(int gadget, toolkit::GadgetEventKind kind);
 // The text a gadget shows: the arrows for the symbol font's three letters,
 // and "&&" as "&" with Windows' mnemonic marks dropped elsewhere.
 std::string DisplayText(const Text& text, toolkit::FontRole font);
+// A text with a Windows mnemonic ("&x") as a GTK mnemonic label takes it ("_x").
+std::string MnemonicText(const Text& text);
 
 // The CSS class of a font role, and the window-wide style sheet rebuilt from the fonts.
 const char* FontClass(toolkit::FontRole role);
