@@ -5,6 +5,8 @@
 
 program_dir=""
 program_pid=""
+# The client height with the settings panel open, at 96 dpi.
+opened_height=314
 program_window=""
 case_number=0
 
@@ -325,7 +327,7 @@ case_toggle_opens_and_closes_panel() {
   click_at "$program_window" 25 117
   sleep 0.5
   read_geometry "$program_window"
-  [ "$HEIGHT" = 314 ] || { echo "expanded to $HEIGHT" >&2; result=1; }
+  [ "$HEIGHT" = "$opened_height" ] || { echo "expanded to $HEIGHT" >&2; result=1; }
   screenshot "$program_window" "$artefacts/program-expanded$suffix.png"
   click_at "$program_window" 25 117
   sleep 0.5
@@ -408,7 +410,8 @@ case_focus_back_after_requester() {
   write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
   start_program || return 1
   click_at "$program_window" 40 27
-  dialog_window Target >/dev/null || return 1
+  # The folder requester says what the folder is for.
+  dialog_window "Choose the folder for the archive" >/dev/null || { kill "$program_pid"; return 1; }
   xdotool key Escape
   sleep 0.5
   xdotool type --delay 15 after
@@ -524,7 +527,7 @@ case_window_scales_with_the_text() {
     fi
     read_geometry "$program_window"
     local width height expanded
-    width=$(scaled 380 "$scale") height=$(scaled 125 "$scale") expanded=$(scaled 314 "$scale")
+    width=$(scaled 380 "$scale") height=$(scaled 125 "$scale") expanded=$(scaled "$opened_height" "$scale")
     [ "$WIDTH,$HEIGHT" = "$width,$height" ] || { echo "at $look: ${WIDTH}x$HEIGHT, not ${width}x$height" >&2; result=1; }
     sleep 0.5   # the check mark's animation is over
     screenshot "$program_window" "$artefacts/program-$look-collapsed$suffix.png"
