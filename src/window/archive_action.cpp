@@ -83,12 +83,13 @@ void ShowProgress(const ActionScope& scope) {
   PackingDisplay& display = scope.window.packingDisplay;
   const PackJob& job = scope.archive.job;
   const PackProgress& progress = scope.archive.run.progress.latest;
-  // One archive per item: which of them, and whose, before how far.
+  // One archive per item: which of them, and whose, before how far; the
+  // name is shortened by what the count takes.
   Text prefix;
   if (job.perItem) {
     prefix = DecimalText(static_cast<std::int64_t>(job.current + 1)) + u"/" +
              DecimalText(static_cast<std::int64_t>(job.targets.size())) + u" " +
-             ShortenInMiddle(FilePart(job.targets[job.current].itemName), kShownItemLength) + u" ";
+             ShortenInMiddle(FilePart(job.targets[job.current].itemName), kShownItemLength - 4) + u" ";
   }
   const std::int64_t elapsed = sys::MonotonicMilliseconds() - display.startedAt;
   if (progress.percent >= 0) {

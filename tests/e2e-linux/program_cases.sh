@@ -5,6 +5,8 @@
 
 program_dir=""
 program_pid=""
+# The client height with the settings panel open, at 96 dpi.
+opened_height=314
 program_window=""
 case_number=0
 
@@ -53,12 +55,17 @@ type_name() {
   sleep 0.2
 }
 
-case_pack_two_files() {
-  new_program
-  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
+# A file and a folder holding a file, to pack.
+make_two_items() {
   printf 'first\n' >"$program_dir/one.txt"
   mkdir -p "$program_dir/a folder"
   printf 'second\n' >"$program_dir/a folder/two words.txt"
+}
+
+case_pack_two_files() {
+  new_program
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
+  make_two_items
   start_program "$program_dir/one.txt" "$program_dir/a folder" || return 1
   screenshot "$program_window" "$artefacts/program-collapsed$suffix.png"
   type_name backup.zip
@@ -70,6 +77,54 @@ case_pack_two_files() {
   grep -q ' a folder/two words\.txt$' <<<"$listing" || { echo "$listing" >&2; return 1; }
   # The chosen viewer ran, with the new archive.
   wait_for_line "$program_dir/viewer-ran.txt" "^$program_dir/target/backup\\.zip\$"
+}
+
+# A tar.gz: 7-Zip writes the tar into a pipe and a second 7-Zip compresses
+# it; tar itself reads the archive back.
+case_tar_gz_pack() {
+  new_program
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
+  make_two_items
+  start_program "$program_dir/one.txt" "$program_dir/a folder" || return 1
+  type_name backup.tar.gz
+  xdotool key Return
+  program_ended || return 1
+  local listing expected
+  listing=$(tar -tzf "$program_dir/target/backup.tar.gz" | sort) || return 1
+  expected=$(printf '%s\n' 'a folder/' 'a folder/two words.txt' one.txt)
+  [ "$listing" = "$expected" ] || { echo "tar lists: $listing" >&2; return 1; }
+  [ "$(tar -xzOf "$program_dir/target/backup.tar.gz" 'a folder/two words.txt')" = second ] || return 1
+  wait_for_line "$program_dir/viewer-ran.txt" "^$program_dir/target/backup\\.tar\\.gz\$"
+}
+
+# One archive per item: two folders give two archives named after them, and
+# the place opens in the file manager (a recording one) instead of a viewer.
+case_one_archive_per_item_of_two_folders() {
+  new_program
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[Pack]" "OnePerItem=1" \
+    "[MRU]" "mru1=$program_dir/target/"
+  mkdir -p "$program_dir/home/.local/share/applications" "$program_dir/photos" "$program_dir/docs"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/files-ran.txt"\n' "$program_dir" >"$program_dir/files.sh"
+  chmod +x "$program_dir/files.sh"
+  printf '[Desktop Entry]\nType=Application\nName=Files\nExec=%s %%f\nMimeType=inode/directory;\n' \
+    "$program_dir/files.sh" >"$program_dir/home/.local/share/applications/recording-files.desktop"
+  printf '[Default Applications]\ninode/directory=recording-files.desktop\n' >"$program_dir/config/mimeapps.list"
+  printf 'a\n' >"$program_dir/photos/a.jpg"
+  printf 'x\n' >"$program_dir/docs/x.txt"
+  start_program "$program_dir/photos" "$program_dir/docs" || return 1
+  screenshot "$program_window" "$artefacts/program-one-per-item$suffix.png"
+  # The name field's ".zip" gives the ending.
+  xdotool key Return
+  program_ended || return 1
+  local result=0
+  [ "$(ls "$program_dir/target" | tr '\n' ' ')" = "docs.zip photos.zip " ] || { ls "$program_dir/target" >&2; result=1; }
+  [ "$(7z l -ba "$program_dir/target/photos.zip" | sed 's/.* //' | sort | tr '\n' ' ')" = "photos photos/a.jpg " ] || {
+    7z l -ba "$program_dir/target/photos.zip" >&2; result=1; }
+  [ "$(7z l -ba "$program_dir/target/docs.zip" | sed 's/.* //' | sort | tr '\n' ' ')" = "docs docs/x.txt " ] || {
+    7z l -ba "$program_dir/target/docs.zip" >&2; result=1; }
+  wait_for_line "$program_dir/files-ran.txt" "^$program_dir/target/?\$" || { echo "no file manager on the place" >&2; result=1; }
+  [ ! -e "$program_dir/viewer-ran.txt" ] || { echo "the viewer ran" >&2; result=1; }
+  return $result
 }
 
 case_empty_zip_without_files() {
@@ -272,7 +327,7 @@ case_toggle_opens_and_closes_panel() {
   click_at "$program_window" 25 117
   sleep 0.5
   read_geometry "$program_window"
-  [ "$HEIGHT" = 314 ] || { echo "expanded to $HEIGHT" >&2; result=1; }
+  [ "$HEIGHT" = "$opened_height" ] || { echo "expanded to $HEIGHT" >&2; result=1; }
   screenshot "$program_window" "$artefacts/program-expanded$suffix.png"
   click_at "$program_window" 25 117
   sleep 0.5
@@ -355,7 +410,8 @@ case_focus_back_after_requester() {
   write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
   start_program || return 1
   click_at "$program_window" 40 27
-  dialog_window Target >/dev/null || return 1
+  # The folder requester says what the folder is for.
+  dialog_window "Choose the folder for the archive" >/dev/null || { kill "$program_pid"; return 1; }
   xdotool key Escape
   sleep 0.5
   xdotool type --delay 15 after
@@ -471,7 +527,7 @@ case_window_scales_with_the_text() {
     fi
     read_geometry "$program_window"
     local width height expanded
-    width=$(scaled 380 "$scale") height=$(scaled 125 "$scale") expanded=$(scaled 314 "$scale")
+    width=$(scaled 380 "$scale") height=$(scaled 125 "$scale") expanded=$(scaled "$opened_height" "$scale")
     [ "$WIDTH,$HEIGHT" = "$width,$height" ] || { echo "at $look: ${WIDTH}x$HEIGHT, not ${width}x$height" >&2; result=1; }
     sleep 0.5   # the check mark's animation is over
     screenshot "$program_window" "$artefacts/program-$look-collapsed$suffix.png"
@@ -854,6 +910,9 @@ case_close_box_while_packing_cancels_and_ends() {
 run_program_cases() {
   [ -x "$build/quillbox" ] || { echo "no program built" >&2; return 1; }
   check "program: two files packed by name and Return, the chosen viewer ran" case_pack_two_files
+  check "program: a tar.gz made through the pipe of two 7-Zips, read back by tar" case_tar_gz_pack
+  check "program: one archive per item of two folders, the place shown in the file manager" \
+    case_one_archive_per_item_of_two_folders
   check "program: without files an empty zip is created" case_empty_zip_without_files
   check "program: Escape saves the window's width" case_escape_saves_width
   check "program: a second start hands its files to the running window" case_second_start_hands_its_files_over

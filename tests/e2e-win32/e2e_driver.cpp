@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -182,7 +183,7 @@ class Quillbox {
 
 HWND Control(HWND window, int number) {
   HWND control = GetDlgItem(window, number);
-  for (int panel : {12, 13, 14}) {
+  for (int panel : {12, 13, 14, 30}) {
     if (control == nullptr) control = GetDlgItem(GetDlgItem(window, panel), number);
   }
   return control;
@@ -450,6 +451,91 @@ TEST_F(EndToEnd, PacksTwoFilesIntoANewZipWithTheWindows7Zip) {
   EXPECT_NE(listing.find("first file.txt"), std::string::npos) << listing;
   EXPECT_NE(listing.find("second.txt"), std::string::npos) << listing;
   EXPECT_NE(listing.find("2 files"), std::string::npos) << listing;
+}
+
+// The names a tar archive holds, read with the Windows 7-Zip: a compressed
+// tar is unpacked to its tar first.
+std::string TarListing(const std::wstring& packer, const fs::path& archive, const fs::path& scratch) {
+  fs::path tar = archive;
+  if (archive.extension() != L".tar") {
+    fs::create_directories(scratch);
+    RunForOutput(L"\"" + packer + L"\" x -y \"-o" + scratch.wstring() + L"\" \"" + archive.wstring() + L"\"");
+    for (const auto& entry : fs::directory_iterator(scratch)) tar = entry.path();
+  }
+  return RunForOutput(L"\"" + packer + L"\" l -ba \"" + tar.wstring() + L"\"");
+}
+
+TEST_F(EndToEnd, PacksATarGzThroughThePipeOfTwo7Zips) {
+  const std::wstring packer = RegisteredPacker();
+  const fs::path out = root_ / "out";
+  fs::create_directories(out);
+  const fs::path first = root_ / "files" / "first file.txt", folder = root_ / "files" / "a folder";
+  WriteBytes(first, "the first file\r\n");
+  WriteBytes(folder / "inner.txt", "inside\r\n");
+  Quillbox quillbox(root_ / "program");
+  KeepPlace(quillbox, out);
+  quillbox.Start({first, folder});
+  const HWND window = quillbox.Window();
+  ASSERT_NE(window, nullptr);
+  SetName(window, L"packed.tar.gz");
+  PostKey(Control(window, kNameField), VK_RETURN);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+  ASSERT_TRUE(fs::exists(out / "packed.tar.gz"));
+  const std::string listing = TarListing(packer, out / "packed.tar.gz", root_ / "unpacked");
+  EXPECT_NE(listing.find("first file.txt"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("a folder\\inner.txt"), std::string::npos) << listing;
+}
+
+// The visible top-level windows whose title names `folder` (a file manager
+// on it), with their class names.
+std::vector<std::pair<HWND, std::wstring>> WindowsOnFolder(const fs::path& folder) {
+  struct Search {
+    std::wstring name;
+    std::vector<std::pair<HWND, std::wstring>> found;
+  } search{folder.filename().wstring(), {}};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* wanted = reinterpret_cast<Search*>(data);
+        if (!IsWindowVisible(window)) return TRUE;
+        const std::wstring title = WindowText(window);
+        if (title.find(wanted->name) == std::wstring::npos) return TRUE;
+        wchar_t name[256] = {};
+        GetClassNameW(window, name, 256);
+        wanted->found.emplace_back(window, name);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+TEST_F(EndToEnd, OneArchivePerItemOfTwoFolders) {
+  const std::wstring packer = RegisteredPacker();
+  const fs::path out = root_ / "out";
+  fs::create_directories(out);
+  const fs::path photos = root_ / "files" / "photos", docs = root_ / "files" / "docs";
+  WriteBytes(photos / "a.jpg", "a");
+  WriteBytes(docs / "x.txt", "x");
+  Quillbox quillbox(root_ / "program");
+  WriteBytes(quillbox.Settings(), kUtf8Mark + "[Pack]\r\nOnePerItem=1\r\n[MRU]\r\nmru1=" + Utf8(out.wstring()) + "\\\r\n");
+  quillbox.Start({photos, docs});
+  const HWND window = quillbox.Window();
+  ASSERT_NE(window, nullptr);
+  // The name field's ".zip" gives the ending of each archive.
+  PostKey(Control(window, kNameField), VK_RETURN);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+  std::vector<std::wstring> made;
+  for (const auto& entry : fs::directory_iterator(out)) made.push_back(entry.path().filename().wstring());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::wstring>{L"docs.zip", L"photos.zip"}));
+  const std::string photosListing = RunForOutput(L"\"" + packer + L"\" l -ba \"" + (out / "photos.zip").wstring() + L"\"");
+  EXPECT_NE(photosListing.find("photos\\a.jpg"), std::string::npos) << photosListing;
+  const std::string docsListing = RunForOutput(L"\"" + packer + L"\" l -ba \"" + (out / "docs.zip").wstring() + L"\"");
+  EXPECT_NE(docsListing.find("docs\\x.txt"), std::string::npos) << docsListing;
+  // The place, not each archive, was shown: a file-manager window on it.
+  // It is closed again, so that it holds nothing of the next test.
+  EXPECT_TRUE(WaitFor([&] { return !WindowsOnFolder(out).empty(); }, 10000));
+  for (const auto& [fileManager, name] : WindowsOnFolder(out)) PostMessageW(fileManager, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return WindowsOnFolder(out).empty(); }, 10000));
 }
 
 // Paths longer than the old 260 characters: the manifest declares the

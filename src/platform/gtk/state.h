@@ -27,6 +27,7 @@ struct Gadget {
   toolkit::FontRole font = toolkit::FontRole::kNormal;
   GtkCssProvider* ownStyle = nullptr;  // margin and colour of this gadget alone
   int innerLeftMargin = -1;
+  int rowShift = 0;  // pixels a text's line moves down to stand on its row's line
   std::string colour;  // CSS colour, empty for the theme's
 };
 
@@ -62,6 +63,7 @@ struct ToolkitState {
   int minHeight = 0;
   int maxHeight = 0;
   bool boundsWhole = true;
+  GdkRectangle boundedDecorations{0, 0, 0, 0};  // the drawn decorations the bounds allow for
   bool frameAsked = false;     // the window manager was asked for the frame of a new window
   GdkRectangle expectedFrame{0, 0, 0, 0};  // its answer: left and top, then the sizes it adds   // false while an opening width below the minimum is let be
   int pendingHeight = 0;     // a height asked for and not yet configured; 0 for none
@@ -119,6 +121,10 @@ void ConnectDrops(GtkWidget* window);
 // The client-size bounds as the window system holds them: whole, or with
 // the minimum width lowered to the window's present width.
 void ApplySizeBounds(bool whole);
+// What the window is larger than its client area by where GTK draws its own
+// title bar and shadow (Wayland); zero where the window manager draws the
+// frame around the window (X11), and before the window is laid out.
+GdkRectangle DrawnDecorations();
 
 // The frame the window manager will put around a new top-level window, asked
 // before one is shown: x and y the left and top edges, width and height what
