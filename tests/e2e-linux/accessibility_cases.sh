@@ -190,7 +190,7 @@ case_accessible_tree_and_tab_order() {
   xdotool key F4
   sleep 0.5
   read_geometry "$program_window"
-  [ "$HEIGHT" = 314 ] || { echo "F4 opened to $HEIGHT" >&2; result=1; }
+  [ "$HEIGHT" = "$opened_height" ] || { echo "F4 opened to $HEIGHT" >&2; result=1; }
   same_lines "the open tree" "$(tree_of_program)" "$open_tree" || result=1
   same_lines "the open Tab order" "$(tab_order)" "$open_tabs" || result=1
   screenshot "$program_window" "$artefacts/readers-open$suffix.png"

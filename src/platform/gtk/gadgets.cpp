@@ -258,6 +258,18 @@ GtkWidget* NewWidget(Gadget& gadget) {
       g_signal_connect(entry, "focus-out-event", G_CALLBACK(OnFocusOut), NumberData(gadget.number));
       return entry;
     }
+    case GadgetKind::kProgressBar: {
+      GtkWidget* bar = gtk_progress_bar_new();
+      gtk_progress_bar_set_pulse_step(GTK_PROGRESS_BAR(bar), 0.1);
+      // The theme's bar is wider and taller than the layout's: the layout's size holds.
+      GtkCssProvider* css = gtk_css_provider_new();
+      gtk_css_provider_load_from_data(
+          css, "progressbar, progressbar trough, progressbar progress { min-width: 0; min-height: 0; }", -1, nullptr);
+      gtk_style_context_add_provider(gtk_widget_get_style_context(bar), GTK_STYLE_PROVIDER(css),
+                                     GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+      g_object_unref(css);
+      return bar;
+    }
     case GadgetKind::kPanel: {
       GtkWidget* frame = gtk_frame_new(nullptr);
       gtk_frame_set_shadow_type(GTK_FRAME(frame), GTK_SHADOW_IN);
@@ -279,6 +291,59 @@ GtkWidget* ContainerFor(int parent) {
   return panel != nullptr ? panel->container : nullptr;
 }
 
+void ApplyOwnStyle(Gadget& gadget);
+
+// A row's line of text: a text beside a control that shows a line of text
+// stands on that control's line. The layout's pixels were made for Windows,
+// which draws a static text from the top of its box; GTK centres a label in
+// its box. So a text is moved to the vertical centre of the nearest such
+// control to its right in the same row, which in one font size puts both on
+// one baseline, by padding inside its box (the box stays where the layout
+// puts it).
+bool ShowsLineOfText(const Gadget& gadget) {
+  switch (gadget.kind) {
+    case GadgetKind::kOptionButton:
+    case GadgetKind::kCheckBox:
+    case GadgetKind::kStringField:
+    case GadgetKind::kDropDownList:
+      return true;
+    case GadgetKind::kButton:
+      return gadget.font != toolkit::FontRole::kSymbol;
+    default:
+      return false;
+  }
+}
+
+bool IsPlainText(const Gadget& gadget) {
+  return gadget.kind == GadgetKind::kText || gadget.kind == GadgetKind::kCentredText;
+}
+
+bool InOneRow(const Gadget& text, const Gadget& control) {
+  return text.parent == control.parent && text.number != control.number && control.x >= text.x &&
+         control.y < text.y + text.height && text.y < control.y + control.height;
+}
+
+// `placed` is a control being placed that the table may not hold yet.
+int RowShift(const Gadget& text, const Gadget* placed) {
+  const Gadget* nearest = nullptr;
+  auto consider = [&](const Gadget& control) {
+    if (ShowsLineOfText(control) && InOneRow(text, control) && (nearest == nullptr || control.x < nearest->x)) {
+      nearest = &control;
+    }
+  };
+  for (const auto& [number, other] : State().gadgets) consider(other);
+  if (placed != nullptr) consider(*placed);
+  if (nearest == nullptr) return 0;
+  return (2 * nearest->y + nearest->height - 2 * text.y - text.height) / 2;
+}
+
+void ApplyRowShift(Gadget& text, const Gadget* placed) {
+  const int shift = RowShift(text, placed);
+  if (shift == text.rowShift) return;
+  text.rowShift = shift;
+  ApplyOwnStyle(text);
+}
+
 void Place(Gadget& gadget, bool first) {
   GtkWidget* container = ContainerFor(gadget.parent);
   gtk_widget_set_size_request(gadget.widget, std::max(gadget.width, 0), std::max(gadget.height, 0));
@@ -286,6 +351,13 @@ void Place(Gadget& gadget, bool first) {
     gtk_layout_put(GTK_LAYOUT(container), gadget.widget, gadget.x, gadget.y);
   } else {
     gtk_layout_move(GTK_LAYOUT(container), gadget.widget, gadget.x, gadget.y);
+  }
+  if (IsPlainText(gadget)) {
+    ApplyRowShift(gadget, nullptr);
+  } else if (ShowsLineOfText(gadget)) {
+    for (auto& [number, other] : State().gadgets) {
+      if (IsPlainText(other) && InOneRow(other, gadget)) ApplyRowShift(other, &gadget);
+    }
   }
 }
 
@@ -303,6 +375,10 @@ void ApplyOwnStyle(Gadget& gadget) {
   std::string css;
   if (gadget.innerLeftMargin >= 0) css += "entry { padding-left: " + std::to_string(gadget.innerLeftMargin) + "px; }\n";
   if (!gadget.colour.empty()) css += "entry, label { color: " + gadget.colour + "; }\n";
+  if (gadget.rowShift != 0) {
+    css += "label { padding-top: " + std::to_string(std::max(0, 2 * gadget.rowShift)) +
+           "px; padding-bottom: " + std::to_string(std::max(0, -2 * gadget.rowShift)) + "px; }\n";
+  }
   if (gadget.ownStyle == nullptr) {
     gadget.ownStyle = gtk_css_provider_new();
     for (GtkWidget* widget : {gadget.widget, gadget.label}) {
@@ -434,6 +510,21 @@ void SetGadgetFont(int number, FontRole role) {
 void SetTooltip(int number, const Text& tip) {
   Gadget* gadget = FindGadget(number);
   if (gadget != nullptr) gtk_widget_set_tooltip_text(gadget->widget, Utf8FromText(tip).c_str());
+}
+
+void ShowGadget(int number, bool shown) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget != nullptr) gtk_widget_set_visible(gadget->widget, shown);
+}
+
+void SetProgress(int number, int percent) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget == nullptr || gadget->kind != GadgetKind::kProgressBar) return;
+  if (percent == kMovingProgress) {
+    gtk_progress_bar_pulse(GTK_PROGRESS_BAR(gadget->widget));
+  } else {
+    gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(gadget->widget), std::clamp(percent, 0, 100) / 100.0);
+  }
 }
 
 void SetAccessibleDescription(int number, const Text& description) {
