@@ -227,9 +227,6 @@ void SetHandCursor(int gadget);
 enum class TextColour { kNormal, kDimmed, kError };
 void SetTextColour(int gadget, TextColour colour);
 
-// Shows or hides a gadget; a hidden one takes no input and no focus.
-void ShowGadget(int gadget, bool shown);
-
 // How far the work a progress bar shows has come: 0 to 100, or
 // kMovingProgress while nobody can tell, for a bar that moves to and fro
 // (one step at each call).
@@ -274,10 +271,10 @@ void AddShortcut(Key key, int id);
 // label's moves the focus to what it labels); "&&" is one "&". GadgetText
 // returns the text as it was set.
 
-// A gadget not shown is out of sight and out of the Tab order, its mnemonic
-// does nothing, and a screen reader does not count it among the gadgets that
-// can take the focus; a panel takes the gadgets inside it along. Every
-// gadget is shown when it is created.
+// A gadget not shown is out of sight, takes no input, is out of the Tab
+// order, its mnemonic does nothing, and a screen reader does not count it
+// among the gadgets that can take the focus; a panel takes the gadgets
+// inside it along. Every gadget is shown when it is created.
 void ShowGadget(int gadget, bool shown);
 bool IsGadgetShown(int gadget);
 // The gadget with the keyboard focus; 0 when none of them has it.

@@ -80,8 +80,8 @@ constexpr LabelRow kLabels[] = {
 // The progress bar and the time left under the action button, made at the
 // first pack (the window starts without them) and stretched with that button.
 constexpr GadgetRow kProgressRows[] = {
-    {ProgressBar, GadgetKind::kProgressBar, 0, 222, 97, 147, 9, u"", kNormal, nullptr},
-    {TimeLeftLabel, GadgetKind::kCentredText, 0, 222, 106, 147, 18, u"", kNormal, nullptr},
+    {ProgressBar, GadgetKind::kProgressBar, 0, 222, 97, 147, 9, u"", kNormal, nullptr, u"Packing progress"},
+    {TimeLeftLabel, GadgetKind::kCentredText, 0, 222, 106, 147, 18, u"", kNormal, nullptr, nullptr},
 };
 
 void CreateRow(const GadgetRow& row, double scale, const Text& text) {
@@ -207,6 +207,7 @@ void MakeProgressGadgets(WindowState& window) {
   window.progressGadgetsMade = true;
   for (const GadgetRow& row : kProgressRows) {
     CreateRow(row, window.LayoutScale, Text(row.text));
+    if (row.name != nullptr) toolkit::SetAccessibleName(row.number, row.name);
     toolkit::ShowGadget(row.number, false);
   }
   LayoutGadgets(window);

@@ -165,6 +165,7 @@ bool TakesFocus(const GadgetRecord& record) {
     case GadgetKind::kText:
     case GadgetKind::kCentredText:
     case GadgetKind::kPanel:
+    case GadgetKind::kProgressBar:
       return false;
     default:
       return record.enabled && IsShownWithItsPanel(record);
@@ -436,10 +437,6 @@ void SetGadgetFont(int gadget, FontRole role) {
 
 void SetTooltip(int gadget, const Text& tip) {
   if (auto* record = Gadget(gadget)) record->tooltip = tip;
-}
-
-void ShowGadget(int gadget, bool shown) {
-  if (auto* record = Gadget(gadget)) record->shown = shown;
 }
 
 void SetProgress(int gadget, int percent) {

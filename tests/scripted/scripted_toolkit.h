@@ -36,7 +36,6 @@ struct GadgetRecord {
   toolkit::TextColour colour = toolkit::TextColour::kNormal;
   std::vector<Text> items;  // drop-down list items
   int selected = -1;
-  bool shown = true;
   Text accessibleName;  // as SetAccessibleName put it; empty before
   int labelFor = 0;     // the gadget this one labels, 0 for none
   bool status = false;  // marked as a status

@@ -512,11 +512,6 @@ void SetTooltip(int number, const Text& tip) {
   if (gadget != nullptr) gtk_widget_set_tooltip_text(gadget->widget, Utf8FromText(tip).c_str());
 }
 
-void ShowGadget(int number, bool shown) {
-  Gadget* gadget = FindGadget(number);
-  if (gadget != nullptr) gtk_widget_set_visible(gadget->widget, shown);
-}
-
 void SetProgress(int number, int percent) {
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr || gadget->kind != GadgetKind::kProgressBar) return;
@@ -665,8 +660,10 @@ void ShowGadget(int number, bool shown) {
   // those that can; the gadget and those inside it cannot while hidden.
   for (auto& [childNumber, child] : state.gadgets) {
     if (childNumber != number && child.parent != number) continue;
-    const bool label = child.kind == GadgetKind::kText || child.kind == GadgetKind::kCentredText;
-    if (label || child.kind == GadgetKind::kPanel) continue;
+    if (!gtk::TakesMnemonics(child.kind) && child.kind != GadgetKind::kClickableText &&
+        child.kind != GadgetKind::kStringField && child.kind != GadgetKind::kDropDownList) {
+      continue;  // it never takes the focus
+    }
     // A drop-down list takes the focus on its own button.
     GtkWidget* focusable = child.kind == GadgetKind::kDropDownList ? gtk::FocusedPart(child) : child.widget;
     if (focusable != nullptr) gtk_widget_set_can_focus(focusable, shown);

@@ -270,12 +270,6 @@ constexpr GUID kDescriptionProperty = {0x4d48dfe4, 0xbd3f, 0x491f, {0xa6, 0x48, 
 
 }  // namespace
 
-void ShowGadget(int gadget, bool shown) {
-  if (win32::Postpone(gadget, [=] { ShowGadget(gadget, shown); })) return;
-  const HWND handle = GadgetHandle(gadget);
-  if (handle != nullptr) ShowWindow(handle, shown ? SW_SHOWNA : SW_HIDE);
-}
-
 void SetProgress(int gadget, int percent) {
   if (win32::Postpone(gadget, [=] { SetProgress(gadget, percent); })) return;
   const win32::GadgetInfo* info = win32::FindGadget(gadget);
