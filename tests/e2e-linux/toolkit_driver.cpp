@@ -378,6 +378,8 @@ int RunFit() {
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
     g_usleep(10000);
   }
+  // The rows shown as the panel opened are laid out before the window is drawn.
+  Settle();
   if (CheckLines() == 0) Print("lines ok");
   if (CheckFrames() == 0) Print("frames ok");
   ReleaseToolkit();
