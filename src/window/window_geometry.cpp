@@ -26,6 +26,8 @@ void LayoutGadgets(const WindowState& window) {
   for (int gadget : {ActionButton, ProgressBar, TimeLeftLabel}) {
     toolkit::MoveGadget(gadget, half + px(75), kUnchanged, half, kUnchanged);
   }
+  // The count text says why a name is refused across the button's width too.
+  if (window.reasonShown) toolkit::MoveGadget(PackCountLabel, kUnchanged, kUnchanged, width - px(85), kUnchanged);
   for (int gadget : {CommandPanel, ViewerPanel, PackOptionsPanel, PositionPanel, VersionLabel}) {
     toolkit::MoveGadget(gadget, kUnchanged, kUnchanged, width - px(20), kUnchanged);
   }

@@ -1122,7 +1122,7 @@ TEST_F(PackingEndToEnd, TheCommonestFailuresSayWhyInPlainWords) {
     const std::wstring text = TextOf(GetDlgItem(box, 0xFFFF));
     EXPECT_EQ(text.rfind(c.firstLines, 0), 0u) << Utf8(text);
     // 7-Zip's words, or the packer's path, below the separator.
-    EXPECT_NE(text.find(L"\u2500 Details\r\n"), std::wstring::npos) << Utf8(text);
+    EXPECT_NE(text.find(L"\u2014 Details\r\n"), std::wstring::npos) << Utf8(text);
     if (!c.offer.empty()) {
       EXPECT_EQ(TextOf(GetDlgItem(box, IDOK)), c.offer);
       EXPECT_EQ(TextOf(GetDlgItem(box, IDCANCEL)), L"OK");
