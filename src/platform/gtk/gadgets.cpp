@@ -203,6 +203,18 @@ GtkWidget* NewWidget(Gadget& gadget) {
       g_signal_connect(entry, "focus-out-event", G_CALLBACK(OnFocusOut), NumberData(gadget.number));
       return entry;
     }
+    case GadgetKind::kProgressBar: {
+      GtkWidget* bar = gtk_progress_bar_new();
+      gtk_progress_bar_set_pulse_step(GTK_PROGRESS_BAR(bar), 0.1);
+      // The theme's bar is wider and taller than the layout's: the layout's size holds.
+      GtkCssProvider* css = gtk_css_provider_new();
+      gtk_css_provider_load_from_data(
+          css, "progressbar, progressbar trough, progressbar progress { min-width: 0; min-height: 0; }", -1, nullptr);
+      gtk_style_context_add_provider(gtk_widget_get_style_context(bar), GTK_STYLE_PROVIDER(css),
+                                     GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+      g_object_unref(css);
+      return bar;
+    }
     case GadgetKind::kPanel: {
       GtkWidget* frame = gtk_frame_new(nullptr);
       gtk_frame_set_shadow_type(GTK_FRAME(frame), GTK_SHADOW_IN);
@@ -459,6 +471,21 @@ void SetGadgetFont(int number, FontRole role) {
 void SetTooltip(int number, const Text& tip) {
   Gadget* gadget = FindGadget(number);
   if (gadget != nullptr) gtk_widget_set_tooltip_text(gadget->widget, Utf8FromText(tip).c_str());
+}
+
+void ShowGadget(int number, bool shown) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget != nullptr) gtk_widget_set_visible(gadget->widget, shown);
+}
+
+void SetProgress(int number, int percent) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget == nullptr || gadget->kind != GadgetKind::kProgressBar) return;
+  if (percent == kMovingProgress) {
+    gtk_progress_bar_pulse(GTK_PROGRESS_BAR(gadget->widget));
+  } else {
+    gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(gadget->widget), std::clamp(percent, 0, 100) / 100.0);
+  }
 }
 
 void SetAccessibleDescription(int number, const Text& description) {

@@ -76,6 +76,12 @@ struct ToolkitState {
   bool releaseAfterDoubleClick = false;  // the clickable text's release that ends a double-click
   int watchedProcess = 0;                // 0: none
   std::vector<guint> watchSources;       // its descriptors and its clock in the main loop
+  // The launcher entry's progress as last sent, and the session bus it goes
+  // over: looked for at the first progress, never at start-up.
+  toolkit::TaskbarProgress launcherState = toolkit::TaskbarProgress::kNone;
+  int launcherPercent = 0;
+  bool launcherBusTried = false;
+  GDBusConnection* launcherBus = nullptr;
 };
 
 ToolkitState& State();
@@ -131,5 +137,8 @@ GdkRectangle AskFrameExtents();
 
 // The X server's side of the main window: decorations without the maximize box.
 void RemoveMaximizeBox(GtkWidget* window);
+
+// Sends what is still queued for the launcher entry and lets the bus go.
+void ReleaseLauncherEntry();
 
 }  // namespace quillbox::toolkit::gtk
