@@ -715,6 +715,139 @@ case_progress_and_escape_cancel_a_new_archive() {
   return $result
 }
 
+# 400 MB into a ZIP: after some seconds the bar under the action button has
+# moved and the time left is told under it. The screenshot shows both; the
+# pack is then cancelled.
+case_bar_and_time_left_during_a_big_pack() {
+  new_program
+  head -c 400000000 /dev/urandom >"$program_dir/big.bin"
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
+  start_program "$program_dir/big.bin" || return 1
+  type_name big.zip
+  xdotool key Return
+  sleep 6
+  kill -0 "$program_pid" || { echo "the pack ended too soon" >&2; return 1; }
+  screenshot "$program_window" "$artefacts/packing-time-left$suffix.png"
+  xdotool key Escape
+  sleep 0.5
+  packer_gone || return 1
+  rm -f "$program_dir/big.bin"
+  xdotool key Escape
+  program_ended
+}
+
+# The launcher entry's progress: on a session bus of its own, a monitor
+# hears the program's Update signals while it packs, and the last one hides
+# the bar again after the cancel.
+case_launcher_entry_shows_the_progress() {
+  new_program
+  local bus="$program_dir/bus.txt" result=0
+  make_big_file "$program_dir/big.bin"
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
+  cat >"$program_dir/session.sh" <<SESSION
+dbus-monitor "type='signal',interface='com.canonical.Unity.LauncherEntry'" >"$bus" 2>&1 &
+monitor=\$!
+sleep 0.5
+HOME="$program_dir/home" XDG_RUNTIME_DIR="$program_dir/run" XDG_CONFIG_HOME="$program_dir/config" \\
+  "$program_dir/prog/quillbox" "$program_dir/big.bin" >"$program_dir/output.txt" 2>&1
+sleep 0.5
+kill "\$monitor"
+SESSION
+  dbus-run-session -- sh "$program_dir/session.sh" &
+  local session=$!
+  program_window=$(quillbox_window) || return 1
+  has_window_manager || focus_window "$program_window"
+  sleep 0.3
+  type_name big.7z
+  xdotool key Return
+  sleep 2
+  xdotool key Escape
+  sleep 0.5
+  xdotool key Escape
+  wait "$session"
+  grep -q 'string "application://org.quillbox.quillbox.desktop"' "$bus" || result=1
+  grep -A3 'string "progress"' "$bus" | grep -q 'double 0\.[0-9]*[1-9]' || result=1
+  # The last word hides the bar.
+  [ "$(grep -A1 'string "progress-visible"' "$bus" | grep -o 'boolean [a-z]*' | tail -n1)" = "boolean false" ] || result=1
+  [ "$result" = 0 ] || cat "$bus" >&2
+  return $result
+}
+
+# The message boxes of the commonest failures, each a screenshot: 7-Zip
+# missing (with the button that locates it), a place that may not be written,
+# an item that cannot be read, and a file of the archive's name that is no
+# archive. The place and the item are refused to the program as to any user:
+# it runs without root's power over permissions.
+as_any_user() {
+  if [ "$(id -u)" = 0 ]; then setpriv --bounding-set=-dac_override,-dac_read_search -- "$@"; else "$@"; fi
+}
+
+message_screenshot() {
+  local shot=$1 dialog
+  dialog=$(dialog_window Quillbox) || return 1
+  screenshot "$dialog" "$artefacts/$shot$suffix.png"
+  # The details unfold on their mnemonic.
+  xdotool key alt+d
+  sleep 0.5
+  screenshot "$dialog" "$artefacts/$shot-details$suffix.png"
+  xdotool key Escape
+  sleep 0.5
+}
+
+case_messages_of_the_commonest_failures() {
+  local result=0
+  # 7-Zip missing.
+  new_program
+  printf 'item\n' >"$program_dir/item.txt"
+  write_settings "[MRU]" "mru1=$program_dir/target/"
+  mkdir -p "$program_dir/no-packer"
+  program_path="$program_dir/no-packer"
+  start_program "$program_dir/item.txt" || { program_path=""; return 1; }
+  program_path=""
+  type_name missing.zip
+  xdotool key Return
+  message_screenshot message-packer-missing || result=1
+  xdotool key Escape
+  program_ended || result=1
+
+  # A place the user may not write, and an item the user may not read.
+  new_program
+  mkdir -p "$program_dir/locked-place"
+  chmod 0555 "$program_dir/locked-place"
+  printf 'secret\n' >"$program_dir/secret.txt"
+  chmod 0000 "$program_dir/secret.txt"
+  printf 'fine\n' >"$program_dir/fine.txt"
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/locked-place/"
+  as_any_user env HOME="$program_dir/home" XDG_RUNTIME_DIR="$program_dir/run" XDG_CONFIG_HOME="$program_dir/config" \
+    "$program_dir/prog/quillbox" "$program_dir/fine.txt" "$program_dir/secret.txt" >"$program_dir/output.txt" 2>&1 &
+  program_pid=$!
+  program_window=$(quillbox_window) || return 1
+  has_window_manager || focus_window "$program_window"
+  sleep 0.3
+  type_name locked.zip
+  xdotool key Return
+  message_screenshot message-place-not-writable || result=1
+  chmod 0755 "$program_dir/locked-place"
+  xdotool key Return
+  message_screenshot message-items-unreadable || result=1
+  program_ended || result=1
+  [ -s "$program_dir/locked-place/locked.zip" ] || { echo "nothing was packed once the place took files" >&2; result=1; }
+
+  # A file of the archive's name that is no archive.
+  new_program
+  printf 'item\n' >"$program_dir/item.txt"
+  printf 'just some notes\n' >"$program_dir/target/notes.zip"
+  write_settings "[MRU]" "mru1=$program_dir/target/"
+  start_program "$program_dir/item.txt" || return 1
+  type_name notes.zip
+  xdotool key Return
+  message_screenshot message-not-an-archive || result=1
+  xdotool key Escape
+  program_ended || result=1
+  [ "$(cat "$program_dir/target/notes.zip")" = "just some notes" ] || { echo "the notes were changed" >&2; result=1; }
+  return $result
+}
+
 # A start while the window packs waits: the list 7-Zip reads stays as it is.
 # Once the pack has ended the program with it, the later start opens its
 # window with its own file.
@@ -803,6 +936,10 @@ run_program_cases() {
   check "program: a lost display saves the settings and ends with 0" case_lost_display_saves_and_ends_with_zero
   check "program: progress while 7-Zip packs; Escape cancels and no partial archive stays" \
     case_progress_and_escape_cancel_a_new_archive
+  check "program: the bar and the time left while 400 MB are packed" case_bar_and_time_left_during_a_big_pack
+  check "program: the launcher entry shows the progress over the session bus" case_launcher_entry_shows_the_progress
+  check "program: the commonest failures say why in plain words, 7-Zip's words behind Details" \
+    case_messages_of_the_commonest_failures
   check "program: Cancel during an update leaves the old archive byte for byte" case_cancelled_update_keeps_the_old_archive
   check "program: the close box during a pack cancels it and ends as usual" case_close_box_while_packing_cancels_and_ends
 }

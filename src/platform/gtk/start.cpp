@@ -219,6 +219,7 @@ void ReleaseToolkit() {
   gDisplayLost = nullptr;
   if (state.handOverWatch != 0) g_source_remove(state.handOverWatch);
   state.handOverWatch = 0;
+  gtk::ReleaseLauncherEntry();
   for (auto& [id, menu] : state.menus) {
     if (menu.menu != nullptr) gtk_widget_destroy(menu.menu);
   }

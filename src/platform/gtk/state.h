@@ -27,7 +27,6 @@ struct Gadget {
   toolkit::FontRole font = toolkit::FontRole::kNormal;
   GtkCssProvider* ownStyle = nullptr;  // margin and colour of this gadget alone
   int innerLeftMargin = -1;
-  int rowShift = 0;  // pixels a text's line moves down to stand on its row's line
   std::string colour;  // CSS colour, empty for the theme's
 };
 
@@ -77,6 +76,12 @@ struct ToolkitState {
   bool releaseAfterDoubleClick = false;  // the clickable text's release that ends a double-click
   int watchedProcess = 0;                // 0: none
   std::vector<guint> watchSources;       // its descriptors and its clock in the main loop
+  // The launcher entry's progress as last sent, and the session bus it goes
+  // over: looked for at the first progress, never at start-up.
+  toolkit::TaskbarProgress launcherState = toolkit::TaskbarProgress::kNone;
+  int launcherPercent = 0;
+  bool launcherBusTried = false;
+  GDBusConnection* launcherBus = nullptr;
 };
 
 ToolkitState& State();
@@ -112,6 +117,11 @@ gboolean ShowGadgetsBelowTheFold(gpointer);
 void GiveKeyboardToMainWindow();
 void ConnectDrops(GtkWidget* window);
 
+// Once a container (the client area or a panel) has laid out its gadgets,
+// each text beside a control that shows a line of text is put on that line,
+// within its own box: connected after the container's size-allocate.
+void PutTextsOnTheirLines(GtkWidget* container, GdkRectangle* allocation, gpointer);
+
 // The client-size bounds as the window system holds them: whole, or with
 // the minimum width lowered to the window's present width.
 void ApplySizeBounds(bool whole);
@@ -127,5 +137,8 @@ GdkRectangle AskFrameExtents();
 
 // The X server's side of the main window: decorations without the maximize box.
 void RemoveMaximizeBox(GtkWidget* window);
+
+// Sends what is still queued for the launcher entry and lets the bus go.
+void ReleaseLauncherEntry();
 
 }  // namespace quillbox::toolkit::gtk
