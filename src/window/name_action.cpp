@@ -45,17 +45,8 @@ std::vector<Text> PickableArchives(const PlacesState& places, const Text& name) 
 // while it shows one; an empty reason puts the narrow count text's width back.
 void ShowCountTextReason(WindowState& window, const Text& reason) {
   window.reasonShown = !reason.empty();
-  if (window.reasonShown) {
-    toolkit::SetGadgetText(PackCountLabel, reason);
-    LayoutGadgets(window);
-    return;
-  }
-  for (const GadgetRow& row : MainWindowGadgets()) {
-    if (row.number == PackCountLabel) {
-      toolkit::MoveGadget(PackCountLabel, toolkit::kUnchanged, toolkit::kUnchanged,
-                          ScalePixels(row.width, window.LayoutScale), toolkit::kUnchanged);
-    }
-  }
+  if (window.reasonShown) toolkit::SetGadgetText(PackCountLabel, reason);
+  LayoutCountLabel(window);
 }
 
 void SayWhyTheNameIsRefused(WindowState& window, const Text& reason, const Text& countText) {

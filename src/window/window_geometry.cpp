@@ -26,8 +26,6 @@ void LayoutGadgets(const WindowState& window) {
   for (int gadget : {ActionButton, ProgressBar, TimeLeftLabel}) {
     toolkit::MoveGadget(gadget, half + px(75), kUnchanged, half, kUnchanged);
   }
-  // The count text says why a name is refused across the button's width too.
-  if (window.reasonShown) toolkit::MoveGadget(PackCountLabel, kUnchanged, kUnchanged, width - px(85), kUnchanged);
   for (int gadget : {CommandPanel, ViewerPanel, PackOptionsPanel, PositionPanel, VersionLabel}) {
     toolkit::MoveGadget(gadget, kUnchanged, kUnchanged, width - px(20), kUnchanged);
   }
@@ -40,7 +38,8 @@ void LayoutGadgets(const WindowState& window) {
 
 void LayoutCountLabel(const WindowState& window) {
   const auto px = [&window](int pixels) { return ScalePixels(pixels, window.LayoutScale); };
-  const int width = window.countLabelWide ? toolkit::ClientWidth() - px(85) : px(141);
+  // A reason why the name is refused takes the name row's width too.
+  const int width = window.countLabelWide || window.reasonShown ? toolkit::ClientWidth() - px(85) : px(141);
   toolkit::MoveGadget(PackCountLabel, kUnchanged, kUnchanged, width, kUnchanged);
 }
 
