@@ -83,6 +83,7 @@ enum class GadgetKind {
   kStringField,    // one-line edit field, sunken border, scrolls horizontally
   kPanel,          // container with a thin sunken edge; its children are placed inside it
   kOptionButton,   // radio button; the option buttons of one panel form one group
+  kProgressBar,    // a bar that fills from the left as work goes on; takes no focus
 };
 
 // The fonts of the window: text, bold text, and the arrows. Each toolkit
@@ -222,6 +223,22 @@ void SetHandCursor(int gadget);
 // black, grey 0x777777 and red 0xCC0000.
 enum class TextColour { kNormal, kDimmed, kError };
 void SetTextColour(int gadget, TextColour colour);
+
+// Shows or hides a gadget; a hidden one takes no input and no focus.
+void ShowGadget(int gadget, bool shown);
+
+// How far the work a progress bar shows has come: 0 to 100, or
+// kMovingProgress while nobody can tell, for a bar that moves to and fro
+// (one step at each call).
+inline constexpr int kMovingProgress = -1;
+void SetProgress(int gadget, int percent);
+
+// The window's entry in the taskbar or the desktop's dock shows the work's
+// progress too: none, going on (`percent`), paused (waiting for the user),
+// failed, or going on without a measure. Where the desktop has nothing that
+// listens, it costs nothing.
+enum class TaskbarProgress { kNone, kNormal, kPaused, kError, kMoving };
+void ShowTaskbarProgress(TaskbarProgress state, int percent);
 
 // The drop-down list. Filling and selecting from the program raise no event.
 void ClearList(int gadget);

@@ -57,6 +57,31 @@ constexpr GadgetRow kGadgetTable[] = {
     {VersionLabel, GadgetKind::kCentredText, 0, 10, 289, 360, 22, kVersionText, kNormal, nullptr},
 };
 
+// The progress bar and the time left under the action button, made at the
+// first pack (the window starts without them) and stretched with that button.
+constexpr GadgetRow kProgressRows[] = {
+    {ProgressBar, GadgetKind::kProgressBar, 0, 222, 97, 147, 9, u"", kNormal, nullptr},
+    {TimeLeftLabel, GadgetKind::kCentredText, 0, 222, 106, 147, 18, u"", kNormal, nullptr},
+};
+
+void CreateRow(const GadgetRow& row, double scale, const Text& text) {
+  toolkit::GadgetSpec def;
+  def.number = row.number;
+  def.kind = row.kind;
+  def.parent = row.parent;
+  def.x = ScalePixels(row.x, scale);
+  def.y = ScalePixels(row.y, scale);
+  def.width = ScalePixels(row.width, scale);
+  def.height = ScalePixels(row.height, scale);
+  def.text = text;
+  toolkit::CreateGadget(def);
+}
+
+void MoveRow(const GadgetRow& row, double scale) {
+  toolkit::MoveGadget(row.number, ScalePixels(row.x, scale), ScalePixels(row.y, scale), ScalePixels(row.width, scale),
+                      ScalePixels(row.height, scale));
+}
+
 // Settings hold 64-bit numbers; the window system takes ints.
 int ToInt(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
 
@@ -106,16 +131,7 @@ Text CreatedText(const GadgetRow& row, const Text& packCountLabel) {
 void CreateGadgets(const WindowState& window, const Text& packCountLabel) {
   const double scale = window.LayoutScale;
   for (const GadgetRow& row : kGadgetTable) {
-    toolkit::GadgetSpec def;
-    def.number = row.number;
-    def.kind = row.kind;
-    def.parent = row.parent;
-    def.x = ScalePixels(row.x, scale);
-    def.y = ScalePixels(row.y, scale);
-    def.width = ScalePixels(row.width, scale);
-    def.height = ScalePixels(row.height, scale);
-    def.text = CreatedText(row, packCountLabel);
-    toolkit::CreateGadget(def);
+    CreateRow(row, scale, CreatedText(row, packCountLabel));
     if (row.font != kNormal) toolkit::SetGadgetFont(row.number, row.font);
     if (row.tooltip != nullptr) toolkit::SetTooltip(row.number, row.tooltip);
     if (row.number == NameField) toolkit::SetInnerLeftMargin(NameField, ScalePixels(3, scale));
@@ -126,9 +142,9 @@ void CreateGadgets(const WindowState& window, const Text& packCountLabel) {
 // The gadgets of the table at the window's scale, as if created now.
 void PlaceGadgets(const WindowState& window) {
   const double scale = window.LayoutScale;
-  for (const GadgetRow& row : kGadgetTable) {
-    toolkit::MoveGadget(row.number, ScalePixels(row.x, scale), ScalePixels(row.y, scale),
-                        ScalePixels(row.width, scale), ScalePixels(row.height, scale));
+  for (const GadgetRow& row : kGadgetTable) MoveRow(row, scale);
+  if (window.progressGadgetsMade) {
+    for (const GadgetRow& row : kProgressRows) MoveRow(row, scale);
   }
   toolkit::SetInnerLeftMargin(NameField, ScalePixels(3, scale));
 }
@@ -153,6 +169,16 @@ void CreatePlaceMenu(WindowState& window) {
 }  // namespace
 
 std::span<const GadgetRow> MainWindowGadgets() { return kGadgetTable; }
+
+void MakeProgressGadgets(WindowState& window) {
+  if (window.progressGadgetsMade) return;
+  window.progressGadgetsMade = true;
+  for (const GadgetRow& row : kProgressRows) {
+    CreateRow(row, window.LayoutScale, Text(row.text));
+    toolkit::ShowGadget(row.number, false);
+  }
+  LayoutGadgets(window);
+}
 
 bool BuildMainWindow(WindowState& window, SettingsStore& settings, const Text& packCountLabel) {
   ReadMainSection(window, settings);

@@ -45,6 +45,8 @@ std::span<const GadgetRow> MainWindowGadgets();
 // Reads section Main into `window` and builds the window hidden; the
 // PackCountLabel shows `packCountLabel`.
 bool BuildMainWindow(WindowState& window, SettingsStore& settings, const Text& packCountLabel);
+// The progress bar and the time left, hidden, at the first pack.
+void MakeProgressGadgets(WindowState& window);
 // The window's screen has another scale: fonts, gadgets and bounds follow it.
 void RescaleMainWindow(WindowState& window);
 void LayoutGadgets(const WindowState& window);

@@ -43,6 +43,9 @@ enum Gadget : int {
   PackCountLabel = 1002,
   OpenWithCaption = 1003,
   LevelCaption = 1010,
+  // Made at the first pack, under the action button, and shown while packing.
+  ProgressBar = 1004,
+  TimeLeftLabel = 1005,
 };
 
 enum Command : int {
@@ -61,6 +64,8 @@ struct PackingDisplay {
   std::vector<std::pair<int, bool>> enabledBefore;  // gadget, enabled
   std::int64_t startedAt = 0;                       // milliseconds of the steady clock
   Text shown;                                       // the progress text on show
+  Text timeLeftShown;                               // the time-left text on show
+  int barShown = -2;                                // the bar's percent on show; -2 none yet
 };
 
 // What the action button would do. The numbers are those the program has
@@ -95,6 +100,7 @@ struct WindowState {
   toolkit::MenuHandle PlaceMenu = 0;
   toolkit::MenuHandle PickerMenu = 0;
   PackingDisplay packingDisplay;
+  bool progressGadgetsMade = false;
 };
 
 struct PlaceEntry {

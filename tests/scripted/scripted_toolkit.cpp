@@ -390,6 +390,24 @@ void SetTooltip(int gadget, const Text& tip) {
   if (auto* record = Gadget(gadget)) record->tooltip = tip;
 }
 
+void ShowGadget(int gadget, bool shown) {
+  if (auto* record = Gadget(gadget)) record->shown = shown;
+}
+
+void SetProgress(int gadget, int percent) {
+  if (auto* record = Gadget(gadget)) {
+    record->progress = percent;
+    record->progressSteps.push_back(percent);
+  }
+}
+
+void ShowTaskbarProgress(TaskbarProgress state, int percent) {
+  const scripted::State::TaskbarShown shown{state, state == TaskbarProgress::kNone ? 0 : percent};
+  if (shown == Scripted().taskbar) return;
+  Scripted().taskbar = shown;
+  Scripted().taskbarChanges.push_back(shown);
+}
+
 void SetAccessibleDescription(int gadget, const Text& description) {
   if (auto* record = Gadget(gadget)) record->description = description;
 }

@@ -25,6 +25,9 @@ struct GadgetRecord {
   toolkit::FontRole font = toolkit::FontRole::kNormal;
   Text tooltip;
   Text description;  // the accessible description
+  bool shown = true;
+  int progress = 0;             // a progress bar's percent, or kMovingProgress
+  std::vector<int> progressSteps;  // each percent it was set to, in order
   bool checked = false;
   bool enabled = true;
   int innerLeftMargin = 0;
@@ -121,6 +124,14 @@ struct State {
   std::vector<PasswordRequesterCall> passwordRequesters;
   std::vector<MessageRecord> messages;
   std::vector<toolkit::BeepKind> beeps;
+  // The taskbar entry's progress as last shown, and each change of it.
+  struct TaskbarShown {
+    toolkit::TaskbarProgress state = toolkit::TaskbarProgress::kNone;
+    int percent = 0;
+    friend bool operator==(const TaskbarShown&, const TaskbarShown&) = default;
+  };
+  TaskbarShown taskbar;
+  std::vector<TaskbarShown> taskbarChanges;
   // The program's window calls in order, e.g. "ShowMainWindow"; calls on a
   // gadget carry its number, e.g. "SetGadgetText 7".
   std::vector<std::string> calls;

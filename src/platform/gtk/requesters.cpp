@@ -17,6 +17,35 @@ GtkWindow* MainWindow() {
   return state.window != nullptr ? GTK_WINDOW(state.window) : nullptr;
 }
 
+// A file chooser lists the folder the program runs in among the user's
+// places (GTK adds the current folder to its sidebar once it is shown). That
+// folder is only where the program was started from, so it is taken out of
+// the sidebar again, unless the user keeps it there as a bookmark.
+void DropCurrentFolder(GtkWidget* dialog, gpointer) {
+  char* current = g_get_current_dir();
+  GSList* kept = gtk_file_chooser_list_shortcut_folders(GTK_FILE_CHOOSER(dialog));
+  bool shortcut = false;
+  for (GSList* item = kept; item != nullptr; item = item->next) {
+    shortcut = shortcut || g_strcmp0(static_cast<const char*>(item->data), current) == 0;
+  }
+  g_slist_free_full(kept, g_free);
+  if (shortcut) gtk_file_chooser_remove_shortcut_folder(GTK_FILE_CHOOSER(dialog), current, nullptr);
+  g_free(current);
+}
+
+GtkWidget* NewChooser(const char* title, GtkFileChooserAction action, const char* accept) {
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(title, MainWindow(), action, "_Cancel", GTK_RESPONSE_CANCEL, accept,
+                                                  GTK_RESPONSE_ACCEPT, nullptr);
+  g_signal_connect_after(dialog, "map", G_CALLBACK(DropCurrentFolder), nullptr);
+  return dialog;
+}
+
+// The place requester's title: Windows users know it as "Target"; here it
+// says what the folder is for.
+std::string FolderChooserTitle(const Text& title) {
+  return title == u"Target" ? std::string("Choose the folder for the archive") : Utf8FromText(title);
+}
+
 std::vector<Text> SplitAt(const Text& text, char16_t separator) {
   std::vector<Text> parts;
   Text part;
@@ -157,9 +186,7 @@ RequesterResult OpenFileRequester(const Text& title, const Text& startPath, cons
   if (!gtk::State().initialised) return {RequesterOutcome::kFailed, Text()};
   // A chooser that has a name field: it offers the start name, and a typed
   // name of a file that is not there yet is taken as it is.
-  GtkWidget* dialog = gtk_file_chooser_dialog_new(Utf8FromText(title).c_str(), gtk::MainWindow(),
-                                                  GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel", GTK_RESPONSE_CANCEL,
-                                                  "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+  GtkWidget* dialog = gtk::NewChooser(Utf8FromText(title).c_str(), GTK_FILE_CHOOSER_ACTION_SAVE, "_Open");
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk::AddFilters(chooser, filter);
@@ -188,9 +215,8 @@ RequesterResult OpenFileRequester(const Text& title, const Text& startPath, cons
 
 RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
   if (!gtk::State().initialised) return {RequesterOutcome::kFailed, Text()};
-  GtkWidget* dialog = gtk_file_chooser_dialog_new(Utf8FromText(title).c_str(), gtk::MainWindow(),
-                                                  GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
-                                                  GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
+  GtkWidget* dialog =
+      gtk::NewChooser(gtk::FolderChooserTitle(title).c_str(), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Select");
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   std::string start = Utf8FromText(startFolder);
   if (!start.empty() && g_file_test(start.c_str(), G_FILE_TEST_IS_DIR)) {
