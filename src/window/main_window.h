@@ -55,6 +55,8 @@ void MakeProgressGadgets(WindowState& window);
 // The window's screen has another scale: fonts, gadgets and bounds follow it.
 void RescaleMainWindow(WindowState& window);
 void LayoutGadgets(const WindowState& window);
+// The count text's width: the name row's while countLabelWide or reasonShown, else its own.
+void LayoutCountLabel(const WindowState& window);
 // The toggle's glyph and name follow the client height, and so does which
 // rows of the settings panel are shown: a row wholly below the window's
 // edge is out of the Tab order and of what a screen reader offers.

@@ -21,7 +21,7 @@ source "$here/wayland_input_cases.sh"
 source "$here/first_frame_cases.sh"
 
 scratch=""
-trap 'stop_nested_wayland; stop_x_session; stop_wayland_session; [ -n "$scratch" ] && rm -rf "$scratch"' EXIT
+trap 'stop_x_session; stop_wayland_session; [ -n "$scratch" ] && rm -rf "$scratch"' EXIT
 
 for manager in ${E2E_MANAGERS:-none openbox}; do
   echo "--- window manager: $manager"

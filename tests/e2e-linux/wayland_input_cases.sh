@@ -2,30 +2,18 @@
 # weston compositor nested in the virtual X server (its X11 back end), so
 # that xdotool's keys and clicks reach the program through weston, and the
 # X server's screenshots show what weston composed. Sourced by e2e.sh after
-# program_cases.sh (whose program folders these use) and x_session.sh.
+# program_cases.sh (whose program folders these use), x_session.sh and
+# wayland_cases.sh.
 
-nested_pid=""
-nested_socket=""
-
-# The compositor's output is smaller than the X screen: the pointer then
-# enters it from outside, which is when weston starts following it.
+# weston on its X11 back end (start_wayland_session, from wayland_cases.sh).
+# Its output is smaller than the X screen: the pointer then enters it from
+# outside, which is when weston starts following it.
 start_nested_wayland() {
-  local runtime
-  runtime=$(mktemp -d)
-  chmod 700 "$runtime"
-  XDG_RUNTIME_DIR="$runtime" weston --backend=x11-backend.so --socket=quillbox-nested --width=1600 --height=1300 \
-    --idle-time=0 --no-config >"$runtime/weston.log" 2>&1 &
-  nested_pid=$!
-  nested_socket="$runtime/quillbox-nested"
+  start_wayland_session --backend=x11-backend.so --width=1600 --height=1300 || return 1
+  # The desktop shell draws its panel once it runs: weston is ready then.
   local tries
   for tries in $(seq 200); do
-    [ -S "$nested_socket" ] && break
-    sleep 0.05
-  done
-  [ -S "$nested_socket" ] || { cat "$runtime/weston.log" >&2; return 1; }
-  # The desktop shell draws its panel once it runs: weston is ready then.
-  for tries in $(seq 200); do
-    grep -q 'launching.*desktop-shell' "$runtime/weston.log" && break
+    grep -q 'launching.*desktop-shell' "$wayland_log" && break
     sleep 0.05
   done
   xdotool mousemove 1690 1390
@@ -34,18 +22,10 @@ start_nested_wayland() {
   sleep 0.2
 }
 
-stop_nested_wayland() {
-  [ -n "$nested_pid" ] || return 0
-  kill "$nested_pid" 2>/dev/null
-  wait "$nested_pid" 2>/dev/null
-  rm -rf "$(dirname "$nested_socket")"
-  nested_pid=""
-}
-
 # The program on the nested compositor, with the program folder's home,
 # runtime and configuration, and no X display.
 start_wayland_program() {
-  env -u DISPLAY GDK_BACKEND=wayland WAYLAND_DISPLAY="$nested_socket" HOME="$program_dir/home" \
+  env -u DISPLAY GDK_BACKEND=wayland WAYLAND_DISPLAY="$wayland_socket" HOME="$program_dir/home" \
     XDG_RUNTIME_DIR="$program_dir/run" XDG_CONFIG_HOME="$program_dir/config" "$@" "$program_dir/prog/quillbox" \
     "$program_dir/one.txt" >"$program_dir/output.txt" 2>&1 &
   program_pid=$!
@@ -168,5 +148,5 @@ run_wayland_input_cases() {
   check "wayland with input: ten starts ended with Escape keep the stored width" \
     case_wayland_width_stays_over_ten_starts
   check "wayland with input: a typed name and Return pack" case_wayland_pack
-  stop_nested_wayland
+  stop_wayland_session
 }

@@ -3,6 +3,7 @@
 // program makes itself runs with the gadget's own handlers blocked, so it
 // raises no event.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/gtk/state.h"
@@ -277,6 +278,7 @@ GtkWidget* NewWidget(Gadget& gadget) {
       // A layout, not a GtkFixed: children reaching past the edge are cut
       // there, and the panel keeps its size.
       gadget.container = gtk_layout_new(nullptr, nullptr);
+      g_signal_connect_after(gadget.container, "size-allocate", G_CALLBACK(PutTextsOnTheirLines), nullptr);
       gtk_container_add(GTK_CONTAINER(frame), gadget.container);
       gtk_widget_show(gadget.container);
       return frame;
@@ -291,15 +293,12 @@ GtkWidget* ContainerFor(int parent) {
   return panel != nullptr ? panel->container : nullptr;
 }
 
-void ApplyOwnStyle(Gadget& gadget);
-
 // A row's line of text: a text beside a control that shows a line of text
 // stands on that control's line. The layout's pixels were made for Windows,
 // which draws a static text from the top of its box; GTK centres a label in
-// its box. So a text is moved to the vertical centre of the nearest such
-// control to its right in the same row, which in one font size puts both on
-// one baseline, by padding inside its box (the box stays where the layout
-// puts it).
+// its box. So a text's line is put at the vertical centre of the nearest
+// such control to its right in the same row, which in one font size puts
+// both on one baseline; the box itself stays where the layout puts it.
 bool ShowsLineOfText(const Gadget& gadget) {
   switch (gadget.kind) {
     case GadgetKind::kOptionButton:
@@ -308,14 +307,10 @@ bool ShowsLineOfText(const Gadget& gadget) {
     case GadgetKind::kDropDownList:
       return true;
     case GadgetKind::kButton:
-      return gadget.font != toolkit::FontRole::kSymbol;
+      return gadget.font != FontRole::kSymbol;
     default:
       return false;
   }
-}
-
-bool IsPlainText(const Gadget& gadget) {
-  return gadget.kind == GadgetKind::kText || gadget.kind == GadgetKind::kCentredText;
 }
 
 bool InOneRow(const Gadget& text, const Gadget& control) {
@@ -323,25 +318,66 @@ bool InOneRow(const Gadget& text, const Gadget& control) {
          control.y < text.y + text.height && text.y < control.y + control.height;
 }
 
-// `placed` is a control being placed that the table may not hold yet.
-int RowShift(const Gadget& text, const Gadget* placed) {
+const Gadget* LineOfRow(const Gadget& text) {
   const Gadget* nearest = nullptr;
-  auto consider = [&](const Gadget& control) {
+  for (const auto& [number, control] : State().gadgets) {
     if (ShowsLineOfText(control) && InOneRow(text, control) && (nearest == nullptr || control.x < nearest->x)) {
       nearest = &control;
     }
-  };
-  for (const auto& [number, other] : State().gadgets) consider(other);
-  if (placed != nullptr) consider(*placed);
-  if (nearest == nullptr) return 0;
-  return (2 * nearest->y + nearest->height - 2 * text.y - text.height) / 2;
+  }
+  return nearest;
 }
 
-void ApplyRowShift(Gadget& text, const Gadget* placed) {
-  const int shift = RowShift(text, placed);
-  if (shift == text.rowShift) return;
-  text.rowShift = shift;
-  ApplyOwnStyle(text);
+// Where a line of text stands in its container: its baseline, from the
+// layout the widget draws (an entry's or a label's).
+int BaselineOf(GtkWidget* widget) {
+  int x = 0, y = 0;
+  PangoLayout* layout = nullptr;
+  if (GTK_IS_ENTRY(widget)) {
+    gtk_entry_get_layout_offsets(GTK_ENTRY(widget), &x, &y);
+    layout = gtk_entry_get_layout(GTK_ENTRY(widget));
+    GtkAllocation box;
+    gtk_widget_get_allocation(widget, &box);
+    y += box.y;  // the entry's offsets are its own
+  } else {
+    gtk_label_get_layout_offsets(GTK_LABEL(widget), &x, &y);  // as its allocation
+    layout = gtk_label_get_layout(GTK_LABEL(widget));
+  }
+  return y + pango_layout_get_baseline(layout) / PANGO_SCALE;
+}
+
+// Once a container has laid out its gadgets: each text's line is put on its
+// row's line, within the text's box.
+void LineUpTexts(GtkWidget* container) {
+  for (auto& [number, text] : State().gadgets) {
+    if ((text.kind != GadgetKind::kText && text.kind != GadgetKind::kCentredText) ||
+        gtk_widget_get_parent(text.label) != container) {
+      continue;
+    }
+    const Gadget* control = LineOfRow(text);
+    if (control == nullptr) continue;
+    GtkAllocation box;
+    gtk_widget_get_allocation(text.label, &box);
+    PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(text.label));
+    int lineWidth = 0, line = 0;
+    pango_layout_get_pixel_size(layout, &lineWidth, &line);
+    if (box.height <= line) continue;
+    int fromTop = 0;
+    if (control->label != nullptr || GTK_IS_ENTRY(control->widget)) {
+      const int wanted = BaselineOf(control->label != nullptr ? control->label : control->widget);
+      fromTop = wanted - box.y - pango_layout_get_baseline(layout) / PANGO_SCALE;
+    } else {
+      // A list draws its line in the middle of its field.
+      GtkAllocation beside;
+      gtk_widget_get_allocation(control->widget, &beside);
+      fromTop = beside.y + (beside.height - line) / 2 - box.y;
+    }
+    const double place = std::clamp(static_cast<double>(fromTop) / (box.height - line), 0.0, 1.0);
+    const auto yalign = static_cast<float>(place);
+    if (std::abs(gtk_label_get_yalign(GTK_LABEL(text.label)) - yalign) > 0.001f) {
+      gtk_label_set_yalign(GTK_LABEL(text.label), yalign);
+    }
+  }
 }
 
 void Place(Gadget& gadget, bool first) {
@@ -351,13 +387,6 @@ void Place(Gadget& gadget, bool first) {
     gtk_layout_put(GTK_LAYOUT(container), gadget.widget, gadget.x, gadget.y);
   } else {
     gtk_layout_move(GTK_LAYOUT(container), gadget.widget, gadget.x, gadget.y);
-  }
-  if (IsPlainText(gadget)) {
-    ApplyRowShift(gadget, nullptr);
-  } else if (ShowsLineOfText(gadget)) {
-    for (auto& [number, other] : State().gadgets) {
-      if (IsPlainText(other) && InOneRow(other, gadget)) ApplyRowShift(other, &gadget);
-    }
   }
 }
 
@@ -375,10 +404,7 @@ void ApplyOwnStyle(Gadget& gadget) {
   std::string css;
   if (gadget.innerLeftMargin >= 0) css += "entry { padding-left: " + std::to_string(gadget.innerLeftMargin) + "px; }\n";
   if (!gadget.colour.empty()) css += "entry, label { color: " + gadget.colour + "; }\n";
-  if (gadget.rowShift != 0) {
-    css += "label { padding-top: " + std::to_string(std::max(0, 2 * gadget.rowShift)) +
-           "px; padding-bottom: " + std::to_string(std::max(0, -2 * gadget.rowShift)) + "px; }\n";
-  }
+
   if (gadget.ownStyle == nullptr) {
     gadget.ownStyle = gtk_css_provider_new();
     for (GtkWidget* widget : {gadget.widget, gadget.label}) {
@@ -412,6 +438,7 @@ bool FocusTakesReturn() {
   Gadget* focused = FindGadget(GadgetOfWidget(gtk_window_get_focus(GTK_WINDOW(state.window))));
   return focused != nullptr && focused->kind == GadgetKind::kClickableText;
 }
+void PutTextsOnTheirLines(GtkWidget* container, GdkRectangle*, gpointer) { LineUpTexts(container); }
 
 gboolean ShowGadgetsBelowTheFold(gpointer) {
   ToolkitState& state = State();

@@ -113,6 +113,7 @@ bool OpenMainWindow(const WindowSpec& def) {
   gtk_window_move(GTK_WINDOW(window), def.outerPosition.x, def.outerPosition.y);
 
   GtkWidget* layout = gtk_layout_new(nullptr, nullptr);
+  g_signal_connect_after(layout, "size-allocate", G_CALLBACK(gtk::PutTextsOnTheirLines), nullptr);
   gtk_container_add(GTK_CONTAINER(window), layout);
   gtk_widget_show(layout);
   state.window = window;

@@ -27,7 +27,6 @@ struct Gadget {
   toolkit::FontRole font = toolkit::FontRole::kNormal;
   GtkCssProvider* ownStyle = nullptr;  // margin and colour of this gadget alone
   int innerLeftMargin = -1;
-  int rowShift = 0;  // pixels a text's line moves down to stand on its row's line
   std::string colour;  // CSS colour, empty for the theme's
   bool shown = true;   // as the program asked
   int labelFor = 0;    // the gadget this label names, 0 for none
@@ -126,6 +125,11 @@ gboolean ShowGadgetsBelowTheFold(gpointer);
 // without a window manager nobody else gives it.
 void GiveKeyboardToMainWindow();
 void ConnectDrops(GtkWidget* window);
+
+// Once a container (the client area or a panel) has laid out its gadgets,
+// each text beside a control that shows a line of text is put on that line,
+// within its own box: connected after the container's size-allocate.
+void PutTextsOnTheirLines(GtkWidget* container, GdkRectangle* allocation, gpointer);
 
 // The client-size bounds as the window system holds them: whole, or with
 // the minimum width lowered to the window's present width.
