@@ -46,7 +46,7 @@ case_layout_and_panel() {
   screenshot "$driver_window" "$artefacts/toolkit-collapsed$suffix.png"
   # The clickable text folds the panel out, and in again.
   click_at "$driver_window" 25 117
-  wait_for_line "$driver_log" '^sized 380x$opened_height' || result=1
+  wait_for_line "$driver_log" "^sized 380x$opened_height" || result=1
   sleep 0.2
   read_geometry "$driver_window"
   [ "$HEIGHT" = "$opened_height" ] || { echo "expanded to ${WIDTH}x$HEIGHT" >&2; result=1; }
