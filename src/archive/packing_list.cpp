@@ -37,7 +37,8 @@ bool HasStartParameters(const StartInfo& start) {
 namespace {
 
 // The list file from the parameters: created anew at start-up; replaced in
-// one rename once a window runs, so that nothing ever reads half a list.
+// one rename once a window runs, so that nothing ever reads half a list and
+// a link planted at its name is replaced, never written through.
 void WriteListFile(ArchiveState& archive, bool replaceAtomically) {
   archive.packingListWritten = false;
   archive.unlistedItems.clear();
@@ -71,7 +72,7 @@ void WriteListFile(ArchiveState& archive, bool replaceAtomically) {
     used += static_cast<std::size_t>(end - line);
   }
   bytes.resize(used);
-  archive.packingListWritten = replaceAtomically ? sys::ReplaceFileAtomically(archive.packingListPath, bytes)
+  archive.packingListWritten = replaceAtomically ? sys::ReplacePrivateFile(archive.packingListPath, bytes)
                                                  : sys::WriteNewFile(archive.packingListPath, bytes);
 }
 
@@ -105,6 +106,21 @@ void AppendToPackingList(ArchiveState& archive, const std::vector<Text>& paths) 
   for (TextView path : added) archive.parameters.push_back(path);
   SetPackCount(archive);
   WriteListFile(archive, true);
+}
+
+Text NoPrivateFolderMessage(const sys::PrivateFolderCheck& check) {
+  Text reason;
+  switch (check.problem) {
+    case sys::FolderProblem::kNone: return Text();
+    case sys::FolderProblem::kNotNamed: reason = u"the variable TEMP names no folder"; break;
+    case sys::FolderProblem::kCannotCreate: reason = u"cannot be made: " + check.systemReason; break;
+    case sys::FolderProblem::kNotAFolder: reason = u"is not a folder"; break;
+    case sys::FolderProblem::kLink: reason = u"is a link"; break;
+    case sys::FolderProblem::kOtherOwner: reason = u"belongs to another user"; break;
+    case sys::FolderProblem::kOpenToOthers: reason = u"is open to other users"; break;
+  }
+  const Text where = check.folder.empty() ? reason : check.folder + u": " + reason;
+  return u"No private folder for temporary files\r\n" + where;
 }
 
 Text ExpandPath(const Text& path) { return DropUnexpandedReferences(sys::ExpandEnvironment(path)); }

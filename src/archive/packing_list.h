@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "archive/archive_state.h"
+#include "platform/system.h"
 #include "text/command_line.h"
 #include "text/text.h"
 #include "text/text_list.h"
@@ -29,6 +30,10 @@ void WritePackingList(ArchiveState& archive, StartInfo& start);
 // Paths a later start handed over, added at the end of the list unless they
 // are in it already; the list file is rewritten in one piece.
 void AppendToPackingList(ArchiveState& archive, const std::vector<Text>& paths);
+// What the user is told when there is no private folder for the packing
+// list: the folder and the reason; empty when there is one.
+Text NoPrivateFolderMessage(const sys::PrivateFolderCheck& check);
+
 // Expands environment references and removes those left unexpanded.
 Text ExpandPath(const Text& path);
 

@@ -6,6 +6,7 @@
 #include "archive/packing_list.h"
 #include "frame/event_loop.h"
 #include "frame/hand_over.h"
+#include "window/archive_action.h"
 #include "platform/system.h"
 #include "platform/toolkit.h"
 #include "window/main_window.h"
@@ -50,13 +51,36 @@ int RunQuillbox(Program& program) {
 
 namespace {
 
-// The session ended under the running program: what needs no window is
-// saved as at a close; the window's geometry can no longer be asked.
+// The session ended under the running program: the packer is stopped and
+// what needs no window is saved as at a close; the window's geometry can no
+// longer be asked.
 void SaveAfterDisplayLost(void* data) {
   Program& program = *static_cast<Program*>(data);
+  AbandonPacking(program.archive);
   SaveViewerChoice(program.viewer, program.settings);
   SavePlaces(program.places, program.settings);
   SaveSettings(program.settings);
+}
+
+void SaveState(Program& program) {
+  SaveWindowGeometry(program.window, program.settings);
+  SaveViewerChoice(program.viewer, program.settings);
+  SavePlaces(program.places, program.settings);
+  // A settings file that cannot be written is not worth a message at exit.
+  SaveSettings(program.settings);
+}
+
+// The system asks the program to end (a logout, a kill from a terminal): the
+// packer goes first, then everything is saved as a close saves it.
+void SaveWhenAskedToEnd(void* data) {
+  Program& program = *static_cast<Program*>(data);
+  AbandonPacking(program.archive);
+  SaveState(program);
+}
+
+void SayWhenThereIsNoPrivateFolder() {
+  const Text message = NoPrivateFolderMessage(sys::CheckPrivateFolder());
+  if (!message.empty()) toolkit::WarningMessage(message, u"Quillbox");
 }
 
 }  // namespace
@@ -76,6 +100,9 @@ bool StartUp(Program& program) {
   // against other starts: of many copies started at once, one runs, and the
   // others hand their paths to it.
   if (!BecomeRunningInstance(program)) return false;
+  // Only the running window packs on this display: what an earlier one left
+  // of a pack it was killed in is no one's any more.
+  RemoveUnfinishedPacks();
 
   program.frame.StartDirectory = sys::CurrentDirectory();
   sys::SetCurrentDirectory(program.frame.ProgramFolder);
@@ -85,6 +112,7 @@ bool StartUp(Program& program) {
   LoadPlaces(program.places, program.settings);
   if (!BuildMainWindow(program.window, program.settings, program.archive.packCountLabel)) return false;
   toolkit::OnDisplayLost(SaveAfterDisplayLost, &program);
+  toolkit::OnEndRequested(SaveWhenAskedToEnd, &program);
   ReadCommandSettings(program.archive, program.settings);
   LoadViewerChoice(program.viewer, program.settings);
 
@@ -100,15 +128,12 @@ bool StartUp(Program& program) {
   toolkit::FocusGadget(NameField);
   // The starting ".zip" is there to be typed in front of.
   toolkit::SetCaret(NameField, 0);
+  SayWhenThereIsNoPrivateFolder();
   return true;
 }
 
 void ShutDown(Program& program) {
-  SaveWindowGeometry(program.window, program.settings);
-  SaveViewerChoice(program.viewer, program.settings);
-  SavePlaces(program.places, program.settings);
-  // A settings file that cannot be written is not worth a message at exit.
-  SaveSettings(program.settings);
+  SaveState(program);
   ReleaseResources(program);
 }
 

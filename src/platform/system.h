@@ -41,6 +41,16 @@ void SetSessionDisplay(const Text& display);
 // Empty when no safe folder can be had.
 Text PrivateFolder();
 
+// Why PrivateFolder is empty: the folder that was refused and what is wrong
+// with it; kNone when there is a private folder.
+enum class FolderProblem { kNone, kNotNamed, kCannotCreate, kNotAFolder, kLink, kOtherOwner, kOpenToOthers };
+struct PrivateFolderCheck {
+  FolderProblem problem = FolderProblem::kNone;
+  Text folder;        // empty with kNotNamed
+  Text systemReason;  // the system's own words, with kCannotCreate
+};
+PrivateFolderCheck CheckPrivateFolder();
+
 // A lock per user and display (per session on Windows) that makes the
 // single-instance test atomic. True when this process now holds it (until it
 // ends); false when another start holds it. On POSIX the holder also listens
@@ -99,6 +109,16 @@ bool ReplaceFileAtomically(const Text& path, std::string_view bytes, std::string
 // on POSIX) and writes `bytes`; when it cannot be created, an existing file is
 // opened, truncated and written. False when neither worked or a write failed.
 bool WriteNewFile(const Text& path, std::string_view bytes);
+
+// Replaces a file of the program's private folder by `bytes`, in one rename
+// from a file made beside it, never following a link: a link planted at
+// `path` is itself replaced, what it points to stays as it was.
+bool ReplacePrivateFile(const Text& path, std::string_view bytes);
+
+// Gives a whole file its final name: its content is flushed to the disk, and
+// it is renamed to `to` only when nothing stands there (nothing is ever
+// replaced), so that after a crash `to` holds either nothing or all of it.
+bool CommitFile(const Text& from, const Text& to);
 
 // Opens the file for reading and writing, creating it empty when missing; when
 // its length is 0 writes `bytes` at its start. False when it could be neither

@@ -148,6 +148,12 @@ void CancelPacking(const ActionScope& scope) {
   EndPackingDisplay(scope, cancelled.message);
 }
 
+void AbandonPacking(ArchiveState& archive) {
+  if (!archive.packing) return;
+  archive.packing = false;
+  CancelPacker(archive.run);
+}
+
 Text ReadableMessage(const Text& text, int screenWidth) {
   std::size_t longest = kLongestMessageLine;
   if (screenWidth > 0) {

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -272,6 +273,66 @@ bool FillFileIfEmpty(const Text& path, std::string_view bytes) {
   bool ok = fstat(fd, &info) == 0;
   if (ok && info.st_size == 0) ok = WriteAll(fd, bytes);
   return CloseChecked(fd, ok);
+}
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// Makes a rename last across a crash; its failure loses nothing.
+void FlushFolder(const std::string& folder) {
+  const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) return;
+  fsync(folderFd);
+  close(folderFd);
+}
+
+// rename(2) that never replaces: RENAME_NOREPLACE where the file system has
+// it, else a second link made and the first removed (link(2) fails on an
+// existing name too).
+bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
+#ifdef SYS_renameat2
+  if (syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 1 /* RENAME_NOREPLACE */) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+  if (link(from.c_str(), to.c_str()) != 0) return false;
+  unlink(from.c_str());
+  return true;
+}
+
+}  // namespace
+
+// The file beside is made with O_EXCL (mkostemp), so no link is followed in
+// making it, and rename(2) replaces a link at `path` itself.
+bool ReplacePrivateFile(const Text& path, std::string_view bytes) {
+  if (path.empty()) return false;
+  const std::string target = Utf8FromText(path);
+  std::string temporary = target + ".XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written = CloseChecked(fd, WriteAll(fd, bytes));
+  if (!written || rename(temporary.c_str(), target.c_str()) != 0) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool CommitFile(const Text& from, const Text& to) {
+  const std::string source = Utf8FromText(from), target = Utf8FromText(to);
+  if (source.empty() || target.empty()) return false;
+  // Read-only is enough for fsync(2); a link is not followed to another file.
+  const int fd = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info {};
+  const bool flushed = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && fsync(fd) == 0;
+  close(fd);
+  if (!flushed || !RenameWithoutReplacing(source, target)) return false;
+  FlushFolder(FolderOf(target));
+  return true;
 }
 
 bool RemoveFile(const Text& path) {

@@ -2,13 +2,12 @@
 // pidfd (or a waitpid that does not hang), and a stop that reaches the whole
 // process group.
 #include "platform/captured_run.h"
-#include "platform/posix/spawn_setup.h"
 #include "platform/posix/watched_programs.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -122,6 +121,35 @@ bool ReapWithin(Child& child, int milliseconds) {
 }
 
 
+// In the child of fork: its own process group (a stop reaches all it
+// starts), killed when this program ends however it ends, default signal
+// handling and no terminal, then the program. Only async-signal-safe calls.
+[[noreturn]] void StartChild(pid_t parent, const char* path, char* const* argv, const char* folder, int out,
+                             int err, int report) {
+  setpgid(0, 0);
+  // SIGKILL: a packer blocked on a FIFO item ignores a polite request.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // The program may have ended before the line above took effect.
+  if (getppid() != parent) _exit(127);
+  struct sigaction defaults {};
+  defaults.sa_handler = SIG_DFL;
+  for (int signal : {SIGPIPE, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGCHLD}) sigaction(signal, &defaults, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  int failure = 0;
+  if (nothing < 0 || dup2(nothing, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) failure = errno;
+  if (failure == 0 && folder != nullptr && chdir(folder) != 0) failure = errno;
+  if (failure == 0) {
+    execve(path, argv, environ);
+    failure = errno;
+  }
+  while (write(report, &failure, sizeof failure) < 0 && errno == EINTR) {
+  }
+  _exit(127);
+}
+
 }  // namespace
 
 namespace posix {
@@ -140,28 +168,39 @@ ProcessId SpawnWatched(const std::string& executable, const std::vector<std::str
     }
     return 0;
   }
-  posix::SpawnSetup setup;
-  // The child starts with default signal handling, whatever this process ignores.
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGTERM);
-  posix_spawnattr_setsigmask(&setup.attributes, &none);
-  posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
-  posix_spawnattr_setpgroup(&setup.attributes, 0);
-  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-  // A hidden program gets no terminal: it can never stop to ask a question.
-  posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&setup.actions, outPipe[1], 1);
-  posix_spawn_file_actions_adddup2(&setup.actions, errPipe[1], 2);
-  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&setup.actions, folder.c_str());
-
-  pid_t pid = 0;
-  const int failed = posix_spawn(&pid, executable.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
+  // The child's set-up is done between fork and exec, with calls safe there
+  // only: prctl has no posix_spawn attribute.
+  int report[2] = {-1, -1};
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
+    return 0;
+  }
+  const pid_t parent = getpid();
+  const char* const path = executable.c_str();
+  const char* const chdirTo = folder.empty() ? nullptr : folder.c_str();
+  const pid_t pid = fork();
+  if (pid == 0) StartChild(parent, path, argv.data(), chdirTo, outPipe[1], errPipe[1], report[1]);
   close(outPipe[1]);
   close(errPipe[1]);
-  if (failed != 0) {
+  close(report[1]);
+  int childError = 0;
+  bool execFailed = false;
+  if (pid > 0) {
+    // Its own group from the start, whoever runs first: a stop reaches all of it.
+    setpgid(pid, pid);
+    ssize_t got;
+    do {
+      got = read(report[0], &childError, sizeof childError);
+    } while (got < 0 && errno == EINTR);
+    execFailed = got > 0;
+  }
+  close(report[0]);
+  if (pid <= 0 || execFailed) {
+    if (pid > 0) {
+      int status = 0;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
     close(outPipe[0]);
     close(errPipe[0]);
     return 0;

@@ -162,6 +162,33 @@ bool WriteNewFile(const Text& path, std::string_view bytes) {
   return CloseChecked(file, WriteAll(file, bytes));
 }
 
+// The file beside is made new (CREATE_NEW opens no link), and MoveFileExW
+// replaces a link at `path` itself, never what it points to.
+bool ReplacePrivateFile(const Text& path, std::string_view bytes) {
+  if (path.empty()) return false;
+  const std::wstring beside = WidePath(path + u".new");
+  DeleteFileW(beside.c_str());
+  HANDLE file = CreateFileW(beside.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  if (!CloseChecked(file, WriteAll(file, bytes)) ||
+      !MoveFileExW(beside.c_str(), WidePath(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileW(beside.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Without MOVEFILE_REPLACE_EXISTING the move fails when `to` exists.
+bool CommitFile(const Text& from, const Text& to) {
+  if (from.empty() || to.empty()) return false;
+  HANDLE file = CreateFileW(WidePath(from).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  if (IsLink(file)) return CloseChecked(file, false);
+  if (!CloseChecked(file, FlushFileBuffers(file) != FALSE)) return false;
+  return MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
 bool FillFileIfEmpty(const Text& path, std::string_view bytes) {
   if (path.empty()) return false;
   HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,

@@ -23,6 +23,11 @@ bool InitialiseToolkit() {
 // A Windows session ends with messages to the window, not by losing a display.
 void OnDisplayLost(DisplayLostHandler, void*) {}
 
+void OnEndRequested(EndRequestHandler handler, void* data) {
+  State().endRequested = handler;
+  State().endRequestedData = data;
+}
+
 WindowHandle FindTopLevelWindow(const Text& title) {
   return reinterpret_cast<WindowHandle>(FindWindowW(nullptr, win32::Wide(title)));
 }
@@ -61,6 +66,7 @@ void SetDefaultFont(FontRole role) { State().defaultFont = role; }
 
 void ReleaseToolkit() {
   win32::ToolkitState& state = State();
+  state.endRequested = nullptr;  // nothing of the program is left to save
   if (state.window != nullptr) DestroyWindow(state.window);  // its controls and the tooltips go with it
   if (state.accelerators != nullptr) DestroyAcceleratorTable(state.accelerators);
   for (HMENU menu : state.menus) {
