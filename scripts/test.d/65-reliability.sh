@@ -1,9 +1,11 @@
 # Reliability under stress, with its figures: saves of a large settings file
 # killed at random moments, many simultaneous starts in a virtual X server,
-# and the hostile-name table against every installed 7-Zip.
+# the hostile-name table against every installed 7-Zip, and the program
+# ended from outside in the middle of a pack and while idle.
 set -euo pipefail
 cmake -S . -B build -G Ninja -DQUILLBOX_WERROR=ON
 cmake --build build --target quillbox quillbox_tests quillbox_save_killer x_tool
 build/tests/quillbox_save_killer 120
 bash tests/reliability/simultaneous_starts.sh build 10 20
 build/tests/quillbox_tests --gtest_filter='LiteralNamesTest.*' --gtest_brief=1
+bash tests/reliability/ended_mid_pack.sh build 2
