@@ -91,7 +91,7 @@ bool QuillboxPack(const TextList& arguments, const Text& packer, const fs::path&
   toolkit::SetGadgetText(NameField, TextFromUtf8(name));
   DispatchCommand(program, kActionCommand);
   while (program.archive.packing) HandleEvent(program, toolkit::WaitEvent());
-  if (program.frame.QuitReason != kQuitAfterAction) {
+  if (program.frame.QuitReason != QuitReasons::kQuitAfterAction) {
     std::fprintf(stderr, "the action failed: %s\n", Utf8FromText(program.archive.StatusMessage).c_str());
     return false;
   }

@@ -1,10 +1,16 @@
 // Settings load and save against SimpleIni, in pairs of rounds.
 //
-// Both load the same generated file of 10,000 lines holding 1,000 places,
-// rewrite the places section the way the program does at exit (remove the
-// section, then one write per place) and save the file. The files live in a
-// scratch folder in memory (/dev/shm when there is one), so the disk's speed
-// is left out; our save still writes beside the file and renames it.
+// Each round loads a file, reads its places, rewrites the places section the
+// way the program does at exit and saves the file. Two files: a user's own
+// (about 30 lines, a handful of places) and a generated one of 10,000 lines
+// holding 1,000 places. Two peers: SimpleIni as it saves (a plain rewrite
+// where the file stands), and the fair peer, SimpleIni followed by the same
+// write beside the file (keeping its permissions), fsync, rename and fsync of
+// the folder that our save makes so that no crash can cost a setting. Our
+// save also sweeps the leftovers of killed saves and locks its own file
+// while it runs; the peer does neither. The files live in a scratch
+// folder in memory (/dev/shm when there is one), so the disk's speed is left
+// out.
 // The counting operator new below replaces the global one; GCC cannot see
 // that its operator delete is the matching one.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -13,6 +19,8 @@
 #define SI_NO_CONVERSION  // UTF-8 kept as bytes, as our file is
 #define SI_IMPLEMENTATION  // Debian's header keeps the templates' bodies behind this
 #include <SimpleIni.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -26,6 +34,7 @@
 #include <vector>
 
 #include "paired.h"
+#include "settings/settings_sections.h"
 #include "settings/settings_store.h"
 
 namespace {
@@ -33,22 +42,33 @@ namespace {
 // Every heap allocation of the process is counted, to show what the writes cost.
 std::atomic<long> gAllocations{0};
 
-constexpr int kPlaces = 1000;
-constexpr int kOtherSections = 898;  // of ten lines each
-
 std::string PlaceFolder(int i) { return "/home/ann/Projects/archive-" + std::to_string(i) + "/"; }
 
-std::string GeneratedFile() {
+std::string Places(int places) {
+  std::string lines = "\r\n[MRU]\r\n";
+  for (int i = 1; i <= places; ++i) lines += "mru" + std::to_string(i) + "=" + PlaceFolder(i) + "\r\n";
+  return lines;
+}
+
+// The sections the program writes, with the comments a user adds.
+std::string ProgramSections() {
   std::string file = "\xEF\xBB\xBF";
   file += "\r\n[Main]\r\nWidth=380\r\nWinX=200\r\nWinY=120\r\nKeepPos=1\r\n";
   for (int i = 0; i < 8; ++i) file += ";note " + std::to_string(i) + "\r\n";
   file += "\r\n[Command]\r\nZipCommand=/usr/bin/7z\r\nZipArguments=a \"%zipfile%\" @%temp%/PackList.txt\r\n";
   file += "\r\n[Viewer]\r\nSelected=1\r\nZipViewer=/usr/bin/file-roller\r\n";
+  return file;
+}
+
+// A user's file: the program's sections and eight places, 32 lines.
+std::string UserFile() { return ProgramSections() + Places(8); }
+
+// 10,000 lines: 1,000 places among 898 other sections of ten lines each.
+std::string LargeFile() {
+  constexpr int kOtherSections = 898;
+  std::string file = ProgramSections();
   for (int s = 0; s < kOtherSections; ++s) {
-    if (s == kOtherSections / 2) {  // the places stand among the other sections
-      file += "\r\n[MRU]\r\n";
-      for (int i = 1; i <= kPlaces; ++i) file += "mru" + std::to_string(i) + "=" + PlaceFolder(i) + "\r\n";
-    }
+    if (s == kOtherSections / 2) file += Places(1000);
     file += "\r\n[Section" + std::to_string(s) + "]\r\n";
     for (int k = 0; k < 9; ++k) file += "Key" + std::to_string(k) + "=value " + std::to_string(s * 9 + k) + "\r\n";
   }
@@ -74,47 +94,87 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-struct Places {
-  std::vector<quillbox::Text> keys, folders;
-  std::vector<std::string> keysA, foldersA;
-};
-
-const Places& PlaceTexts() {
-  static const Places places = [] {
-    Places p;
-    for (int i = 1; i <= kPlaces; ++i) {
-      p.keysA.push_back("mru" + std::to_string(i));
-      p.foldersA.push_back(PlaceFolder(i));
-      p.keys.push_back(quillbox::TextFromUtf8(p.keysA.back()));
-      p.folders.push_back(quillbox::TextFromUtf8(p.foldersA.back()));
-    }
-    return p;
-  }();
-  return places;
+// The places the round keeps: those it read, the last one dropped and a new
+// one put first, as a run that packs into a new place does.
+std::vector<quillbox::Text> NewPlaces(std::vector<quillbox::Text> read, int round) {
+  if (!read.empty()) read.pop_back();
+  read.insert(read.begin(), quillbox::TextFromUtf8(PlaceFolder(100000 + round)));
+  return read;
 }
 
-// One load, places rewrite and save, the way the program does at exit.
-bool QuillboxRound(const std::string& path, long& writeAllocations) {
-  const Places& places = PlaceTexts();
+// One load, places read and rewrite and save, the way the program does.
+bool QuillboxRound(const std::string& path, int round, long& writeAllocations) {
   quillbox::SettingsStore store;
   store.SettingsPath = quillbox::TextFromUtf8(path);
   if (!quillbox::LoadSettings(store)) return false;
-  store.CurrentSection = u"MRU";
-  quillbox::SettingsAccess(store, quillbox::DeleteSection, u"", u"");
+  const std::vector<quillbox::Text> places = NewPlaces(quillbox::LoadMruSection(store), round);
   const long before = gAllocations.load();
-  for (int i = 0; i < kPlaces; ++i) quillbox::SettingsAccess(store, quillbox::Write, places.keys[i], places.folders[i]);
+  quillbox::SaveMruSection(store, places);
   writeAllocations = gAllocations.load() - before;
   return quillbox::SaveSettings(store);
 }
 
-bool SimpleIniRound(const std::string& path) {
-  const Places& places = PlaceTexts();
+// What the fair peer adds to SimpleIni's save: the write beside the file
+// (which keeps the file's permissions, as a save that replaces a file must),
+// its fsync, the rename and the folder's fsync.
+bool SaveBeside(const std::string& path, const std::string& bytes) {
+  struct stat old {};
+  if (stat(path.c_str(), &old) != 0) return false;
+  std::string temporary = path + ".XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = fchmod(fd, old.st_mode & 07777) == 0 &&
+            write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok && rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  const int folder = open(Scratch().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    fsync(folder);
+    close(folder);
+  }
+  return true;
+}
+
+bool SimpleIniRound(const std::string& path, int round, bool fair) {
   CSimpleIniA ini;
   ini.SetUnicode(true);
   if (ini.LoadFile(path.c_str()) < 0) return false;
+  CSimpleIniA::TNamesDepend keys;
+  ini.GetAllKeys("MRU", keys);
+  keys.sort(CSimpleIniA::Entry::LoadOrder());
+  std::vector<quillbox::Text> read;
+  for (const auto& key : keys) read.push_back(quillbox::TextFromUtf8(ini.GetValue("MRU", key.pItem, "")));
+  const std::vector<quillbox::Text> places = NewPlaces(read, round);
   ini.Delete("MRU", nullptr);
-  for (int i = 0; i < kPlaces; ++i) ini.SetValue("MRU", places.keysA[i].c_str(), places.foldersA[i].c_str());
-  return ini.SaveFile(path.c_str(), true) >= 0;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const std::string key = "mru" + std::to_string(i + 1);
+    ini.SetValue("MRU", key.c_str(), quillbox::Utf8FromText(places[i]).c_str());
+  }
+  if (!fair) return ini.SaveFile(path.c_str(), true) >= 0;
+  std::string bytes;
+  return ini.Save(bytes, true) >= 0 && SaveBeside(path, bytes);
+}
+
+// Pairs of rounds on one file against one peer; false when a load or save failed.
+bool Compare(const char* title, const std::string& file, bool fair, int rounds, const char* goal) {
+  const std::string ours = Scratch() + "/Quillbox.ini", peer = Scratch() + "/SimpleIni.ini";
+  WriteFile(ours, file);
+  WriteFile(peer, file);
+  long writeAllocations = 0;
+  // One round of each first, not counted: both then find warm caches.
+  bool done = QuillboxRound(ours, 0, writeAllocations) && SimpleIniRound(peer, 0, fair);
+  bench::Pairs pairs;
+  done = done && bench::RunPairs(
+                     rounds, [&](int round) { return QuillboxRound(ours, round, writeAllocations); },
+                     [&](int round) { return SimpleIniRound(peer, round, fair); }, pairs);
+  if (!done) return false;
+  std::printf("%s\n", title);
+  bench::PrintPairs("Quillbox", fair ? "SimpleIni + write beside" : "SimpleIni", pairs, goal);
+  std::printf("  allocations of the places rewrite: %ld\n", writeAllocations);
+  return true;
 }
 
 }  // namespace
@@ -127,29 +187,27 @@ void* operator new(std::size_t size) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
+// settings_bench [ROUNDS [user|large]]: both files, or only the one named.
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 200;
-  const std::string ours = Scratch() + "/Quillbox.ini", peer = Scratch() + "/SimpleIni.ini";
-  WriteFile(ours, GeneratedFile());
-  WriteFile(peer, GeneratedFile());
-  PlaceTexts();
-  long writeAllocations = 0;
-  // One round of each first, not counted: both then find warm caches.
-  bool done = QuillboxRound(ours, writeAllocations) && SimpleIniRound(peer);
-  bench::Pairs pairs;
-  done = done && bench::RunPairs(
-                     rounds, [&](int) { return QuillboxRound(ours, writeAllocations); },
-                     [&](int) { return SimpleIniRound(peer); }, pairs);
+  const std::string only = argc > 2 ? argv[2] : "";
+  bool done = true;
+  if (only.empty() || only == "user") {
+    done = Compare("Settings of a user's file (32 lines, 8 places), Quillbox against the fair peer:", UserFile(), true,
+                   rounds * 5, "<= 1");
+  }
+  if (done && (only.empty() || only == "large")) {
+    const std::string large = LargeFile();
+    done = Compare("Settings of 10,000 lines (1,000 places), Quillbox against the fair peer:", large, true, rounds,
+                   "<= 1") &&
+           Compare("Settings of 10,000 lines (1,000 places), Quillbox against SimpleIni's own save:", large, false,
+                   rounds, "");
+  }
   std::error_code ignored;
   std::filesystem::remove_all(Scratch(), ignored);
   if (!done) {
     std::fprintf(stderr, "settings_bench: a load or save failed\n");
     return 1;
   }
-  std::printf("Settings load + MRU rewrite + save of 10,000 lines, Quillbox against SimpleIni:\n");
-  bench::PrintPairs("Quillbox", "SimpleIni", pairs, "<= 1");
-  // Each write walks the whole document and compares every key of the section
-  // on the way; the allocations come from the new lines alone.
-  std::printf("  allocations per place written: %.2f\n", static_cast<double>(writeAllocations) / kPlaces);
   return 0;
 }

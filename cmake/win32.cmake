@@ -11,21 +11,24 @@ set(QUILLBOX_WIN32_SYSTEM_SOURCES
   ${PROJECT_SOURCE_DIR}/src/platform/captured_run.cpp
   ${QUILLBOX_WIN32_DIR}/system/environment.cpp
   ${QUILLBOX_WIN32_DIR}/system/files.cpp
-  ${QUILLBOX_WIN32_DIR}/system/process.cpp
-  ${QUILLBOX_WIN32_DIR}/system/processes.cpp
+  ${QUILLBOX_WIN32_DIR}/system/hand_over.cpp
+  ${QUILLBOX_WIN32_DIR}/system/own_process.cpp
+  ${QUILLBOX_WIN32_DIR}/system/program_starts.cpp
   ${QUILLBOX_WIN32_DIR}/system/registry.cpp
   ${QUILLBOX_WIN32_DIR}/system/shell.cpp
   ${QUILLBOX_WIN32_DIR}/system/text.cpp
   ${QUILLBOX_WIN32_DIR}/system/watched_programs.cpp
 )
 set(QUILLBOX_WIN32_TOOLKIT_SOURCES
+  ${QUILLBOX_WIN32_DIR}/toolkit/drops.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/events.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/gadgets.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/glyphs.cpp
-  ${QUILLBOX_WIN32_DIR}/toolkit/hand_over.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/main_window.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/menus.cpp
+  ${QUILLBOX_WIN32_DIR}/toolkit/other_windows.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/requesters.cpp
+  ${QUILLBOX_WIN32_DIR}/toolkit/screen_points.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/start.cpp
 )
 
@@ -38,9 +41,9 @@ set(QUILLBOX_WIN32_TOOLKIT_SOURCES
 # which loads its DLL at start again, so the link of quillbox.exe is checked
 # for that below.
 set(QUILLBOX_LATE_shell32 DragFinish DragQueryFileW ShellExecuteExW ShellExecuteW SHBrowseForFolderW
-  SHGetKnownFolderPath SHGetNameFromIDList)
+  SHCreateItemFromParsingName SHGetKnownFolderPath SHGetNameFromIDList)
 set(QUILLBOX_LATE_comdlg32 CommDlgExtendedError GetOpenFileNameW)
-set(QUILLBOX_LATE_ole32 CoInitializeEx CoTaskMemFree CoUninitialize)
+set(QUILLBOX_LATE_ole32 CoCreateInstance CoInitializeEx CoTaskMemFree CoUninitialize)
 add_library(quillbox_win32_late INTERFACE)
 foreach(dll shell32 comdlg32 ole32)
   if(MSVC)
@@ -76,7 +79,7 @@ quillbox_warnings(quillbox_win32_toolkit)
 
 set(QUILLBOX_WIN32_RESOURCE_DIR ${QUILLBOX_WIN32_DIR}/resources)
 add_executable(quillbox WIN32
-  ${QUILLBOX_WIN32_DIR}/main.cpp
+  ${QUILLBOX_WIN32_DIR}/system/main.cpp
   ${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.rc)
 set_source_files_properties(${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.rc PROPERTIES
   OBJECT_DEPENDS "${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.manifest;${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.ico;${QUILLBOX_GENERATED_DIR}/quillbox_version.h")

@@ -85,6 +85,16 @@ screenshot "$window" "$demo/2-name-typed.png"
 xdotool key Return
 # Packing takes as long as it takes; then the program ends at once.
 while [ ! -e "$demo/7z-ended.txt" ] && kill -0 "$program" 2>/dev/null; do sleep 0.2; done
+# 7-Zip warned (exit code 1) but packed something: Quillbox says so in a
+# message, and opens the archive once it is closed, as a user would with Return.
+warned=""
+if [ -e "$demo/7z-ended.txt" ] && [ "$(cat "$demo/7z-ended.txt")" = 1 ] &&
+  "$sevenzip" l -ba "$demo/archives/$name" 2>/dev/null | grep -q . && ! wait_for_exit "$program"; then
+  warned=yes
+  sleep 0.5
+  import -window root "$demo/3-warnings.png"
+  xdotool key Return
+fi
 if ! wait_for_exit "$program"; then
   import -window root "$demo/3-still-open.png"
   kill "$program"
@@ -103,12 +113,21 @@ if ! wait_for_exit "$program"; then
 fi
 wait "$program" || true
 
+if [ -n "$warned" ]; then
+  done_words="Quillbox packed with warnings: 7-Zip could not read everything, and the message Quillbox
+showed said so (screenshot $demo/3-warnings.png); this script closed it with
+Return, and Quillbox ended. 7-Zip's warnings:
+$(grep -A1 '^WARNING' "$demo/7z-output.txt" | grep -v '^--$' | sed 's/^/    /')
+The new archive"
+else
+  done_words="Quillbox ran 7-Zip and ended. The new archive"
+fi
 cat <<EOF
 There is no display here, so this is a demonstration in a virtual X server
 (Xvfb${window_manager_pid:+ with the openbox window manager}): Quillbox was started with
 $(printf '    %s\n' "${paths[@]}")
 and, acting as a user, this script typed the archive name "$name" into its
-window and pressed Return. Quillbox ran 7-Zip and ended. The new archive
+window and pressed Return. $done_words
 $demo/archives/$name holds:
 
 EOF

@@ -62,7 +62,16 @@ else
   fail "run.sh: paths relative to the user's folder are packed"
   cat "$scratch/run.txt"
 fi
-if run failing.zip missing.txt two.txt >"$scratch/run.txt" 2>&1; then
+# 7-Zip warned and made the archive: packed with warnings, each one listed.
+if run warned.zip missing.txt two.txt >"$scratch/run.txt" 2>&1 &&
+  grep -q 'Quillbox packed with warnings' "$scratch/run.txt" &&
+  grep -q 'missing\.txt$' "$scratch/run.txt" && grep -q ' two\.txt$' "$scratch/run.txt"; then
+  ok "run.sh: a pack with warnings says so and lists them"
+else
+  fail "run.sh: a pack with warnings says so and lists them"
+  cat "$scratch/run.txt"
+fi
+if run failing.zip missing.txt >"$scratch/run.txt" 2>&1; then
   fail "run.sh: a failed pack is told in 7-Zip's words"
 elif grep -q '^7-Zip ended with exit code 1 and said:$' "$scratch/run.txt" &&
   grep -q 'missing\.txt.*No such file or directory' "$scratch/run.txt"; then

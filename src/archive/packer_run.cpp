@@ -1,11 +1,14 @@
 #include "archive/packer_run.h"
 
-#include <utility>
+#include <cstdint>
 #include <vector>
 
+#include "archive/archive_names.h"
 #include "archive/literal_items.h"
 #include "archive/packer_command.h"
+#include "archive/packer_outcome.h"
 #include "archive/packing_list.h"
+#include "text/command_line.h"
 #include "text/file_names.h"
 
 namespace quillbox {
@@ -13,6 +16,28 @@ namespace {
 
 // The end-of-central-directory record of a ZIP archive with no entries.
 constexpr std::string_view kEmptyZipRecord("PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 22);
+// A 7z signature header that names no next header: the signature, version
+// 0.4, the CRC of the 20 bytes that follow, and those 20 zero bytes (next
+// header offset, size and CRC).
+constexpr std::string_view kEmpty7zRecord("7z\xBC\xAF\x27\x1C\x00\x04\x8D\x9B\xD5\x0F"
+                                          "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0",
+                                          32);
+// An empty tar is its two closing blocks of zeros; the compressed forms are
+// those 1,024 bytes compressed once and kept here.
+const std::string kEmptyTar(1024, '\0');
+constexpr std::string_view kEmptyTarGz("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x63\x60\x18\x05\xa3\x60\x14\x8c"
+                                       "\x54\x00\x00\x2e\xaf\xb5\xef\x00\x04\x00\x00",
+                                       29);
+constexpr std::string_view kEmptyTarXz(
+    "\xfd\x37\x7a\x58\x5a\x00\x00\x04\xe6\xd6\xb4\x46\x02\x00\x21\x01\x16\x00\x00\x00\x74\x2f\xe5\xa3"
+    "\xe0\x03\xff\x00\x0b\x5d\x00\x00\x6f\xfd\xff\xff\xa3\xb7\x7f\x46\x32\x00\x00\x00\x0c\x27\x69\x20"
+    "\x97\x63\x78\xc3\x00\x01\x27\x80\x08\x00\x00\x00\x2e\x79\xae\xad\xb1\xc4\x67\xfb\x02\x00\x00\x00"
+    "\x00\x04\x59\x5a",
+    76);
+constexpr std::string_view kEmptyTarBz2("\x42\x5a\x68\x39\x31\x41\x59\x26\x53\x59\x74\xf5\xad\xf7\x00\x00\x04\x40"
+                                        "\x00\xc0\x00\x00\x08\x20\x00\x30\x80\x2a\x69\x45\xac\x38\xbb\x92\x29\xc2"
+                                        "\x84\x83\xa7\xad\x6f\xb8",
+                                        42);
 
 // How many of the packer's last output lines a message shows.
 constexpr std::size_t kReportedLines = 12;
@@ -44,16 +69,40 @@ Text LastLines(const std::string& output, std::size_t count) {
   return joined;
 }
 
-// What the packer said about its trouble: its error output, or its ordinary
+// What one side said about its trouble: its error output, or its ordinary
 // output when it wrote nothing to the error output.
+Text SideReport(const PackerSide& side) {
+  const Text errors = LastLines(side.errors, kReportedLines);
+  return errors.empty() ? LastLines(side.output, kReportedLines) : errors;
+}
+
+bool EndedWith(const PackerSide& side, int code) { return side.result.exited && side.result.exitCode == code; }
+
+bool Ran(const PackerSide& side) { return side.result.start == sys::StartOutcome::kStarted; }
+
+// The words of each side that did not end well, the packing side's first.
 Text PackerReport(const PackerRun& run) {
-  const Text errors = LastLines(run.errors, kReportedLines);
-  return errors.empty() ? LastLines(run.output, kReportedLines) : errors;
+  const bool compressorFailed = Ran(run.compressor) && !EndedWith(run.compressor, 0);
+  // A tar side that the compressor's end cut off (the pipe closed under it)
+  // has nothing to say of its own but its last progress.
+  const bool cutOff = compressorFailed && run.packer.result.signalled;
+  Text report = EndedWith(run.packer, 0) || cutOff ? Text() : SideReport(run.packer);
+  if (compressorFailed) {
+    const Text words = SideReport(run.compressor);
+    if (!report.empty() && !words.empty()) report += kLineEnd;
+    report += words;
+  }
+  return report;
 }
 
 Text WithLines(Text message, const Text& lines) {
   if (!lines.empty()) message += kLineEnd + lines;
   return message;
+}
+
+bool PlaceExists(const Text& archivePath) {
+  const Text folder = FolderPart(archivePath);
+  return !folder.empty() && sys::GetFileAttributes(folder).readable;
 }
 
 void Keep(std::string& to, const std::string& bytes) {
@@ -85,12 +134,12 @@ Text HexText(std::uint64_t number) {
   return digits;
 }
 
-// What the packer may have left that was not there before the run.
+// What the packer may have left that was not there before the run. The
+// chosen name is never the packer's to write: what stands there is the user's.
 std::vector<Text> Leftovers(const PackerRun& run) {
   std::vector<Text> leftovers;
-  // The chosen name is never the packer's to write: what stands there is the user's.
   if (!run.archiveExisted && !run.workPath.empty()) leftovers.push_back(run.workPath);
-  if (!run.temporaryExisted) leftovers.push_back(TemporaryArchivePath(run.workPath));
+  if (!run.temporaryExisted && !run.workPath.empty()) leftovers.push_back(TemporaryArchivePath(run.workPath));
   return leftovers;
 }
 
@@ -117,59 +166,132 @@ void ForgetRun(PackerRun& run) {
 
 // 7-Zip's count of what it added: "Add new data to archive: 0 files, 0 bytes"
 // when every item was missing or unreadable (a folder counts as something).
-bool NothingPacked(const std::string& output) {
+// The archive it then leaves holds nothing of what was chosen.
+bool NothingAdded(const std::string& output) {
   const std::string text = ConsoleText(output);
   const std::string marker = "Add new data to archive: ";
   const std::size_t at = text.rfind(marker);
-  if (at == std::string::npos) return false;
-  return text.compare(at + marker.size(), 16, "0 files, 0 bytes") == 0;
+  return at != std::string::npos && text.compare(at + marker.size(), 16, "0 files, 0 bytes") == 0;
 }
 
-// The items 7-Zip named under "Scan WARNINGS for files and folders:", one a
-// line as "name : reason".
-Text UnreadableItems(const std::string& output) {
-  const std::string text = ConsoleText(output);
-  const std::string heading = "Scan WARNINGS for files and folders:";
-  std::size_t at = text.find(heading);
-  if (at == std::string::npos) return Text();
-  at = text.find('\n', at);
-  Text items;
-  std::size_t listed = 0;
-  while (at != std::string::npos && at + 1 < text.size()) {
-    const std::size_t start = at + 1;
-    at = text.find('\n', start);
-    std::string line = text.substr(start, at == std::string::npos ? std::string::npos : at - start);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    if (line.empty()) continue;
-    if (line.rfind("---", 0) == 0) break;
-    const std::size_t reason = line.find(" : ");
-    if (reason != std::string::npos) line.resize(reason);
-    if (++listed > kReportedLines) {
-      items += kLineEnd + u"\u2026";
-      break;
-    }
-    items += kLineEnd + TextFromUtf8(line);
+// A new archive takes its chosen name only once it is whole and on the disk.
+JobResult Commit(PackerRun& run, JobResult result) {
+  if (run.workPath != run.archivePath && IsThere(run.workPath) && !sys::CommitFile(run.workPath, run.archivePath)) {
+    RemoveLeftovers(run);
+    result.ok = false;
+    result.warning.clear();
+    // Another program put a file of that name there while 7-Zip packed: it stays.
+    result.message = u"Cannot create zip file" + kLineEnd +
+                     (IsThere(run.archivePath) ? u"A file named " + FilePart(run.archivePath) +
+                                                     u" appeared in the place while packing: choose another name."
+                                               : CannotCreateWords(run.archivePath));
   }
-  return items;
+  ForgetRun(run);
+  return result;
+}
+
+// The compressor's type switch for a compressed tar.
+Text CompressorType(ArchiveForm form) {
+  if (form == ArchiveForm::kTarGz) return u"-tgzip";
+  if (form == ArchiveForm::kTarXz) return u"-txz";
+  return u"-tbzip2";
+}
+
+// The default template's way with wildcards holds for tar runs too.
+Text TarTemplate() {
+  Text words = u"a -ttar";
+  if (DefaultArgumentTemplate().find(u"-spd") != Text::npos) words += u" -spd";
+  return words;
+}
+
+sys::RunRequest HiddenRun(const PackRequest& request, std::vector<Text> arguments) {
+  sys::RunRequest command;
+  command.program = request.ZipCommand;
+  command.arguments = std::move(arguments);
+  command.workingFolder = request.startFolder;
+  command.wait = true;
+  command.hide = true;
+  return command;
+}
+
+// Takes a side's news; true once it has ended.
+bool FollowSide(PackerSide& side, ProgressReader* progress, bool progressOnErrors) {
+  if (side.ended) return true;
+  const sys::ProcessNews news = sys::TakeProcessNews(side.process);
+  if (progress != nullptr) ReadProgress(*progress, progressOnErrors ? news.errors : news.output);
+  Keep(side.output, news.output);
+  Keep(side.errors, news.errors);
+  if (news.ended) {
+    side.ended = true;
+    side.result = news.result;
+    sys::ReleaseProcess(side.process);
+    side.process = 0;
+  }
+  return side.ended;
+}
+
+void StopSide(PackerSide& side) {
+  if (side.process != 0) {
+    sys::StopProcess(side.process);
+    sys::ReleaseProcess(side.process);
+    side.process = 0;
+  }
+  side.ended = true;
 }
 
 }  // namespace
 
+TarArguments TarArgumentsFor(const Text& archivePath, const Text& packingListPath) {
+  TarArguments arguments;
+  const ArchiveForm form = FormOfName(archivePath);
+  if (!IsTar(form)) return arguments;
+  arguments.packer = SplitCommandLine(TarTemplate());
+  if (form == ArchiveForm::kTar) {
+    arguments.packer.push_back(u"-bsp1");
+    arguments.packer.push_back(archivePath);
+  } else {
+    // The tar goes to the standard output, so the progress goes to the error output.
+    for (const char16_t* word : {u"-so", u"-an", u"-bsp2"}) arguments.packer.push_back(word);
+    arguments.compressor = {u"a", u"-si", CompressorType(form), archivePath};
+  }
+  arguments.packer.push_back(u"@" + packingListPath);
+  return arguments;
+}
+
+sys::ProcessId WatchedProcess(const PackerRun& run) {
+  return run.packer.process != 0 ? run.packer.process : run.compressor.process;
+}
+
+std::string_view EmptyArchiveRecord(TextView path) {
+  switch (FormOfName(path)) {
+    case ArchiveForm::k7z: return kEmpty7zRecord;
+    case ArchiveForm::kTar: return kEmptyTar;
+    case ArchiveForm::kTarGz: return kEmptyTarGz;
+    case ArchiveForm::kTarXz: return kEmptyTarXz;
+    case ArchiveForm::kTarBz2: return kEmptyTarBz2;
+    default: return kEmptyZipRecord;
+  }
+}
+
+Text CannotAddToCompressedTar(const Text& archivePath) {
+  return u"Cannot add to " + FilePart(archivePath) + kLineEnd +
+         u"7-Zip cannot add to a compressed tar archive: choose a new name.";
+}
+
 Text TemporaryArchivePath(const Text& archivePath) { return archivePath + u".tmp"; }
 
+// The mark leads the name, so that the name's whole extension (".tar.gz"
+// too) stays at its end.
 Text PartialArchivePath(const Text& archivePath, std::int64_t token) {
   const std::size_t nameStart = NameStart(archivePath);
-  const TextView name = TextView(archivePath).substr(nameStart);
-  const std::size_t dot = name.rfind(u'.');
-  const TextView extension = dot == TextView::npos ? TextView() : name.substr(dot);
-  return archivePath.substr(0, nameStart) + u"." + Text(name) + Text(kPartialMark) +
-         HexText(static_cast<std::uint64_t>(token)) + Text(extension);
+  return archivePath.substr(0, nameStart) + Text(kPartialMark) + HexText(static_cast<std::uint64_t>(token)) + u"-" +
+         archivePath.substr(nameStart);
 }
 
 bool IsUnfinishedPackName(TextView path) {
   const TextView name = path.substr(NameStart(path));
   if (name.size() > 4 && name.substr(name.size() - 4) == u".tmp") return true;
-  return name.size() > 1 && name.front() == u'.' && name.find(kPartialMark) != TextView::npos;
+  return name.substr(0, kPartialMark.size()) == kPartialMark;
 }
 
 Text UnfinishedPacksRecordPath() {
@@ -198,7 +320,10 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
   JobResult result;
   run = PackerRun();
   if (sys::FileSize(request.ZipCommand) <= 0) {
-    result.message = u"Command line packer not defined";
+    result.message = u"Command line packer not defined" + kLineEnd + u"7-Zip was not found. " +
+                     sys::PackerInstallAdvice() + u" Or locate 7z.exe in the settings.";
+    result.details = request.ZipCommand;
+    result.offerLocate = true;
     return result;
   }
   // Packing whatever an earlier start left at the list path would pack the wrong files.
@@ -211,6 +336,11 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
     result.message = u"Cannot write packing list" + kLineEnd + where;
     return result;
   }
+  const ArchiveForm form = FormOfName(request.archivePath);
+  if (IsCompressedTar(form) && IsThere(request.archivePath)) {
+    result.message = CannotAddToCompressedTar(request.archivePath);
+    return result;
+  }
   run.archivePath = request.archivePath;
   run.archiveExisted = IsThere(request.archivePath);
   run.workPath = run.archiveExisted ? request.archivePath
@@ -218,105 +348,95 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
   sys::SetEnvironment(u"zipfile", run.workPath);
 
   sys::RunRequest command;
-  command.program = request.ZipCommand;
-  command.parameters = request.ZipArguments;
-  command.expandEnvironment = true;
-  run.reportsProgress = AsksForProgress(request);
-  // Progress on the standard output, where it is read; the command line the
-  // settings panel shows is the user's and stays as it is.
-  if (run.reportsProgress) command.leadingArguments = {u"-bsp1"};
-  command.workingFolder = request.startFolder;
-  command.wait = true;
-  command.hide = true;
-  const Text tooLong = AddLiteralArguments(request.ZipArguments, request.wildcardItems, request.unlistedItems, command);
+  sys::RunRequest compressor;
+  Text argumentTemplate = request.ZipArguments;
+  if (IsTar(form)) {
+    // Tar runs take fixed arguments: the template is the ZIP and 7z one.
+    TarArguments tar = TarArgumentsFor(run.workPath, request.packingListPath);
+    command = HiddenRun(request, std::move(tar.packer));
+    compressor = HiddenRun(request, std::move(tar.compressor));
+    argumentTemplate = TarTemplate();
+    run.reportsProgress = true;
+    run.progressOnErrors = IsCompressedTar(form);
+  } else {
+    command = HiddenRun(request, {});
+    command.parameters = request.ZipArguments;
+    command.expandEnvironment = true;
+    run.reportsProgress = AsksForProgress(request);
+    // Progress on the standard output, where it is read; the command line the
+    // settings panel shows is the user's and stays as it is.
+    if (run.reportsProgress) command.leadingArguments = {u"-bsp1"};
+  }
+  const Text tooLong = AddLiteralArguments(argumentTemplate, request.wildcardItems, request.unlistedItems, command);
   if (!tooLong.empty()) {
     result.message = tooLong;
     return result;
   }
 
-  run.zipCommand = request.ZipCommand;
+  run.ZipCommand = request.ZipCommand;
   run.temporaryExisted = IsThere(TemporaryArchivePath(run.workPath));
   RecordRun(run);
-  run.process = sys::StartWatchedProgram(command);
-  if (run.process == 0) {
+  bool started = false;
+  if (IsCompressedTar(form)) {
+    started = sys::StartWatchedPipeline(command, compressor, run.packer.process, run.compressor.process);
+    run.compressor.ended = !started;
+  } else {
+    run.packer.process = sys::StartWatchedProgram(command);
+    started = run.packer.process != 0;
+  }
+  if (!started) {
     ForgetRun(run);
-    result.message = u"Zip command failed" + kLineEnd + request.ZipCommand;
+    result.message = u"Zip command failed" + kLineEnd + u"The file " + request.ZipCommand +
+                     u" cannot be run: locate 7z.exe in the settings.";
+    result.details = request.ZipCommand;
+    result.offerLocate = true;
     return result;
   }
+  run.packer.ended = false;
+  run.ended = false;
   result.ok = true;
   return result;
 }
 
 bool FollowPacker(PackerRun& run) {
-  if (run.ended || run.process == 0) return true;
-  const sys::ProcessNews news = sys::TakeProcessNews(run.process);
-  if (run.reportsProgress) ReadProgress(run.progress, news.output);
-  Keep(run.output, news.output);
-  Keep(run.errors, news.errors);
-  if (news.ended) {
-    run.ended = true;
-    run.result = news.result;
-    sys::ReleaseProcess(run.process);
-    run.process = 0;
-  }
+  if (run.ended) return true;
+  FollowSide(run.packer, run.reportsProgress ? &run.progress : nullptr, run.progressOnErrors);
+  FollowSide(run.compressor, nullptr, false);
+  run.ended = run.packer.ended && run.compressor.ended;
   return run.ended;
 }
 
-namespace {
-
-// A new archive takes its chosen name only once it is whole and on the disk.
-JobResult Commit(PackerRun& run, JobResult result) {
-  if (run.workPath != run.archivePath && IsThere(run.workPath) &&
-      !sys::CommitFile(run.workPath, run.archivePath)) {
-    RemoveLeftovers(run);
-    result.ok = false;
-    result.warning.clear();
-    result.message = u"Cannot create zip file";
-  }
-  ForgetRun(run);
-  return result;
-}
-
-JobResult Fail(PackerRun& run, Text message) {
-  RemoveLeftovers(run);
-  ForgetRun(run);
-  JobResult result;
-  result.message = std::move(message);
-  return result;
-}
-
-}  // namespace
-
 JobResult FinishPacker(PackerRun& run) {
   JobResult result;
-  const Text failed = u"Zip command failed" + kLineEnd + run.zipCommand;
-  const sys::RunResult& end = run.result;
+  // The compressor of a tar writes the archive: when it failed, its words say why.
+  const bool compressorFailed = Ran(run.compressor) && !EndedWith(run.compressor, 0);
+  const PackerSide& told = compressorFailed ? run.compressor : run.packer;
   // 7-Zip ends with 1 when it packed what it could but had to skip some
-  // items; when every item was skipped, nothing was packed, and the empty
-  // archive it made is no result.
-  if (end.exited && end.exitCode == 1 && NothingPacked(run.output)) {
-    const Text unreadable = UnreadableItems(run.output);
-    const Text nothing = u"Nothing was packed: these items could not be read";
-    return Fail(run, unreadable.empty() ? WithLines(nothing, PackerReport(run)) : nothing + unreadable);
-  }
-  if (end.exited && end.exitCode == 1 && sys::FileSize(run.workPath) > 0) {
-    result.ok = true;
-    result.warning = WithLines(u"Zip command finished with warnings", PackerReport(run));
-    return Commit(run, result);
-  }
-  if (end.exited && end.exitCode == 0) {
+  // items; when it made no archive at all, or one it added nothing to,
+  // nothing was packed.
+  const bool archiveMade = sys::FileSize(run.workPath) > 0 && !NothingAdded(told.output);
+  const PackerReading reading =
+      ReadPackerEnd(told.result, told.output, told.errors, archiveMade, PlaceExists(run.archivePath));
+  if (reading.outcome == PackerOutcome::kPacked) {
     result.ok = true;
     return Commit(run, result);
   }
-  return Fail(run, WithLines(failed, PackerReport(run)));
+  result.details = WithLines(run.ZipCommand, PackerReport(run));
+  if (reading.outcome == PackerOutcome::kItemsLeftOut && !compressorFailed) {
+    result.ok = true;
+    result.warning = u"Zip command finished with warnings" + kLineEnd + PlainWords(reading, run.archivePath);
+    return Commit(run, result);
+  }
+  result.message = u"Zip command failed" + kLineEnd + PlainWords(reading, run.archivePath);
+  RemoveLeftovers(run);
+  ForgetRun(run);
+  return result;
 }
 
 JobResult CancelPacker(PackerRun& run) {
-  if (run.process != 0) {
-    sys::StopProcess(run.process);
-    sys::ReleaseProcess(run.process);
-    run.process = 0;
-  }
+  // The tar side first, so that the compressor is not left reading a cut tar.
+  StopSide(run.packer);
+  StopSide(run.compressor);
   run.ended = true;
   RemoveLeftovers(run);
   ForgetRun(run);
@@ -328,13 +448,15 @@ JobResult CancelPacker(PackerRun& run) {
 JobResult CreateOrOpenArchive(const Text& path, const Text& viewerCommand, bool showInFileManager) {
   JobResult result;
   const bool existed = IsThere(path);
-  if (!sys::FillFileIfEmpty(path, kEmptyZipRecord)) {
+  if (!sys::FillFileIfEmpty(path, EmptyArchiveRecord(path))) {
     // A full disk leaves an empty or cut record: no archive of ours stays.
     if (!existed) sys::RemoveFile(path);
-    result.message = u"Cannot create zip file";
+    result.message = u"Cannot create zip file" + kLineEnd + CannotCreateWords(path);
     return result;
   }
-  const Text cannotOpen = u"Canot open packer user interface";
+  const Text cannotOpen = u"Canot open packer user interface" + kLineEnd +
+                          u"The archive is made, but the program to open it with could not be started: "
+                          u"choose another in the settings.";
   if (showInFileManager) {
     if (sys::ShowInFileManager(path) != sys::StartOutcome::kStarted) {
       result.message = cannotOpen;

@@ -36,10 +36,11 @@ bool HasStartParameters(const StartInfo& start) {
 
 namespace {
 
-// The list file from the parameters: created anew at start-up; replaced in
-// one rename once a window runs, so that nothing ever reads half a list and
-// a link planted at its name is replaced, never written through.
-void WriteListFile(ArchiveState& archive, bool replaceAtomically) {
+// The list file of `items`: created anew at start-up; replaced in one
+// rename once a window runs, so that nothing ever reads half a list and a
+// link planted at its name is replaced, never written through.
+template <typename Items>
+void WriteListFileOf(ArchiveState& archive, const Items& items, bool replaceAtomically) {
   archive.packingListWritten = false;
   archive.unlistedItems.clear();
   archive.wildcardItems = false;
@@ -55,18 +56,22 @@ void WriteListFile(ArchiveState& archive, bool replaceAtomically) {
   // One buffer for the whole list, sized for names of ASCII, as most are, and
   // for the longest name in any form; other names grow it a step or two.
   std::size_t longest = 0;
-  for (TextView parameter : archive.parameters) longest = std::max(longest, parameter.size());
-  const std::size_t size = 3 + archive.parameters.TotalLength() + 2 * archive.parameters.size();
+  std::size_t total = 0;
+  for (TextView item : items) {
+    longest = std::max(longest, item.size());
+    total += item.size();
+  }
+  const std::size_t size = 3 + total + 2 * items.size();
   std::string bytes(size + 2 * longest, '\0');
   bytes.replace(0, 3, "\xEF\xBB\xBF");
   std::size_t used = 3;
-  for (TextView parameter : archive.parameters) {
-    const std::size_t room = 3 * parameter.size() + 2;
+  for (TextView item : items) {
+    const std::size_t room = 3 * item.size() + 2;
     if (bytes.size() - used < room) bytes.resize(std::max(2 * bytes.size(), used + room));
     char* const line = bytes.data() + used;
-    const char* const end = WriteListLine(line, parameter, archive.wildcardItems);
+    const char* const end = WriteListLine(line, item, archive.wildcardItems);
     if (end == nullptr) {
-      archive.unlistedItems.emplace_back(parameter);
+      archive.unlistedItems.emplace_back(item);
       continue;
     }
     used += static_cast<std::size_t>(end - line);
@@ -74,6 +79,10 @@ void WriteListFile(ArchiveState& archive, bool replaceAtomically) {
   bytes.resize(used);
   archive.packingListWritten = replaceAtomically ? sys::ReplacePrivateFile(archive.packingListPath, bytes)
                                                  : sys::WriteNewFile(archive.packingListPath, bytes);
+}
+
+void WriteListFile(ArchiveState& archive, bool replaceAtomically) {
+  WriteListFileOf(archive, archive.parameters, replaceAtomically);
 }
 
 void SetPackCount(ArchiveState& archive) {
@@ -106,6 +115,14 @@ void AppendToPackingList(ArchiveState& archive, const std::vector<Text>& paths) 
   for (TextView path : added) archive.parameters.push_back(path);
   SetPackCount(archive);
   WriteListFile(archive, true);
+}
+
+void WritePackingListOf(ArchiveState& archive, const std::vector<Text>& items) {
+  WriteListFileOf(archive, items, true);
+}
+
+void RestorePackingList(ArchiveState& archive) {
+  if (archive.PackCount > 0) WriteListFile(archive, true);
 }
 
 Text NoPrivateFolderMessage(const sys::PrivateFolderCheck& check) {

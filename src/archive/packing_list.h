@@ -34,6 +34,11 @@ void AppendToPackingList(ArchiveState& archive, const std::vector<Text>& paths);
 // list: the folder and the reason; empty when there is one.
 Text NoPrivateFolderMessage(const sys::PrivateFolderCheck& check);
 
+// The list file holding only `items`, for one archive of a job that makes
+// one per item; the list's state (written, the unlisted items) is theirs
+// until RestorePackingList puts back the whole list.
+void WritePackingListOf(ArchiveState& archive, const std::vector<Text>& items);
+void RestorePackingList(ArchiveState& archive);
 // Expands environment references and removes those left unexpanded.
 Text ExpandPath(const Text& path);
 

@@ -4,6 +4,7 @@
 #include "window/archive_action.h"
 #include "window/main_window.h"
 #include "window/name_action.h"
+#include "window/pack_options_row.h"
 #include "window/packer_display.h"
 #include "window/places.h"
 #include "window/viewer_choice.h"
@@ -19,17 +20,28 @@ ActionScope Action(Program& program) {
 }
 
 // Return stands for the action only while the action is possible; otherwise
-// it opens the archive picker, so a half-typed name is never acted on. While
+// it opens the archive picker, so a half-typed name is never acted on, or,
+// when the picker would offer nothing, says why the name is refused. While
 // packing it does nothing: a second Return must not cancel the pack.
-int MenuCommand(const Program& program, int id) {
+int MenuCommand(Program& program, int id) {
   if (id == kActionCommand && program.archive.packing) return kNoCommand;
-  if (id == kActionCommand && (program.window.ActionState & 1) == 0) return kPickerCommand;
+  if (id == kActionCommand && !ActionPossible(program.window.ActionState)) {
+    if (program.window.nameReason.empty() || PickerWouldOfferArchives(program.places)) return kPickerCommand;
+    ShowNameReason(program.window);
+    return kNoCommand;
+  }
   return id;
 }
 
+// The loop ends; the place the archive went to is kept like any other.
+void ActionSucceeded(Program& program) {
+  KeepUsedPlace(program.places);
+  program.frame.QuitReason = QuitReasons::kQuitAfterAction;
+}
+
 void TakePackerNews(Program& program, const Event& event) {
-  if (!program.archive.packing || event.id != program.archive.run.process) return;
-  if (FollowPacking(Action(program)) == ActionOutcome::kSucceeded) program.frame.QuitReason = kQuitAfterAction;
+  if (!program.archive.packing || event.id != program.archive.job.watched) return;
+  if (FollowPacking(Action(program)) == ActionOutcome::kSucceeded) ActionSucceeded(program);
 }
 
 void TakeDroppedFiles(Program& program, const Event& event) {
@@ -52,7 +64,7 @@ void TakeEvent(Program& program, const Event& event) {
   switch (event.type) {
     case EventType::kClose:
       CancelPacking(Action(program));
-      frame.QuitReason = kQuitByClose;
+      frame.QuitReason = QuitReasons::kQuitByClose;
       break;
     case EventType::kSized:
       LayoutGadgets(program.window);
@@ -61,8 +73,9 @@ void TakeEvent(Program& program, const Event& event) {
       RescaleMainWindow(program.window);
       break;
     case EventType::kGadget:
+      if (event.gadget == NameField && event.kind == toolkit::GadgetEventKind::kTextChanged) program.window.nameEdited = true;
       frame.CommandNumber = event.gadget;
-      frame.ChangeEvent = toolkit::IsChangeKind(event.kind) ? 1 : 0;
+      frame.ChangeEvent = toolkit::IsChangeKind(event.kind);
       break;
     case EventType::kFilesDropped:
       if (!packing) TakeDroppedFiles(program, event);
@@ -74,7 +87,8 @@ void TakeEvent(Program& program, const Event& event) {
       if (event.id < kFirstPickerItem) {
         frame.CommandNumber = MenuCommand(program, event.id);
       } else if (!packing) {
-        PickArchiveName(program.window, program.places, program.archive.PackCount, event.id);
+        PickArchiveName(program.window, program.places, program.archive.PackCount, program.archive.onePerItem,
+                        program.archive.packCountLabel, event.id);
       }
       break;
     case EventType::kProcess:
@@ -84,7 +98,7 @@ void TakeEvent(Program& program, const Event& event) {
       // The toolkit can no longer wait (its display is gone): end as a close
       // request would, so the settings are still saved.
       CancelPacking(Action(program));
-      frame.QuitReason = kQuitByClose;
+      frame.QuitReason = QuitReasons::kQuitByClose;
       break;
     case EventType::kOther:
       break;
@@ -94,7 +108,7 @@ void TakeEvent(Program& program, const Event& event) {
 }  // namespace
 
 void RunEventLoop(Program& program) {
-  while (program.frame.QuitReason == kRunning) {
+  while (program.frame.QuitReason == QuitReasons::kRunning) {
     program.frame.CommandNumber = kNoCommand;
     HandleEvent(program, toolkit::WaitEvent());
   }
@@ -108,7 +122,8 @@ void HandleEvent(Program& program, const Event& event) {
   // The action button reads Cancel while packing; its update waits for the end.
   WindowState& window = program.window;
   if (window.ActionUpdatePending != 0 && !program.archive.packing) {
-    UpdateAction(window, program.places, program.archive.PackCount);
+    UpdateAction(window, program.places, program.archive.PackCount, program.archive.onePerItem,
+                 program.archive.packCountLabel);
     window.ActionUpdatePending = 0;
   }
 }
@@ -117,7 +132,7 @@ void DispatchCommand(Program& program, int command) {
   FrameState& frame = program.frame;
   switch (command) {
     case PlacesCombo:
-      if (frame.ChangeEvent != 0) ChoosePlace(program.places, program.window);
+      if (frame.ChangeEvent) ChoosePlace(program.places, program.window);
       break;
     case PlaceButton:
       BrowseForPlace(program.places, program.window);
@@ -126,7 +141,7 @@ void DispatchCommand(Program& program, int command) {
       KeepPlace(program.places, program.window);
       break;
     case NameField:
-      if (frame.ChangeEvent != 0) program.window.ActionUpdatePending = 1;
+      if (frame.ChangeEvent) program.window.ActionUpdatePending = 1;
       break;
     case kPickerCommand:
       ShowArchivePicker(program.window, program.places);
@@ -134,8 +149,10 @@ void DispatchCommand(Program& program, int command) {
     case kActionCommand:
       if (program.archive.packing) {
         CancelPacking(Action(program));
-      } else if (PerformAction(Action(program)) == ActionOutcome::kSucceeded) {
-        frame.QuitReason = kQuitAfterAction;
+      } else {
+        const ActionOutcome outcome = PerformAction(Action(program));
+        if (outcome == ActionOutcome::kSucceeded) ActionSucceeded(program);
+        if (outcome == ActionOutcome::kLocatePacker) DispatchCommand(program, LocatePackerButton);
       }
       break;
     case kEscapeCommand:
@@ -143,7 +160,7 @@ void DispatchCommand(Program& program, int command) {
       if (program.archive.packing) {
         CancelPacking(Action(program));
       } else {
-        frame.QuitReason = kQuitByClose;
+        frame.QuitReason = QuitReasons::kQuitByClose;
       }
       break;
     case kRemovePlaceCommand:
@@ -164,6 +181,12 @@ void DispatchCommand(Program& program, int command) {
       break;
     case RememberPositionCheck:
       ToggleRememberPosition(program.window);
+      break;
+    case OnePerItemCheck:
+      ToggleOnePerItem(program.archive, program.window, program.settings);
+      break;
+    case ItemsFolderCheck:
+      ToggleStartInItemsFolder(program.places, program.settings);
       break;
     default:
       // Panels, captions, the command text, the viewer options (read only

@@ -13,15 +13,18 @@
 
 namespace quillbox {
 
-enum QuitReasons : int { kRunning = 0, kQuitAfterAction = 7, kQuitByClose = 8 };
+// Why the event loop ends: 7 and 8 are the numbers the program has always
+// given a successful action and a close request or Escape.
+enum class QuitReasons { kRunning = 0, kQuitAfterAction = 7, kQuitByClose = 8 };
 
 struct FrameState {
   Text ProgramFolder;
   Text StartDirectory;  // the current directory the program was started in
   int CommandNumber = 0;
-  int ChangeEvent = 0;
-  int QuitReason = kRunning;
+  bool ChangeEvent = false;  // the last gadget event was of a change kind
+  QuitReasons QuitReason = QuitReasons::kRunning;
   int ExitCode = 0;  // 1 when no window could be shown at all
+  bool toolkitStarted = false;  // a start that handed its paths over never starts it
 };
 
 struct Program {

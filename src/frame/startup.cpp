@@ -6,12 +6,14 @@
 #include "archive/packing_list.h"
 #include "frame/event_loop.h"
 #include "frame/hand_over.h"
-#include "window/archive_action.h"
+#include "platform/hand_over.h"
 #include "platform/system.h"
 #include "platform/toolkit.h"
+#include "window/archive_action.h"
 #include "window/main_window.h"
 #include "window/name_action.h"
 #include "window/packer_display.h"
+#include "window/pack_options_row.h"
 #include "window/places.h"
 #include "window/viewer_choice.h"
 
@@ -86,20 +88,20 @@ void SayWhenThereIsNoPrivateFolder() {
 }  // namespace
 
 bool StartUp(Program& program) {
+  program.frame.ProgramFolder = FolderOfProgram(program.start.programFile);
+  // The lock makes the window search and the window's creation one step
+  // against other starts: of many copies started at once, one runs, and the
+  // others hand their paths to it. They do so before any display is opened,
+  // so that a hundred of them hold no connection to it while they wait.
+  if (!BecomeRunningInstance(program)) return false;
   // Without a window system nothing can be shown, so nothing is read or
   // written either; the toolkit has said why.
   if (!toolkit::InitialiseToolkit()) {
     program.frame.ExitCode = 1;
     return false;
   }
-  program.frame.ProgramFolder = FolderOfProgram(program.start.programFile);
-
-  // The guard tells displays apart, so the display is known first.
-  sys::SetSessionDisplay(toolkit::DisplayName());
-  // The lock makes the window search and the window's creation one step
-  // against other starts: of many copies started at once, one runs, and the
-  // others hand their paths to it.
-  if (!BecomeRunningInstance(program)) return false;
+  program.frame.toolkitStarted = true;
+  if (RaiseUnlockedWindow(program)) return false;
   // Only the running window packs on this display: what an earlier one left
   // of a pack it was killed in is no one's any more.
   RemoveUnfinishedPacks();
@@ -115,6 +117,8 @@ bool StartUp(Program& program) {
   toolkit::OnEndRequested(SaveWhenAskedToEnd, &program);
   ReadCommandSettings(program.archive, program.settings);
   LoadViewerChoice(program.viewer, program.settings);
+  LoadPackOptions(program.archive, program.places, program.settings);
+  OfferItemsFolder(program.places, ItemsFolder(program.archive.parameters, program.frame.StartDirectory));
 
   toolkit::ShowMainWindow();
   toolkit::MakeTopmost();
@@ -123,7 +127,8 @@ bool StartUp(Program& program) {
   RefreshPlaces(program.places, program.window);
   toolkit::SetHandCursor(SettingsToggle);
   UpdatePackerDisplay(program.archive, program.window);
-  UpdateAction(program.window, program.places, program.archive.PackCount);
+  UpdateAction(program.window, program.places, program.archive.PackCount, program.archive.onePerItem,
+               program.archive.packCountLabel);
   AcceptLaterStarts(program);
   toolkit::FocusGadget(NameField);
   // The starting ".zip" is there to be typed in front of.
@@ -144,7 +149,11 @@ void ReleaseResources(Program& program) {
   window.PickerMenu = 0;
   window.PlaceMenu = 0;
   window.open = false;
-  toolkit::ReleaseToolkit();
+  // Later starts find nobody to hand to from here on, and wait for the lock.
+  sys::StopHandOvers();
+  // A start that handed its paths over never opened the display.
+  if (program.frame.toolkitStarted) toolkit::ReleaseToolkit();
+  program.frame.toolkitStarted = false;
 }
 
 }  // namespace quillbox

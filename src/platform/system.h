@@ -29,16 +29,12 @@ Text AbsolutePath(const Text& path);
 // with the separator).
 Text SettingsPathFor(const Text& programFolder);
 
-// The display this process shows its window on (toolkit::DisplayName), given
-// once at start-up. On POSIX each display has a private folder of its own, so
-// that windows on two displays never share a packing list or a lock.
-void SetSessionDisplay(const Text& display);
-
 // The private per-user folder, ending with the separator: %temp% on Windows;
 // on POSIX $XDG_RUNTIME_DIR when set, else $TMPDIR (or /tmp) + /quillbox-<uid>,
 // created with mode 0700 and refused unless owned by the user and not a link;
-// with a session display, its folder quillbox-<display> inside that one.
-// Empty when no safe folder can be had.
+// with a display (DISPLAY, else WAYLAND_DISPLAY), its folder
+// quillbox-<display> inside that one, so that windows on two displays never
+// share a packing list or a lock. Empty when no safe folder can be had.
 Text PrivateFolder();
 
 // Why PrivateFolder is empty: the folder that was refused and what is wrong
@@ -51,13 +47,6 @@ struct PrivateFolderCheck {
 };
 PrivateFolderCheck CheckPrivateFolder();
 
-// A lock per user and display (per session on Windows) that makes the
-// single-instance test atomic. True when this process now holds it (until it
-// ends); false when another start holds it. On POSIX the holder also listens
-// for later starts' hand-overs from here on; without a private folder the
-// lock is a socket name of the user's own. True as well when no lock can be
-// had at all, so that the program still starts.
-bool AcquireInstanceLock();
 // Sleeps the calling thread.
 void Pause(int milliseconds);
 
@@ -210,6 +199,9 @@ std::size_t ArgumentSize(const Text& argument);
 // "Path32", 64-bit view first), else an existing 7-Zip\7z.exe in a Program
 // Files folder. POSIX: the first of 7z, 7zz and 7za on PATH. Empty when none.
 Text InstalledPackerPath();
+// How a user of this system gets the packer, as one sentence: the package
+// to install on POSIX, where to download it on Windows.
+Text PackerInstallAdvice();
 
 // --- watched programs ---------------------------------------------------------
 // A hidden program that runs while the caller goes on serving its window: its
@@ -222,6 +214,14 @@ using ProcessId = int;  // 0 for none
 // and `wait`, though nothing waits). 0 when it cannot be started as a
 // process; a document is never handed to a default application here.
 ProcessId StartWatchedProgram(const RunRequest& request);
+
+// Starts two hidden programs joined by a pipe: what `first` writes to its
+// standard output is the standard input of `second`. Each is watched as one
+// that StartWatchedProgram started, but the first's standard output is the
+// pipe and not captured. False, with neither running, when either cannot be
+// started.
+bool StartWatchedPipeline(const RunRequest& first, const RunRequest& second, ProcessId& firstId,
+                          ProcessId& secondId);
 
 struct ProcessNews {
   std::string output;  // written to the standard output since the last take

@@ -5,6 +5,13 @@
 // platform/gtk, and the scripted toolkit of the tests. Nothing here throws;
 // results are plain values (0, false or an empty text for failure or nothing).
 // Every operation on a gadget number that was never created does nothing.
+//
+// What a toolkit takes from the system layer: the news of a watched process
+// (sys::ProcessWaitables, system.h) and the hand-over of later starts
+// (platform/hand_over.h), which it serves from InitialiseToolkit to
+// ReleaseToolkit, between events and inside its own modal loops: on POSIX
+// it watches sys::HandOverWaitable and calls sys::ServeHandOvers, on Windows
+// it passes WM_COPYDATA to sys::AnswerHandOverMessage.
 #pragma once
 
 #include <cstdint>
@@ -14,25 +21,39 @@
 
 namespace quillbox::toolkit {
 
-// Gadget event kinds, numbered as the Windows notifications they stand for.
-// A kind with bit 0x100 or 0x200 set is a change kind.
-inline constexpr int kKindClicked = 0;            // BN_CLICKED, STN_CLICKED
-inline constexpr int kKindDoubleClicked = 1;      // STN_DBLCLK (the clickable text)
-inline constexpr int kKindFocusGained = 0x100;    // EN_SETFOCUS
-inline constexpr int kKindFocusLost = 0x200;      // EN_KILLFOCUS
-inline constexpr int kKindTextChanged = 0x300;    // EN_CHANGE
-inline constexpr int kKindSelectionChanged = 0x300;  // the drop-down list's change of selection
-inline constexpr int kKindAboutToRedraw = 0x400;  // EN_UPDATE
-inline constexpr int kKindOwnFocusGained = 14000; // the toolkit's own focus kinds of a string field
-inline constexpr int kKindOwnFocusLost = 14001;
+// What happened to a gadget. The change kinds (IsChangeKind) are those after
+// which the program reads the gadget's text or selection again.
+enum class GadgetEventKind {
+  kClicked,           // a button, check box, option button or the clickable text
+  kDoubleClicked,     // the clickable text
+  kFocusGained,       // a string field, as the system reports it
+  kFocusLost,
+  kTextChanged,       // a string field's text, after it is shown
+  kSelectionChanged,  // the drop-down list's choice
+  kAboutToRedraw,     // a string field's text, before it is shown
+  kOutOfRoom,         // a string field could not take all that was typed
+  kScrolled,          // a string field scrolled its text
+  kDirectionChanged,  // a string field's reading direction
+  kOwnFocusGained,    // the toolkit's own focus kinds of a string field, after the system's
+  kOwnFocusLost,
+};
 
-inline constexpr bool IsChangeKind(int kind) { return (kind & 0x300) != 0; }
+inline constexpr bool IsChangeKind(GadgetEventKind kind) {
+  switch (kind) {
+    case GadgetEventKind::kClicked:
+    case GadgetEventKind::kDoubleClicked:
+    case GadgetEventKind::kAboutToRedraw:
+      return false;
+    default:
+      return true;
+  }
+}
 
 enum class EventType {
   kNone,           // nothing (a toolkit that could not wait)
   kClose,          // the window's close request; the window is not destroyed
   kSized,          // a resize, or the restore after minimising; never the minimise itself
-  kGadget,         // a gadget's notification: `gadget` and `kind`
+  kGadget,         // something happened to a gadget: `gadget` and `kind`
   kFilesDropped,   // files dropped on the window or any gadget: `files`, in drop order;
                    // an item that is no local file is an empty text in its place
   kRightButtonUp,  // the right button released over a gadget: `gadget`
@@ -45,7 +66,7 @@ enum class EventType {
 struct Event {
   EventType type = EventType::kNone;
   int gadget = 0;
-  int kind = 0;
+  GadgetEventKind kind = GadgetEventKind::kClicked;
   int id = 0;
   std::vector<Text> files;
 
@@ -64,15 +85,16 @@ enum class GadgetKind {
   kOptionButton,   // radio button; the option buttons of one panel form one group
 };
 
+// The fonts of the window: text, bold text, and the arrows. Each toolkit
+// chooses its own faces for them.
 enum class FontRole { kNormal, kBold, kSymbol };
 
-// The symbol font draws "u" as a downward, "t" as an upward and "4" as a
-// right-pointing triangle. A toolkit without that font shows the same three
-// arrows for those texts of gadgets in the symbol font; GadgetText still
-// returns the text that was set.
-inline constexpr char16_t kGlyphDown = u'u';
-inline constexpr char16_t kGlyphUp = u't';
-inline constexpr char16_t kGlyphRight = u'4';
+// The three arrows, as texts of gadgets in the symbol font. A toolkit shows
+// each as a small triangle the way its system draws one; GadgetText returns
+// the text that was set.
+inline constexpr char16_t kGlyphDown[] = u"\u25BE";   // pointing down
+inline constexpr char16_t kGlyphUp[] = u"\u25B4";     // pointing up
+inline constexpr char16_t kGlyphRight[] = u"\u25B8";  // pointing right
 
 struct Point {
   int x = 0;
@@ -97,12 +119,6 @@ enum class WindowState { kNormal, kMinimised, kMaximised };
 enum class Key { kReturn, kEscape };
 
 enum class BeepKind { kDefault, kWarning };
-
-// A colour as the Windows COLORREF value: red in the low byte.
-using Colour = std::uint32_t;
-inline constexpr Colour Rgb(int red, int green, int blue) {
-  return static_cast<Colour>(red) | (static_cast<Colour>(green) << 8) | (static_cast<Colour>(blue) << 16);
-}
 
 using MenuHandle = int;                  // 0 for none
 using WindowHandle = std::uintptr_t;     // another program's top-level window; 0 for none
@@ -135,31 +151,16 @@ WindowHandle FindTopLevelWindow(const Text& title);
 // Restore a minimised window to its normal size and position and bring it to the front.
 void RestoreAndRaise(WindowHandle window);
 
-// The display the toolkit shows its windows on, as the single-instance guard
-// tells displays apart ("" where the session alone does that, as on Windows).
-Text DisplayName();
-
-// --- paths handed over between starts ------------------------------------------
-// A later start of the same display or session gives its paths to the
-// running window rather than opening a window of its own.
-enum class HandOverResult {
-  kTaken,  // the running window has taken the paths
-  kBusy,   // none took them: no window yet, or it is packing or ending; try again
-};
-// Sends the paths to the running window and waits for its answer.
-HandOverResult HandOverToRunningWindow(const std::vector<Text>& paths);
-// Called on the program's thread, between events or inside a requester or
-// message box, with one later start's paths; true when they were taken.
-using HandOverTaker = bool (*)(void* context, const std::vector<Text>& paths);
-// From now until the toolkit is released, later starts' paths go to `take`.
-void AcceptHandOvers(HandOverTaker take, void* context);
+// True while a message box, a requester or a popup menu of the program is
+// up: the user is being asked, and a later start's paths must wait.
+bool IsAskingTheUser();
 // Restores the main window when minimised and brings it to the front.
 void RaiseMainWindow();
 
 // --- fonts -------------------------------------------------------------
-// A font by face name, point size and weight; a point size becomes a pixel
+// The font of a role at a point size and weight; a point size becomes a pixel
 // height of points x vertical dots per inch / 72, rounded.
-void CreateFont(FontRole role, const Text& face, int points, bool bold);
+void CreateFont(FontRole role, int points, bool bold);
 // The font of every gadget created from now on unless SetGadgetFont says otherwise.
 void SetDefaultFont(FontRole role);
 
@@ -207,7 +208,9 @@ struct GadgetSpec {
 // those that take it, wrapping around.
 void CreateGadget(const GadgetSpec& def);
 void SetGadgetFont(int gadget, FontRole role);
-void SetTooltip(int gadget, const Text& tip);  // replaces an earlier tooltip
+void SetTooltip(int gadget, const Text& tip);  // replaces an earlier tooltip; an empty one shows none
+// What a screen reader says of the gadget after its name and role; empty for nothing.
+void SetAccessibleDescription(int gadget, const Text& description);
 void SetGadgetText(int gadget, const Text& text);  // raises no event
 Text GadgetText(int gadget);
 void SetCheck(int gadget, bool checked);
@@ -222,12 +225,11 @@ void SetCaret(int gadget, int position);
 void MoveGadget(int gadget, int x, int y, int width, int height);
 void SetInnerLeftMargin(int gadget, int pixels);
 void SetHandCursor(int gadget);
-// A toolkit with colour themes shows these three as the theme's text,
-// dimmed-text and error colours.
-inline constexpr Colour kTextColour = Rgb(0, 0, 0);
-inline constexpr Colour kDimmedTextColour = Rgb(0x77, 0x77, 0x77);
-inline constexpr Colour kErrorTextColour = Rgb(0xCC, 0, 0);
-void SetTextColour(int gadget, Colour colour);
+// A text's colour, by what it says. A toolkit with colour themes shows them
+// as the theme's text, dimmed-text and error colours; one without shows
+// black, grey 0x777777 and red 0xCC0000.
+enum class TextColour { kNormal, kDimmed, kError };
+void SetTextColour(int gadget, TextColour colour);
 
 // The drop-down list. Filling and selecting from the program raise no event.
 void ClearList(int gadget);
@@ -285,8 +287,13 @@ RequesterResult OpenFileRequester(const Text& title, const Text& startPath, cons
 // Folder requester starting at `startFolder`; the chosen folder ends with the
 // path separator.
 RequesterResult FolderRequester(const Text& title, const Text& startFolder);
-// A warning message box owned by the main window, with an OK button; blocks until closed.
-void WarningMessage(const Text& text, const Text& title);
+// A warning message box owned by the main window, with an OK button; blocks
+// until closed. The first line of `text` is its headline, the rest the plain
+// words under it; `details`, when not empty, are shown on demand (behind a
+// "Details" expander, or below a separator where the box has none). With an
+// `offer`, a second button of that caption beside OK: true when the user
+// chose it.
+bool WarningMessage(const Text& text, const Text& title, const Text& details = Text(), const Text& offer = Text());
 void Beep(BeepKind kind);
 
 // What this desktop calls its file manager: the place menu's item that opens

@@ -7,6 +7,7 @@ const Text kMainSection = u"Main";
 const Text kCommandSection = u"Command";
 const Text kViewerSection = u"Viewer";
 const Text kMruSection = u"MRU";
+const Text kPackSection = u"Pack";
 
 const Text kWidthKey = u"Width";
 const Text kWinXKey = u"WinX";
@@ -17,16 +18,8 @@ const Text kZipArgumentsKey = u"ZipArguments";
 const Text kZipViewerKey = u"ZipViewer";
 const Text kSelectedKey = u"Selected";
 const Text kMruKeyPrefix = u"mru";
-const Text kKeyListKey = u"?";
-
-// The field of a ";"-separated list that starts at `from`; `from` moves past
-// it and its separator, or to npos after the last field.
-Text NextField(const Text& list, std::size_t& from) {
-  const std::size_t end = list.find(u';', from);
-  Text field = list.substr(from, end == Text::npos ? Text::npos : end - from);
-  from = end == Text::npos ? Text::npos : end + 1;
-  return field;
-}
+const Text kOnePerItemKey = u"OnePerItem";
+const Text kStartInItemsFolderKey = u"StartInItemsFolder";
 
 }  // namespace
 
@@ -34,69 +27,88 @@ MainSection LoadMainSection(SettingsStore& store) {
   const MainSection defaults;
   MainSection main;
   store.CurrentSection = kMainSection;
-  main.Width = SettingsNumber(store, Read, kWidthKey, defaults.Width);
-  main.WinX = SettingsNumber(store, Read, kWinXKey, defaults.WinX);
-  main.WinY = SettingsNumber(store, Read, kWinYKey, defaults.WinY);
-  main.KeepPos = SettingsNumber(store, Read, kKeepPosKey, defaults.KeepPos);
+  main.Width = SettingsNumber(store, SettingsMode::kRead, kWidthKey, defaults.Width);
+  main.WinX = SettingsNumber(store, SettingsMode::kRead, kWinXKey, defaults.WinX);
+  main.WinY = SettingsNumber(store, SettingsMode::kRead, kWinYKey, defaults.WinY);
+  main.KeepPos = SettingsNumber(store, SettingsMode::kRead, kKeepPosKey, defaults.KeepPos);
   return main;
 }
 
 void SaveMainSection(SettingsStore& store, const MainSection& main, bool writePosition) {
   store.CurrentSection = kMainSection;
-  SettingsNumber(store, Write, kWidthKey, main.Width);
+  SettingsNumber(store, SettingsMode::kWrite, kWidthKey, main.Width);
   if (writePosition) {
-    SettingsNumber(store, Write, kWinXKey, main.WinX);
-    SettingsNumber(store, Write, kWinYKey, main.WinY);
+    SettingsNumber(store, SettingsMode::kWrite, kWinXKey, main.WinX);
+    SettingsNumber(store, SettingsMode::kWrite, kWinYKey, main.WinY);
   }
-  SettingsNumber(store, Write, kKeepPosKey, main.KeepPos);
+  SettingsNumber(store, SettingsMode::kWrite, kKeepPosKey, main.KeepPos);
 }
 
 CommandSection LoadCommandSection(SettingsStore& store) {
   CommandSection command;
   store.CurrentSection = kCommandSection;
-  command.ZipCommand = SettingsAccess(store, Read, kZipCommandKey, Text());
-  command.ZipArguments = SettingsAccess(store, Read, kZipArgumentsKey, Text());
+  command.ZipCommand = SettingsAccess(store, SettingsMode::kRead, kZipCommandKey, Text());
+  command.ZipArguments = SettingsAccess(store, SettingsMode::kRead, kZipArgumentsKey, Text());
   return command;
 }
 
 void SaveZipCommand(SettingsStore& store, const Text& zipCommand) {
   store.CurrentSection = kCommandSection;
-  SettingsAccess(store, Write, kZipCommandKey, zipCommand);
+  SettingsAccess(store, SettingsMode::kWrite, kZipCommandKey, zipCommand);
 }
 
 ViewerSection LoadViewerSection(SettingsStore& store) {
   ViewerSection viewer;
   store.CurrentSection = kViewerSection;
-  viewer.ZipViewer = SettingsAccess(store, Read, kZipViewerKey, Text());
-  viewer.Selected = SettingsNumber(store, Read, kSelectedKey, 0);
+  viewer.ZipViewer = SettingsAccess(store, SettingsMode::kRead, kZipViewerKey, Text());
+  viewer.Selected = SettingsNumber(store, SettingsMode::kRead, kSelectedKey, 0);
   return viewer;
 }
 
 void SaveViewerSection(SettingsStore& store, const ViewerSection& viewer) {
   store.CurrentSection = kViewerSection;
-  SettingsNumber(store, Write, kSelectedKey, viewer.Selected);
-  SettingsAccess(store, Write, kZipViewerKey, viewer.ZipViewer);
+  SettingsNumber(store, SettingsMode::kWrite, kSelectedKey, viewer.Selected);
+  SettingsAccess(store, SettingsMode::kWrite, kZipViewerKey, viewer.ZipViewer);
+}
+
+PackSection LoadPackSection(SettingsStore& store) {
+  const PackSection defaults;
+  PackSection pack;
+  store.CurrentSection = kPackSection;
+  pack.OnePerItem = SettingsNumber(store, SettingsMode::kRead, kOnePerItemKey, defaults.OnePerItem);
+  pack.StartInItemsFolder = SettingsNumber(store, SettingsMode::kRead, kStartInItemsFolderKey, defaults.StartInItemsFolder);
+  return pack;
+}
+
+void SaveOnePerItem(SettingsStore& store, std::int64_t value) {
+  store.CurrentSection = kPackSection;
+  SettingsNumber(store, SettingsMode::kWrite, kOnePerItemKey, value);
+}
+
+void SaveStartInItemsFolder(SettingsStore& store, std::int64_t value) {
+  store.CurrentSection = kPackSection;
+  SettingsNumber(store, SettingsMode::kWrite, kStartInItemsFolderKey, value);
 }
 
 std::vector<Text> LoadMruSection(SettingsStore& store) {
-  std::vector<Text> folders;
   store.CurrentSection = kMruSection;
-  const Text keys = SettingsAccess(store, Read, kKeyListKey, Text());
-  std::size_t from = keys.empty() ? Text::npos : 0;
-  while (from != Text::npos) {
-    const Text key = NextField(keys, from);
-    Text value = SettingsAccess(store, Read, key, Text());
-    if (value.empty()) break;
-    folders.push_back(std::move(value));
+  std::vector<Text> folders = ListedValues(store);
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    if (folders[i].empty()) {
+      folders.resize(i);
+      break;
+    }
   }
   return folders;
 }
 
 void SaveMruSection(SettingsStore& store, const std::vector<Text>& folders) {
   store.CurrentSection = kMruSection;
-  SettingsAccess(store, DeleteSection, Text(), Text());
+  std::vector<SettingsLine> keys;
+  keys.reserve(folders.size());
   std::int64_t n = 0;
-  for (const Text& folder : folders) SettingsAccess(store, Write, kMruKeyPrefix + DecimalText(++n), folder);
+  for (const Text& folder : folders) keys.push_back({kMruKeyPrefix + DecimalText(++n), folder});
+  RewriteSection(store, keys);
 }
 
 }  // namespace quillbox

@@ -33,7 +33,8 @@ enum class SettingsEncoding {
   kUtf8Bare,  // UTF-8 without a mark, as editors on POSIX write it
 };
 
-enum SettingsMode { Read = 0, Write = 1, Delete = 2, RenameSection = 3, DeleteSection = 4 };
+// What SettingsAccess does; the numbers are those the settings engine has always had.
+enum class SettingsMode { kRead = 0, kWrite = 1, kDelete = 2, kRenameSection = 3, kDeleteSection = 4 };
 
 struct SettingsStore {
   SettingsDocument document;
@@ -56,5 +57,16 @@ Text SettingsAccess(SettingsStore& store, SettingsMode mode, const Text& key, co
 // The same for numbers: the default goes in as decimal text, the result comes
 // back parsed (decimal, $hex or %binary; 0 when there are no digits).
 std::int64_t SettingsNumber(SettingsStore& store, SettingsMode mode, const Text& key, std::int64_t value);
+
+// Section-wide access in one pass over the document, so that a section of
+// many keys costs time in proportion to its size, not to its square.
+//
+// The values of the keys that SettingsAccess(Read, "?") lists for
+// CurrentSection, in that order, each as SettingsAccess(Read, key) gives it.
+std::vector<Text> ListedValues(SettingsStore& store);
+// The same document as SettingsAccess(DeleteSection) on CurrentSection
+// followed by SettingsAccess(Write, key, value) for each line of `keys` in
+// turn.
+void RewriteSection(SettingsStore& store, const std::vector<SettingsLine>& keys);
 
 }  // namespace quillbox

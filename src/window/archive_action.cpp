@@ -1,10 +1,13 @@
 #include "window/archive_action.h"
 
 #include "archive/archive_names.h"
+#include "archive/packing_list.h"
 #include "platform/system.h"
 #include "platform/toolkit.h"
 #include "text/file_names.h"
 #include "window/viewer_choice.h"
+
+#include <algorithm>
 
 namespace quillbox {
 namespace {
@@ -13,7 +16,8 @@ namespace {
 // while the packer runs.
 constexpr int kRestingWhilePacking[] = {PlacesCombo,    PlaceButton,   KeepCheck, NameField,
                                         PickerButton,   LocatePackerButton, DefaultOption,
-                                        ExplorerOption, OtherOption,   LocateViewerButton};
+                                        ExplorerOption, OtherOption,   LocateViewerButton,
+                                        OnePerItemCheck, ItemsFolderCheck};
 
 // The progress label is narrow: an item's name keeps its start and its end.
 constexpr std::size_t kShownItemLength = 18;
@@ -21,8 +25,12 @@ constexpr std::size_t kShownItemLength = 18;
 constexpr int kMessageCharacterWidth = 8;
 constexpr std::size_t kLongestMessageLine = 100;
 
-void ShowMessage(const Text& text) {
-  toolkit::WarningMessage(ReadableMessage(text, toolkit::PrimaryScreenSize().width), u"Quillbox");
+// True when the user chose the message's offer to locate the packer.
+bool ShowMessage(const Text& text, const JobResult& result) {
+  const int screenWidth = toolkit::PrimaryScreenSize().width;
+  return toolkit::WarningMessage(ReadableSentences(text, screenWidth), u"Quillbox",
+                                 ReadableMessage(result.details, screenWidth),
+                                 result.offerLocate ? Text(u"Locate 7z.exe\u2026") : Text());
 }
 
 void ShowLabel(PackingDisplay& display, const Text& text) {
@@ -48,23 +56,34 @@ void BeginPackingDisplay(const ActionScope& scope) {
 
 void ShowProgress(const ActionScope& scope) {
   PackingDisplay& display = scope.window.packingDisplay;
+  const PackJob& job = scope.archive.job;
   const PackProgress& progress = scope.archive.run.progress.latest;
+  // One archive per item: which of them, and whose, before how far.
+  Text prefix;
+  if (job.perItem) {
+    prefix = DecimalText(static_cast<std::int64_t>(job.current + 1)) + u"/" +
+             DecimalText(static_cast<std::int64_t>(job.targets.size())) + u" " +
+             ShortenInMiddle(FilePart(job.targets[job.current].itemName), kShownItemLength) + u" ";
+  }
   if (progress.percent >= 0) {
-    Text text = DecimalText(progress.percent) + u"%";
-    if (!progress.item.empty()) text += u" " + ShortenInMiddle(FilePart(progress.item), kShownItemLength);
+    Text text = prefix + DecimalText(progress.percent) + u"%";
+    if (!job.perItem && !progress.item.empty()) {
+      text += u" " + ShortenInMiddle(FilePart(progress.item), kShownItemLength);
+    }
     ShowLabel(display, text);
     return;
   }
   // No word from the packer: the time it has taken shows it is still at work.
   const std::int64_t seconds = (sys::MonotonicMilliseconds() - display.startedAt) / 1000;
-  ShowLabel(display, u"Packing\u2026 " + DecimalText(seconds) + u" s");
+  ShowLabel(display, prefix.empty() ? u"Packing\u2026 " + DecimalText(seconds) + u" s"
+                                    : prefix + DecimalText(seconds) + u" s");
 }
 
 // Puts back what the pack changed; the label shows `label`.
 void EndPackingDisplay(const ActionScope& scope, const Text& label) {
   PackingDisplay& display = scope.window.packingDisplay;
   toolkit::SetGadgetText(ActionButton, display.actionCaption);
-  toolkit::EnableGadget(ActionButton, (scope.window.ActionState & 1) != 0);
+  toolkit::EnableGadget(ActionButton, ActionPossible(scope.window.ActionState));
   for (const auto& [gadget, enabled] : display.enabledBefore) toolkit::EnableGadget(gadget, enabled);
   ShowLabel(display, label);
   toolkit::FocusGadget(NameField);
@@ -72,20 +91,126 @@ void EndPackingDisplay(const ActionScope& scope, const Text& label) {
 }
 
 void StopFollowing(ArchiveState& archive) {
-  toolkit::StopWatchingProcess(archive.run.process);
+  toolkit::StopWatchingProcess(archive.job.watched);
+  archive.job.watched = 0;
   archive.packing = false;
+  // A job of one archive per item lent the list file to each archive in turn.
+  if (archive.job.perItem) RestorePackingList(archive);
+}
+
+// Follows the side of the run that has news to come.
+void WatchRun(ArchiveState& archive) {
+  const sys::ProcessId watched = WatchedProcess(archive.run);
+  if (watched == archive.job.watched) return;
+  toolkit::StopWatchingProcess(archive.job.watched);
+  archive.job.watched = watched;
+  toolkit::WatchProcess(watched);
 }
 
 ActionOutcome Failed(ArchiveState& archive, const JobResult& result) {
   archive.StatusMessage = result.message;
-  ShowMessage(result.message);
-  return ActionOutcome::kGoesOn;
+  return ShowMessage(result.message, result) ? ActionOutcome::kLocatePacker : ActionOutcome::kGoesOn;
 }
 
 ActionOutcome OpenArchive(const ActionScope& scope, const Text& path) {
-  const JobResult opened = CreateOrOpenArchive(path, scope.viewer.ViewerCommand, scope.viewer.Selected == 1);
+  const JobResult opened = CreateOrOpenArchive(path, scope.viewer.ViewerCommand, scope.viewer.Selected == ViewerChoice::kFileManager);
   if (!opened.ok) return Failed(scope.archive, opened);
   scope.archive.StatusMessage.clear();
+  return ActionOutcome::kSucceeded;
+}
+
+}  // namespace
+
+namespace {
+
+Text FolderWithSeparator(const Text& place) {
+  Text folder = place;
+  if (folder.empty() || folder.back() != sys::PathSeparator()) folder += sys::PathSeparator();
+  return folder;
+}
+
+// The item's own name: its last part, a trailing separator left out.
+Text ItemName(const Text& item) {
+  TextView name = item;
+  while (name.size() > 1 && (name.back() == u'/' || name.back() == sys::PathSeparator())) name.remove_suffix(1);
+  const std::size_t separator = name.find_last_of(sys::PathSeparator() == u'/' ? u"/" : u"\\/");
+  if (separator != TextView::npos) name.remove_prefix(separator + 1);
+  return Text(name);
+}
+
+// One archive per item, in the order of the packing list; items that give
+// the same name share their archive.
+std::vector<PackTarget> TargetsPerItem(const ArchiveState& archive, const Text& folder, const Text& ending,
+                                       const Text& startDirectory) {
+  std::vector<PackTarget> targets;
+  for (TextView parameter : archive.parameters) {
+    const Text item(parameter);
+    Text where = item;
+    if (!startDirectory.empty() && sys::AbsolutePath(item) != item) where = FolderWithSeparator(startDirectory) + item;
+    const Text name = ItemName(item);
+    const bool folderItem = sys::GetFileAttributes(where).folder;
+    const Text path = folder + ArchiveNameForItem(name, folderItem, ending);
+    auto same = std::find_if(targets.begin(), targets.end(), [&](const PackTarget& t) { return t.archivePath == path; });
+    if (same != targets.end()) {
+      same->items.push_back(item);
+      continue;
+    }
+    targets.push_back(PackTarget{path, {item}, name});
+  }
+  return targets;
+}
+
+PackRequest RequestFor(const ActionScope& scope, const PackTarget& target) {
+  ArchiveState& archive = scope.archive;
+  if (!target.items.empty()) WritePackingListOf(archive, target.items);
+  PackRequest request;
+  request.ZipCommand = archive.ZipCommand;
+  request.ZipArguments = archive.ZipArguments;
+  request.archivePath = target.archivePath;
+  request.startFolder = scope.startDirectory;
+  request.packingListWritten = archive.packingListWritten;
+  request.packingListPath = archive.packingListPath;
+  request.unlistedItems = archive.unlistedItems;
+  request.wildcardItems = archive.wildcardItems;
+  return request;
+}
+
+// Starts the job's current archive.
+JobResult StartTarget(const ActionScope& scope) {
+  ArchiveState& archive = scope.archive;
+  const JobResult started = RunPacker(RequestFor(scope, archive.job.targets[archive.job.current]), archive.run);
+  if (started.ok) WatchRun(archive);
+  return started;
+}
+
+// How many archives of the job were made, for the window after a stop.
+Text MadeOf(const PackJob& job) {
+  return DecimalText(static_cast<std::int64_t>(job.current)) + u" of " +
+         DecimalText(static_cast<std::int64_t>(job.targets.size())) + u" made";
+}
+
+// A job that ends early: a plain one as it always has, one per item with
+// the count of those it made, which stay.
+ActionOutcome JobFailed(const ActionScope& scope, JobResult result) {
+  ArchiveState& archive = scope.archive;
+  const bool perItem = archive.job.perItem;
+  const Text made = MadeOf(archive.job);
+  if (archive.packing) {
+    StopFollowing(archive);
+    EndPackingDisplay(scope, perItem ? made : archive.packCountLabel);
+  } else if (perItem) {
+    RestorePackingList(archive);
+  }
+  if (perItem && archive.job.current > 0) result.message += u"\r\nThe archives made before stay: " + made;
+  return Failed(archive, result);
+}
+
+// After the job's last archive: the archive opened, or the place shown when each item has its own.
+ActionOutcome JobSucceeded(const ActionScope& scope) {
+  ArchiveState& archive = scope.archive;
+  if (!archive.job.perItem) return OpenArchive(scope, archive.run.archivePath);
+  sys::ExploreFolder(scope.places.CurrentPlace);
+  archive.StatusMessage.clear();
   return ActionOutcome::kSucceeded;
 }
 
@@ -94,33 +219,41 @@ ActionOutcome OpenArchive(const ActionScope& scope, const Text& path) {
 ActionOutcome PerformAction(const ActionScope& scope) {
   if (scope.archive.packing) return ActionOutcome::kGoesOn;
   ApplyViewerCommand(scope.viewer);
-  Text folder = scope.places.CurrentPlace;
-  if (folder.empty() || folder.back() != sys::PathSeparator()) folder += sys::PathSeparator();
+  const Text folder = FolderWithSeparator(scope.places.CurrentPlace);
   toolkit::FocusGadget(NameField);
   const Text name = TrimSpaces(toolkit::GadgetText(NameField));
-  if (!IsUsableArchiveName(name)) {
+  ArchiveState& archive = scope.archive;
+  const bool perItem = archive.onePerItem && archive.PackCount > 0;
+  const bool usable = perItem ? IsAcceptableName(name) && HasArchiveExtension(name) : IsUsableArchiveName(name);
+  if (!usable) {
     toolkit::Beep(toolkit::BeepKind::kDefault);
     return ActionOutcome::kGoesOn;
   }
   const Text path = folder + name;
-  ArchiveState& archive = scope.archive;
   if (archive.PackCount <= 0) return OpenArchive(scope, path);
 
-  PackRequest request;
-  request.ZipCommand = archive.ZipCommand;
-  request.ZipArguments = archive.ZipArguments;
-  request.archivePath = path;
-  request.startFolder = scope.startDirectory;
-  request.packingListWritten = archive.packingListWritten;
-  request.packingListPath = archive.packingListPath;
-  request.unlistedItems = archive.unlistedItems;
-  request.wildcardItems = archive.wildcardItems;
-  const JobResult started = RunPacker(request, archive.run);
-  if (!started.ok) return Failed(archive, started);
+  PackJob& job = archive.job;
+  job = PackJob();
+  job.perItem = perItem;
+  if (perItem) {
+    job.targets = TargetsPerItem(archive, folder, ArchiveEnding(name), scope.startDirectory);
+    // 7-Zip cannot add to a compressed tar: say so before any archive is made.
+    for (const PackTarget& target : job.targets) {
+      if (IsCompressedTar(FormOfName(target.archivePath)) && sys::FileSize(target.archivePath) != -1) {
+        JobResult refused;
+        refused.message = CannotAddToCompressedTar(target.archivePath);
+        return Failed(archive, refused);
+      }
+    }
+  } else {
+    job.targets.push_back(PackTarget{path, {}, Text()});
+  }
+  const JobResult started = StartTarget(scope);
+  if (!started.ok) return JobFailed(scope, started);
   archive.StatusMessage.clear();
   archive.packing = true;
   BeginPackingDisplay(scope);
-  toolkit::WatchProcess(archive.run.process);
+  if (perItem) ShowProgress(scope);
   return ActionOutcome::kGoesOn;
 }
 
@@ -128,39 +261,75 @@ ActionOutcome FollowPacking(const ActionScope& scope) {
   ArchiveState& archive = scope.archive;
   if (!archive.packing) return ActionOutcome::kGoesOn;
   if (!FollowPacker(archive.run)) {
+    WatchRun(archive);
     ShowProgress(scope);
     return ActionOutcome::kGoesOn;
   }
-  StopFollowing(archive);
   const JobResult packed = FinishPacker(archive.run);
+  if (!packed.ok) return JobFailed(scope, packed);
+  if (!packed.warning.empty()) ShowMessage(packed.warning, packed);
+  PackJob& job = archive.job;
+  if (job.current + 1 < job.targets.size()) {
+    ++job.current;
+    const JobResult started = StartTarget(scope);
+    if (!started.ok) return JobFailed(scope, started);
+    ShowProgress(scope);
+    return ActionOutcome::kGoesOn;
+  }
+  job.current = job.targets.size();
+  StopFollowing(archive);
   EndPackingDisplay(scope, archive.packCountLabel);
-  if (!packed.ok) return Failed(archive, packed);
-  if (!packed.warning.empty()) ShowMessage(packed.warning);
-  return OpenArchive(scope, archive.run.archivePath);
+  return JobSucceeded(scope);
 }
 
 void CancelPacking(const ActionScope& scope) {
   ArchiveState& archive = scope.archive;
   if (!archive.packing) return;
+  const bool perItem = archive.job.perItem;
   StopFollowing(archive);
   const JobResult cancelled = CancelPacker(archive.run);
   archive.StatusMessage = cancelled.message;
-  EndPackingDisplay(scope, cancelled.message);
+  // The archives finished before the cancel stay; the window says how many.
+  EndPackingDisplay(scope, perItem ? u"Cancelled, " + MadeOf(archive.job) : cancelled.message);
 }
 
 void AbandonPacking(ArchiveState& archive) {
   if (!archive.packing) return;
-  archive.packing = false;
+  StopFollowing(archive);
   CancelPacker(archive.run);
 }
 
-Text ReadableMessage(const Text& text, int screenWidth) {
+namespace {
+
+std::size_t LongestMessageLine(int screenWidth) {
   std::size_t longest = kLongestMessageLine;
   if (screenWidth > 0) {
     // A margin of a quarter of the screen for the icon, the frame and the padding.
     const std::size_t fits = static_cast<std::size_t>(screenWidth * 3 / 4 / kMessageCharacterWidth);
     if (fits < longest) longest = fits < 20 ? 20 : fits;
   }
+  return longest;
+}
+
+}  // namespace
+
+Text ReadableSentences(const Text& text, int screenWidth) {
+  const std::size_t longest = LongestMessageLine(screenWidth);
+  Text readable;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of(u" \r\n", start);
+    if (end == Text::npos) end = text.size();
+    readable += ShortenInMiddle(TextView(text).substr(start, end - start), longest);
+    if (end == text.size()) break;
+    readable += text[end];
+    start = end + 1;
+  }
+  return readable;
+}
+
+Text ReadableMessage(const Text& text, int screenWidth) {
+  const std::size_t longest = LongestMessageLine(screenWidth);
   Text readable;
   std::size_t start = 0;
   for (;;) {

@@ -18,7 +18,9 @@ struct ActionScope {
   const Text& startDirectory;
 };
 
-enum class ActionOutcome { kGoesOn, kSucceeded };
+// kLocatePacker: the action failed for want of a packer, and the user chose
+// to locate one from its message.
+enum class ActionOutcome { kGoesOn, kSucceeded, kLocatePacker };
 
 // The action command. With files to pack it only starts the packer; the
 // event loop then hands each of the packer's events to FollowPacking.
@@ -35,5 +37,8 @@ void AbandonPacking(ArchiveState& archive);
 // The text a message box shows for `text`: each line shortened in the middle
 // so that the box stays narrower than a screen `screenWidth` pixels wide.
 Text ReadableMessage(const Text& text, int screenWidth);
+// The same for sentences, which the box wraps at their blanks: only a word
+// too long for a line (a path) is shortened.
+Text ReadableSentences(const Text& text, int screenWidth);
 
 }  // namespace quillbox

@@ -27,24 +27,29 @@ constexpr GadgetRow kGadgetTable[] = {
     {KeepCheck, GadgetKind::kCheckBox, 0, 75, 40, 147, 22, u" Keep", kNormal, u"Keep in List of places?"},
     {NameCaption, GadgetKind::kCentredText, 0, 10, 71, 60, 22, u"Name", kNormal, nullptr},
     {NameField, GadgetKind::kStringField, 0, 75, 68, 122, 24, u".zip", kBold, nullptr},
-    {PickerButton, GadgetKind::kButton, 0, 197, 68, 20, 24, u"u", kSymbol, nullptr},
+    {PickerButton, GadgetKind::kButton, 0, 197, 68, 20, 24, toolkit::kGlyphDown, kSymbol, nullptr},
     {ActionButton, GadgetKind::kButton, 0, 222, 68, 147, 24, u"", kBold, nullptr},
     {PackCountLabel, GadgetKind::kCentredText, 0, 75, 96, 141, 20, u"", kNormal, nullptr},
-    {SettingsToggle, GadgetKind::kClickableText, 0, 0, 110, 50, 15, u"u", kSymbol, u"Settings"},
+    {SettingsToggle, GadgetKind::kClickableText, 0, 0, 110, 50, 15, toolkit::kGlyphDown, kSymbol, u"Settings"},
     {CommandPanel, GadgetKind::kPanel, 0, 10, 132, 360, 28, u"", kNormal, nullptr},
     {CommandCaption, GadgetKind::kText, CommandPanel, 10, 7, 90, 20, u"ZIP command:", kNormal, nullptr},
     {CommandText, GadgetKind::kText, CommandPanel, 100, 7, 265, 20, u"", kNormal, nullptr},
-    {LocatePackerButton, GadgetKind::kButton, CommandPanel, 338, 3, 20, 22, u"4", kSymbol, u"Locate 7z.exe"},
+    {LocatePackerButton, GadgetKind::kButton, CommandPanel, 338, 3, 20, 22, toolkit::kGlyphRight, kSymbol, u"Locate 7z.exe"},
     {ViewerPanel, GadgetKind::kPanel, 0, 10, 161, 360, 28, u"", kNormal, nullptr},
     {OpenWithCaption, GadgetKind::kText, ViewerPanel, 10, 8, 70, 22, u"Open with:", kNormal, nullptr},
     {DefaultOption, GadgetKind::kOptionButton, ViewerPanel, 95, 5, 70, 22, u"Default", kNormal, nullptr},
     {ExplorerOption, GadgetKind::kOptionButton, ViewerPanel, 170, 5, 70, 22, u"", kNormal, nullptr},
     {OtherOption, GadgetKind::kOptionButton, ViewerPanel, 245, 5, 70, 22, u"Other..", kNormal, nullptr},
-    {LocateViewerButton, GadgetKind::kButton, ViewerPanel, 338, 5, 20, 22, u"4", kSymbol, u"Locate Zip UI"},
-    {PositionPanel, GadgetKind::kPanel, 0, 10, 191, 360, 30, u"", kNormal, nullptr},
+    {LocateViewerButton, GadgetKind::kButton, ViewerPanel, 338, 5, 20, 22, toolkit::kGlyphRight, kSymbol, u"Locate Zip UI"},
+    {PackOptionsPanel, GadgetKind::kPanel, 0, 10, 191, 360, 28, u"", kNormal, nullptr},
+    {OnePerItemCheck, GadgetKind::kCheckBox, PackOptionsPanel, 10, 3, 150, 22, u" One archive per item", kNormal,
+     u"Each item of the packing list becomes an archive of its own, named after it"},
+    {ItemsFolderCheck, GadgetKind::kCheckBox, PackOptionsPanel, 170, 3, 180, 22, u" Start in the items' folder",
+     kNormal, u"Start with the folder that holds the items as the place"},
+    {PositionPanel, GadgetKind::kPanel, 0, 10, 221, 360, 30, u"", kNormal, nullptr},
     {RememberPositionCheck, GadgetKind::kCheckBox, PositionPanel, 10, 3, 330, 22,
      u"  Remember window position (default: centered)", kNormal, nullptr},
-    {VersionLabel, GadgetKind::kCentredText, 0, 10, 233, 360, 22, kVersionText, kNormal, nullptr},
+    {VersionLabel, GadgetKind::kCentredText, 0, 10, 263, 360, 22, kVersionText, kNormal, nullptr},
 };
 
 // Settings hold 64-bit numbers; the window system takes ints.
@@ -59,9 +64,9 @@ void ReadMainSection(WindowState& window, SettingsStore& settings) {
 }
 
 void CreateFonts() {
-  toolkit::CreateFont(kNormal, u"MS Shell DLG 2", 8, false);
-  toolkit::CreateFont(kBold, u"MS Shell DLG 2", 8, true);
-  toolkit::CreateFont(kSymbol, u"Marlett", 9, false);
+  toolkit::CreateFont(kNormal, 8, false);
+  toolkit::CreateFont(kBold, 8, true);
+  toolkit::CreateFont(kSymbol, 9, false);
 }
 
 // The stored width is used as it is, except that a window needs some width

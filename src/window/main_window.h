@@ -22,7 +22,7 @@ inline constexpr char16_t kVersionText[] = u"Quillbox " QUILLBOX_VERSION_TEXT ",
 // the window shows them multiplied by its LayoutScale.
 inline constexpr int kDesignWidth = 380;
 inline constexpr int kCollapsedHeight = 125;
-inline constexpr int kExpandedHeight = 258;
+inline constexpr int kExpandedHeight = 288;
 // From this client height on the settings panel counts as open.
 inline constexpr int kExpandedFromHeight = 136;
 

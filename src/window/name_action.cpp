@@ -8,6 +8,8 @@
 #include "archive/archive_names.h"
 #include "window/main_window.h"
 
+#include <vector>
+
 namespace quillbox {
 namespace {
 
@@ -30,31 +32,104 @@ Text PathInPlace(const Text& place, const Text& name) {
   return path + name;
 }
 
+// What the picker would offer for the name: the archives of the place that match it.
+std::vector<Text> PickableArchives(const PlacesState& places, const Text& name) {
+  std::vector<Text> names;
+  for (sys::FolderEntry& entry : sys::ListFolder(places.CurrentPlace, ArchivePattern(name))) {
+    if (!entry.folder) names.push_back(std::move(entry.name));
+  }
+  return names;
+}
+
+void SayWhyTheNameIsRefused(WindowState& window, const Text& reason, const Text& countText) {
+  if (reason != window.nameReason) {
+    window.nameReason = reason;
+    toolkit::SetTooltip(ActionButton, reason);
+    toolkit::SetAccessibleDescription(NameField, reason);
+  }
+  if (!reason.empty() && window.nameEdited) {
+    toolkit::SetGadgetText(PackCountLabel, reason);
+    window.reasonShown = true;
+  } else if (window.reasonShown) {
+    toolkit::SetGadgetText(PackCountLabel, countText);
+    window.reasonShown = false;
+  }
+}
+
 }  // namespace
 
-void UpdateAction(WindowState& window, const PlacesState& places, int packCount) {
-  int state = 0;
+void UpdateAction(WindowState& window, const PlacesState& places, int packCount, bool onePerItem,
+                  const Text& countText) {
+  ActionStates state = ActionStates::kUnusable;
   Text caption = u"Create/Open";
+  Text reason;
   // Spaces are not trimmed here, unlike in the action: " report.zip" is
   // looked up as it stands.
   const Text name = toolkit::GadgetText(NameField);
-  if (IsUsableArchiveName(name)) {
+  if (onePerItem && packCount > 0) {
+    // Each item is named after itself: only the ending counts, and the
+    // archives are looked up one by one when they are made.
+    if (IsAcceptableName(name) && HasArchiveExtension(name)) {
+      state = ActionStates::kNewArchive;
+      caption = u"Create each";
+      const Text folderName = PlaceFolderName(places.CurrentPlace);
+      if (!folderName.empty()) caption += u" in .." + folderName;
+    } else {
+      reason = UnusableNameReason(name);
+    }
+  } else if (IsUsableArchiveName(name)) {
     const std::int64_t size = sys::FileSize(PathInPlace(places.CurrentPlace, name));
     if (size >= 0) {
-      state = 3;
+      state = ActionStates::kExistingArchive;
       caption = u"Open";
       if (packCount != 0) caption += u" && add";
     } else if (size == -1) {
-      state = 5;
+      state = ActionStates::kNewArchive;
       caption = u"Create";
       const Text folderName = PlaceFolderName(places.CurrentPlace);
       if (!folderName.empty()) caption += u" in .." + folderName;
     }
     // A folder of that name (-2) leaves the action unusable.
+    if (size == -2) reason = u"A folder of that name is in the place";
+  } else {
+    reason = UnusableNameReason(name);
   }
   window.ActionState = state;
   toolkit::SetGadgetText(ActionButton, caption);
-  toolkit::EnableGadget(ActionButton, (state & 1) != 0);
+  toolkit::EnableGadget(ActionButton, ActionPossible(state));
+  // The name's stem names nothing when each item names its own archive.
+  const int stemUnused = onePerItem && packCount > 0 ? 1 : 0;
+  if (stemUnused != window.stemUnusedShown) {
+    if (window.stemUnusedShown != -1 || stemUnused != 0) {
+      toolkit::EnableGadget(NameCaption, stemUnused == 0);
+      toolkit::SetTooltip(NameField, stemUnused != 0 ? Text(u"One archive per item: each is named after its item, "
+                                                            u"with the ending of this name")
+                                                     : Text(u"Name of the archive"));
+    }
+    window.stemUnusedShown = stemUnused;
+  }
+  // The picker is offered only when it has something to offer.
+  const int pickable = PickableArchives(places, name).empty() ? 0 : 1;
+  if (pickable != window.pickerOffered) {
+    toolkit::EnableGadget(PickerButton, pickable != 0);
+    if (window.pickerOffered != -1 || pickable == 0) {
+      toolkit::SetTooltip(PickerButton, pickable != 0 ? Text(u"Archives in this place") : Text(u"No archive in this place"));
+    }
+    window.pickerOffered = pickable;
+  }
+  SayWhyTheNameIsRefused(window, reason, countText);
+}
+
+bool PickerWouldOfferArchives(const PlacesState& places) {
+  return !PickableArchives(places, toolkit::GadgetText(NameField)).empty();
+}
+
+void ShowNameReason(WindowState& window) {
+  window.nameEdited = true;
+  toolkit::SetGadgetText(PackCountLabel, window.nameReason);
+  window.reasonShown = true;
+  toolkit::Beep(toolkit::BeepKind::kDefault);
+  toolkit::FocusGadget(NameField);
 }
 
 Text ArchivePattern(const Text& name) {
@@ -69,28 +144,32 @@ Text ArchivePattern(const Text& name) {
 }
 
 void ShowArchivePicker(WindowState& window, const PlacesState& places) {
-  const Text pattern = ArchivePattern(toolkit::GadgetText(NameField));
+  const std::vector<Text> names = PickableArchives(places, toolkit::GadgetText(NameField));
+  if (names.empty()) {
+    // Return while the action is not possible comes here too.
+    toolkit::Beep(toolkit::BeepKind::kDefault);
+    toolkit::FocusGadget(NameField);
+    return;
+  }
   toolkit::MenuHandle& menu = window.PickerMenu;
   if (menu != 0) toolkit::DestroyPopupMenu(menu);
   menu = toolkit::CreatePopupMenu();
   int id = kFirstPickerItem;
-  for (const sys::FolderEntry& entry : sys::ListFolder(places.CurrentPlace, pattern)) {
-    if (!entry.folder) toolkit::AppendMenuItem(menu, id++, entry.name);
-  }
-  // Shown also when empty: the user sees that no archive matches.
+  for (const Text& name : names) toolkit::AppendMenuItem(menu, id++, name);
   const int offset = ScalePixels(10, window.LayoutScale);
   toolkit::ShowPopupMenu(menu, toolkit::ClientToScreen(NameField, toolkit::Point{offset, offset}));
   // Whether an item is chosen or the menu dismissed, typing goes on in the name.
   toolkit::FocusGadget(NameField);
 }
 
-void PickArchiveName(WindowState& window, const PlacesState& places, int packCount, int id) {
+void PickArchiveName(WindowState& window, const PlacesState& places, int packCount, bool onePerItem,
+                     const Text& countText, int id) {
   if (window.PickerMenu == 0) return;
   // The name exactly as listed: a "&" in it is a character, not a mnemonic.
   const Text name = toolkit::MenuItemText(window.PickerMenu, id);
   if (name.empty()) return;  // no such item in the menu last shown
   toolkit::SetGadgetText(NameField, name);
-  UpdateAction(window, places, packCount);
+  UpdateAction(window, places, packCount, onePerItem, countText);
 }
 
 }  // namespace quillbox

@@ -8,6 +8,9 @@
 #include "text/file_names.h"
 #include "archive/archive_names.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace quillbox {
 namespace {
 
@@ -36,6 +39,51 @@ void PutFirst(PlacesState& places, const Text& folder) {
   list.insert(list.begin(), PlaceEntry{0, folder});
 }
 
+// A list is never empty: a new user's first place is the desktop.
+void AddDefaultPlaceWhenEmpty(PlacesState& places) {
+  auto& list = places.PlacesList;
+  if (!list.empty()) return;
+  Text folder = sys::DefaultPlaceFolder();
+  if (folder.empty()) folder = Text(u"Desktop") + sys::PathSeparator();
+  list.push_back(PlaceEntry{1, folder});
+}
+
+bool IsSeparator(char16_t c) { return c == sys::PathSeparator() || c == u'/'; }
+
+// The path with "." and ".." steps taken, as a shell's relative paths hold
+// them; what stands before the first step (the root, a drive) stays.
+Text WithoutDotSteps(const Text& path) {
+  std::size_t root = 0;
+  while (root < path.size() && IsSeparator(path[root])) ++root;
+  if (root == 0 && path.size() >= 2 && path[1] == u':') {
+    root = 2;
+    while (root < path.size() && IsSeparator(path[root])) ++root;
+  }
+  std::vector<Text> steps;
+  std::size_t start = root;
+  while (start <= path.size()) {
+    std::size_t end = start;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    const Text step = path.substr(start, end - start);
+    if (step == u"..") {
+      if (!steps.empty() && steps.back() != u"..") {
+        steps.pop_back();
+      } else if (root == 0) {
+        steps.push_back(step);
+      }
+    } else if (!step.empty() && step != u".") {
+      steps.push_back(step);
+    }
+    start = end + 1;
+  }
+  Text normal = path.substr(0, root);
+  for (const Text& step : steps) {
+    normal += step;
+    normal += sys::PathSeparator();
+  }
+  return normal;
+}
+
 }  // namespace
 
 void LoadPlaces(PlacesState& places, SettingsStore& settings) {
@@ -47,12 +95,8 @@ void LoadPlaces(PlacesState& places, SettingsStore& settings) {
 void RefreshPlaces(PlacesState& places, WindowState& window) {
   auto& list = places.PlacesList;
   toolkit::ClearList(PlacesCombo);
-  if (list.empty()) {
-    Text folder = sys::DefaultPlaceFolder();
-    if (folder.empty()) folder = Text(u"Desktop") + sys::PathSeparator();
-    list.push_back(PlaceEntry{1, folder});
-  }
-  for (const PlaceEntry& entry : list) toolkit::AppendListItem(PlacesCombo, entry.Folder);
+  AddDefaultPlaceWhenEmpty(places);
+  for (const PlaceEntry& entry : list) toolkit::AppendListItem(PlacesCombo, PlaceText(entry));
   toolkit::SelectListItem(PlacesCombo, 0);
   const PlaceEntry& first = list.front();
   places.CurrentPlace = first.Folder;
@@ -127,6 +171,66 @@ void SavePlaces(const PlacesState& places, SettingsStore& settings) {
     if (entry.Keep != 0) kept.push_back(entry.Folder);
   }
   SaveMruSection(settings, kept);
+}
+
+Text PlaceText(const PlaceEntry& entry) {
+  return entry.itemsFolder ? entry.Folder + u"  (the items' folder)" : entry.Folder;
+}
+
+Text ItemsFolder(const TextList& items, const Text& startDirectory) {
+  Text common;
+  bool first = true;
+  for (TextView item : items) {
+    Text path(item);
+    if (path.empty()) continue;
+    if (sys::AbsolutePath(path) != path && !startDirectory.empty()) {
+      Text start = startDirectory;
+      EndWithSeparator(start);
+      path = start + path;
+    }
+    // The folder the item stands in: its last step goes.
+    Text folder = WithoutDotSteps(path);
+    if (folder.size() > 1) folder.pop_back();
+    std::size_t cut = folder.size();
+    while (cut > 0 && !IsSeparator(folder[cut - 1])) --cut;
+    folder.resize(cut);
+    if (folder.empty()) return Text();
+    if (first) {
+      common = folder;
+      first = false;
+      continue;
+    }
+    // The longest shared run of whole steps.
+    std::size_t same = 0;
+    std::size_t lastSeparator = 0;
+    while (same < common.size() && same < folder.size() && common[same] == folder[same]) {
+      if (IsSeparator(common[same])) lastSeparator = same + 1;
+      ++same;
+    }
+    common.resize(lastSeparator);
+    if (common.empty()) return Text();
+  }
+  return common;
+}
+
+void OfferItemsFolder(PlacesState& places, const Text& itemsFolder) {
+  if (itemsFolder.empty()) return;
+  AddDefaultPlaceWhenEmpty(places);
+  auto& list = places.PlacesList;
+  auto same = std::find_if(list.begin(), list.end(), [&](const PlaceEntry& entry) { return entry.Folder == itemsFolder; });
+  PlaceEntry entry{0, itemsFolder, true};
+  if (same != list.end()) {
+    entry = *same;
+    entry.itemsFolder = true;
+    list.erase(same);
+  }
+  const std::size_t at = places.startInItemsFolder ? 0 : std::min<std::size_t>(1, list.size());
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), entry);
+}
+
+void KeepUsedPlace(PlacesState& places) {
+  auto& list = places.PlacesList;
+  if (!list.empty() && list.front().itemsFolder) list.front().Keep = 1;
 }
 
 }  // namespace quillbox

@@ -16,6 +16,15 @@ void OfferOtherViewer(const Text& zipViewer) {
   toolkit::SetGadgetText(OtherOption, OtherOptionCaption(zipViewer));
 }
 
+ViewerChoice StoredChoice(std::int64_t stored) {
+  switch (stored) {
+    case 0: return ViewerChoice::kDefault;
+    case 1: return ViewerChoice::kFileManager;
+    case 2: return ViewerChoice::kOther;
+    default: return ViewerChoice::kNone;
+  }
+}
+
 }  // namespace
 
 Text OtherOptionCaption(const Text& zipViewer) {
@@ -27,28 +36,28 @@ Text OtherOptionCaption(const Text& zipViewer) {
 void LoadViewerChoice(ViewerState& viewer, SettingsStore& settings) {
   ViewerSection stored = LoadViewerSection(settings);
   viewer.ZipViewer = std::move(stored.ZipViewer);
-  viewer.Selected = stored.Selected;
+  viewer.Selected = StoredChoice(stored.Selected);
   if (viewer.ZipViewer.empty()) {
     toolkit::EnableGadget(OtherOption, false);
-    if (viewer.Selected == 2) viewer.Selected = 0;
+    if (viewer.Selected == ViewerChoice::kOther) viewer.Selected = ViewerChoice::kDefault;
   } else {
     OfferOtherViewer(viewer.ZipViewer);
   }
   // Any other stored number checks no option; the default handler is used then.
-  toolkit::SetCheck(DefaultOption, viewer.Selected == 0);
-  toolkit::SetCheck(ExplorerOption, viewer.Selected == 1);
-  toolkit::SetCheck(OtherOption, viewer.Selected == 2);
+  toolkit::SetCheck(DefaultOption, viewer.Selected == ViewerChoice::kDefault);
+  toolkit::SetCheck(ExplorerOption, viewer.Selected == ViewerChoice::kFileManager);
+  toolkit::SetCheck(OtherOption, viewer.Selected == ViewerChoice::kOther);
 }
 
 void ApplyViewerCommand(ViewerState& viewer) {
   viewer.ViewerCommand.clear();
-  viewer.Selected = 0;
+  viewer.Selected = ViewerChoice::kDefault;
   if (toolkit::IsChecked(ExplorerOption)) {
     viewer.ViewerCommand = u"Explorer.exe";
-    viewer.Selected = 1;
+    viewer.Selected = ViewerChoice::kFileManager;
   } else if (toolkit::IsChecked(OtherOption)) {
     viewer.ViewerCommand = viewer.ZipViewer;
-    viewer.Selected = 2;
+    viewer.Selected = ViewerChoice::kOther;
   }
 }
 
@@ -73,7 +82,7 @@ void SaveViewerChoice(ViewerState& viewer, SettingsStore& settings) {
   ApplyViewerCommand(viewer);
   ViewerSection stored;
   stored.ZipViewer = viewer.ZipViewer;
-  stored.Selected = viewer.Selected;
+  stored.Selected = static_cast<std::int64_t>(viewer.Selected);
   SaveViewerSection(settings, stored);
 }
 

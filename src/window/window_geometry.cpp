@@ -23,7 +23,7 @@ void LayoutGadgets(const WindowState& window) {
   toolkit::MoveGadget(NameField, kUnchanged, kUnchanged, half - px(25), kUnchanged);
   toolkit::MoveGadget(PickerButton, half + px(50), kUnchanged, px(20), kUnchanged);
   toolkit::MoveGadget(ActionButton, half + px(75), kUnchanged, half, kUnchanged);
-  for (int gadget : {CommandPanel, ViewerPanel, PositionPanel, VersionLabel}) {
+  for (int gadget : {CommandPanel, ViewerPanel, PackOptionsPanel, PositionPanel, VersionLabel}) {
     toolkit::MoveGadget(gadget, kUnchanged, kUnchanged, width - px(20), kUnchanged);
   }
   for (int gadget : {LocatePackerButton, LocateViewerButton}) {
@@ -42,7 +42,7 @@ bool IsExpanded(const WindowState& window) {
 
 // The glyph points the way the next click goes.
 void UpdateSettingsToggle(const WindowState& window) {
-  toolkit::SetGadgetText(SettingsToggle, Text(1, IsExpanded(window) ? toolkit::kGlyphUp : toolkit::kGlyphDown));
+  toolkit::SetGadgetText(SettingsToggle, IsExpanded(window) ? toolkit::kGlyphUp : toolkit::kGlyphDown);
 }
 
 void ToggleSettingsPanel(const WindowState& window) {

@@ -32,6 +32,9 @@ enum Gadget : int {
   LocateViewerButton = 21,
   RememberPositionCheck = 22,
   VersionLabel = 23,
+  PackOptionsPanel = 30,
+  OnePerItemCheck = 31,
+  ItemsFolderCheck = 32,
   // Gadgets without a command number never report events.
   NameCaption = 1001,
   PackCountLabel = 1002,
@@ -56,6 +59,11 @@ struct PackingDisplay {
   Text shown;                                       // the progress text on show
 };
 
+// What the action button would do. The numbers are those the program has
+// always given them; bit 0 is set when the action is possible.
+enum class ActionStates { kUnusable = 0, kExistingArchive = 3, kNewArchive = 5 };
+inline constexpr bool ActionPossible(ActionStates state) { return (static_cast<int>(state) & 1) != 0; }
+
 struct WindowState {
   bool open = false;
   std::int64_t Width = 380;  // in pixels of a 96-dpi screen, whatever the screen's scale
@@ -68,7 +76,18 @@ struct WindowState {
   // Set by a handler that changes what the action button depends on; the
   // event loop then runs UpdateAction once after the event.
   int ActionUpdatePending = 0;
-  int ActionState = 0;  // 0 unusable, 3 existing archive, 5 new archive; bit 0: action possible
+  ActionStates ActionState = ActionStates::kUnusable;
+  // Why the name is refused, as the action button's tooltip and the name
+  // field's description say it; empty while it is usable. It takes the
+  // count text's place once the user has edited the name or pressed Return
+  // on it (`reasonShown`), not over the ".zip" the window starts with.
+  Text nameReason;
+  bool nameEdited = false;
+  bool reasonShown = false;
+  // What the name row last showed of the picker (1 offered, 0 none in the
+  // place) and of the name (1 its stem unused); -1 before the first update.
+  int pickerOffered = -1;
+  int stemUnusedShown = -1;
   toolkit::MenuHandle PlaceMenu = 0;
   toolkit::MenuHandle PickerMenu = 0;
   PackingDisplay packingDisplay;
@@ -77,16 +96,27 @@ struct WindowState {
 struct PlaceEntry {
   std::int64_t Keep = 0;
   Text Folder;
+  bool itemsFolder = false;  // the folder holding the items to pack, marked so in the list
 };
 
 struct PlacesState {
   std::vector<PlaceEntry> PlacesList;  // the first entry is the current place
   Text CurrentPlace;
+  // The option "Start in the items' folder": that folder is the current place at start.
+  bool startInItemsFolder = false;
+};
+
+// The viewer option, with the numbers it is stored under as Selected.
+enum class ViewerChoice : std::int64_t {
+  kDefault = 0,      // the desktop's default application
+  kFileManager = 1,  // shown in the file manager (Explorer)
+  kOther = 2,        // the located viewer, ZipViewer
+  kNone = -1,        // a stored number that names no option: none is checked
 };
 
 struct ViewerState {
   Text ZipViewer;
-  std::int64_t Selected = 0;  // 0 default handler, 1 file manager, 2 other viewer
+  ViewerChoice Selected = ViewerChoice::kDefault;
   Text ViewerCommand;
 };
 

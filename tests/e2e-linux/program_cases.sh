@@ -272,7 +272,7 @@ case_toggle_opens_and_closes_panel() {
   click_at "$program_window" 25 117
   sleep 0.5
   read_geometry "$program_window"
-  [ "$HEIGHT" = 258 ] || { echo "expanded to $HEIGHT" >&2; result=1; }
+  [ "$HEIGHT" = 288 ] || { echo "expanded to $HEIGHT" >&2; result=1; }
   screenshot "$program_window" "$artefacts/program-expanded$suffix.png"
   click_at "$program_window" 25 117
   sleep 0.5
@@ -369,8 +369,16 @@ case_focus_back_after_requester() {
 # Escape ends the program.
 case_one_escape_after_message_and_menu() {
   new_program
-  write_settings "[MRU]" "mru1=$program_dir/missing/"
-  start_program || return 1
+  write_settings "[MRU]" "mru1=$program_dir/target/"
+  printf 'old\n' >"$program_dir/target/old.zip"
+  printf 'item\n' >"$program_dir/item.txt"
+  # Without 7-Zip on PATH the action ends in a message.
+  mkdir -p "$program_dir/no-packer"
+  program_path="$program_dir/no-packer"
+  start_program "$program_dir/item.txt"
+  local started=$?
+  program_path=""
+  [ "$started" = 0 ] || return 1
   xdotool type --delay 15 a
   sleep 0.2
   xdotool key Return
@@ -378,7 +386,8 @@ case_one_escape_after_message_and_menu() {
   screenshot "$(xdotool search --onlyvisible --name '^Quillbox$' | head -n1)" "$artefacts/program-message$suffix.png"
   xdotool key Return
   sleep 0.5
-  # The picker: the name is not usable, so Return opens the menu.
+  # The picker: the name is not usable, so Return opens the menu of the
+  # place's archives.
   xdotool key ctrl+a BackSpace
   sleep 0.2
   xdotool key Return
@@ -462,7 +471,7 @@ case_window_scales_with_the_text() {
     fi
     read_geometry "$program_window"
     local width height expanded
-    width=$(scaled 380 "$scale") height=$(scaled 125 "$scale") expanded=$(scaled 258 "$scale")
+    width=$(scaled 380 "$scale") height=$(scaled 125 "$scale") expanded=$(scaled 288 "$scale")
     [ "$WIDTH,$HEIGHT" = "$width,$height" ] || { echo "at $look: ${WIDTH}x$HEIGHT, not ${width}x$height" >&2; result=1; }
     sleep 0.5   # the check mark's animation is over
     screenshot "$program_window" "$artefacts/program-$look-collapsed$suffix.png"

@@ -63,12 +63,12 @@ case_tab_and_focus_kinds() {
   local result=0
   # Tab leaves the field (its own focus-lost kind), Shift+Tab comes back.
   xdotool key Tab
-  wait_for_line "$driver_log" '^gadget 5 kind 14001$' || result=1
+  wait_for_line "$driver_log" '^gadget 5 kind own-focus-lost$' || result=1
   local before
-  before=$(grep -c '^gadget 5 kind 14000$' "$driver_log")
+  before=$(grep -c '^gadget 5 kind own-focus-gained$' "$driver_log")
   xdotool key shift+Tab
   sleep 0.3
-  [ "$(grep -c '^gadget 5 kind 14000$' "$driver_log")" -gt "$before" ] || result=1
+  [ "$(grep -c '^gadget 5 kind own-focus-gained$' "$driver_log")" -gt "$before" ] || result=1
   stop_driver
   return $result
 }
@@ -82,7 +82,7 @@ case_tab_order_wraps() {
   xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
   sleep 0.3
   local ins
-  ins=$(grep -c '^gadget 5 kind 14000$' "$driver_log")
+  ins=$(grep -c '^gadget 5 kind own-focus-gained$' "$driver_log")
   [ "$ins" -ge 2 ] || { echo "the field got the focus $ins times" >&2; result=1; }
   stop_driver
   return $result
@@ -95,7 +95,7 @@ case_keys_whatever_has_focus() {
   sleep 0.1
   xdotool key Return
   wait_for_line "$driver_log" '^menu 7$' || result=1
-  events | grep -q '^gadget 7 kind 0$' && result=1   # the key is the shortcut, not a click
+  events | grep -q '^gadget 7 kind clicked$' && result=1   # the key is the shortcut, not a click
   xdotool key Escape
   wait_for_line "$driver_log" '^menu 8$' || result=1
   wait_for_exit "$driver_pid" || result=1
@@ -136,7 +136,7 @@ case_drop_on_window_and_gadgets() {
   local expected
   expected=$(printf 'dropped %s\ndropped %s' "$folder" "$odd")
   [ "$(grep -a '^dropped ' "$driver_log")" = "$expected" ] || { grep -a '^dropped ' "$driver_log" | od -c >&2; result=1; }
-  grep -aq '^gadget 5 kind 768$' "$driver_log" && result=1   # nothing reached the field's text
+  grep -aq '^gadget 5 kind text-changed$' "$driver_log" && result=1   # nothing reached the field's text
   # On the background.
   local from
   from=$(line_count "$driver_log")

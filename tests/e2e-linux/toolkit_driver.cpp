@@ -87,7 +87,7 @@ void PrintEvent(const Event& event) {
   switch (event.type) {
     case EventType::kClose: Print("close"); break;
     case EventType::kSized: Print("sized %dx%d", ClientWidth(), ClientHeight()); break;
-    case EventType::kGadget: Print("gadget %d kind %d", event.gadget, event.kind); break;
+    case EventType::kGadget: Print("gadget %d kind %s", event.gadget, contract::KindName(event.kind)); break;
     case EventType::kRightButtonUp: Print("right %d", event.gadget); break;
     case EventType::kMenu: Print("menu %d", event.id); break;
     case EventType::kFilesDropped:
@@ -117,8 +117,8 @@ int RunWindow() {
   SetCheck(19, true);
   SetGadgetText(5, u"backup.zip");
   SetGadgetText(5, u".zip");
-  SetTextColour(16, Rgb(255, 0, 0));
-  SetTextColour(16, Rgb(0, 0, 0));
+  SetTextColour(16, TextColour::kError);
+  SetTextColour(16, TextColour::kNormal);
 
   ShowMainWindow();
   MakeTopmost();
@@ -154,7 +154,7 @@ int RunWindow() {
 void Settle() {
   for (int round = 0; round < 200; ++round) {
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-    GtkWidget* window = gtk::Toolkit().window;
+    GtkWidget* window = gtk::State().window;
     if (window != nullptr && gtk_widget_get_mapped(window) && round >= 20) return;
     g_usleep(10000);
   }
@@ -171,7 +171,7 @@ GtkAllocation AllocationOf(GtkWidget* widget) {
 // to its right in the same row.
 int CheckTextsFit() {
   int cut = 0;
-  auto& gadgets = gtk::Toolkit().gadgets;
+  auto& gadgets = gtk::State().gadgets;
   for (auto& [number, gadget] : gadgets) {
     const GtkAllocation box = AllocationOf(gadget.widget);
     int minimum = 0, natural = 0;
@@ -230,13 +230,13 @@ double Contrast(const GdkRGBA& a, const GdkRGBA& b) {
 int CheckColours() {
   GtkWidget* label = gtk::FindGadget(quillbox::CommandText)->label;
   GdkRGBA background;
-  if (!gtk_style_context_lookup_color(gtk_widget_get_style_context(gtk::Toolkit().window), "theme_bg_color",
+  if (!gtk_style_context_lookup_color(gtk_widget_get_style_context(gtk::State().window), "theme_bg_color",
                                       &background)) {
     Print("the theme names no background colour");
     return 1;
   }
   GdkRGBA shown[3];
-  const Colour colours[3] = {kTextColour, kDimmedTextColour, kErrorTextColour};
+  const TextColour colours[3] = {TextColour::kNormal, TextColour::kDimmed, TextColour::kError};
   for (int i = 0; i < 3; ++i) {
     SetTextColour(quillbox::CommandText, colours[i]);
     Settle();
@@ -312,7 +312,7 @@ class GtkDriver : public contract::Driver {
       ShowMainWindow();
       Settle();
       // Without a window manager nobody else gives the window the keyboard.
-      for (int round = 0; round < 100 && !gtk_window_is_active(GTK_WINDOW(gtk::Toolkit().window)); ++round) {
+      for (int round = 0; round < 100 && !gtk_window_is_active(GTK_WINDOW(gtk::State().window)); ++round) {
         gtk::GiveKeyboardToMainWindow();
         Settle();
       }
@@ -355,7 +355,7 @@ class GtkDriver : public contract::Driver {
     }
   }
   void Resize(int clientWidth, int clientHeight) override {
-    gtk_window_resize(GTK_WINDOW(gtk::Toolkit().window), clientWidth, clientHeight);
+    gtk_window_resize(GTK_WINDOW(gtk::State().window), clientWidth, clientHeight);
     Settle();
   }
   void CloseBox() override {
@@ -385,7 +385,7 @@ class GtkDriver : public contract::Driver {
  private:
   static constexpr int kMarker = 999;  // a menu command no gadget uses
 
-  static GdkWindow* TopWindow() { return gtk_widget_get_window(gtk::Toolkit().window); }
+  static GdkWindow* TopWindow() { return gtk_widget_get_window(gtk::State().window); }
 
   // The events made here carry no time, so GDK takes any press after a press
   // of the same button on the same gadget for its double click: a press of
@@ -405,7 +405,7 @@ class GtkDriver : public contract::Driver {
     GtkWidget* widget = gtk::FindGadget(gadget)->widget;
     const GtkAllocation box = AllocationOf(widget);
     int x = 0, y = 0;
-    gtk_widget_translate_coordinates(widget, gtk::Toolkit().window, box.width / 2, box.height / 2, &x, &y);
+    gtk_widget_translate_coordinates(widget, gtk::State().window, box.width / 2, box.height / 2, &x, &y);
     gdk_test_simulate_button(TopWindow(), x, y, button, GdkModifierType(0), type);
   }
 

@@ -11,11 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/system.h"
 #include "platform/toolkit.h"
+#include "platform/win32/toolkit/state.h"
 #include "toolkit_contract/toolkit_contract.h"
 
 namespace tk = quillbox::toolkit;
@@ -32,7 +37,7 @@ constexpr int kPositionPanel = 14, kRememberCheck = 22;
 struct Seen {
   tk::EventType type;
   int gadget;
-  int kind;
+  tk::GadgetEventKind kind;
   int id;
   bool operator==(const Seen& other) const {
     return type == other.type && gadget == other.gadget && kind == other.kind && id == other.id;
@@ -40,13 +45,13 @@ struct Seen {
 };
 
 std::ostream& operator<<(std::ostream& out, const Seen& seen) {
-  return out << "{type " << static_cast<int>(seen.type) << ", gadget " << seen.gadget << ", kind " << seen.kind
+  return out << "{type " << static_cast<int>(seen.type) << ", gadget " << seen.gadget << ", kind " << quillbox::contract::KindName(seen.kind)
              << ", id " << seen.id << "}";
 }
 
-Seen GadgetSeen(int gadget, int kind) { return {tk::EventType::kGadget, gadget, kind, 0}; }
-Seen MenuSeen(int id) { return {tk::EventType::kMenu, 0, 0, id}; }
-Seen TypeSeen(tk::EventType type, int gadget = 0) { return {type, gadget, 0, 0}; }
+Seen GadgetSeen(int gadget, tk::GadgetEventKind kind) { return {tk::EventType::kGadget, gadget, kind, 0}; }
+Seen MenuSeen(int id) { return {tk::EventType::kMenu, 0, {}, id}; }
+Seen TypeSeen(tk::EventType type, int gadget = 0) { return {type, gadget, {}, 0}; }
 
 const Text kTitle = u"Quillbox toolkit test ";
 
@@ -54,9 +59,9 @@ class ToolkitTest : public ::testing::Test {
  public:
   static void SetUpTestSuite() {
     ASSERT_TRUE(tk::InitialiseToolkit());
-    tk::CreateFont(tk::FontRole::kNormal, u"MS Shell Dlg 2", 8, false);
-    tk::CreateFont(tk::FontRole::kBold, u"MS Shell Dlg 2", 8, true);
-    tk::CreateFont(tk::FontRole::kSymbol, u"Marlett", 9, false);
+    tk::CreateFont(tk::FontRole::kNormal, 8, false);
+    tk::CreateFont(tk::FontRole::kBold, 8, true);
+    tk::CreateFont(tk::FontRole::kSymbol, 9, false);
     ASSERT_TRUE(tk::OpenMainWindow({kTitle, 380, 125, {40, 40}}));
     tk::AcceptDroppedFiles();
     tk::SetDefaultFont(tk::FontRole::kNormal);
@@ -68,9 +73,9 @@ class ToolkitTest : public ::testing::Test {
         {kCaption, K::kCentredText, 0, 10, 71, 60, 22, u"Name"},
         {kNameField, K::kStringField, 0, 75, 68, 122, 24, u".zip"},
         {kActionButton, K::kButton, 0, 222, 68, 147, 24, u"Create"},
-        {kToggle, K::kClickableText, 0, 0, 110, 50, 15, u"u"},
+        {kToggle, K::kClickableText, 0, 0, 110, 50, 15, tk::kGlyphDown},
         {kCommandPanel, K::kPanel, 0, 10, 132, 360, 28, u""},
-        {kLocateButton, K::kButton, kCommandPanel, 338, 3, 20, 22, u"4"},
+        {kLocateButton, K::kButton, kCommandPanel, 338, 3, 20, 22, tk::kGlyphRight},
         {kViewerPanel, K::kPanel, 0, 10, 161, 360, 28, u""},
         {kDefaultOption, K::kOptionButton, kViewerPanel, 95, 5, 70, 22, u"Default"},
         {kExplorerOption, K::kOptionButton, kViewerPanel, 170, 5, 70, 22, u"Explorer"},
@@ -162,11 +167,11 @@ TEST_F(ToolkitTest, ReturnAndEscapeAreShortcutsWhateverHasTheFocus) {
 // The system's own focus notifications come first, each before the field's own kind.
 TEST_F(ToolkitTest, FocusMovesOfTheStringFieldRaiseItsFocusKinds) {
   tk::FocusGadget(kNameField);
-  EXPECT_EQ(Collect(), (std::vector<Seen>{GadgetSeen(kNameField, tk::kKindFocusGained),
-                                          GadgetSeen(kNameField, tk::kKindOwnFocusGained)}));
+  EXPECT_EQ(Collect(), (std::vector<Seen>{GadgetSeen(kNameField, tk::GadgetEventKind::kFocusGained),
+                                          GadgetSeen(kNameField, tk::GadgetEventKind::kOwnFocusGained)}));
   tk::FocusGadget(kPlaceButton);
-  EXPECT_EQ(Collect(), (std::vector<Seen>{GadgetSeen(kNameField, tk::kKindFocusLost),
-                                          GadgetSeen(kNameField, tk::kKindOwnFocusLost)}));
+  EXPECT_EQ(Collect(), (std::vector<Seen>{GadgetSeen(kNameField, tk::GadgetEventKind::kFocusLost),
+                                          GadgetSeen(kNameField, tk::GadgetEventKind::kOwnFocusLost)}));
 }
 
 TEST_F(ToolkitTest, ClosedDropDownListIsTwentyFourPixelsHigh) {
@@ -186,7 +191,7 @@ TEST_F(ToolkitTest, ClicksAreReportedByTheGadgetsThatTakeThem) {
     std::vector<Seen> expected;
   };
   const Case cases[] = {
-      {kLocateButton, false, {GadgetSeen(kLocateButton, tk::kKindClicked)}},  // inside a panel
+      {kLocateButton, false, {GadgetSeen(kLocateButton, tk::GadgetEventKind::kClicked)}},  // inside a panel
       {kCaption, false, {}},
   };
   for (const Case& c : cases) {
@@ -353,11 +358,13 @@ TEST_F(ToolkitTest, TooltipIsReplacedBySettingItAgain) {
 }
 
 // The font a control draws with, as its pixel height.
-LONG FontHeight(HWND control) {
+LOGFONTW FontOf(HWND control) {
   LOGFONTW font = {};
   GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
-  return font.lfHeight;
+  return font;
 }
+
+LONG FontHeight(HWND control) { return FontOf(control).lfHeight; }
 
 // What the system sends when the window is dragged onto a screen of another
 // DPI: the new DPI and the window rectangle it suggests there.
@@ -384,16 +391,16 @@ TEST_F(ToolkitTest, OnAScreenOfAnotherDpiTheWindowTakesTheSuggestedSizeAndFontsA
 
   // A font made again is made for the new DPI and taken by its gadgets at once.
   const LONG normalBefore = FontHeight(Control(kPlaceButton));
-  tk::CreateFont(tk::FontRole::kNormal, u"MS Shell Dlg 2", 8, false);
-  tk::CreateFont(tk::FontRole::kSymbol, u"Marlett", 9, false);
+  tk::CreateFont(tk::FontRole::kNormal, 8, false);
+  tk::CreateFont(tk::FontRole::kSymbol, 9, false);
   EXPECT_EQ(FontHeight(Control(kPlaceButton)), -MulDiv(8, static_cast<int>(dpi * 3 / 2), 72));
   EXPECT_EQ(FontHeight(Control(kToggle)), -MulDiv(9, static_cast<int>(dpi * 3 / 2), 72));
   EXPECT_NE(FontHeight(Control(kPlaceButton)), normalBefore);
 
   // Back, for the tests that follow.
   MoveToScreenOf(Window(), dpi, before);
-  tk::CreateFont(tk::FontRole::kNormal, u"MS Shell Dlg 2", 8, false);
-  tk::CreateFont(tk::FontRole::kSymbol, u"Marlett", 9, false);
+  tk::CreateFont(tk::FontRole::kNormal, 8, false);
+  tk::CreateFont(tk::FontRole::kSymbol, 9, false);
   tk::SetClientSizeBounds(380, 125, 258);
   Collect();
   EXPECT_EQ(FontHeight(Control(kPlaceButton)), normalBefore);
@@ -403,6 +410,58 @@ TEST_F(ToolkitTest, OnAScreenOfAnotherDpiTheWindowTakesTheSuggestedSizeAndFontsA
 // The window owns its tooltips, a topmost popup made once it is shown:
 // shown, and made topmost as the program does, it is always on top, and
 // stays so when tips are added.
+// The folder requester is the file dialog choosing folders (IFileOpenDialog
+// with FOS_PICKFOLDERS), not the old "Browse for Folder"; the folder typed
+// into it comes back whole, as a place.
+TEST_F(ToolkitTest, TheFolderRequesterIsTheFileDialogChoosingFolders) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("quillbox-folder-" + std::to_string(GetCurrentProcessId())) /
+      "the chosen folder";
+  std::filesystem::create_directories(folder);
+  const std::wstring title = L"Pick the folder";
+  std::atomic<bool> found{false}, folderView{false};
+  std::thread user([&] {
+    HWND dialog = nullptr;
+    for (int i = 0; i < 200 && dialog == nullptr; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      HWND candidate = FindWindowW(L"#32770", title.c_str());
+      if (candidate != nullptr && IsWindowVisible(candidate)) dialog = candidate;
+    }
+    if (dialog == nullptr) return;
+    found = true;
+    struct Controls {
+      HWND edit = nullptr;
+      bool folderView = false;
+    } controls;
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM into) {
+          auto* seen = reinterpret_cast<Controls*>(into);
+          wchar_t kind[64] = {};
+          GetClassNameW(child, kind, 64);
+          if (std::wstring(kind) == L"SHELLDLL_DefView") seen->folderView = true;
+          if (seen->edit == nullptr && std::wstring(kind) == L"Edit" && IsWindowVisible(child)) seen->edit = child;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&controls));
+    folderView = controls.folderView;
+    HWND edit = controls.edit;
+    if (edit != nullptr) SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.wstring().c_str()));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(edit != nullptr ? IDOK : IDCANCEL, BN_CLICKED), 0);
+  });
+  const tk::RequesterResult chosen =
+      tk::FolderRequester(std::u16string(title.begin(), title.end()), folder.parent_path().u16string() + u"\\");
+  user.join();
+  ASSERT_TRUE(found) << "no folder requester titled as asked";
+  // A folder's contents shown as the file dialog shows them, which "Browse
+  // for Folder" (a tree of folders alone) never does.
+  EXPECT_TRUE(folderView) << "not the file dialog";
+  EXPECT_EQ(chosen.outcome, tk::RequesterOutcome::kChosen);
+  EXPECT_EQ(chosen.path, folder.u16string() + u"\\");
+  std::error_code ignored;
+  std::filesystem::remove_all(folder.parent_path(), ignored);
+}
+
 TEST_F(ToolkitTest, TheShownWindowIsAlwaysOnTop) {
   const auto Topmost = [] { return (GetWindowLongPtrW(Window(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
   ASSERT_TRUE(IsWindowVisible(Window()));
@@ -458,7 +517,7 @@ TEST_F(ToolkitTest, WhereTheSymbolFontIsNotMarlettTheGlyphsAreDrawnAsTriangles) 
   tk::SetClientHeight(258);  // the locate button is in the settings panel
   Collect();
   tk::SetGadgetFont(kLocateButton, tk::FontRole::kSymbol);
-  tk::CreateFont(tk::FontRole::kSymbol, u"No Such Symbol Font", 9, false);
+  tk::win32::MakeFont(tk::FontRole::kSymbol, u"No Such Symbol Font", 9, false);
   struct Case {
     int gadget;
     const char16_t* glyph;
@@ -466,12 +525,12 @@ TEST_F(ToolkitTest, WhereTheSymbolFontIsNotMarlettTheGlyphsAreDrawnAsTriangles) 
     bool baseFirst;  // its base at the top or left
   };
   const Case cases[] = {
-      {kToggle, u"u", true, true},        // down
-      {kToggle, u"t", true, false},       // up
-      {kLocateButton, u"4", false, true}, // right
+      {kToggle, tk::kGlyphDown, true, true},
+      {kToggle, tk::kGlyphUp, true, false},
+      {kLocateButton, tk::kGlyphRight, false, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<char>(c.glyph[0]));
+    SCOPED_TRACE(static_cast<int>(c.glyph[0]));
     tk::SetGadgetText(c.gadget, c.glyph);
     // The program still reads the text it set; the control shows no letter.
     EXPECT_EQ(tk::GadgetText(c.gadget), Text(c.glyph));
@@ -481,12 +540,25 @@ TEST_F(ToolkitTest, WhereTheSymbolFontIsNotMarlettTheGlyphsAreDrawnAsTriangles) 
   }
 
   // With Marlett the letters are the glyphs again.
-  tk::CreateFont(tk::FontRole::kSymbol, u"Marlett", 9, false);
+  tk::CreateFont(tk::FontRole::kSymbol, 9, false);
   EXPECT_EQ(ControlText(Control(kToggle)), L"t");
   EXPECT_EQ(ControlText(Control(kLocateButton)), L"4");
-  tk::SetGadgetText(kToggle, u"u");
+  EXPECT_EQ(tk::GadgetText(kToggle), Text(tk::kGlyphUp));
+  tk::SetGadgetText(kToggle, tk::kGlyphDown);
+  EXPECT_EQ(ControlText(Control(kToggle)), L"u");
   tk::SetGadgetFont(kLocateButton, tk::FontRole::kNormal);
   EXPECT_EQ(Collect(), std::vector<Seen>{});
+}
+
+// The roles' fonts are the dialog font and Marlett, whose letters are the arrows.
+TEST_F(ToolkitTest, TheFontsAreTheDialogFontAndMarlett) {
+  EXPECT_EQ(std::wstring(FontOf(Control(kPlaceButton)).lfFaceName), L"MS Shell Dlg 2");
+  EXPECT_EQ(std::wstring(FontOf(Control(kRememberCheck)).lfFaceName), L"MS Shell Dlg 2");
+  EXPECT_EQ(FontOf(Control(kRememberCheck)).lfWeight, FW_BOLD);
+  EXPECT_EQ(std::wstring(FontOf(Control(kToggle)).lfFaceName), L"Marlett");
+  tk::SetGadgetText(kToggle, tk::kGlyphDown);
+  EXPECT_EQ(ControlText(Control(kToggle)), L"u");
+  EXPECT_EQ(tk::GadgetText(kToggle), Text(tk::kGlyphDown));
 }
 
 TEST_F(ToolkitTest, OperationsOnGadgetsNeverCreatedDoNothing) {

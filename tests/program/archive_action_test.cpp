@@ -52,14 +52,14 @@ TEST_F(ActionTest, PacksFilesAndAFolderWithSpacesAndNonAsciiNames) {
     ASSERT_FALSE(program.archive.ZipCommand.empty());
     Act(name);
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+    EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
     EXPECT_EQ(ArchiveNames(out / name), expected);
     EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(out / name)});
     // 7-Zip wrote a hidden name of the same kind beside it, renamed once whole.
     const std::string written = U(sys::GetEnvironment(u"zipfile"));
-    const std::string extension = fs::path(name).extension().string();
-    EXPECT_EQ(written.rfind(U8(out / ("." + std::string(name) + ".quillbox-")), 0), 0u) << written;
-    EXPECT_EQ(written.substr(written.size() - extension.size()), extension) << written;
+    const std::string ending = "-" + std::string(name);
+    EXPECT_EQ(written.rfind(U8(out / ".quillbox-"), 0), 0u) << written;
+    EXPECT_EQ(written.substr(written.size() - ending.size()), ending) << written;
     EXPECT_FALSE(fs::exists(testing::PathFromUtf8(written)));
     for (const std::string& file : FilesBelow(out)) EXPECT_NE(file.front(), '.') << file;
     fs::remove(Record());
@@ -73,8 +73,10 @@ TEST_F(ActionTest, WithoutParametersCreatesOrOpensTheArchive) {
     std::string after;
   } cases[] = {
       {"x.zip", std::nullopt, kEmptyZip},
-      {"x.7z", std::nullopt, kEmptyZip},  // a new 7z name gets the ZIP record too
+      {"x.7z", std::nullopt, kEmpty7z},
       {"old.zip", std::string(), kEmptyZip},
+      {"old.7Z", std::string(), kEmpty7z},
+      {"x.tar", std::nullopt, std::string(1024, '\0')},
       {"kept.7z", std::string("7z\xBC\xAF\x27\x1C and more"), std::string("7z\xBC\xAF\x27\x1C and more")},
   };
   for (const auto& c : cases) {
@@ -85,7 +87,7 @@ TEST_F(ActionTest, WithoutParametersCreatesOrOpensTheArchive) {
     StartUp({});
     Act(c.name);
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+    EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
     EXPECT_EQ(ReadFile(out / c.name), c.after);
     EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(out / c.name)});
     fs::remove(Record());
@@ -98,7 +100,7 @@ TEST_F(ActionTest, TheArchivePathIsThePlaceAndTheTrimmedName) {
     program.places.CurrentPlace = T(place);
     StartUp({});
     Act("  new.ZIP ");
-    EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction) << place;
+    EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction) << place;
     EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(out / "new.ZIP")}) << place;
     fs::remove(Record());
   }
@@ -106,11 +108,12 @@ TEST_F(ActionTest, TheArchivePathIsThePlaceAndTheTrimmedName) {
 
 TEST_F(ActionTest, AnUnusableNameOnlyBeeps) {
   StartUp({});
-  for (const char* name : {".zip", " .zip", "a.tar", "a", "a.zip.", "sub/a.zip", "a?.zip", "", "a\tb.zip"}) {
+  for (const char* name : {".zip", " .zip", "a.gz", "a.xz", "a.tar.rar", ".tar.gz", "a", "a.zip.", "sub/a.zip",
+                           "a?.zip", "", "a\tb.zip"}) {
     Act(name);
     EXPECT_EQ(scripted::Scripted().beeps, std::vector<toolkit::BeepKind>{toolkit::BeepKind::kDefault}) << name;
     EXPECT_TRUE(Messages().empty()) << name;
-    EXPECT_EQ(program.frame.QuitReason, kRunning) << name;
+    EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning) << name;
   }
   EXPECT_TRUE(fs::is_empty(out));
 }
@@ -126,6 +129,10 @@ TEST_F(ActionTest, EveryFailureShowsItsMessageAndKeepsTheWindow) {
   WriteFile(root / "item.txt", "item");
 
   const std::string failed = "Zip command failed\r\n";
+  const std::string notDefined = "Command line packer not defined\r\n7-Zip was not found. " +
+                                 U(sys::PackerInstallAdvice()) + " Or locate 7z.exe in the settings.";
+  const std::string locate = "Locate 7z.exe\xE2\x80\xA6";
+  const std::string missingPlace = U8(root / "no such place") + testing::kSeparator;
   const struct {
     const char* what;
     std::vector<std::string> parameters;
@@ -134,19 +141,30 @@ TEST_F(ActionTest, EveryFailureShowsItsMessageAndKeepsTheWindow) {
     std::string zipViewer;                  // empty: the recording viewer
     std::string name;
     std::string message;
+    std::string details;
+    std::string offer;
     bool fileAfter;
   } cases[] = {
-      {"no packer", {items}, "", "", "", "x.zip", "Command line packer not defined", false},
-      {"packer missing", {items}, U8(bin / "7z-gone"), "", "", "x.zip", "Command line packer not defined", false},
-      {"packer a folder", {items}, U8(bin), "", "", "x.zip", "Command line packer not defined", false},
-      {"packer empty", {items}, U8(bin / "empty-7z"), "", "", "x.zip", "Command line packer not defined", false},
-      {"packer cannot run", {items}, U8(bin / "pack.txt"), "", "", "x.zip", failed + U8(bin / "pack.txt"), false},
-      {"packer fails", {items}, failing, "", "", "x.zip", failed + failing + "\r\nERROR: the disk is on fire", false},
-      {"packer killed", {items}, killed, "", "", "x.zip", failed + killed, false},
-      {"place missing", {}, std::nullopt, U8(root / "no such place"), "", "x.zip", "Cannot create zip file", false},
-      {"a folder of that name", {}, std::nullopt, "", "", "taken.zip", "Cannot create zip file", true},
-      {"viewer missing", {}, std::nullopt, "", U8(root / "no-viewer"), "y.zip", "Canot open packer user interface",
-       true},
+      {"no packer", {items}, "", "", "", "x.zip", notDefined, "", locate, false},
+      {"packer missing", {items}, U8(bin / "7z-gone"), "", "", "x.zip", notDefined, U8(bin / "7z-gone"), locate, false},
+      {"packer a folder", {items}, U8(bin), "", "", "x.zip", notDefined, U8(bin), locate, false},
+      {"packer empty", {items}, U8(bin / "empty-7z"), "", "", "x.zip", notDefined, U8(bin / "empty-7z"), locate, false},
+      {"packer cannot run", {items}, U8(bin / "pack.txt"), "", "", "x.zip",
+       failed + "The file " + U8(bin / "pack.txt") + " cannot be run: locate 7z.exe in the settings.",
+       U8(bin / "pack.txt"), locate, false},
+      {"packer fails", {items}, failing, "", "", "x.zip",
+       failed + "7-Zip could not make the archive; the details say why.",
+       failing + "\r\nERROR: the disk is on fire", "", false},
+      {"packer killed", {items}, killed, "", "", "x.zip", failed + "7-Zip stopped before it had finished: try again.",
+       killed, "", false},
+      {"place missing", {}, std::nullopt, U8(root / "no such place"), "", "x.zip",
+       "Cannot create zip file\r\nThe folder " + missingPlace + " does not exist: choose another place.", "", "", false},
+      {"a folder of that name", {}, std::nullopt, "", "", "taken.zip",
+       "Cannot create zip file\r\nA folder named taken.zip is already in the place: choose another name.", "", "", true},
+      {"viewer missing", {}, std::nullopt, "", U8(root / "no-viewer"), "y.zip",
+       "Canot open packer user interface\r\nThe archive is made, but the program to open it with could not be "
+       "started: choose another in the settings.",
+       "", "", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,8 +183,11 @@ TEST_F(ActionTest, EveryFailureShowsItsMessageAndKeepsTheWindow) {
     if (!c.zipViewer.empty()) SelectViewer(2, T(c.zipViewer));
     Act(c.name);
     EXPECT_EQ(Messages(), std::vector<Text>{T(c.message)});
+    EXPECT_EQ(MessageDetails(), std::vector<Text>{T(c.details)});
+    ASSERT_EQ(scripted::Scripted().messages.size(), 1u);
+    EXPECT_EQ(U(scripted::Scripted().messages[0].offer), c.offer);
     EXPECT_EQ(U(program.archive.StatusMessage), c.message);
-    EXPECT_EQ(program.frame.QuitReason, kRunning);
+    EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
     const fs::path archive = fs::path(program.places.CurrentPlace) / c.name;
     EXPECT_EQ(fs::exists(archive), c.fileAfter);
     if (c.zipViewer.empty()) {
@@ -182,10 +203,13 @@ TEST_F(ActionTest, APackerErrorOverAnExistingRecordIsAFailureAndTheFileStays) {
   StartUp(MakeItems());
   Act("x.7z");
   ASSERT_EQ(Messages().size(), 1u);
-  const std::string message = U(Messages()[0]);
-  EXPECT_EQ(message.rfind("Zip command failed\r\n" + U(program.archive.ZipCommand) + "\r\n", 0), 0u) << message;
-  EXPECT_NE(message.find("x.7z"), std::string::npos) << message;
-  EXPECT_EQ(program.frame.QuitReason, kRunning);
+  EXPECT_EQ(U(Messages()[0]),
+            "Zip command failed\r\nThe file x.7z in the place is not a 7z archive: choose another name, or move that "
+            "file away.");
+  const std::string details = U(MessageDetails()[0]);
+  EXPECT_EQ(details.rfind(U(program.archive.ZipCommand) + "\r\n", 0), 0u) << details;
+  EXPECT_NE(details.find("x.7z"), std::string::npos) << details;
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
   EXPECT_EQ(ReadFile(out / "x.7z"), kEmptyZip);
   EXPECT_FALSE(fs::exists(Record()));
 }
@@ -200,7 +224,7 @@ TEST_F(ActionTest, APackerWarningIsShownAndTheArchiveStillOpens) {
   EXPECT_EQ(warning.rfind("Zip command finished with warnings\r\n", 0), 0u) << warning;
   EXPECT_NE(warning.find("vanished.txt"), std::string::npos) << warning;
   EXPECT_TRUE(program.archive.StatusMessage.empty());
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   EXPECT_EQ(ArchiveNames(out / "partly.zip").size(), 4u);
   EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(out / "partly.zip")});
 }
@@ -223,7 +247,7 @@ TEST_F(ActionTest, AListThatCouldNotBeWrittenIsNeverPacked) {
 #endif
   Act("x.zip");
   EXPECT_EQ(Messages(), std::vector<Text>{T("Cannot write packing list\r\n" + U8(PackingListPath()))});
-  EXPECT_EQ(program.frame.QuitReason, kRunning);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
   EXPECT_FALSE(fs::exists(out / "x.zip"));
 }
 
@@ -250,7 +274,7 @@ TEST_F(ActionTest, AfterAFailureTheSameListIsPackedAgain) {
   fs::remove(out / "x.zip");
   Act("x.zip");
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   EXPECT_EQ(ArchiveNames(out / "x.zip").size(), 4u);
   EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(out / "x.zip")});
 }
@@ -266,7 +290,7 @@ TEST_F(ActionTest, TheViewerGetsTheArchivePathAsOneArgument) {
   StartUp(MakeItems());
   Act("my archive.zip");
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(program.viewer.Selected, 2);
+  EXPECT_EQ(program.viewer.Selected, ViewerChoice::kOther);
   EXPECT_EQ(ArchiveNames(odd / "my archive.zip").size(), 4u);
   EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(odd / "my archive.zip")});
 }
@@ -281,11 +305,12 @@ TEST_F(ActionTest, AnArchiveIsNeverCreatedThroughADanglingLink) {
   fs::create_symlink(root / "real.zip", out / "linked.zip");
   StartUp({});
   Act("x.zip");
-  EXPECT_EQ(Messages(), std::vector<Text>{u"Cannot create zip file"});
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind(u"Cannot create zip file\r\n", 0), 0u);
   EXPECT_FALSE(fs::exists(outside));
   Act("linked.zip");
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   EXPECT_EQ(ReadFile(root / "real.zip"), kEmptyZip + "kept");
 }
 #endif

@@ -60,6 +60,9 @@ inline std::vector<std::string> ArchiveNames(const fs::path& archive) {
 
 // The empty ZIP end record, spelled out byte by byte.
 inline const std::string kEmptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+// The empty 7z archive: the signature header, version 0.4, the CRC32 of the
+// 20 zero bytes that follow, and those bytes.
+inline const std::string kEmpty7z = std::string("7z\xBC\xAF\x27\x1C\x00\x04", 8) + "\x8D\x9B\xD5\x0F" + std::string(20, '\0');
 
 class ArchiveTest : public testing::ProgramTest {
  protected:
@@ -95,11 +98,23 @@ class ArchiveTest : public testing::ProgramTest {
     toolkit::SetCheck(ExplorerOption, selected == 1);
     toolkit::SetCheck(OtherOption, selected == 2);
     program.viewer.ZipViewer = zipViewer;
-    program.viewer.Selected = selected;
+    program.viewer.Selected = static_cast<ViewerChoice>(selected);
     program.viewer.ViewerCommand = selected == 1 ? Text(u"Explorer.exe") : selected == 2 ? zipViewer : Text();
   }
 
   fs::path Record() const { return root / "viewer-record"; }
+
+  // The hidden file in the place that a new archive `name` is written to
+  // until it is whole; empty when there is none.
+  fs::path PartialArchive(const std::string& name) const {
+    for (const std::string& file : FilesBelow(out)) {
+      const std::size_t dash = file.find('-', 10);  // after ".quillbox-" and the run's token
+      if (file.rfind(".quillbox-", 0) == 0 && dash != std::string::npos && file.substr(dash + 1) == name) {
+        return out / file;
+      }
+    }
+    return {};
+  }
 
   // The recorded viewer arguments; empty when the viewer did not run within a while.
   std::vector<std::string> RecordedArguments() const { return testing::RecordedArguments(Record()); }
@@ -123,6 +138,12 @@ class ArchiveTest : public testing::ProgramTest {
       EXPECT_EQ(message.title, u"Quillbox");
       texts.push_back(message.text);
     }
+    return texts;
+  }
+  // What the messages hold behind their Details.
+  std::vector<Text> MessageDetails() const {
+    std::vector<Text> texts;
+    for (const auto& message : scripted::Scripted().messages) texts.push_back(message.details);
     return texts;
   }
 };

@@ -45,7 +45,7 @@ TEST_F(ArchiveStartUpTest, WithAPackerAndParametersTheListIsWrittenAndTheCommand
   EXPECT_EQ(ReadFile(runtimeFolder + "PackList.txt"), "\xEF\xBB\xBF" "a.txt\r\nMy File.doc\r\n");
   EXPECT_EQ(scripted::TextOf(PackCountLabel), u"2 items in packing list");
   EXPECT_EQ(scripted::TextOf(CommandText), TextFromUtf8(InstalledPacker::FileName()) + u" " + kDefaultTemplate);
-  EXPECT_EQ(scripted::FindGadget(CommandText)->colour, 0u);
+  EXPECT_EQ(scripted::FindGadget(CommandText)->colour, toolkit::TextColour::kNormal);
   EXPECT_FALSE(scripted::FindGadget(LocatePackerButton)->enabled);
   EXPECT_LT(scripted::Scripted().window.clientHeight, kExpandedFromHeight);
   // A packer found on the system is found again at every start, never stored.
@@ -57,7 +57,7 @@ TEST_F(ArchiveStartUpTest, WithAPackerAndParametersTheListIsWrittenAndTheCommand
 TEST_F(ArchiveStartUpTest, WithoutAPackerTheSettingsPanelOpensOnTheRedMessage) {
   EXPECT_EQ(RunUntilEscape(), 0);
   EXPECT_EQ(scripted::TextOf(CommandText), u"Command line packer not found");
-  EXPECT_EQ(scripted::FindGadget(CommandText)->colour, toolkit::Rgb(204, 0, 0));
+  EXPECT_EQ(scripted::FindGadget(CommandText)->colour, toolkit::TextColour::kError);
   EXPECT_TRUE(scripted::FindGadget(LocatePackerButton)->enabled);
   EXPECT_GE(scripted::Scripted().window.clientHeight, kExpandedFromHeight);
   EXPECT_TRUE(scripted::TextOf(PackCountLabel).empty());
@@ -70,7 +70,7 @@ TEST_F(ArchiveStartUpTest, StoredCommandAndArgumentsAreUsedAsTheyStand) {
                 "[Command]\nZipCommand=" + Utf8FromPath(bin / "7za.exe") + "\nZipArguments=u \"%zipfile%\" @list\n");
   EXPECT_EQ(RunUntilEscape(), 0);
   EXPECT_EQ(scripted::TextOf(CommandText), u"7za.exe u \"%zipfile%\" @list");
-  EXPECT_EQ(scripted::FindGadget(CommandText)->colour, 0x777777u);  // nothing to pack
+  EXPECT_EQ(scripted::FindGadget(CommandText)->colour, toolkit::TextColour::kDimmed);  // nothing to pack
 }
 
 TEST_F(ArchiveStartUpTest, TheUserNamesTheArchivePressesReturnAndTheProgramPacksOpensAndEnds) {
@@ -89,7 +89,7 @@ TEST_F(ArchiveStartUpTest, TheUserNamesTheArchivePressesReturnAndTheProgramPacks
   scripted::Then([] { scripted::UserTypes(NameField, u"backup.7z"); });
   scripted::Then([] { scripted::UserPresses(toolkit::Key::kReturn); });
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   EXPECT_TRUE(scripted::Scripted().messages.empty());
   EXPECT_EQ(at::ArchiveNames(PathFromUtf8(place + "backup.7z")),
             (std::vector<std::string>{"one file.txt", "\xC3\xBC" "ber", "\xC3\xBC" "ber/zwei.txt"}));
@@ -116,7 +116,7 @@ TEST_F(ArchiveStartUpTest, PathsGivenRelativeToTheStartingFolderArePackedFromThe
   scripted::Then([] { scripted::UserTypes(NameField, u"rel.zip"); });
   scripted::Then([] { scripted::UserPresses(toolkit::Key::kReturn); });
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   EXPECT_TRUE(scripted::Scripted().messages.empty());
   // The list holds the paths as given; the program itself ends in its own folder.
   EXPECT_EQ(ReadFile(runtimeFolder + "PackList.txt"), "\xEF\xBB\xBF" "notes.txt\r\nsub\r\n");

@@ -5,6 +5,7 @@
 #include "frame/event_loop.h"
 #include "program/program_fixture.h"
 #include "scripted/scripted_toolkit.h"
+#include "toolkit_contract/toolkit_contract.h"
 
 namespace quillbox {
 namespace {
@@ -34,7 +35,7 @@ class EventLoopTest : public ProgramTest {
     return event;
   }
 
-  static Event Gadget(int gadget, int kind) {
+  static Event Gadget(int gadget, toolkit::GadgetEventKind kind) {
     Event event;
     event.type = EventType::kGadget;
     event.gadget = gadget;
@@ -56,14 +57,16 @@ TEST_F(EventLoopTest, ReturnPerformsOnlyAnEnabledAction) {
   const Case cases[] = {{0, 6}, {3, 7}, {5, 7}, {2, 6}, {4, 6}};
   for (const Case& c : cases) {
     SCOPED_TRACE("ActionState " + std::to_string(c.actionState));
-    program.window.ActionState = c.actionState;
+    program.window.ActionState = static_cast<ActionStates>(c.actionState);  // 2 and 4: only bit 0 counts
+    // A refused name whose reason Return shows instead is the name action's case.
+    program.window.nameReason.clear();
     HandleEvent(program, Menu(Scripted().shortcuts.at(toolkit::Key::kReturn)));
     EXPECT_EQ(program.frame.CommandNumber, c.command);
-    EXPECT_EQ(program.frame.QuitReason, 0);
+    EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
   }
   // The action button itself is a gadget event and never becomes the picker.
-  program.window.ActionState = 0;
-  HandleEvent(program, Gadget(ActionButton, toolkit::kKindClicked));
+  program.window.ActionState = ActionStates::kUnusable;
+  HandleEvent(program, Gadget(ActionButton, toolkit::GadgetEventKind::kClicked));
   EXPECT_EQ(program.frame.CommandNumber, 7);
 }
 
@@ -76,37 +79,39 @@ TEST_F(EventLoopTest, MenuIdsBelowTheFirstPickerItemAreCommands) {
     HandleEvent(program, Menu(id));
     EXPECT_EQ(program.frame.CommandNumber, 0) << id;
   }
-  EXPECT_EQ(program.frame.QuitReason, 8);  // from id 8, Escape
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitByClose);  // from id 8, Escape
 }
 
 TEST_F(EventLoopTest, ChangeEventFollowsTheKind) {
+  using K = toolkit::GadgetEventKind;
   struct Case {
-    int kind;
-    int change;
+    K kind;
+    bool change;
   };
   const Case cases[] = {
-      {toolkit::kKindTextChanged, 1}, {toolkit::kKindFocusGained, 1}, {toolkit::kKindFocusLost, 1},
-      {toolkit::kKindOwnFocusGained, 1}, {toolkit::kKindOwnFocusLost, 1}, {0x500, 1} /* EN_ERRSPACE */,
-      {toolkit::kKindAboutToRedraw, 0}, {toolkit::kKindClicked, 0},
+      {K::kTextChanged, true},      {K::kSelectionChanged, true}, {K::kFocusGained, true},
+      {K::kFocusLost, true},        {K::kOwnFocusGained, true},   {K::kOwnFocusLost, true},
+      {K::kOutOfRoom, true},        {K::kScrolled, true},         {K::kDirectionChanged, true},
+      {K::kAboutToRedraw, false},   {K::kDoubleClicked, false},   {K::kClicked, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("kind " + std::to_string(c.kind));
+    SCOPED_TRACE(std::string("kind ") + contract::KindName(c.kind));
     HandleEvent(program, Gadget(NameField, c.kind));
     EXPECT_EQ(program.frame.CommandNumber, NameField);
     EXPECT_EQ(program.frame.ChangeEvent, c.change);
     EXPECT_EQ(program.window.ActionUpdatePending, 0);  // run and cleared by the loop
   }
   // Other events leave the flag as it was.
-  HandleEvent(program, Gadget(NameField, toolkit::kKindTextChanged));
+  HandleEvent(program, Gadget(NameField, toolkit::GadgetEventKind::kTextChanged));
   HandleEvent(program, Menu(9));
-  EXPECT_EQ(program.frame.ChangeEvent, 1);
+  EXPECT_TRUE(program.frame.ChangeEvent);
 }
 
 TEST_F(EventLoopTest, TheNameFieldAsksForAnUpdateOnlyOnAChange) {
-  program.frame.ChangeEvent = 0;
+  program.frame.ChangeEvent = false;
   DispatchCommand(program, NameField);
   EXPECT_EQ(program.window.ActionUpdatePending, 0);
-  program.frame.ChangeEvent = 1;
+  program.frame.ChangeEvent = true;
   DispatchCommand(program, NameField);
   EXPECT_EQ(program.window.ActionUpdatePending, 1);
 }
@@ -115,17 +120,17 @@ TEST_F(EventLoopTest, CloseAndEscapeEndTheLoop) {
   Event close;
   close.type = EventType::kClose;
   HandleEvent(program, close);
-  EXPECT_EQ(program.frame.QuitReason, 8);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitByClose);
 
   // A toolkit that can no longer wait ends the run the same way.
-  program.frame.QuitReason = 0;
+  program.frame.QuitReason = QuitReasons::kRunning;
   HandleEvent(program, Event{});
-  EXPECT_EQ(program.frame.QuitReason, 8);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitByClose);
 
-  program.frame.QuitReason = 0;
+  program.frame.QuitReason = QuitReasons::kRunning;
   scripted::UserPresses(toolkit::Key::kEscape);
   RunEventLoop(program);
-  EXPECT_EQ(program.frame.QuitReason, 8);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitByClose);
   EXPECT_FALSE(Scripted().ranDry);
 }
 
@@ -136,7 +141,7 @@ TEST_F(EventLoopTest, ADoubleClickOnTheToggleTogglesTwice) {
   EXPECT_GE(scripted::CallIndex("SetClientHeight 125"), 0);
   EXPECT_LT(scripted::CallIndex("SetClientHeight 258"), scripted::CallIndex("SetClientHeight 125"));
   EXPECT_EQ(Scripted().window.clientHeight, 125);
-  EXPECT_EQ(scripted::TextOf(SettingsToggle), u"u");
+  EXPECT_EQ(scripted::TextOf(SettingsToggle), Text(toolkit::kGlyphDown));
 }
 
 TEST_F(EventLoopTest, MinimisingRunsNoLayoutAndRestoringDoes) {
@@ -157,7 +162,7 @@ TEST_F(EventLoopTest, AResizeLaysOutForTheNewWidthAndHeight) {
   scripted::Then([] { scripted::UserPresses(toolkit::Key::kEscape); });
   RunEventLoop(program);
   EXPECT_EQ(scripted::FindGadget(PlacesCombo)->def.width, 515);
-  EXPECT_EQ(scripted::TextOf(SettingsToggle), u"t");
+  EXPECT_EQ(scripted::TextOf(SettingsToggle), Text(toolkit::kGlyphUp));
 }
 
 TEST_F(EventLoopTest, ADropKeepsTheFirstItemWhole) {
@@ -238,7 +243,7 @@ TEST_F(EventLoopTest, CommandsWithoutAHandlerDoNothing) {
   for (int command : {0, 1, 12, 13, 14, 15, 16, 18, 19, 20, 23, 1001, 1002, 1003}) {
     DispatchCommand(program, command);
   }
-  EXPECT_EQ(program.frame.QuitReason, 0);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
   EXPECT_EQ(program.window.ActionUpdatePending, 0);
   EXPECT_TRUE(Scripted().calls.empty());
 }
@@ -257,7 +262,7 @@ TEST_F(ProgramTest, ReturnWithADisabledActionOffersTheArchivesAndAChoiceNamesOne
   });
   scripted::Then([&] {
     nameAfterChoice = scripted::TextOf(NameField);
-    actionAfterChoice = program.window.ActionState;
+    actionAfterChoice = static_cast<int>(program.window.ActionState);
     scripted::UserPresses(toolkit::Key::kEscape);
   });
   EXPECT_EQ(Run(), 0);

@@ -58,7 +58,7 @@ TEST_F(FocusAfterDialogsTest, TheNameFieldHasTheFocusAgainAndOneEscapeEnds) {
     EXPECT_EQ(Scripted().focus, NameField);
     scripted::UserPresses(toolkit::Key::kEscape);
     Handle();
-    EXPECT_EQ(program.frame.QuitReason, 8);
+    EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitByClose);
   }
 }
 

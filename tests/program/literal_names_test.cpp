@@ -11,6 +11,7 @@
 #include "archive/packer_command.h"
 #include "archive/packing_list.h"
 #include "program/archive_fixture.h"
+#include "program/hostile_names.h"
 #include "window/archive_action.h"
 
 namespace quillbox::archive_test {
@@ -20,57 +21,6 @@ std::uint32_t Little(const std::string& bytes, std::size_t at, int size) {
   std::uint32_t value = 0;
   for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
   return value;
-}
-
-struct HostileName {
-  const char* what;
-  std::string name;                     // UTF-8, or the bytes of a POSIX name
-  std::vector<std::string> lookAlikes;  // files beside it that must stay out
-};
-
-// Names a list line cannot carry as they are, or that 7-Zip would read as
-// patterns, switches or list files, each beside the files it could be
-// mistaken for.
-std::vector<HostileName> HostileNames() {
-  std::vector<HostileName> names = {
-      {"leading blank", " sp", {"sp"}},
-      {"leading dash", "-x", {"x"}},
-      {"double dash", "--", {"x"}},
-      {"leading at", "@at", {"at"}},
-      {"brackets", "[ab]", {"a", "b", "ab"}},
-      {"mark at the start", "\xEF\xBB\xBFmark", {"mark"}},
-  };
-#ifndef _WIN32  // no Windows name holds these characters
-  const std::vector<HostileName> posix = {
-      {"star", "a*", {"a1", "ab"}},
-      {"question mark", "q?", {"qx", "qq"}},
-      {"a lone star", "*", {"other", ".ssh/id_rsa"}},
-      {"trailing blank", "tr ", {"tr"}},
-      {"quotes", "\"qu\"", {"qu"}},
-      {"a quote inside", "a\"b", {"ab"}},
-      {"tab at the start", "\tt", {"t"}},
-      {"line end", "nl\nx", {"nl", "x"}},
-      {"no UTF-8", "bad\xFF\xFE", {"bad"}},
-      {"Latin-1", "caf\xE9", {"caf\xC3\xA9"}},
-      {"backslash", "b\\s", {"b", "s"}},
-  };
-  names.insert(names.end(), posix.begin(), posix.end());
-#endif
-  return names;
-}
-
-// The genuine packers to check: 7z, 7zz and 7za where installed on POSIX, the
-// 7z.exe of the tests on Windows.
-std::vector<std::string> RealPackers() {
-#ifdef _WIN32
-  return {testing::RealSevenZip()};
-#else
-  std::vector<std::string> packers;
-  for (const char* name : {"7z", "7zz", "7za"}) {
-    if (fs::exists(fs::path("/usr/bin") / name)) packers.push_back(std::string("/usr/bin/") + name);
-  }
-  return packers;
-#endif
 }
 
 class LiteralNamesTest : public ArchiveTest {
@@ -121,7 +71,7 @@ class LiteralNamesTest : public ArchiveTest {
     const std::string name = "p" + std::to_string(archives_++) + ".zip";
     Act(name);
     EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? std::string() : U(Messages()[0]));
-    EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+    EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
     fs::remove(Record());
     return out / name;
   }
@@ -225,11 +175,11 @@ TEST_F(LiteralNamesTest, AnItemTooLongForTheCommandLineIsNamedAndNothingPacked) 
   UseRecordingViewer();
   Act("x.zip");
   // Compared whole, but never printed whole; the message box shows the long
-  // line shortened in the middle.
+  // name shortened in the middle.
   const Text expected = T("Cannot pass these items to the packer: its command line would be too long\r\n" + tooLong);
   EXPECT_TRUE(program.archive.StatusMessage == expected) << U(program.archive.StatusMessage).substr(0, 120);
-  EXPECT_EQ(Messages(), std::vector<Text>{ReadableMessage(expected, toolkit::PrimaryScreenSize().width)});
-  EXPECT_EQ(program.frame.QuitReason, kRunning);
+  EXPECT_EQ(Messages(), std::vector<Text>{ReadableSentences(expected, toolkit::PrimaryScreenSize().width)});
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
   EXPECT_FALSE(fs::exists(out / "x.zip"));
 }
 

@@ -42,23 +42,28 @@ constexpr ExpectedGadget kTable[] = {
     {4, GadgetKind::kCheckBox, 0, 75, 40, 147, 22, u" Keep", N, u"Keep in List of places?"},
     {NameCaption, GadgetKind::kCentredText, 0, 10, 71, 60, 22, u"Name", N, u""},
     {5, GadgetKind::kStringField, 0, 75, 68, 122, 24, u".zip", B, u""},
-    {6, GadgetKind::kButton, 0, 197, 68, 20, 24, u"u", S, u""},
+    {6, GadgetKind::kButton, 0, 197, 68, 20, 24, toolkit::kGlyphDown, S, u""},
     {7, GadgetKind::kButton, 0, 222, 68, 147, 24, u"", B, u""},
     {PackCountLabel, GadgetKind::kCentredText, 0, 75, 96, 141, 20, u"3 files", N, u""},
-    {11, GadgetKind::kClickableText, 0, 0, 110, 50, 15, u"u", S, u"Settings"},
+    {11, GadgetKind::kClickableText, 0, 0, 110, 50, 15, toolkit::kGlyphDown, S, u"Settings"},
     {12, GadgetKind::kPanel, 0, 10, 132, 360, 28, u"", N, u""},
     {15, GadgetKind::kText, 12, 10, 7, 90, 20, u"ZIP command:", N, u""},
     {16, GadgetKind::kText, 12, 100, 7, 265, 20, u"", N, u""},
-    {17, GadgetKind::kButton, 12, 338, 3, 20, 22, u"4", S, u"Locate 7z.exe"},
+    {17, GadgetKind::kButton, 12, 338, 3, 20, 22, toolkit::kGlyphRight, S, u"Locate 7z.exe"},
     {13, GadgetKind::kPanel, 0, 10, 161, 360, 28, u"", N, u""},
     {OpenWithCaption, GadgetKind::kText, 13, 10, 8, 70, 22, u"Open with:", N, u""},
     {18, GadgetKind::kOptionButton, 13, 95, 5, 70, 22, u"Default", N, u""},
     {19, GadgetKind::kOptionButton, 13, 170, 5, 70, 22, u"Explorer", N, u""},
     {20, GadgetKind::kOptionButton, 13, 245, 5, 70, 22, u"Other..", N, u""},
-    {21, GadgetKind::kButton, 13, 338, 5, 20, 22, u"4", S, u"Locate Zip UI"},
-    {14, GadgetKind::kPanel, 0, 10, 191, 360, 30, u"", N, u""},
+    {21, GadgetKind::kButton, 13, 338, 5, 20, 22, toolkit::kGlyphRight, S, u"Locate Zip UI"},
+    {30, GadgetKind::kPanel, 0, 10, 191, 360, 28, u"", N, u""},
+    {31, GadgetKind::kCheckBox, 30, 10, 3, 150, 22, u" One archive per item", N,
+     u"Each item of the packing list becomes an archive of its own, named after it"},
+    {32, GadgetKind::kCheckBox, 30, 170, 3, 180, 22, u" Start in the items' folder", N,
+     u"Start with the folder that holds the items as the place"},
+    {14, GadgetKind::kPanel, 0, 10, 221, 360, 30, u"", N, u""},
     {22, GadgetKind::kCheckBox, 14, 10, 3, 330, 22, u"  Remember window position (default: centered)", N, u""},
-    {23, GadgetKind::kCentredText, 0, 10, 233, 360, 22, u"Quillbox 1.00 b13, Unicode, x64", N, u""},
+    {23, GadgetKind::kCentredText, 0, 10, 263, 360, 22, u"Quillbox 1.00 b13, Unicode, x64", N, u""},
 };
 
 TEST_F(MainWindowTest, BuildsEveryGadgetOfTheTableInTabOrder) {
@@ -121,19 +126,16 @@ TEST_F(MainWindowTest, OpensHiddenWithFontsMenuShortcutsAndBounds) {
   EXPECT_TRUE(state.window.boundsSet);
   EXPECT_EQ(state.window.minWidth, 380);
   EXPECT_EQ(state.window.minHeight, 125);
-  EXPECT_EQ(state.window.maxHeight, 258);
+  EXPECT_EQ(state.window.maxHeight, 288);
 
   const scripted::FontRecord& normal = state.fonts[static_cast<int>(FontRole::kNormal)];
   const scripted::FontRecord& bold = state.fonts[static_cast<int>(FontRole::kBold)];
   const scripted::FontRecord& symbol = state.fonts[static_cast<int>(FontRole::kSymbol)];
   EXPECT_TRUE(normal.created && bold.created && symbol.created);
-  EXPECT_EQ(normal.face, u"MS Shell DLG 2");
   EXPECT_EQ(normal.points, 8);
   EXPECT_FALSE(normal.bold);
-  EXPECT_EQ(bold.face, u"MS Shell DLG 2");
   EXPECT_EQ(bold.points, 8);
   EXPECT_TRUE(bold.bold);
-  EXPECT_EQ(symbol.face, u"Marlett");
   EXPECT_EQ(symbol.points, 9);
   EXPECT_FALSE(symbol.bold);
   // The default font is the normal one before the first gadget exists.
@@ -226,7 +228,7 @@ TEST_F(MainWindowTest, LayoutStretchesTheRowsToTheWidth) {
     EXPECT_EQ(def(PickerButton).width, at(20));
     EXPECT_EQ(def(ActionButton).x, c.actionX);
     EXPECT_EQ(def(ActionButton).width, c.actionWidth);
-    for (int gadget : {CommandPanel, ViewerPanel, PositionPanel, VersionLabel}) {
+    for (int gadget : {CommandPanel, ViewerPanel, PackOptionsPanel, PositionPanel, VersionLabel}) {
       EXPECT_EQ(def(gadget).x, at(10)) << gadget;
       EXPECT_EQ(def(gadget).width, c.panelWidth) << gadget;
     }
@@ -253,10 +255,10 @@ TEST_F(MainWindowTest, ToggleFoldsAndUnfoldsAtTheThreshold) {
     const char16_t* glyphAfter;
   };
   const Case cases[] = {
-      {125, u"u", 258, u"t"},
-      {135, u"u", 258, u"t"},
-      {136, u"t", 125, u"u"},
-      {258, u"t", 125, u"u"},
+      {125, toolkit::kGlyphDown, 288, toolkit::kGlyphUp},
+      {135, toolkit::kGlyphDown, 288, toolkit::kGlyphUp},
+      {136, toolkit::kGlyphUp, 125, toolkit::kGlyphDown},
+      {288, toolkit::kGlyphUp, 125, toolkit::kGlyphDown},
   };
   ASSERT_TRUE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
   for (const Case& c : cases) {
@@ -281,11 +283,11 @@ TEST_F(MainWindowTest, OnAScreenOfAnotherScaleTheWindowIsBuiltAnewAtThatScale) {
     int combo;          // laid out for that width
     const char16_t* glyph;
   };
-  // From a 96-dpi screen, 381 x 125 or 381 x 258.
+  // From a 96-dpi screen, 381 x 125 or 381 x 288.
   const Case cases[] = {
-      {false, 144, 571, 188, 443, u"u"},  // the system's 187 snaps to the collapsed height
-      {true, 120, 476, 323, 370, u"t"},   // 322 snaps to the expanded height
-      {false, 96, 381, 125, 296, u"u"},   // no other scale: nothing is built again
+      {false, 144, 571, 188, 443, toolkit::kGlyphDown},  // the system's 187 snaps to the collapsed height
+      {true, 120, 476, 360, 370, toolkit::kGlyphUp},   // the expanded height, 360 at this scale
+      {false, 96, 381, 125, 296, toolkit::kGlyphDown},   // no other scale: nothing is built again
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.dpi) + " dpi" + (c.expanded ? ", expanded" : ""));
@@ -303,7 +305,7 @@ TEST_F(MainWindowTest, OnAScreenOfAnotherScaleTheWindowIsBuiltAnewAtThatScale) {
       EXPECT_EQ(state.window.clientHeight, c.height);
       EXPECT_EQ(state.window.minWidth, AtDpi(380, c.dpi));
       EXPECT_EQ(state.window.minHeight, AtDpi(125, c.dpi));
-      EXPECT_EQ(state.window.maxHeight, AtDpi(258, c.dpi));
+      EXPECT_EQ(state.window.maxHeight, AtDpi(288, c.dpi));
       EXPECT_EQ(scripted::FindGadget(PlacesCombo)->def.width, c.combo);
       EXPECT_EQ(scripted::TextOf(SettingsToggle), c.glyph);
       EXPECT_EQ(scripted::FindGadget(NameField)->innerLeftMargin, AtDpi(3, c.dpi));
@@ -311,8 +313,8 @@ TEST_F(MainWindowTest, OnAScreenOfAnotherScaleTheWindowIsBuiltAnewAtThatScale) {
       for (const ExpectedGadget& want : kTable) {
         if (want.number == PlacesCombo || want.number == NameField || want.number == PickerButton ||
             want.number == ActionButton || want.number == LocatePackerButton || want.number == LocateViewerButton ||
-            want.number == CommandPanel || want.number == ViewerPanel || want.number == PositionPanel ||
-            want.number == VersionLabel) {
+            want.number == CommandPanel || want.number == ViewerPanel || want.number == PackOptionsPanel ||
+            want.number == PositionPanel || want.number == VersionLabel) {
           continue;
         }
         SCOPED_TRACE("gadget " + std::to_string(want.number));
@@ -347,10 +349,10 @@ TEST_F(MainWindowTest, TheLayoutScalesWithTheDisplay) {
     toolkit::GadgetSpec action;  // the action button as created
   };
   const Case cases[] = {
-      {1.0, 380, 125, 380, 258, 3, {ActionButton, GadgetKind::kButton, 0, 222, 68, 147, 24, u""}},
-      {1.25, 475, 156, 475, 323, 4, {ActionButton, GadgetKind::kButton, 0, 278, 85, 184, 30, u""}},
-      {1.5, 570, 188, 570, 387, 5, {ActionButton, GadgetKind::kButton, 0, 333, 102, 221, 36, u""}},
-      {2.0, 760, 250, 760, 516, 6, {ActionButton, GadgetKind::kButton, 0, 444, 136, 294, 48, u""}},
+      {1.0, 380, 125, 380, 288, 3, {ActionButton, GadgetKind::kButton, 0, 222, 68, 147, 24, u""}},
+      {1.25, 475, 156, 475, 360, 4, {ActionButton, GadgetKind::kButton, 0, 278, 85, 184, 30, u""}},
+      {1.5, 570, 188, 570, 432, 5, {ActionButton, GadgetKind::kButton, 0, 333, 102, 221, 36, u""}},
+      {2.0, 760, 250, 760, 576, 6, {ActionButton, GadgetKind::kButton, 0, 444, 136, 294, 48, u""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("scale " + std::to_string(c.scale));
@@ -387,11 +389,11 @@ TEST_F(MainWindowTest, TheLayoutScalesWithTheDisplay) {
     Scripted().window.clientHeight = ScalePixels(kExpandedFromHeight, c.scale) - 1;
     ToggleSettingsPanel(program.window);
     EXPECT_EQ(Scripted().window.clientHeight, c.maxHeight);
-    EXPECT_EQ(scripted::TextOf(SettingsToggle), u"t");
+    EXPECT_EQ(scripted::TextOf(SettingsToggle), Text(toolkit::kGlyphUp));
     Scripted().window.clientHeight = ScalePixels(kExpandedFromHeight, c.scale);
     ToggleSettingsPanel(program.window);
     EXPECT_EQ(Scripted().window.clientHeight, c.clientHeight);
-    EXPECT_EQ(scripted::TextOf(SettingsToggle), u"u");
+    EXPECT_EQ(scripted::TextOf(SettingsToggle), Text(toolkit::kGlyphDown));
   }
 }
 

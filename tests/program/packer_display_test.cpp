@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "archive/packer_command.h"
+#include "frame/hand_over.h"
+#include "frame/startup.h"
 #include "program/archive_fixture.h"
 #include "window/packer_display.h"
 
@@ -14,7 +16,7 @@ using testing::kDefaultTemplate;
 
 // The name the installed packer is found under, as the panel shows it.
 const Text kPackerName = T(testing::InstalledPacker::FileName());
-constexpr toolkit::Colour kRed = toolkit::Rgb(204, 0, 0);
+constexpr toolkit::TextColour kRed = toolkit::TextColour::kError;
 
 class PackerDisplayTest : public ArchiveTest {
  protected:
@@ -30,7 +32,7 @@ class PackerDisplayTest : public ArchiveTest {
     EXPECT_TRUE(scripted::FindGadget(LocatePackerButton)->enabled);
   }
 
-  void ExpectFound(const Text& shown, toolkit::Colour colour) {
+  void ExpectFound(const Text& shown, toolkit::TextColour colour) {
     EXPECT_EQ(scripted::TextOf(CommandText), shown);
     EXPECT_EQ(scripted::FindGadget(CommandText)->colour, colour);
     EXPECT_FALSE(scripted::FindGadget(LocatePackerButton)->enabled);
@@ -41,8 +43,8 @@ TEST_F(PackerDisplayTest, AnInstalledPackerGetsTheDefaultTemplate) {
   const fs::path installed = testing::MakeStandIn(bin, "7z");
   const struct {
     int packCount;
-    toolkit::Colour colour;
-  } cases[] = {{1, 0}, {0, 0x777777}};
+    toolkit::TextColour colour;
+  } cases[] = {{1, toolkit::TextColour::kNormal}, {0, toolkit::TextColour::kDimmed}};
   for (const auto& c : cases) {
     program = Program();
     program.archive.PackCount = c.packCount;
@@ -81,7 +83,7 @@ TEST_F(PackerDisplayTest, AStoredCommandIsAcceptedWhenItsFileNameBeginsWith7) {
       ExpectNotFound();
     } else {
       EXPECT_EQ(program.archive.ZipCommand, command);
-      ExpectFound(c.shown, 0);
+      ExpectFound(c.shown, toolkit::TextColour::kNormal);
     }
   }
 }
@@ -194,12 +196,12 @@ TEST_F(PackerDisplayTest, SevenZipForEveryoneOrInProgramFilesIsFound) {
     EXPECT_EQ(program.archive.ZipCommand, c.found.u16string());
     if (c.exists) {
       EXPECT_EQ(program.archive.ZipArguments, kDefaultTemplate);
-      ExpectFound(u"7z.exe " + kDefaultTemplate, 0);
+      ExpectFound(u"7z.exe " + kDefaultTemplate, toolkit::TextColour::kNormal);
     } else {
       ExpectNotFound();
     }
     program.settings.CurrentSection = u"Command";
-    EXPECT_EQ(SettingsAccess(program.settings, Read, u"ZipCommand", u"(none)"), u"(none)");
+    EXPECT_EQ(SettingsAccess(program.settings, SettingsMode::kRead, u"ZipCommand", u"(none)"), u"(none)");
   }
 }
 #endif
@@ -219,9 +221,9 @@ TEST_F(PackerDisplayTest, LocatingThePackerAsksForIt) {
   EXPECT_EQ(asked.start, u"7z.exe");
   EXPECT_EQ(asked.filter, u"7z executable | 7z.exe");
   EXPECT_EQ(program.archive.ZipCommand, located.u16string());
-  ExpectFound(u"7z.exe " + kDefaultTemplate, 0);
+  ExpectFound(u"7z.exe " + kDefaultTemplate, toolkit::TextColour::kNormal);
   program.settings.CurrentSection = u"Command";
-  EXPECT_EQ(SettingsAccess(program.settings, Read, u"ZipCommand", Text()), located.u16string());
+  EXPECT_EQ(SettingsAccess(program.settings, SettingsMode::kRead, u"ZipCommand", Text()), located.u16string());
 
   // Cancelled: the command is dropped and the system is searched again (nothing there).
   LocatePacker(program.archive, program.settings);
@@ -230,7 +232,28 @@ TEST_F(PackerDisplayTest, LocatingThePackerAsksForIt) {
   ExpectNotFound();
   // Only a picked file is stored.
   program.settings.CurrentSection = u"Command";
-  EXPECT_EQ(SettingsAccess(program.settings, Read, u"ZipCommand", Text()), located.u16string());
+  EXPECT_EQ(SettingsAccess(program.settings, SettingsMode::kRead, u"ZipCommand", Text()), located.u16string());
+}
+
+// A later start's paths change the count and the list, nothing else: the
+// panel a missing packer opened stays open, and a packer that appeared on
+// PATH since the start is not suddenly shown as found.
+TEST_F(PackerDisplayTest, AHandOverShowsTheCountWithoutLookingForThePackerAgain) {
+  WriteFile(root / "in" / "a.txt", "a");
+  WriteFile(root / "in" / "b.txt", "b");
+  WriteSettings(SettingsBesideProgram(), "[Command]\r\nZipCommand=" + U8(root / "tools" / "zip") + "\r\n");
+  StartWith({U8(root / "in" / "a.txt")});
+  ASSERT_TRUE(StartUp(program));
+  ExpectNotFound();
+  const int openHeight = scripted::Scripted().window.clientHeight;
+
+  testing::MakeStandIn(bin, "7z");
+  EXPECT_TRUE(TakeHandedOverPaths(program, {T(U8(root / "in" / "b.txt"))}));
+  EXPECT_EQ(program.archive.PackCount, 2);
+  ExpectNotFound();
+  EXPECT_TRUE(program.archive.ZipCommand.empty());
+  EXPECT_EQ(scripted::Scripted().window.clientHeight, openHeight);
+  ShutDown(program);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ class PackingRunTest : public ArchiveTest {
     toolkit::SetGadgetText(NameField, T(name));
     toolkit::SetGadgetText(ActionButton, u"Create in ..out");
     Scripted().messages.clear();
-    program.window.ActionState = 5;
+    program.window.ActionState = ActionStates::kNewArchive;
     DispatchCommand(program, kActionCommand);
   }
 
@@ -100,14 +100,6 @@ class PackingRunTest : public ArchiveTest {
 
   fs::path PackerRecord() const { return root / "packer-record"; }
 
-  // The hidden file a new archive `name` is written to until it is whole;
-  // empty when there is none.
-  fs::path PartialArchive(const std::string& name) const {
-    for (const std::string& file : FilesBelow(out)) {
-      if (file.rfind("." + name + ".quillbox-", 0) == 0) return out / file;
-    }
-    return {};
-  }
   std::string Label() const { return U(TextOf(PackCountLabel)); }
 };
 
@@ -128,7 +120,7 @@ TEST_F(PackingRunTest, ProgressTakesThePlaceOfTheCountAndTheButtonReadsCancel) {
   const std::vector<std::string> arguments = testing::RecordedArguments(PackerRecord());
   ASSERT_FALSE(arguments.empty());
   EXPECT_EQ(arguments.front(), "-bsp1");
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(out / "new.zip")});
   EXPECT_EQ(Label(), U(program.archive.packCountLabel));
   EXPECT_TRUE(Enabled(NameField));
@@ -143,23 +135,23 @@ TEST_F(PackingRunTest, APackerThatGivesNoProgressShowsThatItIsStillAtWork) {
   EXPECT_EQ(std::count(labels.begin(), labels.end(), "Packing\xE2\x80\xA6 1 s"), 1) << ::testing::PrintToString(labels);
   for (const std::string& label : labels) EXPECT_EQ(label.find('%'), std::string::npos) << label;
   EXPECT_EQ(testing::RecordedArguments(PackerRecord()).front(), "a");
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
 }
 
 TEST_F(PackingRunTest, CancelStopsThePackerAndLeavesNoPartialArchive) {
   const struct {
     const char* what;
     std::function<void()> cancel;
-    int quitReason;
+    QuitReasons quitReason;
   } cases[] = {
-      {"Cancel button", [] { scripted::UserClicks(ActionButton); }, kRunning},
-      {"Escape", [] { scripted::UserPresses(toolkit::Key::kEscape); }, kRunning},
-      {"close box", [] { scripted::UserCloses(); }, kQuitByClose},
+      {"Cancel button", [] { scripted::UserClicks(ActionButton); }, QuitReasons::kRunning},
+      {"Escape", [] { scripted::UserPresses(toolkit::Key::kEscape); }, QuitReasons::kRunning},
+      {"close box", [] { scripted::UserCloses(); }, QuitReasons::kQuitByClose},
   };
   for (const auto& c : cases) {
     for (bool ignoresTerm : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (ignoresTerm ? ", ignoring SIGTERM" : ""));
-      program.frame.QuitReason = kRunning;
+      program.frame.QuitReason = QuitReasons::kRunning;
       const fs::path childId = root / "child-id";
       fs::remove(childId);
       std::vector<std::string> orders = {"child " + U8(childId), "archive 4000", "hang"};
@@ -191,17 +183,19 @@ TEST_F(PackingRunTest, ANewArchiveTakesItsNameOnlyOnceItIsWhole) {
   Start("new.zip");
   bool chosenNameWhilePacking = true;
   std::string recorded;
+  fs::path partial;
   scripted::ThenWhen([&] { return !PartialArchive("new.zip").empty(); },
                      [&] {
                        chosenNameWhilePacking = fs::exists(out / "new.zip");
+                       partial = PartialArchive("new.zip");
                        recorded = ReadFile(testing::PathFromUtf8(U(UnfinishedPacksRecordPath())));
                      });
   Play();
   EXPECT_FALSE(chosenNameWhilePacking);
   // The run was recorded for the next start, should this one be killed.
-  EXPECT_NE(recorded.find(".new.zip.quillbox-"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find(U8(partial) + "\n"), std::string::npos) << recorded;
   EXPECT_EQ(recorded.find(U8(out / "new.zip") + "\n"), std::string::npos) << recorded;
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   EXPECT_EQ(FilesBelow(out), std::vector<std::string>{"new.zip"});
   EXPECT_EQ(ReadFile(out / "new.zip").size(), 4000u);
   EXPECT_FALSE(fs::exists(testing::PathFromUtf8(U(UnfinishedPacksRecordPath()))));
@@ -214,17 +208,18 @@ TEST_F(PackingRunTest, AFinishedArchiveNeverReplacesOneThatAppearedMeanwhile) {
                      [&] { WriteFile(out / "new.zip", "made by someone else"); });
   Play();
   EXPECT_EQ(ReadFile(out / "new.zip"), "made by someone else");
-  EXPECT_EQ(Messages(), std::vector<Text>{u"Cannot create zip file"});
+  EXPECT_EQ(Messages(), std::vector<Text>{u"Cannot create zip file\r\nA file named new.zip appeared in the place "
+                                          u"while packing: choose another name."});
   EXPECT_TRUE(PartialArchive("new.zip").empty());
-  EXPECT_EQ(program.frame.QuitReason, kRunning);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
 }
 
 TEST_F(PackingRunTest, WhatAKilledPackLeftIsRemovedByTheNextStartAndNothingElse) {
   WriteFile(out / "old.zip", "PK\x03\x04 an archive of old");
   // The user's own files that only look like ours stay.
-  WriteFile(out / ".old.zip.quillbox-mine.zip", "the user's");
+  WriteFile(out / ".quillbox-mine-old.zip", "the user's");
   WriteFile(out / "other.zip.tmp", "the user's");
-  const std::vector<std::string> users = {".old.zip.quillbox-mine.zip", "old.zip", "other.zip.tmp"};
+  const std::vector<std::string> users = {".quillbox-mine-old.zip", "old.zip", "other.zip.tmp"};
   const fs::path record = testing::PathFromUtf8(U(UnfinishedPacksRecordPath()));
   for (const char* name : {"new.zip", "old.zip"}) {
     SCOPED_TRACE(name);
@@ -232,11 +227,12 @@ TEST_F(PackingRunTest, WhatAKilledPackLeftIsRemovedByTheNextStartAndNothingElse)
     Start(name);
     while (FilesBelow(out).size() == users.size()) HandleEvent(program, toolkit::WaitEvent());
     // Killed with -9: neither the program nor its packer ran another line.
-    toolkit::StopWatchingProcess(program.archive.run.process);
-    sys::StopProcess(program.archive.run.process);
-    sys::ReleaseProcess(program.archive.run.process);
+    toolkit::StopWatchingProcess(program.archive.job.watched);
+    sys::StopProcess(program.archive.run.packer.process);
+    sys::ReleaseProcess(program.archive.run.packer.process);
     program.archive.packing = false;
     program.archive.run = PackerRun();
+    program.archive.job = PackJob();
     ASSERT_EQ(FilesBelow(out).size(), users.size() + 1);
     ASSERT_TRUE(fs::exists(record));
     // A record can only name what the packer makes: a chosen name never.
@@ -266,7 +262,7 @@ TEST_F(PackingRunTest, ACancelledUpdateLeavesTheOldArchiveAsItWas) {
   UsePacker({});
   Start("old.zip");
   Play();
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
 }
 
 TEST_F(PackingRunTest, ReturnWhilePackingDoesNotCancel) {
@@ -274,7 +270,7 @@ TEST_F(PackingRunTest, ReturnWhilePackingDoesNotCancel) {
   Start("new.zip");
   scripted::Then([] { scripted::UserPresses(toolkit::Key::kReturn); });
   Play();
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   EXPECT_EQ(ReadFile(out / "new.zip").size(), 40u);
 }
 
@@ -294,19 +290,19 @@ TEST_F(PackingRunTest, AFailedPackLeavesNoArchiveOfOurs) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    program.frame.QuitReason = kRunning;
+    program.frame.QuitReason = QuitReasons::kRunning;
     UsePacker({.exitCode = c.exitCode, .die = c.die, .then = c.orders});
     Start("new.zip");
     Play();
-    EXPECT_EQ(program.frame.QuitReason, kRunning);
+    EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
     EXPECT_EQ(FilesBelow(out), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(Record()));
     ASSERT_EQ(Messages().size(), 1u);
     const std::string message = U(Messages()[0]);
     EXPECT_EQ(message.rfind("Zip command failed\r\n", 0), 0u) << message;
-    if (!c.lastLine.empty()) {
-      EXPECT_EQ(message.substr(message.size() - c.lastLine.size()), c.lastLine);
-    }
+    const std::string details = U(MessageDetails()[0]);
+    ASSERT_GE(details.size(), c.lastLine.size());
+    EXPECT_EQ(details.substr(details.size() - c.lastLine.size()), c.lastLine);
     EXPECT_EQ(Label(), U(program.archive.packCountLabel));
   }
 }
@@ -320,7 +316,7 @@ TEST_F(PackingRunTest, AHugeErrorOutputShowsItsLastLinesShortened) {
   Start("new.zip");
   Play();
   ASSERT_EQ(Messages().size(), 1u);
-  const Text message = Messages()[0];
+  const Text message = MessageDetails()[0];
   // The last twelve lines: 20 to 29, the long one, the last word.
   EXPECT_NE(message.find(u"\r\nline 20\r\n"), Text::npos) << U(message);
   EXPECT_EQ(message.find(u"line 19"), Text::npos);
@@ -418,6 +414,15 @@ TEST(ReadableMessageTest, LongLinesAreShortenedInTheMiddleToFitTheScreen) {
   for (const auto& c : cases) EXPECT_EQ(ReadableMessage(c.text, c.screenWidth), c.expected) << c.screenWidth;
 }
 
+TEST(ReadableMessageTest, SentencesKeepTheirWordsAndOnlyALongPathIsShortened) {
+  const Text sentence = u"The folder /a/" + Text(120, u'p') + u"/ does not exist: choose another place.";
+  const Text shortened = ReadableSentences(u"Zip command failed\r\n" + sentence, 1920);
+  EXPECT_EQ(shortened, u"Zip command failed\r\nThe folder /a/" + Text(47, u'p') + u"\u2026" + Text(48, u'p') +
+                           u"/ does not exist: choose another place.");
+  const Text plain = u"7-Zip was not found. " + Text(30, u'x') + u" " + Text(30, u'y') + u" " + Text(30, u'z') + u" end.";
+  EXPECT_EQ(ReadableSentences(plain, 1920), plain);
+}
+
 #ifndef _WIN32
 TEST_F(PackingRunTest, AFullDiskLeavesNoEmptyArchive) {
   // The empty record cannot be written whole: files may not grow beyond 10 bytes.
@@ -432,9 +437,10 @@ TEST_F(PackingRunTest, AFullDiskLeavesNoEmptyArchive) {
   Start("new.zip");
   setrlimit(RLIMIT_FSIZE, &before);
   signal(SIGXFSZ, previous);
-  EXPECT_EQ(Messages(), std::vector<Text>{u"Cannot create zip file"});
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind(u"Cannot create zip file\r\n", 0), 0u);
   EXPECT_FALSE(fs::exists(out / "new.zip"));
-  EXPECT_EQ(program.frame.QuitReason, kRunning);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
 }
 #endif
 

@@ -253,5 +253,55 @@ TEST_F(PlacesTest, DroppedItems) {
   }
 }
 
+TEST_F(PlacesTest, TheItemsFolderIsOfferedBelowTheFirstPlaceMarkedAsSuch) {
+  const std::string a = Folder("A");
+  const std::string b = Folder("B");
+  const std::string in = Folder("in");
+  WriteFile(Path("in/x.txt"), "x");
+  Folder("in/y");
+  const std::string marked = in + "  (the items' folder)";
+  const struct {
+    const char* what;
+    std::string ini;
+    bool withItems;
+    std::vector<std::string> combo;
+    std::string current;
+  } cases[] = {
+      {"below the first place", "[MRU]\r\nmru1=" + a + "\r\nmru2=" + b + "\r\n", true, {a, marked, b}, a},
+      {"first with the option", "[Pack]\r\nStartInItemsFolder=1\r\n[MRU]\r\nmru1=" + a + "\r\nmru2=" + b + "\r\n",
+       true, {marked, a, b}, in},
+      {"below a new user's desktop", "[Main]\r\nWidth=380\r\n", true, {DesktopPlace(), marked}, DesktopPlace()},
+      {"not without items", "[Pack]\r\nStartInItemsFolder=1\r\n[MRU]\r\nmru1=" + a + "\r\n", false, {a}, a},
+      {"a kept place marked, not given twice", "[MRU]\r\nmru1=" + a + "\r\nmru2=" + b + "\r\nmru3=" + in + "\r\n",
+       true, {a, marked, b}, a},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    if (c.withItems) SetParameters({TextFromUtf8(Path("in/x.txt")), TextFromUtf8(Path("in/y"))});
+    StartWith(c.ini);
+    EXPECT_EQ(ComboItems(), c.combo);
+    EXPECT_EQ(CurrentPlace(), c.current);
+  }
+}
+
+TEST_F(PlacesTest, TheItemsFolderOfferedOrChosenButNotPackedIntoIsNotKept) {
+  const std::string a = Folder("A");
+  const std::string in = Folder("in");
+  for (bool chosen : {false, true}) {
+    SCOPED_TRACE(chosen ? "chosen" : "offered");
+    Restart();
+    SetParameters({TextFromUtf8(Path("in/x.txt"))});
+    StartWith("[MRU]\r\nmru1=" + a + "\r\n");
+    if (chosen) {
+      scripted::UserSelects(PlacesCombo, 1);
+      Handle();
+      EXPECT_EQ(CurrentPlace(), in);
+    }
+    ShutDown(program);
+    EXPECT_EQ(SavedMru(), std::vector<std::string>{"mru1=" + a});
+  }
+}
+
 }  // namespace
 }  // namespace quillbox

@@ -65,7 +65,7 @@ TEST_F(SettingsRoundTripTest, EveryEndingSavesTheSameWay) {
     EXPECT_EQ(Main(SettingsBesideProgram(), "Width"), "450");
     EXPECT_EQ(SettingsValue(SettingsBesideProgram(), "Other", "Anything"), "as it was");
     const bool succeeded = name == std::string("success");
-    EXPECT_EQ(program.frame.QuitReason, succeeded ? 7 : 8);
+    EXPECT_EQ(program.frame.QuitReason, succeeded ? QuitReasons::kQuitAfterAction : QuitReasons::kQuitByClose);
     EXPECT_EQ(ReadFile(place + "new.zip").size(), succeeded ? 22u : 0u);
     if (first.empty()) first = saved;
     EXPECT_EQ(saved, first);

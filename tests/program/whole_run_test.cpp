@@ -59,7 +59,8 @@ TEST_F(WholeRunTest, TwoFilesPackedIntoANewArchiveInAChosenKeptPlace) {
   WriteSettings(SettingsFile(), "[Viewer]\r\nSelected=2\r\nZipViewer=" + viewer + "\r\n[MRU]\r\nmru1=" + desk +
                                         "\r\nmru2=" + backups + "\r\n");
 
-  scripted::Then([] { scripted::UserSelects(PlacesCombo, 1); });
+  // Right below the first place the items' folder is offered; the second kept place follows.
+  scripted::Then([] { scripted::UserSelects(PlacesCombo, 2); });
   scripted::Then([] { scripted::UserTypes(NameField, u"backup.zip"); });
   scripted::Then([this, backups] {
     EXPECT_EQ(CurrentPlace(), backups);
@@ -68,7 +69,7 @@ TEST_F(WholeRunTest, TwoFilesPackedIntoANewArchiveInAChosenKeptPlace) {
   });
   EXPECT_EQ(Run(), 0);
 
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   EXPECT_FALSE(Scripted().ranDry);
   EXPECT_TRUE(Scripted().messages.empty());
   const std::string archive = backups + "backup.zip";
@@ -102,7 +103,7 @@ TEST_F(WholeRunTest, ADroppedArchiveIsOpenedUnchanged) {
   });
   EXPECT_EQ(Run(), 0);
 
-  EXPECT_EQ(program.frame.QuitReason, kQuitAfterAction);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   EXPECT_TRUE(Scripted().messages.empty());
   EXPECT_EQ(ReadFile(old + "Keep.ZIP"), before);
   EXPECT_EQ(ViewerArguments(), std::vector<std::string>{old + "Keep.ZIP"});
@@ -111,6 +112,53 @@ TEST_F(WholeRunTest, ADroppedArchiveIsOpenedUnchanged) {
   bool second = true;
   SettingsValue(SettingsFile(), "MRU", "mru2", &second);
   EXPECT_FALSE(second);
+}
+
+TEST_F(WholeRunTest, PackedIntoTheItemsFolderItBecomesARecentPlace) {
+  const std::string desk = Folder("Desk");
+  const std::string in = Folder("in");
+  WriteFile(Path("in/one.txt"), "first file\n");
+  SetParameters({TextFromUtf8(Path("in/one.txt"))});
+  WriteSettings(SettingsFile(), "[Viewer]\r\nSelected=2\r\nZipViewer=" + viewer +
+                                    "\r\n[Pack]\r\nStartInItemsFolder=1\r\n[MRU]\r\nmru1=" + desk + "\r\n");
+  scripted::Then([] { scripted::UserTypes(NameField, u"here.zip"); });
+  scripted::Then([this, in] {
+    EXPECT_EQ(CurrentPlace(), in);
+    EXPECT_TRUE(Checked(ItemsFolderCheck));
+    scripted::UserPresses(toolkit::Key::kReturn);
+  });
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
+  EXPECT_TRUE(Exists(in + "here.zip"));
+  EXPECT_EQ(SettingsValue(SettingsFile(), "MRU", "mru1"), in);
+  EXPECT_EQ(SettingsValue(SettingsFile(), "MRU", "mru2"), desk);
+}
+
+TEST_F(WholeRunTest, AnEmpty7zIsA7zArchiveThatThenTakesFiles) {
+  const std::string desk = Folder("Desk");
+  WriteSettings(SettingsFile(), "[Viewer]\r\nSelected=2\r\nZipViewer=" + viewer + "\r\n[MRU]\r\nmru1=" + desk + "\r\n");
+  scripted::Then([] { scripted::UserTypes(NameField, u"empty.7z"); });
+  scripted::Then([] { scripted::UserPresses(toolkit::Key::kReturn); });
+  EXPECT_EQ(Run(), 0);
+  const std::string empty = std::string("7z\xBC\xAF\x27\x1C\x00\x04\x8D\x9B\xD5\x0F", 12) + std::string(20, '\0');
+  EXPECT_EQ(ReadFile(desk + "empty.7z"), empty);
+  // 7-Zip lists it as a 7z archive of nothing.
+  EXPECT_TRUE(SevenZip({u"l", u"-t7z", TextFromUtf8(desk + "empty.7z")}));
+
+  Restart();
+  WriteFile(Path("in/one.txt"), "first file\n");
+  SetParameters({TextFromUtf8(Path("in/one.txt"))});
+  scripted::Then([] { scripted::UserTypes(NameField, u"empty.7z"); });
+  scripted::Then([] {
+    EXPECT_EQ(TextOf(ActionButton), "Open && add");
+    scripted::UserPresses(toolkit::Key::kReturn);
+  });
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Scripted().messages.empty()) << (Scripted().messages.empty() ? "" : Utf8FromText(Scripted().messages[0].text));
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
+  const std::string unpacked = Folder("unpacked");
+  ASSERT_TRUE(SevenZip({u"x", TextFromUtf8("-o" + unpacked), TextFromUtf8(desk + "empty.7z")}));
+  EXPECT_EQ(FilesBelow(unpacked), std::vector<std::string>{"one.txt"});
 }
 
 }  // namespace

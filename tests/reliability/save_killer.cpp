@@ -36,7 +36,7 @@ bool SaveGeneration(const fs::path& file, int generation) {
   store.SettingsPath = file.u16string();
   if (!quillbox::LoadSettings(store)) return false;
   store.CurrentSection = u"Main";
-  quillbox::SettingsAccess(store, quillbox::Write, u"Generation", quillbox::DecimalText(generation));
+  quillbox::SettingsAccess(store, quillbox::SettingsMode::kWrite, u"Generation", quillbox::DecimalText(generation));
   return quillbox::SaveSettings(store);
 }
 

@@ -1,5 +1,6 @@
 #include "scripted/scripted_toolkit.h"
 
+#include "platform/hand_over.h"
 #include "platform/system.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ void QueueOwn(const Event& event) { TheState().ownQueue.PostOwn(event); }
 
 void QueueSystem(const Event& event) { TheState().systemQueue.Post(event); }
 
-Event GadgetEvent(int gadget, int kind) {
+Event GadgetEvent(int gadget, toolkit::GadgetEventKind kind) {
   Event event;
   event.type = EventType::kGadget;
   event.gadget = gadget;
@@ -49,9 +50,9 @@ bool IsStringField(int gadget) {
 void MoveFocus(int gadget) {
   State& state = TheState();
   if (state.focus == gadget) return;
-  if (IsStringField(state.focus)) QueueOwn(GadgetEvent(state.focus, toolkit::kKindOwnFocusLost));
+  if (IsStringField(state.focus)) QueueOwn(GadgetEvent(state.focus, toolkit::GadgetEventKind::kOwnFocusLost));
   state.focus = gadget;
-  if (IsStringField(gadget)) QueueOwn(GadgetEvent(gadget, toolkit::kKindOwnFocusGained));
+  if (IsStringField(gadget)) QueueOwn(GadgetEvent(gadget, toolkit::GadgetEventKind::kOwnFocusGained));
 }
 
 int ClampHeight(int height) {
@@ -113,7 +114,7 @@ void UserClicks(int gadget) {
   }
   if (record->def.kind != GadgetKind::kText && record->def.kind != GadgetKind::kCentredText) {
     MoveFocus(record->def.kind == GadgetKind::kClickableText ? TheState().focus : gadget);
-    QueueSystem(GadgetEvent(gadget, toolkit::kKindClicked));
+    QueueSystem(GadgetEvent(gadget, toolkit::GadgetEventKind::kClicked));
   }
 }
 
@@ -121,7 +122,7 @@ void UserDoubleClicks(int gadget) {
   GadgetRecord* record = Find(gadget);
   if (record == nullptr || !record->enabled) return;
   UserClicks(gadget);
-  if (record->def.kind == GadgetKind::kClickableText) QueueSystem(GadgetEvent(gadget, toolkit::kKindDoubleClicked));
+  if (record->def.kind == GadgetKind::kClickableText) QueueSystem(GadgetEvent(gadget, toolkit::GadgetEventKind::kDoubleClicked));
 }
 
 void UserTypes(int gadget, const Text& text) {
@@ -130,7 +131,7 @@ void UserTypes(int gadget, const Text& text) {
   MoveFocus(gadget);
   record->def.text = text;
   // Typing sends "about to be redrawn" and then "changed"; only the last becomes an event.
-  SystemMessage({GadgetEvent(gadget, toolkit::kKindAboutToRedraw), GadgetEvent(gadget, toolkit::kKindTextChanged)});
+  SystemMessage({GadgetEvent(gadget, toolkit::GadgetEventKind::kAboutToRedraw), GadgetEvent(gadget, toolkit::GadgetEventKind::kTextChanged)});
 }
 
 void UserSelects(int gadget, int index) {
@@ -139,7 +140,7 @@ void UserSelects(int gadget, int index) {
   if (index < 0 || index >= static_cast<int>(record->items.size())) return;
   MoveFocus(gadget);
   record->selected = index;
-  QueueOwn(GadgetEvent(gadget, toolkit::kKindSelectionChanged));
+  QueueOwn(GadgetEvent(gadget, toolkit::GadgetEventKind::kSelectionChanged));
 }
 
 void UserFocuses(int gadget) { MoveFocus(gadget); }
@@ -182,10 +183,7 @@ void UserRightClicksBackground() {
 
 void UserCloses() { QueueOwn(Simple(EventType::kClose)); }
 
-bool LaterStartHandsOver(const std::vector<Text>& paths) {
-  State& state = TheState();
-  return state.handOverTaker != nullptr && state.handOverTaker(state.handOverContext, paths);
-}
+bool LaterStartHandsOver(const std::vector<Text>& paths) { return sys::AnswerHandOver(paths); }
 
 void UserResizes(int clientWidth, int clientHeight) {
   WindowRecord& window = TheState().window;
@@ -308,36 +306,16 @@ void RestoreAndRaise(WindowHandle window) {
   others[window - 1].raised = true;
 }
 
-Text DisplayName() {
-  scripted::Log("DisplayName");
-  return Scripted().displayName;
-}
-
-HandOverResult HandOverToRunningWindow(const std::vector<Text>& paths) {
-  auto& state = Scripted();
-  scripted::Log("HandOverToRunningWindow");
-  state.handOvers.push_back(paths);
-  if (state.onHandOver) state.onHandOver();
-  if (state.handOverAnswers.empty()) return HandOverResult::kTaken;
-  const HandOverResult answer = state.handOverAnswers.front();
-  state.handOverAnswers.pop_front();
-  return answer;
-}
-
-void AcceptHandOvers(HandOverTaker take, void* context) {
-  scripted::Log("AcceptHandOvers");
-  Scripted().handOverTaker = take;
-  Scripted().handOverContext = context;
-}
+bool IsAskingTheUser() { return Scripted().dialogsShown > 0 || Scripted().menuShown; }
 
 void RaiseMainWindow() {
   scripted::Log("RaiseMainWindow");
   Scripted().mainWindowRaised += 1;
 }
 
-void CreateFont(FontRole role, const Text& face, int points, bool bold) {
+void CreateFont(FontRole role, int points, bool bold) {
   scripted::Log("CreateFont " + std::to_string(FontIndex(role)));
-  Scripted().fonts[FontIndex(role)] = {true, face, points, bold};
+  Scripted().fonts[FontIndex(role)] = {true, points, bold};
 }
 
 void SetDefaultFont(FontRole role) { Scripted().defaultFont = role; }
@@ -424,6 +402,10 @@ void SetTooltip(int gadget, const Text& tip) {
   if (auto* record = Gadget(gadget)) record->tooltip = tip;
 }
 
+void SetAccessibleDescription(int gadget, const Text& description) {
+  if (auto* record = Gadget(gadget)) record->description = description;
+}
+
 void SetGadgetText(int gadget, const Text& text) {
   if (auto* record = Gadget(gadget)) {
     scripted::Log("SetGadgetText " + std::to_string(gadget));
@@ -496,7 +478,7 @@ void SetHandCursor(int gadget) {
   }
 }
 
-void SetTextColour(int gadget, Colour colour) {
+void SetTextColour(int gadget, TextColour colour) {
   if (auto* record = Gadget(gadget)) {
     scripted::Log("SetTextColour " + std::to_string(gadget));
     record->colour = colour;
@@ -568,6 +550,7 @@ void ShowPopupMenu(MenuHandle menu, Point screen) {
   if (it == Scripted().menus.end()) return;
   it->second.timesShown += 1;
   it->second.shownAt = screen;
+  Scripted().menuShown = true;
   scripted::Log("ShowPopupMenu " + std::to_string(menu));
 }
 
@@ -595,7 +578,11 @@ void AddShortcut(Key key, int id) {
 Event WaitEvent() {
   auto& state = Scripted();
   scripted::Log("WaitEvent");
+  // The next event answers a menu that was shown: a choice or a dismissal.
+  state.menuShown = false;
   for (;;) {
+    // Between events, later starts are served as the real toolkits serve them.
+    sys::ServeHandOvers();
     if (!state.ownQueue.Empty()) return state.ownQueue.Take();
     if (!state.systemQueue.Empty()) return state.systemQueue.Take();
     const bool stepReady = !state.script.empty() && (!state.script.front().ready || state.script.front().ready());
@@ -633,24 +620,37 @@ void StopWatchingProcess(int process) {
   state.watchedProcess = 0;
 }
 
+// A test's onCall hook sees each of these while it is up, as a later start
+// would meet it inside the real toolkit's loop.
 RequesterResult OpenFileRequester(const Text& title, const Text& startPath, const Text& filter) {
   Scripted().requesters.push_back({scripted::RequesterCall::kOpenFile, title, startPath, filter});
+  Scripted().dialogsShown += 1;
+  scripted::Log("OpenFileRequester");
+  Scripted().dialogsShown -= 1;
   return NextRequesterAnswer();
 }
 
 RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
   Scripted().requesters.push_back({scripted::RequesterCall::kFolder, title, startFolder, Text()});
+  Scripted().dialogsShown += 1;
+  scripted::Log("FolderRequester");
+  Scripted().dialogsShown -= 1;
   return NextRequesterAnswer();
 }
 
-void WarningMessage(const Text& text, const Text& title) { Scripted().messages.push_back({text, title}); }
+bool WarningMessage(const Text& text, const Text& title, const Text& details, const Text& offer) {
+  Scripted().messages.push_back({text, title, details, offer});
+  Scripted().dialogsShown += 1;
+  scripted::Log("WarningMessage");
+  Scripted().dialogsShown -= 1;
+  return !offer.empty() && Scripted().takeOffers;
+}
 
 void Beep(BeepKind kind) { Scripted().beeps.push_back(kind); }
 
 void ReleaseToolkit() {
   scripted::Log("ReleaseToolkit");
   Scripted().released = true;
-  Scripted().handOverTaker = nullptr;
 }
 
 }  // namespace quillbox::toolkit

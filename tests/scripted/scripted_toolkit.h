@@ -24,19 +24,19 @@ struct GadgetRecord {
   int creationIndex = 0;
   toolkit::FontRole font = toolkit::FontRole::kNormal;
   Text tooltip;
+  Text description;  // the accessible description
   bool checked = false;
   bool enabled = true;
   int innerLeftMargin = 0;
   int caret = -1;  // the string field's caret as SetCaret put it; -1 before
   bool handCursor = false;
-  toolkit::Colour colour = 0;
+  toolkit::TextColour colour = toolkit::TextColour::kNormal;
   std::vector<Text> items;  // drop-down list items
   int selected = -1;
 };
 
 struct FontRecord {
   bool created = false;
-  Text face;
   int points = 0;
   bool bold = false;
 };
@@ -81,6 +81,8 @@ struct RequesterCall {
 struct MessageRecord {
   Text text;
   Text title;
+  Text details;
+  Text offer;
 };
 
 // The whole state of the scripted toolkit, reachable from a test.
@@ -94,6 +96,7 @@ struct State {
   toolkit::Point clientOffset{8, 31}; // client area's top-left inside the outer frame
   std::vector<OtherWindow> otherWindows;  // top-level windows of other programs
   std::deque<Text> requesterAnswers;      // answers for the next requesters; empty: cancelled
+  bool takeOffers = false;                // a message box's offer is chosen, not OK
   toolkit::FileManagerTexts fileManagerWords{u"Open Explorer window", u"Explorer"};
 
   // Recorded.
@@ -121,16 +124,10 @@ struct State {
   // Events waiting: the toolkit's own queue is served first.
   toolkit::EventQueue ownQueue;
   toolkit::EventQueue systemQueue;
-  // Hand-over between starts. As a later start: the paths handed to the
-  // running window, one entry per attempt, and the answers it gets (none
-  // left: taken); `onHandOver` runs at each attempt.
-  Text displayName;
-  std::vector<std::vector<Text>> handOvers;
-  std::deque<toolkit::HandOverResult> handOverAnswers;
-  std::function<void()> onHandOver;
-  // As the running window: who takes later starts' paths.
-  toolkit::HandOverTaker handOverTaker = nullptr;
-  void* handOverContext = nullptr;
+  // Message boxes and requesters up (each a loop of its own in a real
+  // toolkit), and a popup menu shown and not yet answered by an event.
+  int dialogsShown = 0;
+  bool menuShown = false;
   int mainWindowRaised = 0;
 
 

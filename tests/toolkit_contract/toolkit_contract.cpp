@@ -66,9 +66,9 @@ void ProgramFocusRaisesTheOwnFocusKinds(Driver& driver, Faults& faults) {
   std::vector<Event> events = driver.Drain();
   std::erase_if(events, [](const Event& event) {
     return event.type == EventType::kGadget &&
-           (event.kind == toolkit::kKindFocusGained || event.kind == toolkit::kKindFocusLost);
+           (event.kind == toolkit::GadgetEventKind::kFocusGained || event.kind == toolkit::GadgetEventKind::kFocusLost);
   });
-  ExpectEvents(faults, "the focus moved in and out", Described(events), {"gadget 5 14000", "gadget 5 14001"});
+  ExpectEvents(faults, "the focus moved in and out", Described(events), {"gadget 5 own-focus-gained", "gadget 5 own-focus-lost"});
 }
 
 void OnlyTheLastNotificationOfTypingIsAnEvent(Driver& driver, Faults& faults) {
@@ -77,7 +77,7 @@ void OnlyTheLastNotificationOfTypingIsAnEvent(Driver& driver, Faults& faults) {
   toolkit::SetCaret(kNameField, 0);
   driver.Drain();
   driver.TypeCharacter(kNameField, u'a');
-  ExpectEvents(faults, "a character typed", Described(driver.Drain()), {"gadget 5 768"});
+  ExpectEvents(faults, "a character typed", Described(driver.Drain()), {"gadget 5 text-changed"});
   ExpectTrue(faults, toolkit::GadgetText(kNameField) == u"a.zip", "the typed character is not in the field");
 }
 
@@ -91,8 +91,8 @@ void TheOwnQueueIsServedFirstWithoutTwins(Driver& driver, Faults& faults) {
   driver.Resize(380, 220);
   driver.CloseBox();
   driver.CloseBox();
-  const Lines ownFirst = {"sized", "close", "gadget 3 0", "gadget 3 0"};
-  const Lines inArrival = {"gadget 3 0", "gadget 3 0", "sized", "close"};
+  const Lines ownFirst = {"sized", "close", "gadget 3 clicked", "gadget 3 clicked"};
+  const Lines inArrival = {"gadget 3 clicked", "gadget 3 clicked", "sized", "close"};
   ExpectEvents(faults, "two clicks, resizes and close requests", Described(driver.Drain()),
                driver.ServesOwnQueueFirst() ? ownFirst : inArrival);
   ExpectTrue(faults, toolkit::ClientHeight() == 220, "the last resize did not hold");
@@ -105,10 +105,10 @@ void ClicksFollowTheGadgetsKinds(Driver& driver, Faults& faults) {
     Lines wanted;
   };
   const Click clicks[] = {
-      {kPlaceButton, false, {"gadget 3 0"}},
-      {kKeepCheck, false, {"gadget 4 0"}},
-      {kToggle, false, {"gadget 11 0"}},
-      {kToggle, true, {"gadget 11 0", "gadget 11 1"}},  // a double click is a click and a double click
+      {kPlaceButton, false, {"gadget 3 clicked"}},
+      {kKeepCheck, false, {"gadget 4 clicked"}},
+      {kToggle, false, {"gadget 11 clicked"}},
+      {kToggle, true, {"gadget 11 clicked", "gadget 11 double-clicked"}},  // a double click is a click and a double click
   };
   for (const Click& click : clicks) {
     if (click.twice) {
@@ -130,16 +130,16 @@ void OptionButtonsOfAPanelAreOneGroup(Driver& driver, Faults& faults) {
   toolkit::SetCheck(kDefaultOption, true);
   driver.Drain();
   driver.Click(kExplorerOption);
-  ExpectEvents(faults, "click on the second option", Described(driver.Drain()), {"gadget 19 0"});
+  ExpectEvents(faults, "click on the second option", Described(driver.Drain()), {"gadget 19 clicked"});
   ExpectTrue(faults, Options() == "010", "after the second option: " + Options());
   driver.Click(kOtherOption);
-  ExpectEvents(faults, "click on the third option", Described(driver.Drain()), {"gadget 20 0"});
+  ExpectEvents(faults, "click on the third option", Described(driver.Drain()), {"gadget 20 clicked"});
   ExpectTrue(faults, Options() == "001", "after the third option: " + Options());
 }
 
 void TheListReportsTheUsersChoice(Driver& driver, Faults& faults) {
   driver.ChooseItem(kPlacesList, 1);
-  ExpectEvents(faults, "the second item chosen", Described(driver.Drain()), {"gadget 2 768"});
+  ExpectEvents(faults, "the second item chosen", Described(driver.Drain()), {"gadget 2 selection-changed"});
   ExpectTrue(faults, toolkit::SelectedListItem(kPlacesList) == 1, "the list does not hold the user's choice");
 }
 
@@ -186,7 +186,7 @@ void AWatchedProgramsNewsComesBetweenTheUsersInput(Driver& driver, Faults& fault
       const sys::ProcessNews news = sys::TakeProcessNews(process);
       output += news.output;
       ended = ended || news.ended;
-    } else if (Describe(event) == "gadget 3 0") {
+    } else if (Describe(event) == "gadget 3 clicked") {
       clicked = true;
     }
   }
@@ -199,9 +199,28 @@ void AWatchedProgramsNewsComesBetweenTheUsersInput(Driver& driver, Faults& fault
 
 }  // namespace
 
+const char* KindName(toolkit::GadgetEventKind kind) {
+  using K = toolkit::GadgetEventKind;
+  switch (kind) {
+    case K::kClicked: return "clicked";
+    case K::kDoubleClicked: return "double-clicked";
+    case K::kFocusGained: return "focus-gained";
+    case K::kFocusLost: return "focus-lost";
+    case K::kTextChanged: return "text-changed";
+    case K::kSelectionChanged: return "selection-changed";
+    case K::kAboutToRedraw: return "about-to-redraw";
+    case K::kOutOfRoom: return "out-of-room";
+    case K::kScrolled: return "scrolled";
+    case K::kDirectionChanged: return "direction-changed";
+    case K::kOwnFocusGained: return "own-focus-gained";
+    case K::kOwnFocusLost: return "own-focus-lost";
+  }
+  return "?";
+}
+
 std::string Describe(const Event& event) {
   switch (event.type) {
-    case EventType::kGadget: return "gadget " + std::to_string(event.gadget) + " " + std::to_string(event.kind);
+    case EventType::kGadget: return "gadget " + std::to_string(event.gadget) + " " + KindName(event.kind);
     case EventType::kClose: return "close";
     case EventType::kSized: return "sized";
     case EventType::kMenu: return "menu " + std::to_string(event.id);

@@ -42,7 +42,9 @@ class Driver {
   virtual std::vector<toolkit::Event> Drain() = 0;
 };
 
-// An event as the cases write it: "gadget 5 768", "sized", "close", "menu 7".
+// A gadget event's kind as the cases and the drivers' logs write it: "clicked".
+const char* KindName(toolkit::GadgetEventKind kind);
+// An event as the cases write it: "gadget 2 selection-changed", "sized", "close", "menu 7".
 std::string Describe(const toolkit::Event& event);
 
 struct Case {

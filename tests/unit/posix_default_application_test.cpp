@@ -51,7 +51,7 @@ class DefaultApplicationTest : public ArchiveTest {
                                   const std::string& archive = kEmptyZip, bool executable = false) {
     WriteFile(out / name, archive);
     if (executable) fs::permissions(out / name, fs::perms::owner_exec, fs::perm_options::add);
-    const bool opened = CreateOrOpenArchive(T((out / name).string()), program.viewer.ViewerCommand, program.viewer.Selected == 1).ok;
+    const bool opened = CreateOrOpenArchive(T((out / name).string()), program.viewer.ViewerCommand, program.viewer.Selected == ViewerChoice::kFileManager).ok;
     const std::string recorded = Recorded();
     const bool ran = fs::exists(root / "archive-ran");
     std::error_code ignored;

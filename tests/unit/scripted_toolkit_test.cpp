@@ -48,7 +48,7 @@ class ScriptedToolkitTest : public ::testing::Test {
       if (Scripted().ranDry) return events;
       switch (event.type) {
         case EventType::kGadget:
-          events.push_back("gadget " + std::to_string(event.gadget) + " " + std::to_string(event.kind));
+          events.push_back(contract::Describe(event));
           break;
         case EventType::kClose:
           events.push_back("close");

@@ -57,63 +57,63 @@ struct AccessCase {
 
 TEST(SettingsAccess, WorkedExample) {
   const AccessCase cases[] = {
-      {u"Main", {{Read, u"width", u"0"}}, u"380", kExample, u"Main"},
-      {u"main", {{Read, u"Height", u"200"}}, u"200", kExample, u"main"},
-      {u"MRU", {{Read, u"?", u""}}, u"mru1;mru2", kExample, u"MRU"},
-      {u"Main", {{Read, u"?", u""}}, u"Width", kExample, u"Main"},
-      {u"Command", {{Read, u"?", u""}}, u"", kExample, u"Command"},
+      {u"Main", {{SettingsMode::kRead, u"width", u"0"}}, u"380", kExample, u"Main"},
+      {u"main", {{SettingsMode::kRead, u"Height", u"200"}}, u"200", kExample, u"main"},
+      {u"MRU", {{SettingsMode::kRead, u"?", u""}}, u"mru1;mru2", kExample, u"MRU"},
+      {u"Main", {{SettingsMode::kRead, u"?", u""}}, u"Width", kExample, u"Main"},
+      {u"Command", {{SettingsMode::kRead, u"?", u""}}, u"", kExample, u"Command"},
       {u"Main",
-       {{Write, u"WIDTH", u"400"}},
+       {{SettingsMode::kWrite, u"WIDTH", u"400"}},
        u"400",
        {"[Main]", "Width=400", ";size in pixels", "[MRU]", "mru1=C:\\Work\\", "mru2=D:\\Photos\\", "[Viewer]",
         "Selected=1"},
        u"Main"},
       {u"Main",
-       {{Write, u"Height", u"250"}},
+       {{SettingsMode::kWrite, u"Height", u"250"}},
        u"250",
        {"[Main]", "Width=380", ";size in pixels", "Height=250", "[MRU]", "mru1=C:\\Work\\", "mru2=D:\\Photos\\",
         "[Viewer]", "Selected=1"},
        u"Main"},
       {u"Viewer",
-       {{Write, u"ZipViewer", u"C:\\V\\v.exe"}},
+       {{SettingsMode::kWrite, u"ZipViewer", u"C:\\V\\v.exe"}},
        u"C:\\V\\v.exe",
        {"[Main]", "Width=380", ";size in pixels", "[MRU]", "mru1=C:\\Work\\", "mru2=D:\\Photos\\", "[Viewer]",
         "Selected=1", "ZipViewer=C:\\V\\v.exe"},
        u"Viewer"},
       {u"Command",
-       {{Write, u"ZipCommand", u"C:\\7\\7z.exe"}},
+       {{SettingsMode::kWrite, u"ZipCommand", u"C:\\7\\7z.exe"}},
        u"C:\\7\\7z.exe",
        {"[Main]", "Width=380", ";size in pixels", "[MRU]", "mru1=C:\\Work\\", "mru2=D:\\Photos\\", "[Viewer]",
         "Selected=1", "[Command]", "ZipCommand=C:\\7\\7z.exe"},
        u"Command"},
       {u"MRU",
-       {{Delete, u"MRU1", u""}},
+       {{SettingsMode::kDelete, u"MRU1", u""}},
        u"",
        {"[Main]", "Width=380", ";size in pixels", "[MRU]", "mru2=D:\\Photos\\", "[Viewer]", "Selected=1"},
        u"MRU"},
       {u"MRU",
-       {{Delete, u"*", u""}},
+       {{SettingsMode::kDelete, u"*", u""}},
        u"",
        {"[Main]", "Width=380", ";size in pixels", "[MRU]", "[Viewer]", "Selected=1"},
        u"MRU"},
       {u"Main",
-       {{Delete, u"*", u""}},
+       {{SettingsMode::kDelete, u"*", u""}},
        u"",
        {"[Main]", "[MRU]", "mru1=C:\\Work\\", "mru2=D:\\Photos\\", "[Viewer]", "Selected=1"},
        u"Main"},
       {u"MRU",
-       {{RenameSection, u"", u"Recent"}},
+       {{SettingsMode::kRenameSection, u"", u"Recent"}},
        u"Recent",
        {"[Main]", "Width=380", ";size in pixels", "[Recent]", "mru1=C:\\Work\\", "mru2=D:\\Photos\\", "[Viewer]",
         "Selected=1"},
        u"Recent"},
       {u"MRU",
-       {{DeleteSection, u"", u""}},
+       {{SettingsMode::kDeleteSection, u"", u""}},
        u"",
        {"[Main]", "Width=380", ";size in pixels", "[Viewer]", "Selected=1"},
        u"MRU"},
       {u"MRU",
-       {{DeleteSection, u"", u""}, {Write, u"mru1", u"E:\\"}},
+       {{SettingsMode::kDeleteSection, u"", u""}, {SettingsMode::kWrite, u"mru1", u"E:\\"}},
        u"E:\\",
        {"[Main]", "Width=380", ";size in pixels", "[Viewer]", "Selected=1", "[MRU]", "mru1=E:\\"},
        u"MRU"},
@@ -124,7 +124,7 @@ TEST(SettingsAccess, WorkedExample) {
     Text result;
     std::string trace = Utf8FromText(c.section);
     for (const Call& call : c.calls) {
-      trace += " / mode " + std::to_string(call.mode) + " " + Utf8FromText(call.key) + " " + Utf8FromText(call.text);
+      trace += " / mode " + std::to_string(static_cast<int>(call.mode)) + " " + Utf8FromText(call.key) + " " + Utf8FromText(call.text);
       result = SettingsAccess(store, call.mode, call.key, call.text);
     }
     SCOPED_TRACE(trace);
@@ -139,8 +139,8 @@ TEST(SettingsAccess, RewrittenSectionMovesToTheEndOfTheFile) {
   SettingsStore store = ExampleStore();
   store.SettingsPath = folder.PathText("Quillbox.ini");
   store.CurrentSection = u"MRU";
-  SettingsAccess(store, DeleteSection, u"", u"");
-  SettingsAccess(store, Write, u"mru1", u"E:\\");
+  SettingsAccess(store, SettingsMode::kDeleteSection, u"", u"");
+  SettingsAccess(store, SettingsMode::kWrite, u"mru1", u"E:\\");
   ASSERT_TRUE(SaveSettings(store));
   EXPECT_EQ(folder.Read("Quillbox.ini"),
             "\xEF\xBB\xBF\r\n[Main]\r\nWidth=380\r\n;size in pixels\r\n\r\n[Viewer]\r\nSelected=1\r\n\r\n[MRU]\r\n"
@@ -167,7 +167,7 @@ TEST(SettingsAccess, WriteOfWhatCannotStandOnOneLineChangesNothing) {
     SettingsStore store = ExampleStore();
     store.SettingsPath = folder.PathText("Quillbox.ini");
     store.CurrentSection = c.key == u"Width" ? u"Main" : u"MRU";
-    EXPECT_EQ(SettingsAccess(store, Write, c.key, c.value), c.value);
+    EXPECT_EQ(SettingsAccess(store, SettingsMode::kWrite, c.key, c.value), c.value);
     EXPECT_EQ(FileLines(store.document), kExample);
     ASSERT_TRUE(SaveSettings(store));
     ASSERT_TRUE(LoadSettings(store));
@@ -207,7 +207,7 @@ TEST(SettingsNumber, ReadsTheNumberTheValueStartsWith) {
     SettingsStore store;
     store.CurrentSection = u"Main";
     if (c.stored != nullptr) store.document = {{u"", u"Main"}, {u"Width", TextFromAscii(c.stored)}};
-    EXPECT_EQ(SettingsNumber(store, Read, u"Width", 7), c.number) << (c.stored ? c.stored : "(missing)");
+    EXPECT_EQ(SettingsNumber(store, SettingsMode::kRead, u"Width", 7), c.number) << (c.stored ? c.stored : "(missing)");
   }
 }
 
@@ -225,7 +225,7 @@ TEST(SettingsNumber, WritesDecimalTextAndReturnsTheNumber) {
   for (const Case& c : cases) {
     SettingsStore store;
     store.CurrentSection = u"Main";
-    EXPECT_EQ(SettingsNumber(store, Write, u"WinX", c.number), c.number);
+    EXPECT_EQ(SettingsNumber(store, SettingsMode::kWrite, u"WinX", c.number), c.number);
     ASSERT_EQ(store.document.size(), 2u);
     EXPECT_EQ(store.document[1].Value, c.stored);
   }
@@ -234,7 +234,7 @@ TEST(SettingsNumber, WritesDecimalTextAndReturnsTheNumber) {
 TEST(SettingsNumber, OtherModesReturnTheDefault) {
   SettingsStore store = ExampleStore();
   store.CurrentSection = u"Viewer";
-  EXPECT_EQ(SettingsNumber(store, Delete, u"Selected", 3), 3);
+  EXPECT_EQ(SettingsNumber(store, SettingsMode::kDelete, u"Selected", 3), 3);
   EXPECT_EQ(FileLines(store.document).size(), kExample.size() - 1);
 }
 
@@ -253,34 +253,34 @@ TEST(SettingsAccess, FurtherEdges) {
   const SettingsDocument comments = {{u"", u"Notes"}, {u";one", u""}, {u";two", u""}};
   const SettingsDocument unnamed = {{u"top", u"1"}, {u"", u"Main"}, {u"Width", u"380"}};
   const EdgeCase cases[] = {
-      {"empty document, Write", {}, u"Main", {Write, u"Width", u"400"}, u"400", {"[Main]", "Width=400"}},
-      {"Read with an empty key", ExampleStore().document, u"Main", {Read, u"", u"dflt"}, u"dflt", kExample},
-      {"section twice: only the first block is read", twice, u"A", {Read, u"x", u"0"}, u"1", twiceLines},
-      {"section twice: a key of the second block is not reached", twice, u"a", {Read, u"z", u"0"}, u"0", twiceLines},
-      {"section twice: Write goes into the first block", twice, u"A", {Write, u"z", u"9"}, u"9",
+      {"empty document, SettingsMode::kWrite", {}, u"Main", {SettingsMode::kWrite, u"Width", u"400"}, u"400", {"[Main]", "Width=400"}},
+      {"Read with an empty key", ExampleStore().document, u"Main", {SettingsMode::kRead, u"", u"dflt"}, u"dflt", kExample},
+      {"section twice: only the first block is read", twice, u"A", {SettingsMode::kRead, u"x", u"0"}, u"1", twiceLines},
+      {"section twice: a key of the second block is not reached", twice, u"a", {SettingsMode::kRead, u"z", u"0"}, u"0", twiceLines},
+      {"section twice: SettingsMode::kWrite goes into the first block", twice, u"A", {SettingsMode::kWrite, u"z", u"9"}, u"9",
        {"[A]", "x=1", "z=9", "[B]", "y=2", "[A]", "x=2", "z=3"}},
-      {"section twice: DeleteSection removes the first block", twice, u"A", {DeleteSection, u"", u""}, u"",
+      {"section twice: SettingsMode::kDeleteSection removes the first block", twice, u"A", {SettingsMode::kDeleteSection, u"", u""}, u"",
        {"[B]", "y=2", "[A]", "x=2", "z=3"}},
-      {"Read ? on comments only", comments, u"Notes", {Read, u"?", u"kept"}, u"kept", {"[Notes]", ";one", ";two"}},
-      {"Read ? appends to the text", ExampleStore().document, u"mru", {Read, u"?", u"a"}, u"a;mru1;mru2", kExample},
+      {"Read ? on comments only", comments, u"Notes", {SettingsMode::kRead, u"?", u"kept"}, u"kept", {"[Notes]", ";one", ";two"}},
+      {"Read ? appends to the text", ExampleStore().document, u"mru", {SettingsMode::kRead, u"?", u"a"}, u"a;mru1;mru2", kExample},
       {"a key equal to a whole comment line matches it", ExampleStore().document, u"Main",
-       {Read, u";SIZE IN PIXELS", u"x"}, u"", kExample},
-      {"unnamed section: Write before the first header", ExampleStore().document, u"", {Write, u"Top", u"1"}, u"1",
+       {SettingsMode::kRead, u";SIZE IN PIXELS", u"x"}, u"", kExample},
+      {"unnamed section: SettingsMode::kWrite before the first header", ExampleStore().document, u"", {SettingsMode::kWrite, u"Top", u"1"}, u"1",
        {"Top=1", "[Main]", "Width=380", ";size in pixels", "[MRU]", "mru1=C:\\Work\\", "mru2=D:\\Photos\\",
         "[Viewer]", "Selected=1"}},
-      {"unnamed section: Write after its lines", unnamed, u"", {Write, u"next", u"2"}, u"2",
+      {"unnamed section: SettingsMode::kWrite after its lines", unnamed, u"", {SettingsMode::kWrite, u"next", u"2"}, u"2",
        {"top=1", "next=2", "[Main]", "Width=380"}},
-      {"unnamed section: Read", unnamed, u"", {Read, u"TOP", u""}, u"1", {"top=1", "[Main]", "Width=380"}},
-      {"unnamed section without any header", {{u"a", u"1"}}, u"", {Write, u"b", u"2"}, u"2", {"a=1", "b=2"}},
+      {"unnamed section: SettingsMode::kRead", unnamed, u"", {SettingsMode::kRead, u"TOP", u""}, u"1", {"top=1", "[Main]", "Width=380"}},
+      {"unnamed section without any header", {{u"a", u"1"}}, u"", {SettingsMode::kWrite, u"b", u"2"}, u"2", {"a=1", "b=2"}},
       {"names beyond ASCII match without regard to case", {{u"", u"\u00C4rger"}, {u"\u00C9t\u00E9", u"1"}},
-       u"\u00E4RGER", {Read, u"\u00E9T\u00C9", u""}, u"1", {"[\xC3\x84rger]", "\xC3\x89t\xC3\xA9=1"}},
-      {"names are not trimmed", ExampleStore().document, u"Main", {Read, u"Width ", u"none"}, u"none", kExample},
-      {"Delete of a missing key changes nothing", ExampleStore().document, u"Main", {Delete, u"Height", u"t"}, u"t",
+       u"\u00E4RGER", {SettingsMode::kRead, u"\u00E9T\u00C9", u""}, u"1", {"[\xC3\x84rger]", "\xC3\x89t\xC3\xA9=1"}},
+      {"names are not trimmed", ExampleStore().document, u"Main", {SettingsMode::kRead, u"Width ", u"none"}, u"none", kExample},
+      {"Delete of a missing key changes nothing", ExampleStore().document, u"Main", {SettingsMode::kDelete, u"Height", u"t"}, u"t",
        kExample},
       {"RenameSection of a missing section changes nothing", ExampleStore().document, u"Command",
-       {RenameSection, u"", u"New"}, u"New", kExample},
-      {"Write with an empty key adds no header", ExampleStore().document, u"Main", {Write, u"", u"x"}, u"x", kExample},
-      {"Write ? adds no line", ExampleStore().document, u"Main", {Write, u"?", u"x"}, u"x", kExample},
+       {SettingsMode::kRenameSection, u"", u"New"}, u"New", kExample},
+      {"Write with an empty key adds no header", ExampleStore().document, u"Main", {SettingsMode::kWrite, u"", u"x"}, u"x", kExample},
+      {"Write ? adds no line", ExampleStore().document, u"Main", {SettingsMode::kWrite, u"?", u"x"}, u"x", kExample},
   };
   for (const EdgeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -289,6 +289,66 @@ TEST(SettingsAccess, FurtherEdges) {
     store.CurrentSection = c.section;
     EXPECT_EQ(SettingsAccess(store, c.call.mode, c.call.key, c.call.text), c.returns);
     EXPECT_EQ(FileLines(store.document), c.after);
+  }
+}
+
+// The section-wide calls do in one pass what the one-key calls do key by key;
+// each document here has a shape where the two ways could part: the section
+// twice, headers of the name one after another, names in other cases, a
+// name written twice, names holding ";", comments and lines that cannot be
+// written.
+TEST(SettingsAccess, SectionWideCallsMatchTheKeyByKeyCalls) {
+  const SettingsLine h{u"", u"MRU"};
+  const struct {
+    const char* name;
+    SettingsDocument document;
+    std::vector<SettingsLine> keys;
+  } cases[] = {
+      {"section in the middle", ExampleStore().document, {{u"mru1", u"/a/"}, {u"mru2", u"/b/"}, {u"mru3", u"/c/"}}},
+      {"no such section", {{u"", u"Main"}, {u"Width", u"380"}}, {{u"mru1", u"/a/"}}},
+      {"empty document", {}, {{u"mru1", u"/a/"}, {u"mru2", u"/b/"}}},
+      {"nothing to write", ExampleStore().document, {}},
+      {"the section twice: writes go to the second",
+       {h, {u"mru1", u"/old/"}, {u"", u"Main"}, {u"Width", u"1"}, {u"", u"mru"}, {u"MRU2", u"/x/"}, {u"k", u"v"},
+        {u"", u"Viewer"}, {u"Selected", u"1"}},
+       {{u"mru1", u"/a/"}, {u"mru2", u"/b/"}, {u"K", u"w"}}},
+      {"headers of the name one after another",
+       {{u"", u"Main"}, h, {u"mru1", u"/1/"}, {u"", u"Mru"}, {u"mru2", u"/2/"}, {u"", u"Main"}, h, {u"mru3", u"/3/"},
+        h, {u"mru1", u"/4/"}},
+       {{u"mru1", u"/a/"}, {u"mru3", u"/c/"}, {u"mru9", u"/z/"}}},
+      {"a name written twice, in two cases", {h, {u"mru1", u"/old/"}}, {{u"mru1", u"/a/"}, {u"MRU1", u"/b/"}}},
+      {"a key holding ; and a comment", {h, {u";note", u""}, {u"a;b", u"/ab/"}, {u"b", u"/b/"}, {u"a", u""}},
+       {{u"x", u"1"}}},
+      {"what cannot be written is left out",
+       ExampleStore().document,
+       {{u"mru1", u"/a/\n"}, {u";c", u"x"}, {u"", u"x"}, {u"?", u"x"}, {u"mru\r", u"x"}, {u"mru2", u"/b/"}}},
+      {"a duplicate key in the section read",
+       {h, {u"mru1", u"/first/"}, {u"MRU1", u"/second/"}, {u"mru2", u""}, {u"mru3", u"/3/"}},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Text& section : {Text(u"MRU"), Text(u"mru"), Text(u"Main"), Text()}) {
+      SCOPED_TRACE(Utf8FromText(section));
+      SettingsStore oneByOne, whole;
+      oneByOne.document = whole.document = c.document;
+      oneByOne.CurrentSection = whole.CurrentSection = section;
+
+      std::vector<Text> listed;
+      const Text names = SettingsAccess(oneByOne, SettingsMode::kRead, u"?", u"");
+      for (std::size_t from = names.empty() ? Text::npos : 0; from != Text::npos;) {
+        const std::size_t end = names.find(u';', from);
+        listed.push_back(SettingsAccess(oneByOne, SettingsMode::kRead, names.substr(from, end == Text::npos ? end : end - from), u""));
+        from = end == Text::npos ? end : end + 1;
+      }
+      EXPECT_EQ(ListedValues(whole), listed);
+
+      SettingsAccess(oneByOne, SettingsMode::kDeleteSection, u"", u"");
+      for (const SettingsLine& key : c.keys) SettingsAccess(oneByOne, SettingsMode::kWrite, key.Key, key.Value);
+      RewriteSection(whole, c.keys);
+      EXPECT_EQ(FileLines(whole.document), FileLines(oneByOne.document));
+      EXPECT_EQ(whole.CurrentSection, oneByOne.CurrentSection);
+    }
   }
 }
 

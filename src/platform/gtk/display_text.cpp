@@ -1,19 +1,15 @@
 // What a gadget shows for the text the program gave it.
 #include "platform/gtk/state.h"
 
-namespace quillbox::gtk {
+namespace quillbox::toolkit::gtk {
 
 std::string DisplayText(const Text& text, toolkit::FontRole font) {
   Text shown;
   shown.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    char16_t c = text[i];
+    const char16_t c = text[i];
     if (font == toolkit::FontRole::kSymbol) {
-      // The three letters of the Windows symbol font that the program uses as arrows.
-      if (c == toolkit::kGlyphDown) c = u'\u25BE';
-      else if (c == toolkit::kGlyphUp) c = u'\u25B4';
-      else if (c == toolkit::kGlyphRight) c = u'\u25B8';
-      shown += c;
+      shown += c;  // the arrows, as they are
     } else if (c == u'&' && i + 1 < text.size()) {
       // "&&" shows one ampersand; "&x" marks x as a Windows mnemonic.
       shown += text[++i];
@@ -24,4 +20,4 @@ std::string DisplayText(const Text& text, toolkit::FontRole font) {
   return Utf8FromText(shown);
 }
 
-}  // namespace quillbox::gtk
+}  // namespace quillbox::toolkit::gtk

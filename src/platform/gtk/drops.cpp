@@ -1,7 +1,7 @@
 // Files dropped on the main window or any of its gadgets (XDND, text/uri-list).
 #include "platform/gtk/state.h"
 
-namespace quillbox::gtk {
+namespace quillbox::toolkit::gtk {
 namespace {
 
 void OnDropReceived(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* data, guint, guint, gpointer) {
@@ -29,4 +29,4 @@ void ConnectDrops(GtkWidget* window) {
   g_signal_connect(window, "drag-data-received", G_CALLBACK(OnDropReceived), nullptr);
 }
 
-}  // namespace quillbox::gtk
+}  // namespace quillbox::toolkit::gtk

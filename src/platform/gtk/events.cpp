@@ -10,7 +10,7 @@
 #include "platform/system.h"
 #include "program_icon.h"
 
-namespace quillbox::gtk {
+namespace quillbox::toolkit::gtk {
 namespace {
 
 // The events that Windows passes through the toolkit's own queue.
@@ -21,8 +21,8 @@ bool GoesThroughOwnQueue(const toolkit::Event& event) {
     case toolkit::EventType::kProcess:
       return true;
     case toolkit::EventType::kGadget:
-      return event.kind == toolkit::kKindSelectionChanged || event.kind == toolkit::kKindOwnFocusGained ||
-             event.kind == toolkit::kKindOwnFocusLost;
+      return event.kind == toolkit::GadgetEventKind::kSelectionChanged || event.kind == toolkit::GadgetEventKind::kOwnFocusGained ||
+             event.kind == toolkit::GadgetEventKind::kOwnFocusLost;
     default:
       return false;
   }
@@ -42,7 +42,7 @@ void PostSized() {
 }
 
 gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer) {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   state.pendingHeight = 0;
   if (event->width == state.configuredWidth && event->height == state.configuredHeight) return FALSE;
   state.configuredWidth = event->width;
@@ -53,7 +53,7 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer) {
 }
 
 gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer) {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   bool wasMinimised = state.minimised;
   state.minimised = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
   state.maximised = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
@@ -62,7 +62,7 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer) {
 }
 
 gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   constexpr guint kModifiers = GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK;
   if ((event->state & kModifiers) != 0) return FALSE;
   guint key = event->keyval == GDK_KEY_KP_Enter || event->keyval == GDK_KEY_ISO_Enter ? GDK_KEY_Return : event->keyval;
@@ -117,7 +117,7 @@ gboolean SetProgramIcon(gpointer window) {
 // Shown for the first time: without a window manager nobody else gives the
 // window the keyboard, and "shown" means "activated".
 gboolean OnMap(GtkWidget* widget, GdkEvent*, gpointer) {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   if (state.mappedOnce) return FALSE;
   state.mappedOnce = true;
   gtk_settings_reset_property(gtk_widget_get_settings(widget), "gtk-enable-animations");
@@ -130,7 +130,7 @@ gboolean OnMap(GtkWidget* widget, GdkEvent*, gpointer) {
 // Every GDK event passes here first: the right button released over a gadget
 // is reported whichever widget takes it.
 void OnAnyEvent(GdkEvent* event, gpointer) {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   if (event->type == GDK_BUTTON_RELEASE && event->button.button == GDK_BUTTON_SECONDARY && state.window != nullptr) {
     GtkWidget* widget = gtk_get_event_widget(event);
     if (widget != nullptr && gtk_widget_get_toplevel(widget) == state.window) {
@@ -147,7 +147,7 @@ void OnAnyEvent(GdkEvent* event, gpointer) {
 void PostProcessEvent() {
   toolkit::Event news;
   news.type = toolkit::EventType::kProcess;
-  news.id = Toolkit().watchedProcess;
+  news.id = State().watchedProcess;
   PostEvent(news);
 }
 
@@ -166,7 +166,7 @@ gboolean OnProcessTick(gpointer) {
 }  // namespace
 
 void GiveKeyboardToMainWindow() {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   if (state.window == nullptr || !gtk_widget_get_mapped(state.window)) return;
   GdkScreen* screen = gtk_widget_get_screen(state.window);
   if (!GDK_IS_X11_SCREEN(screen) ||
@@ -182,7 +182,7 @@ void GiveKeyboardToMainWindow() {
 }
 
 void PostEvent(const toolkit::Event& event) {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   if (GoesThroughOwnQueue(event)) {
     state.queue.PostOwn(event);
   } else {
@@ -190,7 +190,7 @@ void PostEvent(const toolkit::Event& event) {
   }
 }
 
-void PostGadgetEvent(int gadget, int kind) {
+void PostGadgetEvent(int gadget, toolkit::GadgetEventKind kind) {
   toolkit::Event event;
   event.type = toolkit::EventType::kGadget;
   event.gadget = gadget;
@@ -207,16 +207,16 @@ void ConnectWindowEvents(GtkWidget* window) {
   gdk_event_handler_set(OnAnyEvent, nullptr, nullptr);
 }
 
-}  // namespace quillbox::gtk
+}  // namespace quillbox::toolkit::gtk
 
 namespace quillbox::toolkit {
 
 void AddShortcut(Key key, int id) {
-  gtk::Toolkit().shortcuts[key == Key::kReturn ? GDK_KEY_Return : GDK_KEY_Escape] = id;
+  gtk::State().shortcuts[key == Key::kReturn ? GDK_KEY_Return : GDK_KEY_Escape] = id;
 }
 
 void WatchProcess(int process) {
-  gtk::State& state = gtk::Toolkit();
+  gtk::ToolkitState& state = gtk::State();
   StopWatchingProcess(state.watchedProcess);
   state.watchedProcess = process;
   for (std::intptr_t fd : sys::ProcessWaitables(process)) {
@@ -227,7 +227,7 @@ void WatchProcess(int process) {
 }
 
 void StopWatchingProcess(int process) {
-  gtk::State& state = gtk::Toolkit();
+  gtk::ToolkitState& state = gtk::State();
   if (process == 0 || process != state.watchedProcess) return;
   for (guint source : state.watchSources) {
     // A descriptor's source may have removed itself already.
@@ -240,7 +240,7 @@ void StopWatchingProcess(int process) {
 }
 
 Event WaitEvent() {
-  gtk::State& state = gtk::Toolkit();
+  gtk::ToolkitState& state = gtk::State();
   if (!state.initialised) return Event{};
   while (state.queue.Empty()) {
     if (state.window == nullptr) return Event{};

@@ -3,12 +3,11 @@
 // program makes itself runs with the gadget's own handlers blocked, so it
 // raises no event.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "platform/gtk/state.h"
 
-namespace quillbox::gtk {
+namespace quillbox::toolkit::gtk {
 namespace {
 
 using toolkit::GadgetKind;
@@ -22,22 +21,22 @@ void OnClicked(GtkButton* button, gpointer data) {
   // Checking one option button clears the one checked before, which GTK
   // reports as a click of that one too; only the button now checked counts.
   if (GTK_IS_RADIO_BUTTON(button) && !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button))) return;
-  PostGadgetEvent(NumberOf(data), toolkit::kKindClicked);
+  PostGadgetEvent(NumberOf(data), toolkit::GadgetEventKind::kClicked);
 }
 
-void OnTextChanged(GtkEditable*, gpointer data) { PostGadgetEvent(NumberOf(data), toolkit::kKindTextChanged); }
+void OnTextChanged(GtkEditable*, gpointer data) { PostGadgetEvent(NumberOf(data), toolkit::GadgetEventKind::kTextChanged); }
 
 void OnSelectionChanged(GtkComboBox*, gpointer data) {
-  PostGadgetEvent(NumberOf(data), toolkit::kKindSelectionChanged);
+  PostGadgetEvent(NumberOf(data), toolkit::GadgetEventKind::kSelectionChanged);
 }
 
 gboolean OnFocusIn(GtkWidget*, GdkEvent*, gpointer data) {
-  PostGadgetEvent(NumberOf(data), toolkit::kKindOwnFocusGained);
+  PostGadgetEvent(NumberOf(data), toolkit::GadgetEventKind::kOwnFocusGained);
   return FALSE;
 }
 
 gboolean OnFocusOut(GtkWidget*, GdkEvent*, gpointer data) {
-  PostGadgetEvent(NumberOf(data), toolkit::kKindOwnFocusLost);
+  PostGadgetEvent(NumberOf(data), toolkit::GadgetEventKind::kOwnFocusLost);
   return FALSE;
 }
 
@@ -46,19 +45,19 @@ gboolean OnFocusOut(GtkWidget*, GdkEvent*, gpointer data) {
 gboolean OnTextPress(GtkWidget*, GdkEventButton* event, gpointer data) {
   if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
   if (event->type == GDK_2BUTTON_PRESS) {
-    PostGadgetEvent(NumberOf(data), toolkit::kKindDoubleClicked);
-    Toolkit().releaseAfterDoubleClick = true;
+    PostGadgetEvent(NumberOf(data), toolkit::GadgetEventKind::kDoubleClicked);
+    State().releaseAfterDoubleClick = true;
   }
   return TRUE;
 }
 
 gboolean OnTextRelease(GtkWidget*, GdkEventButton* event, gpointer data) {
   if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
-  State& state = Toolkit();
+  ToolkitState& state = State();
   if (state.releaseAfterDoubleClick) {
     state.releaseAfterDoubleClick = false;
   } else {
-    PostGadgetEvent(NumberOf(data), toolkit::kKindClicked);
+    PostGadgetEvent(NumberOf(data), toolkit::GadgetEventKind::kClicked);
   }
   return TRUE;
 }
@@ -135,7 +134,7 @@ GtkWidget* NewLabel(float xalign) {
 // The hidden member of each panel's option-button group: checked while none
 // of the visible ones is, as a group of Windows option buttons starts.
 GtkWidget* GroupOf(int parent) {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   for (int number : state.tabOrder) {
     Gadget& other = state.gadgets[number];
     if (other.kind == GadgetKind::kOptionButton && other.parent == parent) {
@@ -219,7 +218,7 @@ GtkWidget* NewWidget(Gadget& gadget) {
 }
 
 GtkWidget* ContainerFor(int parent) {
-  if (parent == 0) return Toolkit().layout;
+  if (parent == 0) return State().layout;
   Gadget* panel = FindGadget(parent);
   return panel != nullptr ? panel->container : nullptr;
 }
@@ -275,14 +274,14 @@ bool TakesFocus(const Gadget& gadget) {
 }  // namespace
 
 gboolean ShowGadgetsBelowTheFold(gpointer) {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   for (GtkWidget* widget : state.belowTheFold) gtk_widget_show(widget);
   state.belowTheFold.clear();
   return G_SOURCE_REMOVE;
 }
 
 Gadget* FindGadget(int number) {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   auto found = state.gadgets.find(number);
   return found != state.gadgets.end() ? &found->second : nullptr;
 }
@@ -296,7 +295,7 @@ int GadgetOfWidget(GtkWidget* widget) {
 }
 
 bool MoveFocusInTabOrder(bool forwards) {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   if (state.window == nullptr || state.tabOrder.empty()) return false;
   int current = GadgetOfWidget(gtk_window_get_focus(GTK_WINDOW(state.window)));
   auto order = state.tabOrder;
@@ -313,16 +312,16 @@ bool MoveFocusInTabOrder(bool forwards) {
   return false;
 }
 
-}  // namespace quillbox::gtk
+}  // namespace quillbox::toolkit::gtk
 
 namespace quillbox::toolkit {
 
 using gtk::FindGadget;
 using gtk::Gadget;
-using gtk::Toolkit;
+using gtk::State;
 
 void CreateGadget(const GadgetSpec& def) {
-  gtk::State& state = Toolkit();
+  gtk::ToolkitState& state = State();
   if (state.window == nullptr || state.gadgets.count(def.number) != 0) return;
   if (def.parent != 0) {
     Gadget* panel = FindGadget(def.parent);
@@ -368,6 +367,13 @@ void SetGadgetFont(int number, FontRole role) {
 void SetTooltip(int number, const Text& tip) {
   Gadget* gadget = FindGadget(number);
   if (gadget != nullptr) gtk_widget_set_tooltip_text(gadget->widget, Utf8FromText(tip).c_str());
+}
+
+void SetAccessibleDescription(int number, const Text& description) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget == nullptr) return;
+  AtkObject* accessible = gtk_widget_get_accessible(gadget->widget);
+  if (accessible != nullptr) atk_object_set_description(accessible, Utf8FromText(description).c_str());
 }
 
 void SetGadgetText(int number, const Text& text) {
@@ -475,21 +481,15 @@ void SetHandCursor(int number) {
   g_signal_connect(gadget->widget, "realize", G_CALLBACK(gtk::OnRealiseWithHand), nullptr);
 }
 
-void SetTextColour(int number, Colour colour) {
+void SetTextColour(int number, TextColour colour) {
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr) return;
-  // The program's black, grey and red are the theme's text, dimmed-text and
-  // error colours, so that a dark theme stays readable.
-  if (colour == kTextColour) {
-    gadget->colour.clear();
-  } else if (colour == kDimmedTextColour) {
-    gadget->colour = "alpha(currentColor, 0.6)";
-  } else if (colour == kErrorTextColour) {
-    gadget->colour = "@error_color";
-  } else {
-    char css[8];
-    std::snprintf(css, sizeof css, "#%02x%02x%02x", colour & 0xFFu, (colour >> 8) & 0xFFu, (colour >> 16) & 0xFFu);
-    gadget->colour = css;
+  // The theme's text, dimmed-text and error colours, so that a dark theme
+  // stays readable.
+  switch (colour) {
+    case TextColour::kNormal: gadget->colour.clear(); break;
+    case TextColour::kDimmed: gadget->colour = "alpha(currentColor, 0.6)"; break;
+    case TextColour::kError: gadget->colour = "@error_color"; break;
   }
   gtk::ApplyOwnStyle(*gadget);
 }

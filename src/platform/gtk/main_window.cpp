@@ -7,14 +7,14 @@
 
 #include "platform/gtk/state.h"
 
-namespace quillbox::gtk {
+namespace quillbox::toolkit::gtk {
 namespace {
 
 // The frame's extents around the client area, once the window manager has
 // told them; zero before the window is mapped or without a window manager.
 GdkRectangle FrameExtents() {
   GdkRectangle extents{0, 0, 0, 0};
-  State& state = Toolkit();
+  ToolkitState& state = State();
   if (state.window == nullptr) return extents;
   GdkWindow* window = gtk_widget_get_window(state.window);
   if (window == nullptr || !gtk_widget_get_mapped(state.window)) return extents;
@@ -32,7 +32,7 @@ GdkRectangle FrameExtents() {
 }  // namespace
 
 void ApplySizeBounds(bool whole) {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   if (state.window == nullptr) return;
   state.boundsWhole = whole;
   GdkGeometry geometry{};
@@ -52,15 +52,15 @@ void RemoveMaximizeBox(GtkWidget* window) {
   gdk_window_set_decorations(gdkWindow, static_cast<GdkWMDecoration>(GDK_DECOR_ALL | GDK_DECOR_MAXIMIZE));
 }
 
-}  // namespace quillbox::gtk
+}  // namespace quillbox::toolkit::gtk
 
 namespace quillbox::toolkit {
 
-using gtk::Toolkit;
+using gtk::State;
 
 Size OuterSizeForClient(int clientWidth, int clientHeight) {
   GdkRectangle extents = gtk::FrameExtents();
-  gtk::State& state = Toolkit();
+  gtk::ToolkitState& state = State();
   if (state.window == nullptr || !gtk_widget_get_mapped(state.window)) {
     // Before the window is shown: the frame the window manager says it will put around it.
     if (!state.frameAsked) {
@@ -84,7 +84,7 @@ Size PrimaryScreenSize() {
 }
 
 bool OpenMainWindow(const WindowSpec& def) {
-  gtk::State& state = Toolkit();
+  gtk::ToolkitState& state = State();
   if (!state.initialised || state.window != nullptr) return false;
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   if (window == nullptr) return false;
@@ -111,12 +111,12 @@ bool OpenMainWindow(const WindowSpec& def) {
 }
 
 void AcceptDroppedFiles() {
-  gtk::State& state = Toolkit();
+  gtk::ToolkitState& state = State();
   if (state.window != nullptr) gtk::ConnectDrops(state.window);
 }
 
 void SetClientSizeBounds(int minWidth, int minHeight, int maxHeight) {
-  gtk::State& state = Toolkit();
+  gtk::ToolkitState& state = State();
   if (state.window == nullptr) return;
   state.minWidth = minWidth;
   state.minHeight = minHeight;
@@ -126,16 +126,16 @@ void SetClientSizeBounds(int minWidth, int minHeight, int maxHeight) {
   gtk::ApplySizeBounds(state.mappedOnce || state.configuredWidth >= minWidth);
 }
 
-int ClientWidth() { return Toolkit().window != nullptr ? Toolkit().configuredWidth : 0; }
+int ClientWidth() { return State().window != nullptr ? State().configuredWidth : 0; }
 
 int ClientHeight() {
-  gtk::State& state = Toolkit();
+  gtk::ToolkitState& state = State();
   if (state.window == nullptr) return 0;
   return state.pendingHeight != 0 ? state.pendingHeight : state.configuredHeight;
 }
 
 Point OuterPosition() {
-  gtk::State& state = Toolkit();
+  gtk::ToolkitState& state = State();
   if (state.window == nullptr) return Point{};
   GdkWindow* window = gtk_widget_get_window(state.window);
   if (window == nullptr) return Point{};
@@ -145,14 +145,14 @@ Point OuterPosition() {
 }
 
 WindowState GetWindowState() {
-  gtk::State& state = Toolkit();
+  gtk::ToolkitState& state = State();
   if (state.minimised) return WindowState::kMinimised;
   if (state.maximised) return WindowState::kMaximised;
   return WindowState::kNormal;
 }
 
 void SetClientHeight(int height) {
-  gtk::State& state = Toolkit();
+  gtk::ToolkitState& state = State();
   if (state.window == nullptr) return;
   // Within the bounds, as the window system holds it.
   if (state.maxHeight > 0) height = std::min(height, state.maxHeight);
@@ -163,15 +163,26 @@ void SetClientHeight(int height) {
 }
 
 void ShowMainWindow() {
-  gtk::State& state = Toolkit();
+  gtk::ToolkitState& state = State();
   if (state.window == nullptr) return;
   gtk_widget_show(state.window);
   gtk_window_present(GTK_WINDOW(state.window));
 }
 
 void MakeTopmost() {
-  gtk::State& state = Toolkit();
+  gtk::ToolkitState& state = State();
   if (state.window != nullptr) gtk_window_set_keep_above(GTK_WINDOW(state.window), TRUE);
+}
+
+void RaiseMainWindow() {
+  gtk::ToolkitState& state = gtk::State();
+  if (state.window == nullptr) return;
+  gtk_window_deiconify(GTK_WINDOW(state.window));
+  gtk_window_present(GTK_WINDOW(state.window));
+  // A window manager may refuse a program's own request to come forward;
+  // over X11 the request is made as a pager would, as for another window.
+  GdkWindow* window = gtk_widget_get_window(state.window);
+  if (window != nullptr && GDK_IS_X11_WINDOW(window)) RestoreAndRaise(GDK_WINDOW_XID(window));
 }
 
 }  // namespace quillbox::toolkit

@@ -2,7 +2,7 @@
 // as a menu event, so showing returns at once.
 #include "platform/gtk/state.h"
 
-namespace quillbox::gtk {
+namespace quillbox::toolkit::gtk {
 namespace {
 
 void OnItemActivated(GtkMenuItem*, gpointer id) {
@@ -13,17 +13,17 @@ void OnItemActivated(GtkMenuItem*, gpointer id) {
 }
 
 Menu* FindMenu(toolkit::MenuHandle handle) {
-  auto found = Toolkit().menus.find(handle);
-  return found != Toolkit().menus.end() ? &found->second : nullptr;
+  auto found = State().menus.find(handle);
+  return found != State().menus.end() ? &found->second : nullptr;
 }
 
 }  // namespace
-}  // namespace quillbox::gtk
+}  // namespace quillbox::toolkit::gtk
 
 namespace quillbox::toolkit {
 
 MenuHandle CreatePopupMenu() {
-  gtk::State& state = gtk::Toolkit();
+  gtk::ToolkitState& state = gtk::State();
   if (!state.initialised) return 0;
   gtk::Menu menu;
   menu.menu = gtk_menu_new();
@@ -46,7 +46,7 @@ void AppendMenuItem(MenuHandle handle, int id, const Text& text) {
 }
 
 void ShowPopupMenu(MenuHandle handle, Point screen) {
-  gtk::State& state = gtk::Toolkit();
+  gtk::ToolkitState& state = gtk::State();
   gtk::Menu* menu = gtk::FindMenu(handle);
   if (menu == nullptr) return;
   GdkWindow* anchor = gdk_get_default_root_window();
@@ -79,10 +79,19 @@ void DestroyPopupMenu(MenuHandle handle) {
   if (menu == nullptr) return;
   gtk_widget_destroy(menu->menu);
   g_object_unref(menu->menu);
-  gtk::Toolkit().menus.erase(handle);
+  gtk::State().menus.erase(handle);
 }
 
 // Linux users know the file manager by that name, not as Explorer.
 FileManagerTexts FileManagerWords() { return FileManagerTexts{u"Open in file manager", u"Files"}; }
+
+bool IsAskingTheUser() {
+  const gtk::ToolkitState& state = gtk::State();
+  if (state.dialogsShown > 0) return true;
+  for (const auto& [id, menu] : state.menus) {
+    if (menu.menu != nullptr && gtk_widget_get_visible(menu.menu)) return true;
+  }
+  return false;
+}
 
 }  // namespace quillbox::toolkit

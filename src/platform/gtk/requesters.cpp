@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "platform/gtk/state.h"
-#include "platform/posix/glib_guards.h"
+#include "platform/posix/handles.h"
 #include "text/file_names.h"
 
-namespace quillbox::gtk {
+namespace quillbox::toolkit::gtk {
 namespace {
 
 GtkWindow* MainWindow() {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   return state.window != nullptr ? GTK_WINDOW(state.window) : nullptr;
 }
 
@@ -92,7 +92,10 @@ void AddFilters(GtkFileChooser* chooser, const Text& filter) {
 
 toolkit::RequesterResult RunChooser(GtkWidget* dialog) {
   toolkit::RequesterResult chosen;
-  if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+  gtk::State().dialogsShown += 1;
+  const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk::State().dialogsShown -= 1;
+  if (response == GTK_RESPONSE_ACCEPT) {
     // A choice without a local path (a remote location) is of no use here.
     const sys::posix::GlibText path(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
     chosen.outcome = path ? toolkit::RequesterOutcome::kChosen : toolkit::RequesterOutcome::kFailed;
@@ -105,12 +108,12 @@ toolkit::RequesterResult RunChooser(GtkWidget* dialog) {
 }
 
 }  // namespace
-}  // namespace quillbox::gtk
+}  // namespace quillbox::toolkit::gtk
 
 namespace quillbox::toolkit {
 
 RequesterResult OpenFileRequester(const Text& title, const Text& startPath, const Text& filter) {
-  if (!gtk::Toolkit().initialised) return {RequesterOutcome::kFailed, Text()};
+  if (!gtk::State().initialised) return {RequesterOutcome::kFailed, Text()};
   // A chooser that has a name field: it offers the start name, and a typed
   // name of a file that is not there yet is taken as it is.
   GtkWidget* dialog = gtk_file_chooser_dialog_new(Utf8FromText(title).c_str(), gtk::MainWindow(),
@@ -143,7 +146,7 @@ RequesterResult OpenFileRequester(const Text& title, const Text& startPath, cons
 }
 
 RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
-  if (!gtk::Toolkit().initialised) return {RequesterOutcome::kFailed, Text()};
+  if (!gtk::State().initialised) return {RequesterOutcome::kFailed, Text()};
   GtkWidget* dialog = gtk_file_chooser_dialog_new(Utf8FromText(title).c_str(), gtk::MainWindow(),
                                                   GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
                                                   GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
@@ -157,11 +160,34 @@ RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
   return chosen;
 }
 
-void WarningMessage(const Text& text, const Text& title) {
-  if (!gtk::Toolkit().initialised) return;
+bool WarningMessage(const Text& text, const Text& title, const Text& details, const Text& offer) {
+  if (!gtk::State().initialised) return false;
+  // The first line is the headline; the plain words go under it.
+  const std::string all = Utf8FromText(text);
+  const std::size_t lineEnd = all.find('\n');
+  std::string headline = all.substr(0, lineEnd);
+  if (!headline.empty() && headline.back() == '\r') headline.pop_back();
+  const std::string rest = lineEnd == std::string::npos ? std::string() : all.substr(lineEnd + 1);
   GtkWidget* dialog = gtk_message_dialog_new(gtk::MainWindow(),
                                              static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                             GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, "%s", Utf8FromText(text).c_str());
+                                             GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE, "%s", headline.c_str());
+  if (!rest.empty()) gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", rest.c_str());
+  constexpr int kOfferChosen = 1;
+  if (!offer.empty()) gtk_dialog_add_button(GTK_DIALOG(dialog), Utf8FromText(offer).c_str(), kOfferChosen);
+  gtk_dialog_add_button(GTK_DIALOG(dialog), "_OK", GTK_RESPONSE_OK);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  if (!details.empty()) {
+    // 7-Zip's own words, folded away until asked for; selectable, so they can be copied.
+    GtkWidget* expander = gtk_expander_new_with_mnemonic("_Details");
+    GtkWidget* lines = gtk_label_new(Utf8FromText(details).c_str());
+    gtk_label_set_selectable(GTK_LABEL(lines), TRUE);
+    gtk_label_set_xalign(GTK_LABEL(lines), 0);
+    gtk_label_set_line_wrap(GTK_LABEL(lines), TRUE);
+    gtk_label_set_line_wrap_mode(GTK_LABEL(lines), PANGO_WRAP_WORD_CHAR);
+    gtk_container_add(GTK_CONTAINER(expander), lines);
+    gtk_box_pack_end(GTK_BOX(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog))), expander, FALSE, FALSE, 0);
+    gtk_widget_show_all(expander);
+  }
   gtk_window_set_title(GTK_WINDOW(dialog), Utf8FromText(title).c_str());
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
   // GTK 3 draws no image for a warning of its own; the theme's warning sign says what kind of message this is.
@@ -170,10 +196,14 @@ void WarningMessage(const Text& text, const Text& title) {
   gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), sign);
   G_GNUC_END_IGNORE_DEPRECATIONS
   gtk_widget_show(sign);
-  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK));
+  gtk::State().dialogsShown += 1;
+  const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk::State().dialogsShown -= 1;
   gtk_widget_destroy(dialog);
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
   gtk::GiveKeyboardToMainWindow();
+  return response == kOfferChosen;
 }
 
 void Beep(BeepKind) {

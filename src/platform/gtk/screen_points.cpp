@@ -1,12 +1,12 @@
 // Screen coordinates of the main window's gadgets and of the mouse cursor.
 #include "platform/gtk/state.h"
 
-namespace quillbox::gtk {
+namespace quillbox::toolkit::gtk {
 namespace {
 
 // The screen position of a point of `widget`; false while it is not on screen.
 bool WidgetToScreen(GtkWidget* widget, int x, int y, toolkit::Point& screen) {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   if (state.window == nullptr || !gtk_widget_get_realized(state.window)) return false;
   int inWindowX = 0, inWindowY = 0;
   if (!gtk_widget_translate_coordinates(widget, state.window, x, y, &inWindowX, &inWindowY)) return false;
@@ -17,12 +17,12 @@ bool WidgetToScreen(GtkWidget* widget, int x, int y, toolkit::Point& screen) {
 }
 
 }  // namespace
-}  // namespace quillbox::gtk
+}  // namespace quillbox::toolkit::gtk
 
 namespace quillbox::toolkit {
 
 Point ClientToScreen(int gadget, Point client) {
-  gtk::State& state = gtk::Toolkit();
+  gtk::ToolkitState& state = gtk::State();
   GtkWidget* widget = state.layout;
   if (gadget != 0) {
     gtk::Gadget* found = gtk::FindGadget(gadget);

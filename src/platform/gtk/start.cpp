@@ -10,11 +10,12 @@
 #include <string>
 
 #include "platform/gtk/state.h"
+#include "platform/hand_over.h"
 
-namespace quillbox::gtk {
+namespace quillbox::toolkit::gtk {
 
-State& Toolkit() {
-  static State state;
+ToolkitState& State() {
+  static ToolkitState state;
   return state;
 }
 
@@ -114,7 +115,7 @@ std::string FontRule(toolkit::FontRole role, const FontChoice& font, const std::
 }  // namespace
 
 void RebuildStyle() {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   // Parsed once the window is opened: the fonts are all created by then, and
   // each parse before would be thrown away.
   if (state.style == nullptr || state.window == nullptr) return;
@@ -127,11 +128,11 @@ void RebuildStyle() {
   gtk_css_provider_load_from_data(state.style, css.c_str(), -1, nullptr);
 }
 
-}  // namespace quillbox::gtk
+}  // namespace quillbox::toolkit::gtk
 
 namespace quillbox::toolkit {
 
-using gtk::Toolkit;
+using gtk::State;
 
 namespace {
 
@@ -143,6 +144,13 @@ void* gDisplayLostData = nullptr;
 int OnConnectionLost(Display*) {
   if (gDisplayLost != nullptr) gDisplayLost(gDisplayLostData);
   _exit(0);
+}
+
+// Later starts are served by the main loop, and by the loops of message
+// boxes and requesters too, where the window answers them "busy".
+gboolean OnHandOverReady(gint, GIOCondition, gpointer) {
+  sys::ServeHandOvers();
+  return G_SOURCE_CONTINUE;
 }
 
 }  // namespace
@@ -184,7 +192,7 @@ void OnEndRequested(toolkit::EndRequestHandler handler, void* data) {
 }
 
 bool InitialiseToolkit() {
-  gtk::State& state = Toolkit();
+  gtk::ToolkitState& state = State();
   if (state.initialised) return true;
   // The title lookup, the window's position and always-on-top need X11;
   // on a Wayland desktop this runs through XWayland. Only a Wayland session
@@ -211,12 +219,14 @@ bool InitialiseToolkit() {
   state.style = gtk_css_provider_new();
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(state.style),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  const std::intptr_t handOvers = sys::HandOverWaitable();
+  if (handOvers >= 0) state.handOverWatch = g_unix_fd_add(static_cast<gint>(handOvers), G_IO_IN, OnHandOverReady, nullptr);
   state.initialised = true;
   return true;
 }
 
-void CreateFont(FontRole role, const Text&, int points, bool bold) {
-  gtk::State& state = Toolkit();
+void CreateFont(FontRole role, int points, bool bold) {
+  gtk::ToolkitState& state = State();
   double dpi = state.initialised ? gdk_screen_get_resolution(gdk_screen_get_default()) : -1.0;
   if (dpi <= 0) dpi = 96.0;
   gtk::FontChoice& font = state.fonts[static_cast<int>(role)];
@@ -226,22 +236,23 @@ void CreateFont(FontRole role, const Text&, int points, bool bold) {
   gtk::RebuildStyle();
 }
 
-void SetDefaultFont(FontRole role) { Toolkit().defaultFont = role; }
+void SetDefaultFont(FontRole role) { State().defaultFont = role; }
 
 double DisplayScale() {
   // The resolution GTK gives the fonts: the X settings' (the desktop's text
   // scaling included), times GDK_DPI_SCALE.
-  const double dpi = Toolkit().initialised ? gdk_screen_get_resolution(gdk_screen_get_default()) : -1.0;
+  const double dpi = State().initialised ? gdk_screen_get_resolution(gdk_screen_get_default()) : -1.0;
   return dpi > 0 ? dpi / 96.0 : 1.0;
 }
 
 void ReleaseToolkit() {
-  gtk::State& state = Toolkit();
+  gtk::ToolkitState& state = State();
   // The program's state is gone with what follows: nothing is saved any more.
   gDisplayLost = nullptr;
   gEndRequested = nullptr;
   StopEndSignals();
-  gtk::StopHandOvers();
+  if (state.handOverWatch != 0) g_source_remove(state.handOverWatch);
+  state.handOverWatch = 0;
   for (auto& [id, menu] : state.menus) {
     if (menu.menu != nullptr) gtk_widget_destroy(menu.menu);
   }

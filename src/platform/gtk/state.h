@@ -13,7 +13,7 @@
 #include "platform/event_queue.h"
 #include "platform/toolkit.h"
 
-namespace quillbox::gtk {
+namespace quillbox::toolkit::gtk {
 
 struct Gadget {
   int number = 0;
@@ -41,7 +41,7 @@ struct FontChoice {
   bool bold = false;
 };
 
-struct State {
+struct ToolkitState {
   bool initialised = false;
   GtkWidget* window = nullptr;
   GtkWidget* layout = nullptr;  // the client area: gadgets at fixed pixels
@@ -54,9 +54,8 @@ struct State {
   int nextMenu = 1;
   std::map<guint, int> shortcuts;  // key value -> command id
   toolkit::EventQueue queue;
-  guint handOverWatch = 0;  // the main loop's watch of the hand-over socket; 0 for none
-  toolkit::HandOverTaker handOverTaker = nullptr;
-  void* handOverContext = nullptr;
+  guint handOverWatch = 0;  // the main loop's watch of the hand-over service; 0 for none
+  int dialogsShown = 0;     // message boxes and requesters up, each in a loop of its own
   int configuredWidth = 0;   // the client size of the last configure
   int configuredHeight = 0;
   int minWidth = 0;          // the client-size bounds
@@ -78,7 +77,7 @@ struct State {
   std::vector<guint> watchSources;       // its descriptors and its clock in the main loop
 };
 
-State& Toolkit();
+ToolkitState& State();
 Gadget* FindGadget(int number);
 // The number of the gadget that holds `widget` (itself or a descendant); 0 for none.
 int GadgetOfWidget(GtkWidget* widget);
@@ -87,7 +86,7 @@ int GadgetOfWidget(GtkWidget* widget);
 // selection and the own focus kinds are not queued again while an equal one
 // is the last waiting.
 void PostEvent(const toolkit::Event& event);
-void PostGadgetEvent(int gadget, int kind);
+void PostGadgetEvent(int gadget, toolkit::GadgetEventKind kind);
 
 // The text a gadget shows: the arrows for the symbol font's three letters,
 // and "&&" as "&" with Windows' mnemonic marks dropped elsewhere.
@@ -121,7 +120,4 @@ GdkRectangle AskFrameExtents();
 // The X server's side of the main window: decorations without the maximize box.
 void RemoveMaximizeBox(GtkWidget* window);
 
-// Ends the main loop's watch of the hand-over socket, and the listening.
-void StopHandOvers();
-
-}  // namespace quillbox::gtk
+}  // namespace quillbox::toolkit::gtk

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/posix/glib_guards.h"
+#include "platform/posix/handles.h"
 
 namespace quillbox::sys::posix {
 

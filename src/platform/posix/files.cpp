@@ -55,10 +55,12 @@ bool MakeFolders(const std::string& folder) {
 }
 
 // The file a link at `path` leads to, so that replacing the settings keeps
-// the link; `path` itself when it is no link or leads nowhere.
-std::string ReplacedTarget(const std::string& path) {
-  struct stat info {};
-  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+// the link; `path` itself when it is no link or leads nowhere. `info` gets
+// what stands there (its `exists` false when nothing does).
+std::string ReplacedTarget(const std::string& path, struct stat& info, bool& exists) {
+  exists = lstat(path.c_str(), &info) == 0;
+  if (!exists || !S_ISLNK(info.st_mode)) return path;
+  exists = stat(path.c_str(), &info) == 0;
   char* resolved = realpath(path.c_str(), nullptr);
   if (resolved == nullptr) return path;
   std::string target(resolved);
@@ -69,7 +71,11 @@ std::string ReplacedTarget(const std::string& path) {
 // A file marked read-only stays as it is, even for a user whose rights
 // would let the program write it anyway.
 bool MayWrite(const std::string& target, const struct stat& info) {
-  return (info.st_mode & 0222) != 0 && access(target.c_str(), W_OK) == 0;
+  if ((info.st_mode & 0222) == 0) return false;
+  // The owner's own write bit answers for the owner; a read-only file system
+  // refuses the new file beside it just as well.
+  if (info.st_uid == geteuid() && (info.st_mode & S_IWUSR) != 0) return true;
+  return access(target.c_str(), W_OK) == 0;
 }
 
 // The temporary file of a save: "<name>.XXXXXX" beside the target, locked
@@ -98,25 +104,29 @@ bool IsTemporaryName(const std::string& entry, const std::string& name) {
 }
 
 // Removes the temporary files of saves that were killed: those no running
-// save holds locked.
-void RemoveLeftovers(const std::string& folder, const std::string& name) {
-  DIR* listing = opendir(folder.c_str());
-  if (listing == nullptr) return;
-  const int folderFd = dirfd(listing);
-  while (const dirent* entry = readdir(listing)) {
-    if (!IsTemporaryName(entry->d_name, name)) continue;
-    const int fd = openat(folderFd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) continue;
-    struct stat opened {}, named {};
-    // Still the same file under that name once locked: not renamed meanwhile.
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-        fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == opened.st_ino &&
-        named.st_dev == opened.st_dev) {
-      unlinkat(folderFd, entry->d_name, 0);
+// save holds locked. The folder is read with getdents64 straight into one
+// buffer, which saves what opendir adds for a folder read once.
+void RemoveLeftovers(int folderFd, const std::string& name) {
+  alignas(8) char buffer[16384];
+  for (;;) {
+    const ssize_t filled = getdents64(folderFd, buffer, sizeof buffer);
+    if (filled <= 0) return;
+    for (ssize_t at = 0; at < filled;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      if (!IsTemporaryName(entry->d_name, name)) continue;
+      const int fd = openat(folderFd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+      if (fd < 0) continue;
+      struct stat opened {}, named {};
+      // Still the same file under that name once locked: not renamed meanwhile.
+      if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+          fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == opened.st_ino &&
+          named.st_dev == opened.st_dev) {
+        unlinkat(folderFd, entry->d_name, 0);
+      }
+      close(fd);
     }
-    close(fd);
   }
-  closedir(listing);
 }
 
 // The file rewritten where it stands, in one write from its start. Filler
@@ -198,15 +208,17 @@ FileRead ReadWholeFile(const Text& path) {
 }
 
 bool ReplaceFileAtomically(const Text& path, std::string_view bytes, std::string_view filler) {
-  const std::string target = ReplacedTarget(Utf8FromText(path));
+  struct stat old {};
+  bool exists = false;
+  const std::string target = ReplacedTarget(Utf8FromText(path), old, exists);
   const std::size_t slash = target.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
-  if (slash != std::string::npos && !MakeFolders(target.substr(0, slash))) return false;
-
-  struct stat old {};
-  const bool exists = stat(target.c_str(), &old) == 0;
+  // A file that is there stands in a folder that is there.
+  if (!exists && slash != std::string::npos && !MakeFolders(target.substr(0, slash))) return false;
   if (exists && !MayWrite(target, old)) return false;
-  RemoveLeftovers(folder, target.substr(slash == std::string::npos ? 0 : slash + 1));
+  // The folder stays open from the sweep of leftovers to the flush of the rename.
+  const Descriptor folderFile(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folderFile.get() >= 0) RemoveLeftovers(folderFile.get(), target.substr(slash == std::string::npos ? 0 : slash + 1));
 
   const posix::ReplaceSteps& steps = posix::ReplaceFileSteps();
   std::string temporary;
@@ -236,11 +248,7 @@ bool ReplaceFileAtomically(const Text& path, std::string_view bytes, std::string
   // The lock goes with the file's last descriptor, after the rename.
   file.Close();
   // Make the rename itself last across a crash; its failure loses nothing.
-  const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderFd >= 0) {
-    fsync(folderFd);
-    close(folderFd);
-  }
+  if (folderFile.get() >= 0) fsync(folderFile.get());
   return true;
 }
 

@@ -5,7 +5,7 @@
 #include <gio/gio.h>
 
 #include "platform/posix/common.h"
-#include "platform/posix/glib_guards.h"
+#include "platform/posix/handles.h"
 #include "platform/system.h"
 
 namespace quillbox::sys {

@@ -124,8 +124,8 @@ bool ReapWithin(Child& child, int milliseconds) {
 // In the child of fork: its own process group (a stop reaches all it
 // starts), killed when this program ends however it ends, default signal
 // handling and no terminal, then the program. Only async-signal-safe calls.
-[[noreturn]] void StartChild(pid_t parent, const char* path, char* const* argv, const char* folder, int out,
-                             int err, int report) {
+[[noreturn]] void StartChild(pid_t parent, const char* path, char* const* argv, const char* folder, int in,
+                             int out, int err, int report) {
   setpgid(0, 0);
   // SIGKILL: a packer blocked on a FIFO item ignores a polite request.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -137,9 +137,10 @@ bool ReapWithin(Child& child, int milliseconds) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  // A hidden program gets no terminal: it can never stop to ask a question.
+  const int input = in >= 0 ? in : open("/dev/null", O_RDONLY | O_CLOEXEC);
   int failure = 0;
-  if (nothing < 0 || dup2(nothing, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) failure = errno;
+  if (input < 0 || dup2(input, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) failure = errno;
   if (failure == 0 && folder != nullptr && chdir(folder) != 0) failure = errno;
   if (failure == 0) {
     execve(path, argv, environ);
@@ -155,14 +156,14 @@ bool ReapWithin(Child& child, int milliseconds) {
 namespace posix {
 
 ProcessId SpawnWatched(const std::string& executable, const std::vector<std::string>& arguments,
-                       const std::string& folder) {
+                       const std::string& folder, int input, int output) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
   int outPipe[2] = {-1, -1};
   int errPipe[2] = {-1, -1};
-  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
+  if ((output < 0 && pipe2(outPipe, O_CLOEXEC) != 0) || pipe2(errPipe, O_CLOEXEC) != 0) {
     for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
       if (fd >= 0) close(fd);
     }
@@ -172,40 +173,40 @@ ProcessId SpawnWatched(const std::string& executable, const std::vector<std::str
   // only: prctl has no posix_spawn attribute.
   int report[2] = {-1, -1};
   if (pipe2(report, O_CLOEXEC) != 0) {
-    for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
+    for (int* fd : {&outPipe[0], &outPipe[1], &errPipe[0], &errPipe[1]}) CloseFd(*fd);
     return 0;
   }
   const pid_t parent = getpid();
   const char* const path = executable.c_str();
   const char* const chdirTo = folder.empty() ? nullptr : folder.c_str();
   const pid_t pid = fork();
-  if (pid == 0) StartChild(parent, path, argv.data(), chdirTo, outPipe[1], errPipe[1], report[1]);
-  close(outPipe[1]);
-  close(errPipe[1]);
-  close(report[1]);
-  int childError = 0;
+  if (pid == 0) {
+    StartChild(parent, path, argv.data(), chdirTo, input, output >= 0 ? output : outPipe[1], errPipe[1], report[1]);
+  }
+  CloseFd(outPipe[1]);
+  CloseFd(errPipe[1]);
+  CloseFd(report[1]);
   bool execFailed = false;
   if (pid > 0) {
     // Its own group from the start, whoever runs first: a stop reaches all of it.
     setpgid(pid, pid);
+    int childError = 0;
     ssize_t got;
     do {
       got = read(report[0], &childError, sizeof childError);
     } while (got < 0 && errno == EINTR);
     execFailed = got > 0;
   }
-  close(report[0]);
+  CloseFd(report[0]);
   if (pid <= 0 || execFailed) {
-    if (pid > 0) {
-      int status = 0;
-      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
+    int status = 0;
+    while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    close(outPipe[0]);
-    close(errPipe[0]);
+    CloseFd(outPipe[0]);
+    CloseFd(errPipe[0]);
     return 0;
   }
-  fcntl(outPipe[0], F_SETFL, O_NONBLOCK);
+  if (outPipe[0] >= 0) fcntl(outPipe[0], F_SETFL, O_NONBLOCK);
   fcntl(errPipe[0], F_SETFL, O_NONBLOCK);
   static ProcessId next = 0;
   const ProcessId id = ++next;

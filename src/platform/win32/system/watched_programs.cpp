@@ -114,15 +114,18 @@ using sys::MakeJob;
 using sys::MakePipe;
 using sys::ProcessId;
 
-ProcessId SpawnWatched(const std::wstring& commandLine, const std::wstring& folder) {
-  HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+ProcessId SpawnWatched(const std::wstring& commandLine, const std::wstring& folder, void* givenInput,
+                       void* givenOutput) {
+  HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr, input = nullptr;
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                             nullptr);
+  if (givenInput == nullptr) {
+    input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+  }
   auto closeAll = [&] {
     for (HANDLE* handle : {&outRead, &outWrite, &errRead, &errWrite, &input}) CloseIfOpen(*handle);
   };
-  if (input == INVALID_HANDLE_VALUE || !MakePipe(outRead, outWrite) || !MakePipe(errRead, errWrite)) {
+  if (input == INVALID_HANDLE_VALUE || (givenOutput == nullptr && !MakePipe(outRead, outWrite)) ||
+      !MakePipe(errRead, errWrite)) {
     closeAll();
     return 0;
   }
@@ -130,8 +133,8 @@ ProcessId SpawnWatched(const std::wstring& commandLine, const std::wstring& fold
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
   startup.wShowWindow = SW_HIDE;
-  startup.hStdInput = input;
-  startup.hStdOutput = outWrite;
+  startup.hStdInput = givenInput != nullptr ? static_cast<HANDLE>(givenInput) : input;
+  startup.hStdOutput = givenOutput != nullptr ? static_cast<HANDLE>(givenOutput) : outWrite;
   startup.hStdError = errWrite;
   std::wstring line = commandLine;
   PROCESS_INFORMATION started{};
@@ -153,7 +156,8 @@ ProcessId SpawnWatched(const std::wstring& commandLine, const std::wstring& fold
   CloseIfOpen(errWrite);
   CloseIfOpen(input);
   child->news = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  child->readers[0] = std::thread(sys::Read, outRead, child.get(), &Child::output);
+  // A standard output that goes elsewhere has nothing to read here.
+  if (outRead != nullptr) child->readers[0] = std::thread(sys::Read, outRead, child.get(), &Child::output);
   child->readers[1] = std::thread(sys::Read, errRead, child.get(), &Child::errors);
   static ProcessId next = 0;
   const ProcessId id = ++next;

@@ -33,7 +33,27 @@ void Deliver(const Event& event) {
   }
 }
 
-Event GadgetEvent(int gadget, int kind) { return Event{.type = EventType::kGadget, .gadget = gadget, .kind = kind, .id = 0, .files = {}}; }
+Event GadgetEvent(int gadget, GadgetEventKind kind) {
+  return Event{.type = EventType::kGadget, .gadget = gadget, .kind = kind, .id = 0, .files = {}};
+}
+
+// An edit control's notification code as the program's kind; none for a code
+// the program has no word for.
+std::optional<GadgetEventKind> EditKind(int code) {
+  switch (code) {
+    case EN_SETFOCUS: return GadgetEventKind::kFocusGained;
+    case EN_KILLFOCUS: return GadgetEventKind::kFocusLost;
+    case EN_CHANGE: return GadgetEventKind::kTextChanged;
+    case EN_UPDATE: return GadgetEventKind::kAboutToRedraw;
+    case EN_ERRSPACE:
+    case EN_MAXTEXT: return GadgetEventKind::kOutOfRoom;
+    case EN_HSCROLL:
+    case EN_VSCROLL: return GadgetEventKind::kScrolled;
+    case EN_ALIGN_LTR_EC:
+    case EN_ALIGN_RTL_EC: return GadgetEventKind::kDirectionChanged;
+    default: return std::nullopt;
+  }
+}
 
 }  // namespace
 
@@ -58,38 +78,25 @@ void OnCommand(WPARAM wParam, LPARAM lParam) {
   if (gadget == nullptr || gadget->handle != reinterpret_cast<HWND>(lParam)) return;
   switch (gadget->kind) {
     case GadgetKind::kDropDownList:
-      if (code == CBN_SELCHANGE) QueueOwnEvent(GadgetEvent(id, kKindSelectionChanged));
+      if (code == CBN_SELCHANGE) QueueOwnEvent(GadgetEvent(id, GadgetEventKind::kSelectionChanged));
       return;
     case GadgetKind::kStringField:
-      Deliver(GadgetEvent(id, code));
-      if (code == EN_SETFOCUS) QueueOwnEvent(GadgetEvent(id, kKindOwnFocusGained));
-      if (code == EN_KILLFOCUS) QueueOwnEvent(GadgetEvent(id, kKindOwnFocusLost));
+      if (const std::optional<GadgetEventKind> kind = EditKind(code)) Deliver(GadgetEvent(id, *kind));
+      if (code == EN_SETFOCUS) QueueOwnEvent(GadgetEvent(id, GadgetEventKind::kOwnFocusGained));
+      if (code == EN_KILLFOCUS) QueueOwnEvent(GadgetEvent(id, GadgetEventKind::kOwnFocusLost));
       return;
     case GadgetKind::kButton:
     case GadgetKind::kCheckBox:
     case GadgetKind::kOptionButton:
-      if (code == BN_CLICKED) Deliver(GadgetEvent(id, kKindClicked));
+      if (code == BN_CLICKED) Deliver(GadgetEvent(id, GadgetEventKind::kClicked));
       return;
     case GadgetKind::kClickableText:
-      if (code == STN_CLICKED || code == STN_DBLCLK) Deliver(GadgetEvent(id, code));
+      if (code == STN_CLICKED) Deliver(GadgetEvent(id, GadgetEventKind::kClicked));
+      if (code == STN_DBLCLK) Deliver(GadgetEvent(id, GadgetEventKind::kDoubleClicked));
       return;
     default:
       return;
   }
-}
-
-Event DroppedFilesEvent(HDROP drop) {
-  Event event;
-  event.type = EventType::kFilesDropped;
-  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-  for (UINT i = 0; i < count; ++i) {
-    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
-    std::wstring path(static_cast<std::size_t>(length) + 1, L'\0');
-    const UINT copied = DragQueryFileW(drop, i, path.data(), length + 1);
-    event.files.push_back(TextFromWide(path.data(), copied));
-  }
-  DragFinish(drop);
-  return event;
 }
 
 }  // namespace win32

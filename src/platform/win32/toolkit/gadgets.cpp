@@ -2,6 +2,9 @@
 #include "platform/win32/toolkit/state.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
+
+#include "platform/win32/apartment.h"
 
 namespace quillbox::toolkit {
 
@@ -40,6 +43,16 @@ int GadgetNumber(HWND control) {
     if (info.handle == control) return number;
   }
   return 0;
+}
+
+// Windows has no theme colours for texts: the program's own black, grey and red.
+COLORREF ColourValue(TextColour colour) {
+  switch (colour) {
+    case TextColour::kDimmed: return RGB(0x77, 0x77, 0x77);
+    case TextColour::kError: return RGB(0xCC, 0, 0);
+    case TextColour::kNormal: break;
+  }
+  return RGB(0, 0, 0);
 }
 
 LRESULT OnControlColour(HDC dc, HWND control) {
@@ -158,6 +171,7 @@ void MakeGadget(const GadgetSpec& def, FontRole fontRole) {
   HFONT font = state.fonts[FontIndex(fontRole)];
   if (font != nullptr) SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   if (def.kind == GadgetKind::kDropDownList) SetClosedHeight(handle, def.height);
+  if (fontRole == FontRole::kSymbol) win32::ShowGadgetText(def.number, state.gadgets[def.number]);
 }
 
 }  // namespace
@@ -207,6 +221,42 @@ void SetGadgetFont(int gadget, FontRole role) {
   if (wasSymbol || role == FontRole::kSymbol) win32::ShowGadgetText(gadget, found->second);
 }
 
+namespace {
+
+// The accessibility property service of Windows (oleacc), by its published
+// identifiers, so that nothing but ole32 is linked for it.
+constexpr GUID kAccPropServicesClass = {0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+constexpr GUID kAccPropServicesInterface = {0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+constexpr GUID kDescriptionProperty = {0x4d48dfe4, 0xbd3f, 0x491f, {0xa6, 0x48, 0x49, 0x2d, 0x6f, 0x20, 0xc5, 0x88}};
+
+}  // namespace
+
+void SetAccessibleDescription(int gadget, const Text& description) {
+  win32::ToolkitState& state = State();
+  // COM is not worth the window's first paint: the description follows it.
+  if (state.window != nullptr && !state.painted) {
+    state.laterCalls.push_back([=] { SetAccessibleDescription(gadget, description); });
+    return;
+  }
+  const HWND handle = GadgetHandle(gadget);
+  if (handle == nullptr) return;
+  quillbox::win32::EnterComApartment();
+  IAccPropServices* services = nullptr;
+  if (FAILED(CoCreateInstance(kAccPropServicesClass, nullptr, CLSCTX_INPROC_SERVER, kAccPropServicesInterface,
+                              reinterpret_cast<void**>(&services))) ||
+      services == nullptr) {
+    return;
+  }
+  if (description.empty()) {
+    MSAAPROPID property = kDescriptionProperty;
+    services->ClearHwndProps(handle, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &property, 1);
+  } else {
+    services->SetHwndPropStr(handle, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, kDescriptionProperty,
+                             Wide(description));
+  }
+  services->Release();
+}
+
 void SetTooltip(int gadget, const Text& tip) {
   win32::ToolkitState& state = State();
   // The tooltips are made after the first paint, for no tip shows before.
@@ -241,7 +291,7 @@ void SetGadgetText(int gadget, const Text& text) {
 Text GadgetText(int gadget) {
   const win32::GadgetInfo* info = win32::FindGadget(gadget);
   if (info == nullptr) return Text();
-  if (win32::DrawsGlyph(*info)) return info->text;
+  if (win32::ShowsGlyph(*info)) return info->text;
   const int length = GetWindowTextLengthW(info->handle);
   if (length <= 0) return Text();
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
@@ -318,11 +368,11 @@ void SetHandCursor(int gadget) {
   if (handle != nullptr) State().handCursorGadgets.insert(handle);
 }
 
-void SetTextColour(int gadget, Colour colour) {
+void SetTextColour(int gadget, TextColour colour) {
   if (win32::Postpone(gadget, [=] { SetTextColour(gadget, colour); })) return;
   const HWND handle = GadgetHandle(gadget);
   if (handle == nullptr) return;
-  State().textColours[handle] = colour;
+  State().textColours[handle] = win32::ColourValue(colour);
   InvalidateRect(handle, nullptr, TRUE);
 }
 
@@ -355,26 +405,6 @@ int SelectedListItem(int gadget) {
   if (handle == nullptr) return -1;
   const LRESULT selected = SendMessageW(handle, CB_GETCURSEL, 0, 0);
   return selected == CB_ERR ? -1 : static_cast<int>(selected);
-}
-
-Point ClientToScreen(int gadget, Point client) {
-  const HWND handle = gadget == 0 ? State().window : GadgetHandle(gadget);
-  POINT point = {client.x, client.y};
-  if (handle != nullptr) ::ClientToScreen(handle, &point);
-  return Point{point.x, point.y};
-}
-
-Rect GadgetScreenRect(int gadget) {
-  RECT rect = {};
-  const HWND handle = GadgetHandle(gadget);
-  if (handle == nullptr || !GetWindowRect(handle, &rect)) return Rect{};
-  return Rect{rect.left, rect.top, rect.right, rect.bottom};
-}
-
-Point CursorPosition() {
-  POINT point = {};
-  GetCursorPos(&point);
-  return Point{point.x, point.y};
 }
 
 }  // namespace quillbox::toolkit

@@ -1,6 +1,6 @@
-// The three arrow glyphs where the symbol font is not Marlett: a gadget in the
-// symbol font whose text is one of them shows no text and has the triangle
-// drawn over its face instead, whatever else paints it.
+// The three arrow glyphs: a gadget in the symbol font whose text is one of
+// them shows Marlett's letter for it, or, where the symbol font is not
+// Marlett, no text and the triangle drawn over its face, whatever else paints it.
 #include "platform/win32/toolkit/state.h"
 
 #include <commctrl.h>
@@ -16,17 +16,21 @@ constexpr UINT_PTR kGlyphSubclass = 1;
 enum class Pointing { kNone, kDown, kUp, kRight };
 
 Pointing GlyphOf(const Text& text) {
-  if (text.size() != 1) return Pointing::kNone;
-  switch (text[0]) {
-    case kGlyphDown:
-      return Pointing::kDown;
-    case kGlyphUp:
-      return Pointing::kUp;
-    case kGlyphRight:
-      return Pointing::kRight;
-    default:
-      return Pointing::kNone;
+  if (text == kGlyphDown) return Pointing::kDown;
+  if (text == kGlyphUp) return Pointing::kUp;
+  if (text == kGlyphRight) return Pointing::kRight;
+  return Pointing::kNone;
+}
+
+// Marlett's letters for the triangles.
+const wchar_t* MarlettLetter(Pointing pointing) {
+  switch (pointing) {
+    case Pointing::kDown: return L"u";
+    case Pointing::kUp: return L"t";
+    case Pointing::kRight: return L"4";
+    case Pointing::kNone: break;
   }
+  return L"";
 }
 
 // As wide as Marlett's triangles at the symbol font's size: 7 pixels wide
@@ -121,15 +125,19 @@ bool IsSymbolFace(HFONT font) {
   return lstrcmpiW(face, L"Marlett") == 0;
 }
 
-bool DrawsGlyph(const GadgetInfo& info) {
-  return State().drawGlyphs && info.font == FontRole::kSymbol && GlyphOf(info.text) != Pointing::kNone;
+bool ShowsGlyph(const GadgetInfo& info) {
+  return info.font == FontRole::kSymbol && GlyphOf(info.text) != Pointing::kNone;
 }
+
+bool DrawsGlyph(const GadgetInfo& info) { return State().drawGlyphs && ShowsGlyph(info); }
 
 void ShowGadgetText(int gadget, const GadgetInfo& info) {
   ProgramChange change;
   if (DrawsGlyph(info)) {
     SetWindowSubclass(info.handle, GlyphProcedure, kGlyphSubclass, static_cast<DWORD_PTR>(gadget));
     SetWindowTextW(info.handle, L"");
+  } else if (ShowsGlyph(info)) {
+    SetWindowTextW(info.handle, MarlettLetter(GlyphOf(info.text)));
   } else {
     SetWindowTextW(info.handle, Wide(info.text));
   }

@@ -1,5 +1,4 @@
-// The toolkit's start and end, the search for another instance's window, and
-// the fonts.
+// The toolkit's start and end, and the fonts.
 #include "platform/win32/toolkit/state.h"
 
 #include <commctrl.h>
@@ -28,21 +27,12 @@ void OnEndRequested(EndRequestHandler handler, void* data) {
   State().endRequestedData = data;
 }
 
-WindowHandle FindTopLevelWindow(const Text& title) {
-  return reinterpret_cast<WindowHandle>(FindWindowW(nullptr, win32::Wide(title)));
-}
-
-void RestoreAndRaise(WindowHandle window) {
-  const HWND handle = reinterpret_cast<HWND>(window);
-  if (handle == nullptr) return;
-  ShowWindow(handle, SW_RESTORE);
-  SetForegroundWindow(handle);
-}
+namespace win32 {
 
 // Gadgets of the role take a font made again (for another DPI) at once, and
 // the old one is freed only once none of them uses it.
-void CreateFont(FontRole role, const Text& face, int points, bool bold) {
-  win32::ToolkitState& state = State();
+void MakeFont(FontRole role, const Text& face, int points, bool bold) {
+  ToolkitState& state = State();
   LOGFONTW font = {};
   font.lfHeight = -MulDiv(points, static_cast<int>(state.dpi), 72);
   font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
@@ -53,20 +43,26 @@ void CreateFont(FontRole role, const Text& face, int points, bool bold) {
   HFONT& slot = state.fonts[static_cast<int>(role)];
   const HFONT old = slot;
   slot = CreateFontIndirectW(&font);
-  if (role == FontRole::kSymbol) state.drawGlyphs = !win32::IsSymbolFace(slot);
+  if (role == FontRole::kSymbol) state.drawGlyphs = !IsSymbolFace(slot);
   for (const auto& [number, info] : state.gadgets) {
     if (info.font != role) continue;
-    win32::ApplyFont(info);
-    if (role == FontRole::kSymbol) win32::ShowGadgetText(number, info);
+    ApplyFont(info);
+    if (role == FontRole::kSymbol) ShowGadgetText(number, info);
   }
   if (old != nullptr) DeleteObject(old);
+}
+
+}  // namespace win32
+
+// The dialog font for texts; Marlett, whose letters are the arrows, for the symbols.
+void CreateFont(FontRole role, int points, bool bold) {
+  win32::MakeFont(role, role == FontRole::kSymbol ? u"Marlett" : u"MS Shell Dlg 2", points, bold);
 }
 
 void SetDefaultFont(FontRole role) { State().defaultFont = role; }
 
 void ReleaseToolkit() {
   win32::ToolkitState& state = State();
-  state.endRequested = nullptr;  // nothing of the program is left to save
   if (state.window != nullptr) DestroyWindow(state.window);  // its controls and the tooltips go with it
   if (state.accelerators != nullptr) DestroyAcceleratorTable(state.accelerators);
   for (HMENU menu : state.menus) {

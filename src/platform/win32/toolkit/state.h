@@ -61,7 +61,7 @@ struct ToolkitState {
   std::vector<std::function<void()>> laterCalls;
   std::set<int> tooltipGadgets;
   std::set<HWND> handCursorGadgets;
-  std::map<HWND, Colour> textColours;
+  std::map<HWND, COLORREF> textColours;
 
   std::vector<HMENU> menus;  // MenuHandle n is menus[n - 1]; null once destroyed
   std::vector<ACCEL> shortcuts;
@@ -81,9 +81,13 @@ struct ToolkitState {
   int watchedProcess = 0;
   ULONGLONG lastProcessEvent = 0;
 
-  // Who takes later starts' paths; none until the program says so.
-  HandOverTaker handOverTaker = nullptr;
-  void* handOverContext = nullptr;
+  // While a warning message with an offer opens: the hook that captions its
+  // buttons, and the offer's caption.
+  HHOOK messageHook = nullptr;
+  std::wstring messageOffer;
+
+  // Message boxes, requesters and popup menus up, each in a loop of its own.
+  int askingUser = 0;
 };
 
 ToolkitState& State();
@@ -119,22 +123,23 @@ int AtCurrentDpi(int pixels);
 // Gives the gadget the font of its role as it is now.
 void ApplyFont(const GadgetInfo& info);
 
+// The font of a role in a face of this system's own; CreateFont takes the
+// dialog font and Marlett.
+void MakeFont(FontRole role, const Text& face, int points, bool bold);
 // The glyphs of a symbol font that is not Marlett are drawn as triangles.
 bool IsSymbolFace(HFONT font);
+bool ShowsGlyph(const GadgetInfo& info);  // in the symbol font, one of the arrows
 bool DrawsGlyph(const GadgetInfo& info);
-// Shows the gadget's text, or no text and its glyph drawn.
+// Shows the gadget's text, Marlett's letter for an arrow, or no text and its glyph drawn.
 void ShowGadgetText(int gadget, const GadgetInfo& info);
 
 bool RegisterWindowClasses();
 const wchar_t* PanelClassName();
-// The main window's class: a later start finds the running window by it.
-const wchar_t* MainWindowClassName();
-// A later start's WM_COPYDATA: the answer it gets back.
-LRESULT TakeHandOver(const COPYDATASTRUCT* data);
 // A WM_COMMAND from a control, a menu item or a shortcut.
 void OnCommand(WPARAM wParam, LPARAM lParam);
 void QueueOwnEvent(const Event& event);
 Event DroppedFilesEvent(HDROP drop);
+COLORREF ColourValue(TextColour colour);
 LRESULT OnControlColour(HDC dc, HWND control);
 bool OnSetCursor(HWND control);
 

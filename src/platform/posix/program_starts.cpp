@@ -171,6 +171,35 @@ ProcessId StartWatchedProgram(const RunRequest& request) {
   return posix::SpawnWatched(executable, arguments, Utf8FromText(request.workingFolder));
 }
 
+Text PackerInstallAdvice() { return u"Install the 7zip package (for example: sudo apt install 7zip)."; }
+
+bool StartWatchedPipeline(const RunRequest& first, const RunRequest& second, ProcessId& firstId,
+                          ProcessId& secondId) {
+  firstId = 0;
+  secondId = 0;
+  std::string firstExecutable, secondExecutable;
+  std::vector<std::string> firstArguments, secondArguments;
+  if (!ResolveProgram(first, firstExecutable, firstArguments) ||
+      !ResolveProgram(second, secondExecutable, secondArguments)) {
+    return false;
+  }
+  int joint[2] = {-1, -1};
+  if (pipe2(joint, O_CLOEXEC) != 0) return false;
+  // The reading side first, so that the writer never writes into a pipe nobody reads.
+  secondId = posix::SpawnWatched(secondExecutable, secondArguments, Utf8FromText(second.workingFolder), joint[0]);
+  if (secondId != 0) {
+    firstId = posix::SpawnWatched(firstExecutable, firstArguments, Utf8FromText(first.workingFolder), -1, joint[1]);
+  }
+  // Only the children hold the pipe now: each side sees the other's end.
+  close(joint[0]);
+  close(joint[1]);
+  if (firstId == 0 && secondId != 0) {
+    ReleaseProcess(secondId);
+    secondId = 0;
+  }
+  return firstId != 0;
+}
+
 Text InstalledPackerPath() {
   for (const char* name : {"7z", "7zz", "7za"}) {
     const std::string found = SearchPath(name);

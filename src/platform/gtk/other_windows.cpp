@@ -14,7 +14,7 @@
 
 #include "platform/gtk/state.h"
 
-namespace quillbox::gtk {
+namespace quillbox::toolkit::gtk {
 namespace {
 
 Display* XDisplayOrNull() {
@@ -102,7 +102,7 @@ std::vector<Window> Children(Display* x, Window window) {
 }
 
 Window OwnWindow() {
-  State& state = Toolkit();
+  ToolkitState& state = State();
   if (state.window == nullptr || !gtk_widget_get_realized(state.window)) return None;
   return GDK_WINDOW_XID(gtk_widget_get_window(state.window));
 }
@@ -156,7 +156,7 @@ GdkRectangle AskFrameExtents() {
   return frame;
 }
 
-}  // namespace quillbox::gtk
+}  // namespace quillbox::toolkit::gtk
 
 namespace quillbox::toolkit {
 

@@ -142,6 +142,35 @@ ProcessId StartWatchedProgram(const RunRequest& request) {
                              WideFromText(request.workingFolder));
 }
 
+bool StartWatchedPipeline(const RunRequest& first, const RunRequest& second, ProcessId& firstId,
+                          ProcessId& secondId) {
+  firstId = 0;
+  secondId = 0;
+  if (first.program.empty() || first.document || second.program.empty() || second.document) return false;
+  HANDLE read = nullptr, write = nullptr;
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  if (!CreatePipe(&read, &write, &inherit, 0)) return false;
+  // Each end is inherited by its own side only: a copy of the writing end in
+  // the reader would keep it from ever seeing the end. The reading side
+  // starts first, so that the writer never writes into a pipe nobody reads.
+  SetHandleInformation(write, HANDLE_FLAG_INHERIT, 0);
+  secondId = win32::SpawnWatched(WideFromText(CommandLine(second, ParameterText(second))),
+                                 WideFromText(second.workingFolder), read, nullptr);
+  if (secondId != 0) {
+    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(write, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    firstId = win32::SpawnWatched(WideFromText(CommandLine(first, ParameterText(first))),
+                                  WideFromText(first.workingFolder), nullptr, write);
+  }
+  CloseHandle(read);
+  CloseHandle(write);
+  if (firstId == 0 && secondId != 0) {
+    ReleaseProcess(secondId);
+    secondId = 0;
+  }
+  return firstId != 0;
+}
+
 namespace {
 // CreateProcessW takes at most this many UTF-16 units, the terminator included.
 constexpr std::size_t kLongestCommandLine = 32767;
@@ -181,6 +210,10 @@ Text RegisteredSevenZipFolder() {
 }
 
 }  // namespace
+
+Text PackerInstallAdvice() {
+  return u"Install 7-Zip from www.7-zip.org (the 64-bit Windows x64 download).";
+}
 
 Text InstalledPackerPath() {
   const Text registered = RegisteredSevenZipFolder();
