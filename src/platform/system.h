@@ -94,6 +94,13 @@ FileRead ReadWholeFile(const Text& path);
 // any failure, the old file then unchanged.
 bool ReplaceFileAtomically(const Text& path, std::string_view bytes, std::string_view filler = {});
 
+// An exclusive lock around a read and rewrite of the file at `path`, shared
+// by every program of this user on the system (the other windows' saves):
+// waits a few seconds at most. 0 when none could be had; the caller goes on
+// without it. Missing folders on the way to the file are created.
+std::intptr_t LockForUpdate(const Text& path);
+void UnlockForUpdate(std::intptr_t lock);
+
 // Creates the file anew (replacing one that exists, without following a link
 // on POSIX) and writes `bytes`; when it cannot be created, an existing file is
 // opened, truncated and written. False when neither worked or a write failed.

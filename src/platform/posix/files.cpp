@@ -313,6 +313,27 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+// flock(2) on the file's folder: the settings file itself is replaced by
+// every save, and the folder needs no lock file of its own. The lock goes
+// with its descriptor, also when its holder is killed.
+std::intptr_t LockForUpdate(const Text& path) {
+  const std::string folder = FolderOf(Utf8FromText(path));
+  if (path.empty() || !MakeFolders(folder)) return 0;
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  for (int waited = 0; waited < 5000; waited += 10) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd + 1;
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    usleep(10000);
+  }
+  close(fd);
+  return 0;
+}
+
+void UnlockForUpdate(std::intptr_t lock) {
+  if (lock > 0) close(static_cast<int>(lock - 1));
+}
+
 // The file beside is made with O_EXCL (mkostemp), so no link is followed in
 // making it, and rename(2) replaces a link at `path` itself.
 bool ReplacePrivateFile(const Text& path, std::string_view bytes) {

@@ -162,6 +162,31 @@ bool WriteNewFile(const Text& path, std::string_view bytes) {
   return CloseChecked(file, WriteAll(file, bytes));
 }
 
+// A mutex of the whole system ("Global\\"), so that windows of two sessions
+// that share a portable settings file wait for each other too; one of the
+// session where that cannot be made. An abandoned mutex (its holder was
+// killed) is acquired as well.
+std::intptr_t LockForUpdate(const Text& path) {
+  if (path.empty()) return 0;
+  CreateParentFolders(path);
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, win32::ObjectNameFor(L"Global\\Quillbox.Settings.", path).c_str());
+  if (mutex == nullptr) mutex = CreateMutexW(nullptr, FALSE, win32::ObjectNameFor(L"Local\\Quillbox.Settings.", path).c_str());
+  if (mutex == nullptr) return 0;
+  const DWORD waited = WaitForSingleObject(mutex, 5000);
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    CloseHandle(mutex);
+    return 0;
+  }
+  return reinterpret_cast<std::intptr_t>(mutex);
+}
+
+void UnlockForUpdate(std::intptr_t lock) {
+  if (lock == 0) return;
+  const HANDLE mutex = reinterpret_cast<HANDLE>(lock);
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
+}
+
 // The file beside is made new (CREATE_NEW opens no link), and MoveFileExW
 // replaces a link at `path` itself, never what it points to.
 bool ReplacePrivateFile(const Text& path, std::string_view bytes) {
