@@ -39,6 +39,17 @@ Text NoPrivateFolderMessage(const sys::PrivateFolderCheck& check);
 // until RestorePackingList puts back the whole list.
 void WritePackingListOf(ArchiveState& archive, const std::vector<Text>& items);
 void RestorePackingList(ArchiveState& archive);
+// What 7-Zip stores an item under: the last step of an absolute path or of
+// one that climbs (".."), else the relative path as given, "." steps left out.
+Text StoredName(TextView item);
+// Items compared as files (found from archive.startFolder when relative):
+// an item naming the same file as an earlier one under the same stored name
+// is left out of the list; with `leaveOutClashes` so is a different item that
+// 7-Zip would store under an earlier one's name, which 7-Zip refuses. The
+// list file is rewritten when something was left out. Returns the message
+// naming each such pair; empty when there was none.
+Text LeaveOutTwiceNamedItems(ArchiveState& archive, bool leaveOutClashes);
+
 // Expands environment references and removes those left unexpanded.
 Text ExpandPath(const Text& path);
 

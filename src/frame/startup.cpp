@@ -110,6 +110,7 @@ bool StartUp(Program& program) {
   sys::SetCurrentDirectory(program.frame.ProgramFolder);
   program.settings.SettingsPath = sys::SettingsPathFor(program.frame.ProgramFolder);
   LoadSettings(program.settings);
+  program.archive.startFolder = program.frame.StartDirectory;
   WritePackingList(program.archive, program.start);
   LoadPlaces(program.places, program.settings);
   if (!BuildMainWindow(program.window, program.settings, program.archive.packCountLabel)) return false;

@@ -60,6 +60,9 @@ std::string AnsiFromText(TextView text, bool* exact = nullptr);
 bool EditorsWriteBareUtf8();
 // The platform's lower-case mapping of a whole text.
 Text LowerCase(TextView text);
+// The form in which two file names of this system are one name: as they are
+// on POSIX, whose file names tell case apart; lower-cased on Windows.
+Text FileNameKey(TextView name);
 // True when LowerCase(a) equals LowerCase(b); folds character by character
 // and builds no text, so comparing names costs no allocation.
 bool SameLowerCase(TextView a, TextView b);
@@ -127,6 +130,17 @@ bool RemoveFile(const Text& path);
 // The size of an existing file; -1 when the path is empty or nothing is there;
 // -2 for a folder or a drive.
 std::int64_t FileSize(const Text& path);
+
+// What tells two names of one file from two files: device and inode on
+// POSIX, volume serial and file index on Windows; of the name itself, not of
+// what a link at it points to. `known` false when nothing is there.
+struct FileIdentity {
+  bool known = false;
+  std::uint64_t device = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity IdentityOf(const Text& path);
 
 struct FileAttributes {
   bool readable = false;  // the attributes could be read (something is there)

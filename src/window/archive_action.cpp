@@ -231,6 +231,16 @@ ActionOutcome PerformAction(const ActionScope& scope) {
   }
   const Text path = folder + name;
   if (archive.PackCount <= 0) return OpenArchive(scope, path);
+  // Two items 7-Zip would store under one name make it refuse the whole
+  // pack: the later one is left out and the user told, before 7-Zip runs.
+  const Text clashes = LeaveOutTwiceNamedItems(archive, true);
+  if (!clashes.empty()) {
+    toolkit::SetGadgetText(PackCountLabel, archive.packCountLabel);
+    scope.window.ActionUpdatePending = 1;
+    JobResult refused;
+    refused.message = clashes;
+    return Failed(archive, refused);
+  }
 
   PackJob& job = archive.job;
   job = PackJob();

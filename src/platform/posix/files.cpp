@@ -381,6 +381,16 @@ std::int64_t FileSize(const Text& path) {
 }
 
 
+FileIdentity IdentityOf(const Text& path) {
+  FileIdentity identity;
+  struct stat info {};
+  if (path.empty() || lstat(Utf8FromText(path).c_str(), &info) != 0) return identity;
+  identity.known = true;
+  identity.device = static_cast<std::uint64_t>(info.st_dev);
+  identity.index = static_cast<std::uint64_t>(info.st_ino);
+  return identity;
+}
+
 FileAttributes GetFileAttributes(const Text& path) {
   FileAttributes attributes;
   const std::string name = Utf8FromText(path);

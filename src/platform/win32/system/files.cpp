@@ -236,6 +236,20 @@ std::int64_t FileSize(const Text& path) {
 }
 
 
+// Opened for no access at all: any file or folder, even one in use.
+FileIdentity IdentityOf(const Text& path) {
+  FileIdentity identity;
+  if (path.empty()) return identity;
+  FileHandle file(CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!file.IsOpen() || !GetFileInformationByHandle(file.get(), &info)) return identity;
+  identity.known = true;
+  identity.device = info.dwVolumeSerialNumber;
+  identity.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return identity;
+}
+
 FileAttributes GetFileAttributes(const Text& path) {
   FileAttributes attributes;
   if (path.empty()) return attributes;
