@@ -10,6 +10,6 @@ cmake -S . -B build -G Ninja -DQUILLBOX_WERROR=ON
 cmake --build build --target quillbox quillbox_tests quillbox_save_killer quillbox_hand_over_client x_tool
 build/tests/quillbox_save_killer 120
 bash tests/reliability/simultaneous_starts.sh build 10 20
-bash tests/reliability/hand_over_cases.sh build
+bash tests/reliability/hand_over_cases.sh build build/reliability-artefacts
 build/tests/quillbox_tests --gtest_filter='LiteralNamesTest.*' --gtest_brief=1
 bash tests/reliability/ended_mid_pack.sh build 2

@@ -37,4 +37,10 @@ RunResult CollectWatchedProgram(ProcessId process) {
   return result;
 }
 
+void WipeBytes(std::string& bytes) {
+  volatile char* data = bytes.data();
+  for (std::size_t i = 0; i < bytes.size(); ++i) data[i] = 0;
+  bytes.clear();
+}
+
 }  // namespace quillbox::sys

@@ -22,14 +22,24 @@ void LayoutGadgets(const WindowState& window) {
   toolkit::MoveGadget(PlacesCombo, kUnchanged, kUnchanged, width - px(85), px(24));
   toolkit::MoveGadget(NameField, kUnchanged, kUnchanged, half - px(25), kUnchanged);
   toolkit::MoveGadget(PickerButton, half + px(50), kUnchanged, px(20), kUnchanged);
-  toolkit::MoveGadget(ActionButton, half + px(75), kUnchanged, half, kUnchanged);
+  // The progress under the action button, as wide.
+  for (int gadget : {ActionButton, ProgressBar, TimeLeftLabel}) {
+    toolkit::MoveGadget(gadget, half + px(75), kUnchanged, half, kUnchanged);
+  }
   for (int gadget : {CommandPanel, ViewerPanel, PackOptionsPanel, PositionPanel, VersionLabel}) {
     toolkit::MoveGadget(gadget, kUnchanged, kUnchanged, width - px(20), kUnchanged);
   }
+  LayoutCountLabel(window);
   for (int gadget : {LocatePackerButton, LocateViewerButton}) {
     toolkit::MoveGadget(gadget, width - px(42), kUnchanged, kUnchanged, kUnchanged);
   }
   UpdateSettingsToggle(window);
+}
+
+void LayoutCountLabel(const WindowState& window) {
+  const auto px = [&window](int pixels) { return ScalePixels(pixels, window.LayoutScale); };
+  const int width = window.countLabelWide ? toolkit::ClientWidth() - px(85) : px(141);
+  toolkit::MoveGadget(PackCountLabel, kUnchanged, kUnchanged, width, kUnchanged);
 }
 
 namespace {
