@@ -12,12 +12,26 @@ build=$(cd "$1" && pwd)
 source "$here/../e2e-linux/x_session.sh"
 scratch=$(mktemp -d)
 trap 'stop_x_session; rm -rf "$scratch"' EXIT
-start_x_session || exit 1
-main_display=$DISPLAY
 
 starts=0 failures=0 lost=0 leftovers=0 case_number=0
 
+# Each case has a display of its own, so that nothing one leaves (a window,
+# a message box) is met by the next.
+case_server=""
+fresh_display() {
+  if [ -n "$case_server" ]; then
+    kill "$case_server" 2>/dev/null
+    wait "$case_server" 2>/dev/null
+    unset 'x_session_pids[${#x_session_pids[@]}-1]'
+    x_session_pids=("${x_session_pids[@]}")
+  fi
+  start_x_session || return 1
+  case_server=${x_session_pids[${#x_session_pids[@]} - 1]}
+  main_display=$DISPLAY
+}
+
 new_dir() {
+  fresh_display
   case_number=$((case_number + 1))
   dir="$scratch/case$case_number"
   mkdir -p "$dir/prog" "$dir/home/Desktop" "$dir/config" "$dir/target" "$dir/files"
