@@ -581,6 +581,56 @@ TEST_F(EndToEnd, PacksAFileOfAPathOver260CharactersIntoAPlaceAsLong) {
   for (fs::path folder = deep; folder != root_; folder = folder.parent_path()) fs::remove(folder, ignored);
 }
 
+// The name field says why it refuses a name: in the count text's place once
+// the name is typed, and the count comes back for a usable one. Return on
+// a refused name, with no archive to pick, shows the reason and no menu.
+TEST_F(EndToEnd, TheCountTextSaysWhyANameIsRefused) {
+  const fs::path out = root_ / "out", file = root_ / "files" / "notes.txt";
+  fs::create_directories(out);
+  fs::create_directories(out / "folder.zip");
+  WriteBytes(file, "notes\r\n");
+  Quillbox quillbox(root_ / "program");
+  KeepPlace(quillbox, out);
+  quillbox.Start({file});
+  const HWND window = quillbox.Window();
+  ASSERT_NE(window, nullptr);
+  const HWND label = Control(window, kPackCountLabel);
+  const std::wstring count = TextOf(label);
+  EXPECT_EQ(count.find(L"Add"), std::wstring::npos) << Utf8(count);
+  const struct {
+    std::wstring name;
+    std::wstring label;  // empty: the count text
+  } cases[] = {
+      {L"report", L"Add .zip, .7z or .tar.gz to the name"},
+      {L"report.zip", L""},
+      {L"a/b.zip", L"A name cannot hold / or \\"},
+      {L"a\\b.zip", L"A name cannot hold / or \\"},
+      {L"a?.zip", L"A name cannot hold : * ? \" < > or |"},
+      {L".hidden.zip", L"A name cannot start with a dot"},
+      {L"backup.tar.zst", L"Add .zip, .7z or .tar.gz to the name"},
+      {L"", L"Type a name for the archive"},
+      {L"folder.zip", L"A folder of that name is in the place"},
+      {L"report.7z", L""},
+      {L"report.zip ", L"A name cannot end with a space"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.name));
+    SetName(window, c.name);
+    const std::wstring expected = c.label.empty() ? count : c.label;
+    std::wstring shown;
+    EXPECT_TRUE(WaitFor([&] { return (shown = TextOf(label)) == expected; }, 5000)) << Utf8(shown);
+  }
+  // Return on a refused name says why instead of opening an empty menu.
+  SetName(window, L"report");
+  PostKey(Control(window, kNameField), VK_RETURN);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(MenuIsOpen());
+  EXPECT_EQ(TextOf(label), L"Add .zip, .7z or .tar.gz to the name");
+  Screenshot(window, "name-reason");
+  PostKey(Control(window, kNameField), VK_ESCAPE);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+}
+
 // The program where its installer put it, run there with its settings beside
 // it. The installer stage names it in QUILLBOX_INSTALLED_EXE; the other runs
 // of this driver have none.
@@ -786,6 +836,92 @@ TEST_F(EndToEnd, TheSettingsToggleExpandsAndCollapsesTheWindow) {
   EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == 125; }, 5000)) << ClientHeight(window);
   PostMessageW(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(quillbox.ExitCode(), 0);
+}
+
+// The control with the keyboard focus in the program's window thread.
+HWND Focused(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+// Tab, as the key reaches the control that has the focus, until `target` has it.
+bool TabTo(HWND window, HWND target) {
+  for (int presses = 0; presses < 40; ++presses) {
+    if (Focused(window) == target) return true;
+    const HWND focused = Focused(window);
+    PostKey(focused != nullptr ? focused : window, VK_TAB);
+    WaitFor([&] { return Focused(window) != focused; }, 1000);
+  }
+  return Focused(window) == target;
+}
+
+// Characters typed into the control with the focus.
+void TypeText(HWND window, const std::wstring& text) {
+  for (wchar_t c : text) {
+    PostMessageW(Focused(window), WM_CHAR, c, 1);
+    Sleep(10);
+  }
+}
+
+// The level and a password set with the keyboard alone: Tab to the level
+// list, Home for Store, Tab and Space for the requester, the password typed
+// twice, Return. 7-Zip opens the .7z with that password only.
+TEST_F(EndToEnd, TheLevelAndAPasswordSetByKeyboardProtectTheArchive) {
+  const std::wstring packer = RegisteredPacker();
+  ASSERT_TRUE(fs::exists(packer));
+  const fs::path out = root_ / "out";
+  fs::create_directories(out);
+  const fs::path file = root_ / "files" / "notes.txt";
+  WriteBytes(file, "private words\r\n");
+  Quillbox quillbox(root_ / "program");
+  KeepPlace(quillbox, out);
+  quillbox.Start({file});
+  const HWND window = quillbox.Window();
+  ASSERT_NE(window, nullptr);
+  Click(Control(window, kSettingsToggle));  // open, for the picture
+  ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) == 314; }, 5000));
+  const HWND level = Control(window, 33), password = Control(window, 34);
+  ASSERT_NE(level, nullptr);
+  ASSERT_TRUE(TabTo(window, level));
+  PostKey(level, VK_HOME);
+  EXPECT_TRUE(WaitFor([&] { return Ask(level, CB_GETCURSEL, 0, 0) == 0; }, 5000));
+  ASSERT_TRUE(TabTo(window, password));
+  PostKey(password, VK_SPACE);
+  HWND requester = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    requester = FindWindowW(nullptr, L"Password");
+    return requester != nullptr && IsWindowVisible(requester) && Focused(requester) != nullptr;
+  }, 5000));
+  const std::wstring secret = L"kb s3cret";
+  TypeText(requester, secret);
+  const HWND first = Focused(requester);
+  PostKey(first, VK_TAB);
+  ASSERT_TRUE(WaitFor([&] { return Focused(requester) != first; }, 2000));
+  TypeText(requester, secret);
+  Sleep(200);
+  Screenshot(requester, "password-requester");
+  PostKey(Focused(requester), VK_RETURN);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(requester) || !IsWindowVisible(requester); }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return TextOf(Control(window, kPackCountLabel)).find(L", encrypted") != std::wstring::npos; },
+                      5000))
+      << Utf8(TextOf(Control(window, kPackCountLabel)));
+  Screenshot(window, "quillbox-options-set");
+  SetName(window, L"secret.7z");
+  PostKey(Control(window, kNameField), VK_RETURN);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+
+  const fs::path archive = out / "secret.7z";
+  ASSERT_TRUE(fs::exists(archive));
+  const std::wstring quoted = L"\"" + archive.wstring() + L"\"";
+  EXPECT_NE(RunForOutput(L"\"" + packer + L"\" t -p\"" + secret + L"\" " + quoted).find("Everything is Ok"),
+            std::string::npos);
+  EXPECT_EQ(RunForOutput(L"\"" + packer + L"\" t -pwrong " + quoted).find("Everything is Ok"), std::string::npos);
+  const std::string listing = RunForOutput(L"\"" + packer + L"\" l -slt -p\"" + secret + L"\" " + quoted);
+  EXPECT_NE(listing.find("Method = Copy 7zAES"), std::string::npos) << listing;
+  EXPECT_NE(ReadBytes(quillbox.Settings()).find("Level=0"), std::string::npos);
+  EXPECT_EQ(ReadBytes(quillbox.Settings()).find("s3cret"), std::string::npos);
 }
 
 // The window on screens of 96, 120, 144 and 192 dpi: every pixel of the
@@ -1072,7 +1208,7 @@ TEST_F(PackingEndToEnd, TheCommonestFailuresSayWhyInPlainWords) {
     const std::wstring text = TextOf(GetDlgItem(box, 0xFFFF));
     EXPECT_EQ(text.rfind(c.firstLines, 0), 0u) << Utf8(text);
     // 7-Zip's words, or the packer's path, below the separator.
-    EXPECT_NE(text.find(L"\u2500 Details\r\n"), std::wstring::npos) << Utf8(text);
+    EXPECT_NE(text.find(L"\u2014 Details\r\n"), std::wstring::npos) << Utf8(text);
     if (!c.offer.empty()) {
       EXPECT_EQ(TextOf(GetDlgItem(box, IDOK)), c.offer);
       EXPECT_EQ(TextOf(GetDlgItem(box, IDCANCEL)), L"OK");

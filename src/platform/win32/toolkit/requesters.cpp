@@ -2,6 +2,8 @@
 // message and the beep.
 #include "platform/win32/toolkit/state.h"
 
+#include <algorithm>
+
 #include <commdlg.h>
 #include <objbase.h>
 #include <shlobj.h>
@@ -34,6 +36,25 @@ LRESULT CALLBACK CaptionMessageButtons(int code, WPARAM wParam, LPARAM lParam) {
     const HWND box = reinterpret_cast<HWND>(wParam);
     SetDlgItemTextW(box, IDOK, state.messageOffer.c_str());
     SetDlgItemTextW(box, IDCANCEL, L"OK");
+    // The box sizes its buttons for "OK" and "Cancel": the offer's button
+    // grows to the left until its caption fits.
+    const HWND offer = GetDlgItem(box, IDOK);
+    RECT rect = {};
+    HDC dc = GetDC(offer);
+    if (offer != nullptr && dc != nullptr && GetWindowRect(offer, &rect)) {
+      const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(offer, WM_GETFONT, 0, 0)));
+      SIZE text = {};
+      GetTextExtentPoint32W(dc, state.messageOffer.c_str(), static_cast<int>(state.messageOffer.size()), &text);
+      SelectObject(dc, old);
+      const int needed = text.cx + 2 * GetSystemMetrics(SM_CXEDGE) + 16;
+      const int width = rect.right - rect.left;
+      if (needed > width) {
+        MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&rect), 2);
+        const int left = std::max(0, static_cast<int>(rect.left) - (needed - width));
+        MoveWindow(offer, left, rect.top, rect.right - left, rect.bottom - rect.top, FALSE);
+      }
+    }
+    if (dc != nullptr) ReleaseDC(offer, dc);
     const LRESULT next = CallNextHookEx(state.messageHook, code, wParam, lParam);
     UnhookWindowsHookEx(state.messageHook);
     state.messageHook = nullptr;
@@ -304,7 +325,7 @@ RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
 bool WarningMessage(const Text& text, const Text& title, const Text& details, const Text& offer) {
   // A message box folds nothing away: the details come below a separator.
   Text shown = text;
-  if (!details.empty()) shown += u"\r\n\r\n" + Text(24, u'\u2500') + u" " + u"Details" + u"\r\n" + details;
+  if (!details.empty()) shown += u"\r\n\r\n" + Text(12, u'\u2014') + u" Details\r\n" + details;
   ToolkitState& state = State();
   state.askingUser += 1;
   if (offer.empty()) {
@@ -327,19 +348,19 @@ PasswordAnswer PasswordRequester(const PasswordTexts& texts, const Text& passwor
   PasswordAnswer answer;
   answer.checked = checked;
   // Dialog units: the whole scales with the dialog font at the screen's dpi.
-  DialogTemplate dialog(texts.title, 300, 112);
+  DialogTemplate dialog(texts.title, 350, 112);
   constexpr WORD kButton = 0x0080, kEdit = 0x0081, kStatic = 0x0082;
   const DWORD field = WS_TABSTOP | WS_BORDER | ES_PASSWORD | ES_AUTOHSCROLL;
   // Each label just before its field: a screen reader names the field by it.
   dialog.Add(kStatic, 0xFFFF, SS_LEFT, 7, 9, 60, 8, texts.password);
-  dialog.Add(kEdit, kPasswordField, field, 70, 7, 223, 14, Text());
+  dialog.Add(kEdit, kPasswordField, field, 70, 7, 273, 14, Text());
   dialog.Add(kStatic, 0xFFFF, SS_LEFT, 7, 27, 60, 8, texts.confirmation);
-  dialog.Add(kEdit, kConfirmationField, field, 70, 25, 223, 14, Text());
+  dialog.Add(kEdit, kConfirmationField, field, 70, 25, 273, 14, Text());
   dialog.Add(kButton, kShowCheck, WS_TABSTOP | BS_AUTOCHECKBOX, 70, 43, 120, 10, texts.show);
-  dialog.Add(kButton, kCompatibleCheck, WS_TABSTOP | BS_AUTOCHECKBOX, 7, 60, 286, 10, texts.checkBox);
-  dialog.Add(kStatic, kExplanation, SS_LEFT | SS_NOPREFIX, 7, 73, 286, 8, texts.explanation);
-  dialog.Add(kButton, IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 187, 91, 50, 14, texts.ok);
-  dialog.Add(kButton, IDCANCEL, WS_TABSTOP | BS_PUSHBUTTON, 243, 91, 50, 14, texts.cancel);
+  dialog.Add(kButton, kCompatibleCheck, WS_TABSTOP | BS_AUTOCHECKBOX, 7, 60, 336, 10, texts.checkBox);
+  dialog.Add(kStatic, kExplanation, SS_LEFT | SS_NOPREFIX, 7, 73, 336, 8, texts.explanation);
+  dialog.Add(kButton, IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 237, 91, 50, 14, texts.ok);
+  dialog.Add(kButton, IDCANCEL, WS_TABSTOP | BS_PUSHBUTTON, 293, 91, 50, 14, texts.cancel);
   PasswordDialogData data{&texts, &password, &answer, 0};
   State().askingUser += 1;
   const INT_PTR ended = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.get(), State().window,
