@@ -138,8 +138,8 @@ sys::RunRequest HiddenRun(const PackRequest& request, std::vector<Text> argument
   command.program = request.ZipCommand;
   command.arguments = std::move(arguments);
   command.workingFolder = request.startFolder;
-  command.wait = true;
-  command.hide = true;
+  // The template names the archive as %zipfile%; the value travels with the run.
+  command.variables = {{u"zipfile", request.archivePath}};
   return command;
 }
 
@@ -232,8 +232,6 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
     result.message = CannotAddToCompressedTar(request.archivePath);
     return result;
   }
-  sys::SetEnvironment(u"zipfile", request.archivePath);
-
   sys::RunRequest command;
   sys::RunRequest compressor;
   Text argumentTemplate = request.ZipArguments;

@@ -22,6 +22,7 @@
 #include "program/stand_in.h"
 #include "scripted/scripted_toolkit.h"
 #include "window/main_window.h"
+#include "program/hidden_run.h"
 
 namespace quillbox::archive_test {
 
@@ -38,9 +39,7 @@ inline std::vector<std::string> ArchiveNames(const fs::path& archive) {
   request.program = T(testing::RealSevenZip());
   // The listing in UTF-8, not in the console's code page.
   request.arguments = {u"l", u"-slt", u"-ba", u"-sccUTF-8", archive.u16string()};
-  request.wait = true;
-  request.hide = true;
-  const sys::RunResult listing = sys::RunProgram(request);
+  const sys::RunResult listing = testing::RunHidden(request);
   EXPECT_TRUE(listing.exited && listing.exitCode == 0) << listing.errors;
   std::vector<std::string> names;
   std::istringstream in(listing.output);
