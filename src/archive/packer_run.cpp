@@ -336,6 +336,7 @@ JobResult CreateOrOpenArchive(const Text& path, const Text& viewerCommand, bool 
     result.message = u"Cannot create zip file" + kLineEnd + CannotCreateWords(path);
     return result;
   }
+  // "Canot" as users have always read it (and searched for it): kept so.
   const Text cannotOpen = u"Canot open packer user interface" + kLineEnd +
                           u"The archive is made, but the program to open it with could not be started: "
                           u"choose another in the settings.";

@@ -5,8 +5,8 @@
 
 namespace quillbox {
 
-// The whole run: start-up, the event loop, shutdown. Always returns 0, the
-// process exit code on every path.
+// The whole run: start-up, the event loop, shutdown. Returns the process exit
+// code: 0, or 1 when no window could be shown at all.
 int RunQuillbox(StartInfo start);
 // The same on a program object the caller keeps (its `start` filled in), so
 // that the state can be looked at afterwards.
