@@ -11,6 +11,7 @@ set(QUILLBOX_WIN32_SYSTEM_SOURCES
   ${PROJECT_SOURCE_DIR}/src/platform/captured_run.cpp
   ${QUILLBOX_WIN32_DIR}/system/environment.cpp
   ${QUILLBOX_WIN32_DIR}/system/files.cpp
+  ${QUILLBOX_WIN32_DIR}/system/hand_over.cpp
   ${QUILLBOX_WIN32_DIR}/system/own_process.cpp
   ${QUILLBOX_WIN32_DIR}/system/program_starts.cpp
   ${QUILLBOX_WIN32_DIR}/system/registry.cpp
@@ -23,7 +24,6 @@ set(QUILLBOX_WIN32_TOOLKIT_SOURCES
   ${QUILLBOX_WIN32_DIR}/toolkit/events.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/gadgets.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/glyphs.cpp
-  ${QUILLBOX_WIN32_DIR}/toolkit/hand_over.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/main_window.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/menus.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/other_windows.cpp
@@ -41,7 +41,7 @@ set(QUILLBOX_WIN32_TOOLKIT_SOURCES
 # which loads its DLL at start again, so the link of quillbox.exe is checked
 # for that below.
 set(QUILLBOX_LATE_shell32 DragFinish DragQueryFileW ShellExecuteExW ShellExecuteW SHBrowseForFolderW
-  SHGetKnownFolderPath SHGetNameFromIDList)
+  SHCreateItemFromParsingName SHGetKnownFolderPath SHGetNameFromIDList)
 set(QUILLBOX_LATE_comdlg32 CommDlgExtendedError GetOpenFileNameW)
 set(QUILLBOX_LATE_ole32 CoCreateInstance CoInitializeEx CoTaskMemFree CoUninitialize)
 add_library(quillbox_win32_late INTERFACE)

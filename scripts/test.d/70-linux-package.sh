@@ -1,26 +1,76 @@
-# The Debian package: made by CPack, checked by lintian, its metainfo and
-# desktop entry validated, installed with apt on this machine, one pack with
-# the installed program in a virtual X server, and removed without a trace.
+# The Debian package, built from debian/ as Debian builds it
+# (`dpkg-buildpackage -us -uc -b`) in two copies of the sources in different
+# folders, at different times, with other file dates, time zone and umask:
+# the two .deb files must be identical byte for byte. Then lintian
+# --pedantic on the binary and the source package (no tag at all), the
+# package's files, metainfo and desktop entry, the hardening of the
+# package's program and of the README's own CMake build, and on this
+# machine: installed with apt, one pack with the installed program in a
+# virtual X server, and purged without a trace.
 set -euo pipefail
-build=build-deb
-# Debian's own compiler and linker flags (hardening included), as a Debian
-# build of the package would use them.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLBOX_TESTS=OFF -DQUILLBOX_WERROR=ON \
-  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
-rm -f "$build"/quillbox_*.deb
-cmake --build "$build" --target package
-deb=$(ls "$PWD/$build"/quillbox_*.deb)
-echo "package: $deb ($(stat -c %s "$deb") bytes)"
+repo=$PWD
+build=$repo/build-deb
+rm -rf "$build"
+mkdir -p "$build"
 
 failed=0
 ok() { echo "ok   $1"; }
 fail() { echo "FAIL $1"; failed=1; }
 
-# lintian ends with 2 on any error; warnings and notes are shown.
-if lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges'; then :; fi
-if lintian --fail-on error "$deb" >/dev/null 2>&1; then ok "lintian reports no error"; else fail "lintian reports no error"; fi
+# The sources as they stand (committed or not), without build folders.
+copy_sources() {
+  mkdir -p "$1"
+  git -C "$repo" ls-files -z --cached --others --exclude-standard | grep -zv '^build' |
+    (cd "$repo" && xargs -0 cp --parents -t "$1")
+}
+package_build() {
+  local folder=$1
+  (cd "$folder" && dpkg-buildpackage -us -uc -b) >"$folder.log" 2>&1 || { tail -n 40 "$folder.log"; return 1; }
+}
+
+copy_sources "$build/first/quillbox"
+if package_build "$build/first/quillbox"; then ok "dpkg-buildpackage builds the package"; else fail "dpkg-buildpackage builds the package"; exit 1; fi
+deb=$(ls "$build"/first/quillbox_*.deb)
+echo "package: $deb ($(stat -c %s "$deb") bytes)"
+
+# The second build: another folder, later, every source file dated otherwise.
+copy_sources "$build/second/elsewhere/quillbox-sources"
+find "$build/second" -exec touch -h -d '2001-02-03 04:05:06' {} +
+sleep 2
+if (umask 0002 && TZ=Pacific/Kiritimati package_build "$build/second/elsewhere/quillbox-sources"); then
+  same=1
+  for made in "$build"/first/*.deb; do
+    other="$build/second/elsewhere/$(basename "$made")"
+    if ! cmp "$made" "$other"; then
+      same=0
+      if command -v diffoscope >/dev/null; then
+        diffoscope "$made" "$other" | head -n 60 || true
+      else
+        diff <(dpkg-deb -c "$made") <(dpkg-deb -c "$other") || true
+        diff <(dpkg-deb -I "$made") <(dpkg-deb -I "$other") || true
+      fi
+    fi
+  done
+  if [ $same = 1 ]; then ok "two builds elsewhere and later give identical packages"; else fail "two builds give identical packages"; fi
+else
+  fail "the second build"
+fi
+
+# lintian, pedantic, every level: nothing to report.
+lint() {
+  local report
+  report=$(lintian --pedantic --display-info --display-experimental "$1" 2>&1 | grep -v 'running with root privileges' || true)
+  [ -z "$report" ] || { echo "$report"; return 1; }
+}
+if lint "$build/first/quillbox_"*_amd64.changes; then ok "lintian --pedantic: nothing on the binary package"; else
+  fail "lintian --pedantic: nothing on the binary package"; fi
+if (cd "$build/first/quillbox" && dpkg-buildpackage -us -uc -S -d >"$build/source.log" 2>&1) &&
+  lint "$build/first/quillbox_"*_source.changes; then
+  ok "lintian --pedantic: nothing on the source package"
+else
+  fail "lintian --pedantic: nothing on the source package"
+  tail -n 20 "$build/source.log"
+fi
 
 unpacked=$(mktemp -d)
 scratch=$(mktemp -d)
@@ -43,12 +93,32 @@ for file in usr/bin/quillbox usr/share/icons/hicolor/scalable/apps/quillbox.svg 
   usr/share/doc/quillbox/copyright usr/share/doc/quillbox/changelog.gz; do
   [ -f "$unpacked/$file" ] || fail "the package holds $file"
 done
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  "$unpacked/usr/share/doc/quillbox/copyright" && ok "the copyright file is machine-readable" ||
+  fail "the copyright file is machine-readable"
 grep -qx 'Exec=quillbox %F' "$unpacked/usr/share/kio/servicemenus/quillbox.desktop" &&
   grep -qx 'Exec=quillbox %F' "$unpacked/usr/share/nemo/actions/quillbox.nemo_action" &&
   ok "the Dolphin service menu and the Nemo action start quillbox with the selected items" ||
   fail "the Dolphin service menu and the Nemo action start quillbox with the selected items"
 dpkg-deb -f "$deb" Depends | grep -q 'libgtk-3-0' && [ "$(dpkg-deb -f "$deb" Recommends)" = "7zip | p7zip-full" ] &&
   ok "depends on the GTK 3 runtime, recommends 7zip" || fail "depends on the GTK 3 runtime, recommends 7zip"
+
+# Hardened: position-independent, bound at start with read-only
+# relocations, stack protector and checked functions; the package's program
+# (Debian's flags) and that of the README's CMake build (the project's own).
+hardened() {
+  local program=$1 dynamic symbols
+  dynamic=$(readelf -W -d -l -h "$program")
+  symbols=$(readelf -W --dyn-syms "$program")
+  grep -q 'Type: *DYN' <<<"$dynamic" && grep -q 'GNU_RELRO' <<<"$dynamic" &&
+    grep -q -E 'BIND_NOW|FLAGS.*NOW' <<<"$dynamic" && grep -q '__stack_chk_fail' <<<"$symbols" &&
+    grep -q -E '__[a-z]+_chk' <<<"$(grep -v __stack_chk_fail <<<"$symbols")"
+}
+if hardened "$unpacked/usr/bin/quillbox"; then ok "the package's program is hardened"; else fail "the package's program is hardened"; fi
+cmake -S "$repo" -B "$build/cmake-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLBOX_TESTS=OFF -DQUILLBOX_WERROR=ON >/dev/null
+cmake --build "$build/cmake-release" --target quillbox >/dev/null
+if hardened "$build/cmake-release/quillbox"; then ok "the README's CMake build is hardened"; else
+  fail "the README's CMake build is hardened"; fi
 
 # --- installed with apt, used once, removed ----------------------------------------
 sudo=""
@@ -89,7 +159,7 @@ pack_with_installed() {
     >"$home/config/quillbox/Quillbox.ini"
   [ "$(command -v quillbox)" = /usr/bin/quillbox ] || return 1
   [ "$(quillbox --version | head -n 1)" = "Quillbox $(sed -n 's/^#define QUILLBOX_VERSION_TEXT "\(.*\)"$/\1/p' \
-    "$build/generated/quillbox_version.h")" ] || return 1
+    "$build/cmake-release/generated/quillbox_version.h")" ] || return 1
   start_x_session || return 1
   HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" quillbox "$home/notes.txt" \
     >"$scratch/program.txt" 2>&1 &
@@ -122,4 +192,5 @@ while IFS= read -r path; do
   left="$left $path"
 done <"$scratch/files.txt"
 if [ -z "$left" ]; then ok "removal leaves no file behind"; else fail "removal leaves no file behind:$left"; fi
+dpkg-query -W quillbox >/dev/null 2>&1 && fail "purge leaves the package known to dpkg" || ok "purge leaves the package unknown to dpkg"
 exit $failed

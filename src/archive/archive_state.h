@@ -38,6 +38,7 @@ struct ArchiveState {
   bool packingListWritten = false;
   Text ZipCommand;
   Text ZipArguments;
+  bool packerShown = false;  // the packer display last showed a packer found
   Text StatusMessage;
   // True from the packer's start to its end or cancel: the window is busy and
   // another start must not hand it files.

@@ -1,6 +1,9 @@
 #include "frame/hand_over.h"
 
+#include <cstdio>
+
 #include "archive/packing_list.h"
+#include "platform/hand_over.h"
 #include "platform/system.h"
 #include "platform/toolkit.h"
 #include "window/main_window.h"
@@ -22,13 +25,6 @@ std::vector<Text> AbsolutePaths(const TextList& paths) {
   return absolute;
 }
 
-bool RaiseWindowOfTitle() {
-  const toolkit::WindowHandle running = toolkit::FindTopLevelWindow(kMainWindowTitle);
-  if (running == 0) return false;
-  toolkit::RestoreAndRaise(running);
-  return true;
-}
-
 }  // namespace
 
 bool BecomeRunningInstance(Program& program) {
@@ -39,17 +35,29 @@ bool BecomeRunningInstance(Program& program) {
   while (!sys::AcquireInstanceLock()) {
     if (!pathsMade) paths = AbsolutePaths(StartParameters(program.start));
     pathsMade = true;
-    if (toolkit::HandOverToRunningWindow(paths) == toolkit::HandOverResult::kTaken) return false;
+    switch (sys::HandOverToRunningWindow(paths)) {
+      case sys::HandOverResult::kTaken: return false;
+      case sys::HandOverResult::kRefused:
+        std::fputs("quillbox: too many paths to add to the open window at once\n", stderr);
+        program.frame.ExitCode = 1;
+        return false;
+      case sys::HandOverResult::kBusy: break;
+    }
     sys::Pause(kAskAgainMilliseconds);
   }
-  // A window of the title whose program holds no lock cannot take paths
-  // (another program's, or an older copy's): a start without paths just
-  // brings it forward, a start with paths opens its own so that none is lost.
-  return !(!HasStartParameters(program.start) && RaiseWindowOfTitle());
+  return true;
+}
+
+bool RaiseUnlockedWindow(const Program& program) {
+  if (HasStartParameters(program.start)) return false;
+  const toolkit::WindowHandle running = toolkit::FindTopLevelWindow(kMainWindowTitle);
+  if (running == 0) return false;
+  toolkit::RestoreAndRaise(running);
+  return true;
 }
 
 void AcceptLaterStarts(Program& program) {
-  toolkit::AcceptHandOvers(
+  sys::AcceptHandOvers(
       [](void* context, const std::vector<Text>& paths) {
         return TakeHandedOverPaths(*static_cast<Program*>(context), paths);
       },
@@ -57,12 +65,20 @@ void AcceptLaterStarts(Program& program) {
 }
 
 bool TakeHandedOverPaths(Program& program, const std::vector<Text>& paths) {
-  // While 7-Zip reads the list it must not change; the later start waits.
-  if (program.frame.QuitReason != QuitReasons::kRunning || !program.window.open || program.archive.packing) return false;
+  if (program.frame.QuitReason != QuitReasons::kRunning || !program.window.open) return false;
+  if (paths.empty()) {
+    toolkit::RaiseMainWindow();
+    return true;
+  }
+  // While 7-Zip reads the list it must not change; while the user is asked,
+  // what follows the answer (an archive opened and the window ended, say)
+  // must not lose the paths: the later start waits.
+  if (program.archive.packing || toolkit::IsAskingTheUser()) return false;
   AppendToPackingList(program.archive, paths);
   toolkit::SetGadgetText(PackCountLabel, program.archive.packCountLabel);
-  // The packer display's colour and the action's " && add" follow the count.
-  UpdatePackerDisplay(program.archive, program.window);
+  // The packer's colour and the action's " && add" follow the count; the
+  // packer itself is not looked for again.
+  ShowPackerCount(program.archive);
   UpdateAction(program.window, program.places, program.archive.PackCount, program.archive.onePerItem,
                program.archive.packCountLabel);
   toolkit::RaiseMainWindow();

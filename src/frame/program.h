@@ -24,6 +24,7 @@ struct FrameState {
   bool ChangeEvent = false;  // the last gadget event was of a change kind
   QuitReasons QuitReason = QuitReasons::kRunning;
   int ExitCode = 0;  // 1 when no window could be shown at all
+  bool toolkitStarted = false;  // a start that handed its paths over never starts it
 };
 
 struct Program {

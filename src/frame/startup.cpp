@@ -6,6 +6,7 @@
 #include "archive/packing_list.h"
 #include "frame/event_loop.h"
 #include "frame/hand_over.h"
+#include "platform/hand_over.h"
 #include "platform/system.h"
 #include "platform/toolkit.h"
 #include "window/main_window.h"
@@ -63,20 +64,20 @@ void SaveAfterDisplayLost(void* data) {
 }  // namespace
 
 bool StartUp(Program& program) {
+  program.frame.ProgramFolder = FolderOfProgram(program.start.programFile);
+  // The lock makes the window search and the window's creation one step
+  // against other starts: of many copies started at once, one runs, and the
+  // others hand their paths to it. They do so before any display is opened,
+  // so that a hundred of them hold no connection to it while they wait.
+  if (!BecomeRunningInstance(program)) return false;
   // Without a window system nothing can be shown, so nothing is read or
   // written either; the toolkit has said why.
   if (!toolkit::InitialiseToolkit()) {
     program.frame.ExitCode = 1;
     return false;
   }
-  program.frame.ProgramFolder = FolderOfProgram(program.start.programFile);
-
-  // The guard tells displays apart, so the display is known first.
-  sys::SetSessionDisplay(toolkit::DisplayName());
-  // The lock makes the window search and the window's creation one step
-  // against other starts: of many copies started at once, one runs, and the
-  // others hand their paths to it.
-  if (!BecomeRunningInstance(program)) return false;
+  program.frame.toolkitStarted = true;
+  if (RaiseUnlockedWindow(program)) return false;
 
   program.frame.StartDirectory = sys::CurrentDirectory();
   sys::SetCurrentDirectory(program.frame.ProgramFolder);
@@ -123,7 +124,11 @@ void ReleaseResources(Program& program) {
   window.PickerMenu = 0;
   window.PlaceMenu = 0;
   window.open = false;
-  toolkit::ReleaseToolkit();
+  // Later starts find nobody to hand to from here on, and wait for the lock.
+  sys::StopHandOvers();
+  // A start that handed its paths over never opened the display.
+  if (program.frame.toolkitStarted) toolkit::ReleaseToolkit();
+  program.frame.toolkitStarted = false;
 }
 
 }  // namespace quillbox

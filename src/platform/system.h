@@ -29,25 +29,14 @@ Text AbsolutePath(const Text& path);
 // with the separator).
 Text SettingsPathFor(const Text& programFolder);
 
-// The display this process shows its window on (toolkit::DisplayName), given
-// once at start-up. On POSIX each display has a private folder of its own, so
-// that windows on two displays never share a packing list or a lock.
-void SetSessionDisplay(const Text& display);
-
 // The private per-user folder, ending with the separator: %temp% on Windows;
 // on POSIX $XDG_RUNTIME_DIR when set, else $TMPDIR (or /tmp) + /quillbox-<uid>,
 // created with mode 0700 and refused unless owned by the user and not a link;
-// with a session display, its folder quillbox-<display> inside that one.
-// Empty when no safe folder can be had.
+// with a display (DISPLAY, else WAYLAND_DISPLAY), its folder
+// quillbox-<display> inside that one, so that windows on two displays never
+// share a packing list or a lock. Empty when no safe folder can be had.
 Text PrivateFolder();
 
-// A lock per user and display (per session on Windows) that makes the
-// single-instance test atomic. True when this process now holds it (until it
-// ends); false when another start holds it. On POSIX the holder also listens
-// for later starts' hand-overs from here on; without a private folder the
-// lock is a socket name of the user's own. True as well when no lock can be
-// had at all, so that the program still starts.
-bool AcquireInstanceLock();
 // Sleeps the calling thread.
 void Pause(int milliseconds);
 

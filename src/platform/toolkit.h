@@ -5,6 +5,13 @@
 // platform/gtk, and the scripted toolkit of the tests. Nothing here throws;
 // results are plain values (0, false or an empty text for failure or nothing).
 // Every operation on a gadget number that was never created does nothing.
+//
+// What a toolkit takes from the system layer: the news of a watched process
+// (sys::ProcessWaitables, system.h) and the hand-over of later starts
+// (platform/hand_over.h), which it serves from InitialiseToolkit to
+// ReleaseToolkit, between events and inside its own modal loops: on POSIX
+// it watches sys::HandOverWaitable and calls sys::ServeHandOvers, on Windows
+// it passes WM_COPYDATA to sys::AnswerHandOverMessage.
 #pragma once
 
 #include <cstdint>
@@ -136,24 +143,9 @@ WindowHandle FindTopLevelWindow(const Text& title);
 // Restore a minimised window to its normal size and position and bring it to the front.
 void RestoreAndRaise(WindowHandle window);
 
-// The display the toolkit shows its windows on, as the single-instance guard
-// tells displays apart ("" where the session alone does that, as on Windows).
-Text DisplayName();
-
-// --- paths handed over between starts ------------------------------------------
-// A later start of the same display or session gives its paths to the
-// running window rather than opening a window of its own.
-enum class HandOverResult {
-  kTaken,  // the running window has taken the paths
-  kBusy,   // none took them: no window yet, or it is packing or ending; try again
-};
-// Sends the paths to the running window and waits for its answer.
-HandOverResult HandOverToRunningWindow(const std::vector<Text>& paths);
-// Called on the program's thread, between events or inside a requester or
-// message box, with one later start's paths; true when they were taken.
-using HandOverTaker = bool (*)(void* context, const std::vector<Text>& paths);
-// From now until the toolkit is released, later starts' paths go to `take`.
-void AcceptHandOvers(HandOverTaker take, void* context);
+// True while a message box, a requester or a popup menu of the program is
+// up: the user is being asked, and a later start's paths must wait.
+bool IsAskingTheUser();
 // Restores the main window when minimised and brings it to the front.
 void RaiseMainWindow();
 

@@ -17,7 +17,8 @@ constexpr toolkit::TextColour kNothingToPackColour = toolkit::TextColour::kDimme
 }  // namespace
 
 void UpdatePackerDisplay(ArchiveState& archive, const WindowState& window) {
-  if (!ResolvePackerCommand(archive)) {
+  archive.packerShown = ResolvePackerCommand(archive);
+  if (!archive.packerShown) {
     toolkit::SetGadgetText(CommandText, u"Command line packer not found");
     toolkit::SetTextColour(CommandText, kNotFoundColour);
     toolkit::EnableGadget(LocatePackerButton, true);
@@ -25,8 +26,12 @@ void UpdatePackerDisplay(ArchiveState& archive, const WindowState& window) {
     return;
   }
   toolkit::SetGadgetText(CommandText, FilePart(archive.ZipCommand) + u" " + archive.ZipArguments);
-  toolkit::SetTextColour(CommandText, archive.PackCount > 0 ? kFoundColour : kNothingToPackColour);
+  ShowPackerCount(archive);
   toolkit::EnableGadget(LocatePackerButton, false);
+}
+
+void ShowPackerCount(const ArchiveState& archive) {
+  if (archive.packerShown) toolkit::SetTextColour(CommandText, archive.PackCount > 0 ? kFoundColour : kNothingToPackColour);
 }
 
 void LocatePacker(ArchiveState& archive, SettingsStore& settings) {

@@ -10,6 +10,9 @@ namespace quillbox {
 
 // Settles the packer command and shows it; without a packer the panel opens.
 void UpdatePackerDisplay(ArchiveState& archive, const WindowState& window);
+// The found packer's colour after the count changed (dimmed with nothing to
+// pack); the packer is not looked for again, and a packer not found stays so.
+void ShowPackerCount(const ArchiveState& archive);
 // The open-file requester for 7z.exe; a chosen file becomes ZipCommand, in
 // the settings too.
 void LocatePacker(ArchiveState& archive, SettingsStore& settings);

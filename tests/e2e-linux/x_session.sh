@@ -182,7 +182,13 @@ check() {
   shift
   # E2E_ONLY (an extended regex) runs only the cases it matches.
   if [ -n "${E2E_ONLY:-}" ] && ! [[ $name =~ $E2E_ONLY ]]; then return 0; fi
-  if "$@"; then
+  local started
+  started=$(date +%s%N)
+  "$@"
+  local outcome=$?
+  # Each case's wall time, for finding what keeps the stage waiting.
+  echo "$(( ($(date +%s%N) - started) / 1000000 )) ms  $name" >>"${artefacts:-/tmp}/case-times.txt"
+  if [ $outcome -eq 0 ]; then
     echo "ok   $name"
     tests_passed=$((tests_passed + 1))
   else

@@ -452,6 +452,49 @@ TEST_F(EndToEnd, PacksTwoFilesIntoANewZipWithTheWindows7Zip) {
   EXPECT_NE(listing.find("2 files"), std::string::npos) << listing;
 }
 
+// Paths longer than the old 260 characters: the manifest declares the
+// program aware of them, and a file deep in such a folder is packed into a
+// place just as deep. (Wine does not hold programs to 260 characters with
+// or without the declaration; on Windows 10 and later it is what lets a
+// program use such paths when long paths are enabled.)
+TEST_F(EndToEnd, PacksAFileOfAPathOver260CharactersIntoAPlaceAsLong) {
+  HMODULE program = LoadLibraryExW(Environment(L"QUILLBOX_EXE").c_str(), nullptr,
+                                   LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(program, nullptr);
+  HRSRC resource = FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
+  ASSERT_NE(resource, nullptr);
+  const std::string manifest(static_cast<const char*>(LockResource(LoadResource(program, resource))),
+                             SizeofResource(program, resource));
+  FreeLibrary(program);
+  EXPECT_NE(manifest.find(">true</longPathAware>"), std::string::npos) << manifest;
+
+  fs::path deep = root_;
+  for (char part : {'a', 'b', 'c'}) deep /= std::string(90, part);
+  const fs::path file = deep / "a file deep down.txt", out = deep / "out";
+  ASSERT_GT(file.wstring().size(), 300u);
+  WriteBytes(file, "far from the root\r\n");
+  fs::create_directories(out);
+  Quillbox quillbox(root_ / "program");
+  KeepPlace(quillbox, out);
+
+  quillbox.Start({file});
+  const HWND window = quillbox.Window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(SelectedPlace(window), out.wstring() + L"\\");
+  SetName(window, L"long.zip");
+  PostKey(Control(window, kNameField), VK_RETURN);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+  const fs::path archive = out / "long.zip";
+  ASSERT_TRUE(fs::exists(archive)) << archive;
+  const std::string listing = RunForOutput(L"\"" + RegisteredPacker() + L"\" l \"" + archive.wstring() + L"\"");
+  EXPECT_NE(listing.find("a file deep down.txt"), std::string::npos) << listing;
+  // Removed step by step: a folder listing (which remove_all needs) stops
+  // at 260 characters under Wine.
+  std::error_code ignored;
+  for (const fs::path& made : {file, archive, out}) fs::remove(made, ignored);
+  for (fs::path folder = deep; folder != root_; folder = folder.parent_path()) fs::remove(folder, ignored);
+}
+
 // The program where its installer put it, run there with its settings beside
 // it. The installer stage names it in QUILLBOX_INSTALLED_EXE; the other runs
 // of this driver have none.

@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/system.h"
@@ -406,6 +410,58 @@ TEST_F(ToolkitTest, OnAScreenOfAnotherDpiTheWindowTakesTheSuggestedSizeAndFontsA
 // The window owns its tooltips, a topmost popup made once it is shown:
 // shown, and made topmost as the program does, it is always on top, and
 // stays so when tips are added.
+// The folder requester is the file dialog choosing folders (IFileOpenDialog
+// with FOS_PICKFOLDERS), not the old "Browse for Folder"; the folder typed
+// into it comes back whole, as a place.
+TEST_F(ToolkitTest, TheFolderRequesterIsTheFileDialogChoosingFolders) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("quillbox-folder-" + std::to_string(GetCurrentProcessId())) /
+      "the chosen folder";
+  std::filesystem::create_directories(folder);
+  const std::wstring title = L"Pick the folder";
+  std::atomic<bool> found{false}, folderView{false};
+  std::thread user([&] {
+    HWND dialog = nullptr;
+    for (int i = 0; i < 200 && dialog == nullptr; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      HWND candidate = FindWindowW(L"#32770", title.c_str());
+      if (candidate != nullptr && IsWindowVisible(candidate)) dialog = candidate;
+    }
+    if (dialog == nullptr) return;
+    found = true;
+    struct Controls {
+      HWND edit = nullptr;
+      bool folderView = false;
+    } controls;
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM into) {
+          auto* seen = reinterpret_cast<Controls*>(into);
+          wchar_t kind[64] = {};
+          GetClassNameW(child, kind, 64);
+          if (std::wstring(kind) == L"SHELLDLL_DefView") seen->folderView = true;
+          if (seen->edit == nullptr && std::wstring(kind) == L"Edit" && IsWindowVisible(child)) seen->edit = child;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&controls));
+    folderView = controls.folderView;
+    HWND edit = controls.edit;
+    if (edit != nullptr) SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.wstring().c_str()));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(edit != nullptr ? IDOK : IDCANCEL, BN_CLICKED), 0);
+  });
+  const tk::RequesterResult chosen =
+      tk::FolderRequester(std::u16string(title.begin(), title.end()), folder.parent_path().u16string() + u"\\");
+  user.join();
+  ASSERT_TRUE(found) << "no folder requester titled as asked";
+  // A folder's contents shown as the file dialog shows them, which "Browse
+  // for Folder" (a tree of folders alone) never does.
+  EXPECT_TRUE(folderView) << "not the file dialog";
+  EXPECT_EQ(chosen.outcome, tk::RequesterOutcome::kChosen);
+  EXPECT_EQ(chosen.path, folder.u16string() + u"\\");
+  std::error_code ignored;
+  std::filesystem::remove_all(folder.parent_path(), ignored);
+}
+
 TEST_F(ToolkitTest, TheShownWindowIsAlwaysOnTop) {
   const auto Topmost = [] { return (GetWindowLongPtrW(Window(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
   ASSERT_TRUE(IsWindowVisible(Window()));

@@ -11,6 +11,7 @@
 
 #include "frame/hand_over.h"
 #include "frame/startup.h"
+#include "platform/hand_over.h"
 #include "platform/system.h"
 #include "program/native_paths.h"
 #include "program/program_fixture.h"
@@ -22,7 +23,6 @@ namespace {
 
 using scripted::Scripted;
 using testing::ProgramTest;
-using toolkit::HandOverResult;
 
 class HandOverTest : public ProgramTest {
  protected:
@@ -105,53 +105,57 @@ TEST_F(HandOverTest, AnEndingWindowTakesNothing) {
 }
 
 #ifndef _WIN32  // a second process holding the lock is made with fork
-TEST_F(HandOverTest, ALaterStartAsksUntilTakenWithItsPathsMadeAbsoluteAndTouchesNothing) {
-  testing::LockHolder running;
+TEST_F(HandOverTest, ALaterStartAsksUntilTakenWithItsPathsMadeAbsoluteAndNeverOpensTheDisplay) {
+  testing::LockHolder running("BBT");
   ASSERT_TRUE(running.holds());
   const std::string absolute = NewFile("absolute.txt");
   SetParameters({u"relative.txt", TextFromUtf8(absolute)});
-  Scripted().handOverAnswers = {HandOverResult::kBusy, HandOverResult::kBusy};
   const auto before = FilesBelow(scratch);
 
   EXPECT_EQ(Run(), 0);
 
-  ASSERT_EQ(Scripted().handOvers.size(), 3u);
+  const auto requests = running.Finish();
+  ASSERT_EQ(requests.size(), 3u);
   const std::vector<Text> expected = {TextFromUtf8(otherFolder + "relative.txt"), TextFromUtf8(absolute)};
-  for (const auto& paths : Scripted().handOvers) EXPECT_EQ(paths, expected);
+  for (const auto& paths : requests) EXPECT_EQ(paths, expected);
+  // Parameters, the socket, the answer: no toolkit, no window, no file.
+  EXPECT_FALSE(scripted::HasCall("InitialiseToolkit"));
   EXPECT_FALSE(scripted::HasCall("OpenMainWindow"));
+  EXPECT_FALSE(scripted::HasCall("ReleaseToolkit"));
   EXPECT_EQ(FilesBelow(scratch), before);
   EXPECT_EQ(Utf8FromText(sys::CurrentDirectory() + u"/"), otherFolder);
 }
 
 TEST_F(HandOverTest, ALaterStartRunsItselfWithItsOwnFilesOnceTheBusyWindowHasEnded) {
-  auto running = std::make_unique<testing::LockHolder>();
-  ASSERT_TRUE(running->holds());
+  // The running window is packing; after the third answer it has ended.
+  testing::LockHolder running("BBB", true);
+  ASSERT_TRUE(running.holds());
   const std::string mine = NewFile("mine.txt");
   SetParameters({TextFromUtf8(mine)});
-  // The running window is packing; after the third answer it has ended.
-  Scripted().handOverAnswers.assign(100, HandOverResult::kBusy);
-  Scripted().onHandOver = [&] {
-    if (Scripted().handOvers.size() == 3) running.reset();
-  };
   scripted::Then([] { scripted::UserPresses(toolkit::Key::kEscape); });
 
   EXPECT_EQ(Run(), 0);
 
-  EXPECT_EQ(Scripted().handOvers.size(), 3u);
+  EXPECT_EQ(running.Finish().size(), 3u);
   EXPECT_TRUE(scripted::HasCall("OpenMainWindow"));
   EXPECT_EQ(PackingList(), ListOf({mine}));
 }
+
 // Without a safe private folder the lock is a socket name of the user's own:
-// of many starts at once still only one opens its window.
+// of many starts at once still only one opens its window, and the others
+// hand their paths to it.
 TEST_F(HandOverTest, WithoutAPrivateFolderStillOnlyOneOfManyStartsOpensAWindow) {
   environment.Set("XDG_RUNTIME_DIR", std::nullopt);
   environment.Set("TMPDIR", scratch + "missing/deeper");
   ASSERT_TRUE(sys::PrivateFolder().empty());
   const std::string opened = testing::AtOnceInProcesses(20, [&](int start) {
-    Program copy;
+    // Kept for the rest of the child: the window it becomes serves the others.
+    Program& copy = *new Program;
     copy.start.programFile = TextFromUtf8(programFile);
     copy.start.arguments = {copy.start.programFile, TextFromUtf8(scratch + "file" + std::to_string(start))};
-    return StartUp(copy) && Scripted().window.open ? 'w' : '-';
+    if (!StartUp(copy) || !Scripted().window.open) return '-';
+    testing::ServeLaterStartsFromNowOn();
+    return 'w';
   });
   EXPECT_EQ(std::count(opened.begin(), opened.end(), 'w'), 1) << opened;
   EXPECT_EQ(std::count(opened.begin(), opened.end(), '-'), 19) << opened;

@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "archive/packer_command.h"
+#include "frame/hand_over.h"
+#include "frame/startup.h"
 #include "program/archive_fixture.h"
 #include "window/packer_display.h"
 
@@ -231,6 +233,27 @@ TEST_F(PackerDisplayTest, LocatingThePackerAsksForIt) {
   // Only a picked file is stored.
   program.settings.CurrentSection = u"Command";
   EXPECT_EQ(SettingsAccess(program.settings, SettingsMode::kRead, u"ZipCommand", Text()), located.u16string());
+}
+
+// A later start's paths change the count and the list, nothing else: the
+// panel a missing packer opened stays open, and a packer that appeared on
+// PATH since the start is not suddenly shown as found.
+TEST_F(PackerDisplayTest, AHandOverShowsTheCountWithoutLookingForThePackerAgain) {
+  WriteFile(root / "in" / "a.txt", "a");
+  WriteFile(root / "in" / "b.txt", "b");
+  WriteSettings(SettingsBesideProgram(), "[Command]\r\nZipCommand=" + U8(root / "tools" / "zip") + "\r\n");
+  StartWith({U8(root / "in" / "a.txt")});
+  ASSERT_TRUE(StartUp(program));
+  ExpectNotFound();
+  const int openHeight = scripted::Scripted().window.clientHeight;
+
+  testing::MakeStandIn(bin, "7z");
+  EXPECT_TRUE(TakeHandedOverPaths(program, {T(U8(root / "in" / "b.txt"))}));
+  EXPECT_EQ(program.archive.PackCount, 2);
+  ExpectNotFound();
+  EXPECT_TRUE(program.archive.ZipCommand.empty());
+  EXPECT_EQ(scripted::Scripted().window.clientHeight, openHeight);
+  ShutDown(program);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <process.h>
 #include <stdlib.h>
 #else
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <thread>
 
 #include "frame/startup.h"
+#include "platform/hand_over.h"
 #include "platform/system.h"
 #include "scripted/scripted_toolkit.h"
 #include "window/main_window.h"
@@ -133,6 +135,8 @@ void ProgramTest::BuildGadgets() {
 // A viewer is never waited for: one still writing its record may refill the
 // scratch area while it goes, so a second sweep follows a pause.
 void ProgramTest::TearDown() {
+  // A window a test left running listens no more for the next test's starts.
+  sys::StopHandOvers();
   std::error_code error;
   fs::current_path(PathFromUtf8(savedDirectory_), error);
   EXPECT_FALSE(error) << savedDirectory_;
@@ -282,7 +286,42 @@ std::string AtOnceInProcesses(int count, const std::function<char(int index)>& a
   return reported;
 }
 
-LockHolder::LockHolder() {
+void ServeLaterStartsFromNowOn() {
+  std::thread([] {
+    for (;;) {
+      pollfd ready{static_cast<int>(sys::HandOverWaitable()), POLLIN, 0};
+      poll(&ready, 1, 50);
+      sys::ServeHandOvers();
+    }
+  }).detach();
+}
+
+namespace {
+
+struct HolderScript {
+  std::string answers;
+  std::size_t given = 0;
+  std::string record;
+};
+
+// The holder's taker: each request's paths, one a line after a ">", and an empty line.
+bool AnswerAsScripted(void* context, const std::vector<Text>& paths) {
+  auto& script = *static_cast<HolderScript*>(context);
+  std::string lines;
+  for (const Text& path : paths) lines += ">" + Utf8FromText(path) + "\n";
+  std::ofstream(script.record, std::ios::binary | std::ios::app) << lines << "\n";
+  const bool taken = script.given < script.answers.size() && script.answers[script.given] == 'T';
+  script.given += 1;
+  return taken;
+}
+
+}  // namespace
+
+LockHolder::LockHolder(std::string answers, bool endAfterAnswers) {
+  static int holders = 0;
+  record_ = Utf8FromPath(std::filesystem::temp_directory_path()) + "/quillbox-holder-" + std::to_string(getpid()) + "-" +
+            std::to_string(++holders);
+  std::filesystem::remove(record_);
   int report[2];
   int release[2];
   if (pipe(report) != 0) return;
@@ -296,11 +335,16 @@ LockHolder::LockHolder() {
     close(report[0]);
     close(release[1]);
     const char held = sys::AcquireInstanceLock() ? '1' : '0';
+    HolderScript script{answers, 0, record_};
+    sys::AcceptHandOvers(AnswerAsScripted, &script);
     if (write(report[1], &held, 1) != 1) _exit(1);
-    char ignored = 0;
-    while (read(release[0], &ignored, 1) > 0) {
+    for (;;) {
+      pollfd ready[2] = {{static_cast<int>(sys::HandOverWaitable()), POLLIN, 0}, {release[0], POLLIN, 0}};
+      poll(ready, 2, 50);
+      if (ready[1].revents != 0) _exit(0);
+      sys::ServeHandOvers();
+      if (endAfterAnswers && script.given >= script.answers.size()) _exit(0);
     }
-    _exit(0);
   }
   close(report[1]);
   close(release[0]);
@@ -310,10 +354,27 @@ LockHolder::LockHolder() {
   close(report[0]);
 }
 
-LockHolder::~LockHolder() {
+std::vector<std::vector<Text>> LockHolder::Finish() {
   if (release_ >= 0) close(release_);
+  release_ = -1;
   if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+  std::vector<std::vector<Text>> requests;
+  std::vector<Text> paths;
+  std::ifstream lines(record_, std::ios::binary);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) {
+      paths.push_back(TextFromUtf8(line.substr(1)));
+      continue;
+    }
+    requests.push_back(paths);
+    paths.clear();
+  }
+  std::filesystem::remove(record_);
+  return requests;
 }
+
+LockHolder::~LockHolder() { Finish(); }
 #endif  // _WIN32
 
 }  // namespace quillbox::testing

@@ -115,20 +115,31 @@ class ProgramTest : public ::testing::Test {
 // window) until all have reported; returns what each reported, by index.
 std::string AtOnceInProcesses(int count, const std::function<char(int index)>& attempt);
 
+// Serves later starts from a thread of its own for the rest of the process,
+// as the window's toolkit would: for a window started in a child process
+// that AtOnceInProcesses then holds.
+void ServeLaterStartsFromNowOn();
+
 // A second process that holds the instance lock of the current environment
-// until this object ends, as a running instance does.
+// and serves later starts as a running window does, until Finish or the end
+// of this object. It answers each whole request by the next letter of
+// `answers` ('T' taken, 'B' busy; busy past their end); with
+// `endAfterAnswers` it ends, as a window that ended, once all are given.
 class LockHolder {
  public:
-  LockHolder();
+  explicit LockHolder(std::string answers = "", bool endAfterAnswers = false);
   ~LockHolder();
   LockHolder(const LockHolder&) = delete;
   LockHolder& operator=(const LockHolder&) = delete;
   bool holds() const { return holds_; }
+  // Lets the holder end, and returns the paths of each request it answered.
+  std::vector<std::vector<Text>> Finish();
 
  private:
   int pid_ = -1;
   int release_ = -1;  // closing it lets the holder end
   bool holds_ = false;
+  std::string record_;  // the file in which the holder writes what it received
 };
 #endif  // _WIN32
 

@@ -54,15 +54,20 @@ TEST_F(StartUpOrderTest, EachStepFindsTheStepsBeforeItDone) {
   SetParameters({TextFromUtf8(packed)});
 
   std::map<std::string, Snapshot> seen;  // at the first call of each kind
+  bool lockedBeforeTheDisplay = false;
   Scripted().onCall = [&](const std::string& call) {
     if (seen.count(call) == 0) seen[call] = Take();
+    if (call == "InitialiseToolkit") lockedBeforeTheDisplay = Exists(runtimeFolder + "Quillbox.lock");
   };
   scripted::Then([] { scripted::UserPresses(toolkit::Key::kEscape); });
   EXPECT_EQ(Run(), 0);
 
-  // The single-instance guard, which needs the display, comes before anything
-  // is read, written or changed.
-  const Snapshot& search = seen.at("DisplayName");
+  // The single-instance guard comes before the display is opened, and the
+  // display before anything is read, written or changed.
+#ifndef _WIN32  // a lock file only on POSIX; Windows's mutex leaves no file to look at
+  EXPECT_TRUE(lockedBeforeTheDisplay);
+#endif
+  const Snapshot& search = seen.at("InitialiseToolkit");
   EXPECT_EQ(search.directory, otherFolder);
   EXPECT_FALSE(search.settingsLoaded);
   EXPECT_FALSE(search.packingListWritten);

@@ -46,9 +46,9 @@ TEST_F(StartUpTest, RunsTheStepsInOrderAndEndsWithZero) {
   scripted::Then([] { scripted::UserPresses(toolkit::Key::kEscape); });
   EXPECT_EQ(Run(), 0);
   const std::vector<std::string> order = {
-      "InitialiseToolkit", "DisplayName",      "FindTopLevelWindow", "OpenMainWindow",
-      "CreateGadget 23",   "ShowMainWindow",   "MakeTopmost",        "SetHandCursor 11",
-      "AcceptHandOvers",   "FocusGadget 5",    "WaitEvent",          "ReleaseToolkit",
+      "InitialiseToolkit", "FindTopLevelWindow", "OpenMainWindow", "CreateGadget 23",
+      "ShowMainWindow",    "MakeTopmost",        "SetHandCursor 11", "FocusGadget 5",
+      "WaitEvent",         "ReleaseToolkit",
   };
   // Each call as the start-up's last one of its kind before the loop.
   const int loop = scripted::CallIndex("WaitEvent");
@@ -153,19 +153,24 @@ TEST_F(StartUpTest, NoWindowSystemEndsAtOnceWithExitCode1) {
 TEST_F(StartUpTest, OfManyConcurrentStartsExactlyOneOpensItsWindow) {
   const auto packed = [this](std::size_t start) { return scratch + "file" + std::to_string(start); };
   const std::string opened = testing::AtOnceInProcesses(6, [&](int start) {
-    Program copy;
+    // Kept for the rest of the child: the window it becomes serves the others.
+    Program& copy = *new Program;
     copy.start.programFile = TextFromUtf8(programFile);
     // Each start packs a file of its own.
     copy.start.arguments = {copy.start.programFile, TextFromUtf8(packed(static_cast<std::size_t>(start)))};
-    return StartUp(copy) && Scripted().window.open ? 'w' : '-';
+    if (!StartUp(copy) || !Scripted().window.open) return '-';
+    testing::ServeLaterStartsFromNowOn();
+    return 'w';
   });
   ASSERT_EQ(opened.size(), 6u);
   EXPECT_EQ(std::count(opened.begin(), opened.end(), 'w'), 1) << opened;
   EXPECT_EQ(std::count(opened.begin(), opened.end(), '-'), 5) << opened;
-  // The packing list is the running start's alone.
+  // The packing list is the running start's, and the others' files joined it.
   const std::size_t running = opened.find('w');
   ASSERT_NE(running, std::string::npos);
-  EXPECT_EQ(ReadFile(runtimeFolder + "PackList.txt"), "\xEF\xBB\xBF" + packed(running) + "\r\n");
+  const std::string list = ReadFile(runtimeFolder + "PackList.txt");
+  EXPECT_EQ(list.rfind("\xEF\xBB\xBF" + packed(running) + "\r\n", 0), 0u) << list;
+  for (std::size_t start = 0; start < 6; ++start) EXPECT_NE(list.find(packed(start) + "\r\n"), std::string::npos) << start;
 }
 
 #endif  // _WIN32

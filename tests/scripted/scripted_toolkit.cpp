@@ -1,5 +1,6 @@
 #include "scripted/scripted_toolkit.h"
 
+#include "platform/hand_over.h"
 #include "platform/system.h"
 
 #include <algorithm>
@@ -175,10 +176,7 @@ void UserRightClicksBackground() {
 
 void UserCloses() { QueueOwn(Simple(EventType::kClose)); }
 
-bool LaterStartHandsOver(const std::vector<Text>& paths) {
-  State& state = TheState();
-  return state.handOverTaker != nullptr && state.handOverTaker(state.handOverContext, paths);
-}
+bool LaterStartHandsOver(const std::vector<Text>& paths) { return sys::AnswerHandOver(paths); }
 
 void UserResizes(int clientWidth, int clientHeight) {
   WindowRecord& window = TheState().window;
@@ -296,27 +294,7 @@ void RestoreAndRaise(WindowHandle window) {
   others[window - 1].raised = true;
 }
 
-Text DisplayName() {
-  scripted::Log("DisplayName");
-  return Scripted().displayName;
-}
-
-HandOverResult HandOverToRunningWindow(const std::vector<Text>& paths) {
-  auto& state = Scripted();
-  scripted::Log("HandOverToRunningWindow");
-  state.handOvers.push_back(paths);
-  if (state.onHandOver) state.onHandOver();
-  if (state.handOverAnswers.empty()) return HandOverResult::kTaken;
-  const HandOverResult answer = state.handOverAnswers.front();
-  state.handOverAnswers.pop_front();
-  return answer;
-}
-
-void AcceptHandOvers(HandOverTaker take, void* context) {
-  scripted::Log("AcceptHandOvers");
-  Scripted().handOverTaker = take;
-  Scripted().handOverContext = context;
-}
+bool IsAskingTheUser() { return Scripted().dialogsShown > 0 || Scripted().menuShown; }
 
 void RaiseMainWindow() {
   scripted::Log("RaiseMainWindow");
@@ -560,6 +538,7 @@ void ShowPopupMenu(MenuHandle menu, Point screen) {
   if (it == Scripted().menus.end()) return;
   it->second.timesShown += 1;
   it->second.shownAt = screen;
+  Scripted().menuShown = true;
   scripted::Log("ShowPopupMenu " + std::to_string(menu));
 }
 
@@ -587,7 +566,11 @@ void AddShortcut(Key key, int id) {
 Event WaitEvent() {
   auto& state = Scripted();
   scripted::Log("WaitEvent");
+  // The next event answers a menu that was shown: a choice or a dismissal.
+  state.menuShown = false;
   for (;;) {
+    // Between events, later starts are served as the real toolkits serve them.
+    sys::ServeHandOvers();
     if (!state.ownQueue.Empty()) return state.ownQueue.Take();
     if (!state.systemQueue.Empty()) return state.systemQueue.Take();
     const bool stepReady = !state.script.empty() && (!state.script.front().ready || state.script.front().ready());
@@ -625,18 +608,29 @@ void StopWatchingProcess(int process) {
   state.watchedProcess = 0;
 }
 
+// A test's onCall hook sees each of these while it is up, as a later start
+// would meet it inside the real toolkit's loop.
 RequesterResult OpenFileRequester(const Text& title, const Text& startPath, const Text& filter) {
   Scripted().requesters.push_back({scripted::RequesterCall::kOpenFile, title, startPath, filter});
+  Scripted().dialogsShown += 1;
+  scripted::Log("OpenFileRequester");
+  Scripted().dialogsShown -= 1;
   return NextRequesterAnswer();
 }
 
 RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
   Scripted().requesters.push_back({scripted::RequesterCall::kFolder, title, startFolder, Text()});
+  Scripted().dialogsShown += 1;
+  scripted::Log("FolderRequester");
+  Scripted().dialogsShown -= 1;
   return NextRequesterAnswer();
 }
 
 bool WarningMessage(const Text& text, const Text& title, const Text& details, const Text& offer) {
   Scripted().messages.push_back({text, title, details, offer});
+  Scripted().dialogsShown += 1;
+  scripted::Log("WarningMessage");
+  Scripted().dialogsShown -= 1;
   return !offer.empty() && Scripted().takeOffers;
 }
 
@@ -645,7 +639,6 @@ void Beep(BeepKind kind) { Scripted().beeps.push_back(kind); }
 void ReleaseToolkit() {
   scripted::Log("ReleaseToolkit");
   Scripted().released = true;
-  Scripted().handOverTaker = nullptr;
 }
 
 }  // namespace quillbox::toolkit

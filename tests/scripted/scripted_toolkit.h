@@ -124,16 +124,10 @@ struct State {
   // Events waiting: the toolkit's own queue is served first.
   toolkit::EventQueue ownQueue;
   toolkit::EventQueue systemQueue;
-  // Hand-over between starts. As a later start: the paths handed to the
-  // running window, one entry per attempt, and the answers it gets (none
-  // left: taken); `onHandOver` runs at each attempt.
-  Text displayName;
-  std::vector<std::vector<Text>> handOvers;
-  std::deque<toolkit::HandOverResult> handOverAnswers;
-  std::function<void()> onHandOver;
-  // As the running window: who takes later starts' paths.
-  toolkit::HandOverTaker handOverTaker = nullptr;
-  void* handOverContext = nullptr;
+  // Message boxes and requesters up (each a loop of its own in a real
+  // toolkit), and a popup menu shown and not yet answered by an event.
+  int dialogsShown = 0;
+  bool menuShown = false;
   int mainWindowRaised = 0;
 
 

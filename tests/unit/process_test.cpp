@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/hand_over.h"
 #include "platform/system.h"
 #include "program/program_fixture.h"
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/hand_over.h"
 #include "platform/system.h"
 #include "platform/win32/system/common.h"
 #include "unit/scratch_folder.h"

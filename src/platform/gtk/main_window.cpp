@@ -174,4 +174,15 @@ void MakeTopmost() {
   if (state.window != nullptr) gtk_window_set_keep_above(GTK_WINDOW(state.window), TRUE);
 }
 
+void RaiseMainWindow() {
+  gtk::ToolkitState& state = gtk::State();
+  if (state.window == nullptr) return;
+  gtk_window_deiconify(GTK_WINDOW(state.window));
+  gtk_window_present(GTK_WINDOW(state.window));
+  // A window manager may refuse a program's own request to come forward;
+  // over X11 the request is made as a pager would, as for another window.
+  GdkWindow* window = gtk_widget_get_window(state.window);
+  if (window != nullptr && GDK_IS_X11_WINDOW(window)) RestoreAndRaise(GDK_WINDOW_XID(window));
+}
+
 }  // namespace quillbox::toolkit

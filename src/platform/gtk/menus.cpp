@@ -85,4 +85,13 @@ void DestroyPopupMenu(MenuHandle handle) {
 // Linux users know the file manager by that name, not as Explorer.
 FileManagerTexts FileManagerWords() { return FileManagerTexts{u"Open in file manager", u"Files"}; }
 
+bool IsAskingTheUser() {
+  const gtk::ToolkitState& state = gtk::State();
+  if (state.dialogsShown > 0) return true;
+  for (const auto& [id, menu] : state.menus) {
+    if (menu.menu != nullptr && gtk_widget_get_visible(menu.menu)) return true;
+  }
+  return false;
+}
+
 }  // namespace quillbox::toolkit

@@ -92,7 +92,10 @@ void AddFilters(GtkFileChooser* chooser, const Text& filter) {
 
 toolkit::RequesterResult RunChooser(GtkWidget* dialog) {
   toolkit::RequesterResult chosen;
-  if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+  gtk::State().dialogsShown += 1;
+  const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk::State().dialogsShown -= 1;
+  if (response == GTK_RESPONSE_ACCEPT) {
     // A choice without a local path (a remote location) is of no use here.
     const sys::posix::GlibText path(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
     chosen.outcome = path ? toolkit::RequesterOutcome::kChosen : toolkit::RequesterOutcome::kFailed;
@@ -194,7 +197,9 @@ bool WarningMessage(const Text& text, const Text& title, const Text& details, co
   G_GNUC_END_IGNORE_DEPRECATIONS
   gtk_widget_show(sign);
   gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK));
+  gtk::State().dialogsShown += 1;
   const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk::State().dialogsShown -= 1;
   gtk_widget_destroy(dialog);
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
   gtk::GiveKeyboardToMainWindow();

@@ -1,5 +1,6 @@
 // Start and end of the GTK toolkit, and the fonts of the gadgets.
 #include <gdk/gdkx.h>
+#include <glib-unix.h>
 #include <pango/pangocairo.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/gtk/state.h"
+#include "platform/hand_over.h"
 
 namespace quillbox::toolkit::gtk {
 
@@ -144,6 +146,13 @@ int OnConnectionLost(Display*) {
   _exit(0);
 }
 
+// Later starts are served by the main loop, and by the loops of message
+// boxes and requesters too, where the window answers them "busy".
+gboolean OnHandOverReady(gint, GIOCondition, gpointer) {
+  sys::ServeHandOvers();
+  return G_SOURCE_CONTINUE;
+}
+
 }  // namespace
 
 void OnDisplayLost(toolkit::DisplayLostHandler handler, void* data) {
@@ -179,6 +188,8 @@ bool InitialiseToolkit() {
   state.style = gtk_css_provider_new();
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(state.style),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  const std::intptr_t handOvers = sys::HandOverWaitable();
+  if (handOvers >= 0) state.handOverWatch = g_unix_fd_add(static_cast<gint>(handOvers), G_IO_IN, OnHandOverReady, nullptr);
   state.initialised = true;
   return true;
 }
@@ -207,7 +218,8 @@ void ReleaseToolkit() {
   gtk::ToolkitState& state = State();
   // The program's state is gone with what follows: nothing is saved any more.
   gDisplayLost = nullptr;
-  gtk::StopHandOvers();
+  if (state.handOverWatch != 0) g_source_remove(state.handOverWatch);
+  state.handOverWatch = 0;
   for (auto& [id, menu] : state.menus) {
     if (menu.menu != nullptr) gtk_widget_destroy(menu.menu);
   }

@@ -54,9 +54,8 @@ struct ToolkitState {
   int nextMenu = 1;
   std::map<guint, int> shortcuts;  // key value -> command id
   toolkit::EventQueue queue;
-  guint handOverWatch = 0;  // the main loop's watch of the hand-over socket; 0 for none
-  toolkit::HandOverTaker handOverTaker = nullptr;
-  void* handOverContext = nullptr;
+  guint handOverWatch = 0;  // the main loop's watch of the hand-over service; 0 for none
+  int dialogsShown = 0;     // message boxes and requesters up, each in a loop of its own
   int configuredWidth = 0;   // the client size of the last configure
   int configuredHeight = 0;
   int minWidth = 0;          // the client-size bounds
@@ -120,8 +119,5 @@ GdkRectangle AskFrameExtents();
 
 // The X server's side of the main window: decorations without the maximize box.
 void RemoveMaximizeBox(GtkWidget* window);
-
-// Ends the main loop's watch of the hand-over socket, and the listening.
-void StopHandOvers();
 
 }  // namespace quillbox::toolkit::gtk

@@ -38,6 +38,11 @@ StartOutcome OpenWithDefaultApplication(const std::string& path);
 // as when the user closes the application chooser) or a failure.
 StartOutcome StartOutcomeOfLaunchError(const GError* error);
 
+// The display the window is shown on, from DISPLAY (its screen number
+// dropped) or else WAYLAND_DISPLAY, as the private folder's name carries it;
+// "" for none.
+std::string SessionDisplay();
+
 // $XDG_CONFIG_HOME, or the home folder's .config when it is unset or not
 // absolute, without trailing slashes; empty when there is no home either.
 std::string ConfigFolder();

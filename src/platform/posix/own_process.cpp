@@ -1,10 +1,7 @@
 // The running process: its executable, its current directory, where its
-// settings live, the private per-user folder that stands for %temp% (the
+// settings live, and the private per-user folder that stands for %temp% (the
 // packing list and the single-instance lock live there, out of reach of other
-// users, in a folder of their own for each display), and the lock that lets
-// only one start per display run.
-#include <fcntl.h>
-#include <sys/file.h>
+// users, in a folder of their own for each display).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +14,6 @@
 #include <vector>
 
 #include "platform/posix/common.h"
-#include "platform/posix/hand_over_socket.h"
 #include "platform/system.h"
 
 namespace quillbox::sys {
@@ -41,9 +37,27 @@ bool IsPrivateFolder(const std::string& folder) {
   return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
 }
 
-std::string& Display() {
-  static std::string display;
-  return display;
+// The display the window will be shown on, as GTK picks it (X11 first, then
+// Wayland), told from the environment alone: a later start finds the
+// running window's folder without opening the display. Only characters that
+// every file system and the packer's command line take as they are: "host:1"
+// stays, a path-like Wayland name loses its slashes.
+std::string Display() {
+  std::string name = EnvironmentValue("DISPLAY");
+  if (!name.empty()) {
+    // ":0" and ":0.0" are one X display: the screen number does not count.
+    const std::size_t colon = name.rfind(':');
+    const std::size_t dot = name.rfind('.');
+    if (colon != std::string::npos && dot != std::string::npos && dot > colon) name.erase(dot);
+  } else {
+    name = EnvironmentValue("WAYLAND_DISPLAY");
+  }
+  for (char& c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                       c == ':' || c == '-' || c == '_';
+    if (!plain) c = '_';
+  }
+  return name;
 }
 
 std::string FindUserFolder() {
@@ -62,16 +76,11 @@ std::string FindUserFolder() {
 
 std::string FindPrivateFolder() {
   const std::string user = FindUserFolder();
-  if (user.empty() || Display().empty()) return user;
-  const std::string folder = user + "/quillbox-" + Display();
+  const std::string display = Display();
+  if (user.empty() || display.empty()) return user;
+  const std::string folder = user + "/quillbox-" + display;
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
   return IsPrivateFolder(folder) ? folder : std::string();
-}
-
-// Locks this process holds, by lock file; kept open until the process ends.
-std::vector<std::pair<std::string, int>>& HeldLocks() {
-  static std::vector<std::pair<std::string, int>> held;
-  return held;
 }
 
 }  // namespace
@@ -117,18 +126,6 @@ Text AbsolutePath(const Text& path) {
   return folder + path;
 }
 
-void SetSessionDisplay(const Text& display) {
-  // Only characters that every file system and the packer's command line take
-  // as they are: "host:1" stays, a path-like Wayland name loses its slashes.
-  std::string name = Utf8FromText(display);
-  for (char& c : name) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                       c == ':' || c == '-' || c == '_';
-    if (!plain) c = '_';
-  }
-  Display() = name;
-}
-
 Text PrivateFolder() {
   const std::string folder = FindPrivateFolder();
   return folder.empty() ? Text() : TextFromUtf8(folder + "/");
@@ -142,34 +139,6 @@ Text SettingsPathFor(const Text& programFolder) {
   const std::string config = ConfigFolder();
   if (config.empty()) return beside;
   return TextFromUtf8(config + "/quillbox/Quillbox.ini");
-}
-
-bool AcquireInstanceLock() {
-  const Text folder = PrivateFolder();
-  // Without a private folder the lock is a socket name of this user and
-  // display outside the file system: a second window must not open either.
-  if (folder.empty()) return posix::ListenAtName() != posix::NameResult::kHeldByThisUser;
-  const std::string path = NativePath(folder + u"Quillbox.lock");
-  for (const auto& [heldPath, descriptor] : HeldLocks()) {
-    if (heldPath == path) return true;
-  }
-  // Close-on-exec: the packer and the viewer this program starts must not
-  // inherit the lock and keep it after the program has ended.
-  const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (descriptor < 0) return posix::ListenAtName() != posix::NameResult::kHeldByThisUser;
-  int result = 0;
-  do {
-    result = flock(descriptor, LOCK_EX | LOCK_NB);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) {
-    const bool heldElsewhere = errno == EWOULDBLOCK;
-    close(descriptor);
-    return !heldElsewhere;
-  }
-  HeldLocks().emplace_back(path, descriptor);
-  // Later starts connect from now on; they wait until the window takes them.
-  posix::ListenAtPath(NativePath(folder + u"Quillbox.socket"));
-  return true;
 }
 
 void Pause(int milliseconds) {

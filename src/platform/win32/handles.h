@@ -43,4 +43,23 @@ class CoTaskMemory {
   T* memory_;
 };
 
+// A reference to a COM object (Release); `out()` receives a new one.
+template <class T>
+class ComReference {
+ public:
+  ComReference() = default;
+  ComReference(const ComReference&) = delete;
+  ComReference& operator=(const ComReference&) = delete;
+  ~ComReference() {
+    if (object_ != nullptr) object_->Release();
+  }
+  T* get() const { return object_; }
+  T* operator->() const { return object_; }
+  void** out() { return reinterpret_cast<void**>(&object_); }
+  explicit operator bool() const { return object_ != nullptr; }
+
+ private:
+  T* object_ = nullptr;
+};
+
 }  // namespace quillbox::win32

@@ -1,4 +1,4 @@
-// The process on Windows: its file, folders, the single-instance lock.
+// The process on Windows: its file and folders.
 #include "platform/win32/wide.h"
 
 #include "platform/system.h"
@@ -37,51 +37,8 @@ Text AbsolutePath(const Text& path) {
 
 Text SettingsPathFor(const Text& programFolder) { return programFolder + u"Quillbox.ini"; }
 
-// The session keeps starts apart on Windows: the temp folder and the lock
-// stay as they are.
-void SetSessionDisplay(const Text&) {}
-
 Text PrivateFolder() {
   return GrowingText([](wchar_t* buffer, DWORD capacity) { return GetTempPathW(capacity, buffer); });
-}
-
-namespace {
-
-// The lock's name: one per user session ("Local\\") and per private folder,
-// the same folder the POSIX lock lives in. Object names cannot hold a
-// backslash, so the folder enters it as a hash.
-std::wstring InstanceLockName(const Text& folder) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (char16_t c : LowerCase(folder)) {
-    hash = (hash ^ static_cast<std::uint64_t>(c)) * 1099511628211ull;
-  }
-  wchar_t digits[17] = {};
-  for (int i = 15; i >= 0; --i, hash >>= 4) digits[i] = L"0123456789abcdef"[hash & 15];
-  return std::wstring(L"Local\\Quillbox.Instance.") + digits;
-}
-
-std::vector<std::wstring>& HeldLocks() {
-  static std::vector<std::wstring> held;
-  return held;
-}
-
-}  // namespace
-
-bool AcquireInstanceLock() {
-  const std::wstring name = InstanceLockName(PrivateFolder());
-  for (const std::wstring& held : HeldLocks()) {
-    if (held == name) return true;
-  }
-  // The handle stays open until the process ends, which releases the lock;
-  // the programs this one starts do not inherit it.
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
-  if (mutex == nullptr) return true;  // no lock to be had: the start still runs
-  if (GetLastError() == ERROR_ALREADY_EXISTS) {
-    CloseHandle(mutex);
-    return false;
-  }
-  HeldLocks().push_back(name);
-  return true;
 }
 
 void Pause(int milliseconds) { Sleep(milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0); }

@@ -4,13 +4,15 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include "platform/hand_over.h"
+#include "platform/win32/main_window_class.h"
+
 namespace quillbox::toolkit {
 
 namespace win32 {
 
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"QuillboxWindow";
 constexpr wchar_t kPanelClass[] = L"QuillboxPanel";
 constexpr int kIconResource = 1;
 // WM_DPICHANGED: the window is now on a screen of another DPI (Windows 8.1 on).
@@ -138,7 +140,7 @@ LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM wParam, L
       }
       return 0;
     case WM_COPYDATA:
-      return TakeHandOver(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+      return static_cast<LRESULT>(sys::AnswerHandOverMessage(reinterpret_cast<const COPYDATASTRUCT*>(lParam)));
     case WM_GETMINMAXINFO:
       OnMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
       return 0;
@@ -183,7 +185,7 @@ bool RegisterWindowClasses() {
                                                GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
   main.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   main.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  main.lpszClassName = kWindowClass;
+  main.lpszClassName = ::quillbox::win32::kMainWindowClass;
   if (RegisterClassExW(&main) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
 
   WNDCLASSEXW panel = {};
@@ -197,7 +199,6 @@ bool RegisterWindowClasses() {
 }
 
 const wchar_t* PanelClassName() { return kPanelClass; }
-const wchar_t* MainWindowClassName() { return kWindowClass; }
 
 UINT SystemDpi() {
   UINT dpi = Dpi().forSystem != nullptr ? Dpi().forSystem() : 0;
@@ -238,7 +239,7 @@ bool OpenMainWindow(const WindowSpec& def) {
   // Topmost from its creation: once it owns its tooltips (a topmost popup),
   // a later SetWindowPos(HWND_TOPMOST) does not always hold (under Wine it never does).
   // The tooltips are made after the first paint, with the gadgets below the fold.
-  state.window = CreateWindowExW(win32::kMainExStyle | WS_EX_TOPMOST, win32::kWindowClass, win32::Wide(def.title),
+  state.window = CreateWindowExW(win32::kMainExStyle | WS_EX_TOPMOST, ::quillbox::win32::kMainWindowClass, win32::Wide(def.title),
                                  win32::kMainStyle, def.outerPosition.x, def.outerPosition.y, outer.width,
                                  outer.height, nullptr, nullptr, state.instance, nullptr);
   if (state.window == nullptr) return false;
@@ -312,6 +313,13 @@ void MakeTopmost() {
   if (State().window != nullptr) {
     SetWindowPos(State().window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
+}
+
+void RaiseMainWindow() {
+  const HWND window = win32::State().window;
+  if (window == nullptr) return;
+  if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+  SetForegroundWindow(window);
 }
 
 }  // namespace quillbox::toolkit

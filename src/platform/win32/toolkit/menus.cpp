@@ -34,7 +34,9 @@ void ShowPopupMenu(MenuHandle menu, Point screen) {
   // Without the foreground the menu would not close when the user clicks
   // elsewhere; the chosen item is posted to the window as a WM_COMMAND.
   SetForegroundWindow(window);
+  State().askingUser += 1;
   TrackPopupMenuEx(handle, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, window, nullptr);
+  State().askingUser -= 1;
   PostMessageW(window, WM_NULL, 0, 0);
 }
 

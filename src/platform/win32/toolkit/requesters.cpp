@@ -4,6 +4,7 @@
 #include <commdlg.h>
 #include <objbase.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 
 #include "platform/win32/apartment.h"
 #include "platform/win32/handles.h"
@@ -71,53 +72,103 @@ RequesterResult OpenFileRequester(const Text& title, const Text& startPath, cons
   request.lpstrTitle = Wide(title);
   request.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   quillbox::win32::EnterComApartment();
-  if (!GetOpenFileNameW(&request)) {
+  State().askingUser += 1;
+  const BOOL opened = GetOpenFileNameW(&request);
+  State().askingUser -= 1;
+  if (!opened) {
     // No extended error: the user closed the requester.
     return {CommDlgExtendedError() == 0 ? RequesterOutcome::kCancelled : RequesterOutcome::kFailed, Text()};
   }
   return {RequesterOutcome::kChosen, win32::TextFromWide(name.c_str())};
 }
 
-RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
+namespace {
+
+// A chosen folder as a place: a whole path of any length, not cut to a fixed
+// buffer, ending in a backslash; a choice with no path in the file system (a
+// virtual folder) is no place.
+RequesterResult ChosenFolder(PWSTR path) {
+  const quillbox::win32::CoTaskMemory<wchar_t> owned(path);
+  Text folder = path == nullptr ? Text() : win32::TextFromWide(owned.get());
+  if (!folder.empty() && !IsSeparator(folder.back())) folder.push_back(u'\\');
+  return {folder.empty() ? RequesterOutcome::kFailed : RequesterOutcome::kChosen, folder};
+}
+
+// The folder dialog of Windows Vista and later: the file dialog choosing folders.
+RequesterResult PickFolder(IFileOpenDialog* dialog, const Text& title, const Text& startFolder) {
+  FILEOPENDIALOGOPTIONS options = 0;
+  dialog->GetOptions(&options);
+  dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_NOCHANGEDIR);
+  dialog->SetTitle(Wide(title));
+  if (!startFolder.empty()) {
+    quillbox::win32::ComReference<IShellItem> start;
+    if (SUCCEEDED(SHCreateItemFromParsingName(Wide(startFolder), nullptr, IID_IShellItem, start.out()))) {
+      dialog->SetFolder(start.get());
+    }
+  }
+  const HRESULT shown = dialog->Show(State().window);
+  if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return {RequesterOutcome::kCancelled, Text()};
+  quillbox::win32::ComReference<IShellItem> chosen;
+  PWSTR path = nullptr;
+  if (FAILED(shown) || FAILED(dialog->GetResult(reinterpret_cast<IShellItem**>(chosen.out()))) ||
+      FAILED(chosen->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
+    return {RequesterOutcome::kFailed, Text()};
+  }
+  return ChosenFolder(path);
+}
+
+// "Browse for Folder", where the file dialog is missing.
+RequesterResult BrowseForFolder(const Text& title, const Text& startFolder) {
   BROWSEINFOW browse = {};
   browse.hwndOwner = State().window;
   browse.lpszTitle = Wide(title);
   browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
   browse.lpfn = StartInFolder;
   browse.lParam = startFolder.empty() ? 0 : reinterpret_cast<LPARAM>(Wide(startFolder));
-  quillbox::win32::EnterComApartment();
   const quillbox::win32::CoTaskMemory<ITEMIDLIST> chosen(SHBrowseForFolderW(&browse));
   if (!chosen) return {RequesterOutcome::kCancelled, Text()};
-  // The name as a whole path of any length, not cut to a fixed buffer; a
-  // choice with no path in the file system (a virtual folder) is no place.
   PWSTR path = nullptr;
-  if (FAILED(SHGetNameFromIDList(chosen.get(), SIGDN_FILESYSPATH, &path)) || path == nullptr) {
-    return {RequesterOutcome::kFailed, Text()};
-  }
-  const quillbox::win32::CoTaskMemory<wchar_t> owned(path);
-  Text folder = win32::TextFromWide(owned.get());
-  if (!folder.empty() && !IsSeparator(folder.back())) folder.push_back(u'\\');
-  return {folder.empty() ? RequesterOutcome::kFailed : RequesterOutcome::kChosen, folder};
+  if (FAILED(SHGetNameFromIDList(chosen.get(), SIGDN_FILESYSPATH, &path))) return {RequesterOutcome::kFailed, Text()};
+  return ChosenFolder(path);
+}
+
+}  // namespace
+
+RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
+  quillbox::win32::EnterComApartment();
+  quillbox::win32::ComReference<IFileOpenDialog> dialog;
+  const bool modern =
+      SUCCEEDED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog, dialog.out()));
+  State().askingUser += 1;
+  const RequesterResult chosen =
+      modern ? PickFolder(dialog.get(), title, startFolder) : BrowseForFolder(title, startFolder);
+  State().askingUser -= 1;
+  return chosen;
 }
 
 bool WarningMessage(const Text& text, const Text& title, const Text& details, const Text& offer) {
   // A message box folds nothing away: the details come below a separator.
   Text shown = text;
   if (!details.empty()) shown += u"\r\n\r\n" + Text(24, u'\u2500') + u" " + u"Details" + u"\r\n" + details;
+  ToolkitState& state = State();
+  state.askingUser += 1;
   if (offer.empty()) {
-    MessageBoxW(State().window, Wide(shown), Wide(title), MB_OK | MB_ICONWARNING);
+    MessageBoxW(state.window, Wide(shown), Wide(title), MB_OK | MB_ICONWARNING);
+    state.askingUser -= 1;
     return false;
   }
-  ToolkitState& state = State();
   state.messageOffer = Wide(offer);
   state.messageHook = SetWindowsHookExW(WH_CBT, CaptionMessageButtons, nullptr, GetCurrentThreadId());
   const int chosen = MessageBoxW(state.window, Wide(shown), Wide(title), MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2);
+  state.askingUser -= 1;
   if (state.messageHook != nullptr) {
     UnhookWindowsHookEx(state.messageHook);
     state.messageHook = nullptr;
   }
   return chosen == IDOK;
 }
+
+bool IsAskingTheUser() { return State().askingUser > 0; }
 
 void Beep(BeepKind kind) { MessageBeep(kind == BeepKind::kWarning ? MB_ICONWARNING : MB_OK); }
 

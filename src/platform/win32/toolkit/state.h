@@ -83,9 +83,8 @@ struct ToolkitState {
   HHOOK messageHook = nullptr;
   std::wstring messageOffer;
 
-  // Who takes later starts' paths; none until the program says so.
-  HandOverTaker handOverTaker = nullptr;
-  void* handOverContext = nullptr;
+  // Message boxes, requesters and popup menus up, each in a loop of its own.
+  int askingUser = 0;
 };
 
 ToolkitState& State();
@@ -133,10 +132,6 @@ void ShowGadgetText(int gadget, const GadgetInfo& info);
 
 bool RegisterWindowClasses();
 const wchar_t* PanelClassName();
-// The main window's class: a later start finds the running window by it.
-const wchar_t* MainWindowClassName();
-// A later start's WM_COPYDATA: the answer it gets back.
-LRESULT TakeHandOver(const COPYDATASTRUCT* data);
 // A WM_COMMAND from a control, a menu item or a shortcut.
 void OnCommand(WPARAM wParam, LPARAM lParam);
 void QueueOwnEvent(const Event& event);
