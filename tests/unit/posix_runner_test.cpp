@@ -1,5 +1,4 @@
 // The POSIX program runner, environment expansion and file services.
-#ifndef _WIN32  // the POSIX layer only
 #include <gtest/gtest.h>
 
 #include "program/archive_fixture.h"
@@ -241,4 +240,3 @@ TEST_F(FilesTest, WriteNewFileIsPrivateAndNeverBlocksOnAFifo) {
 
 }  // namespace
 }  // namespace quillbox::archive_test
-#endif  // _WIN32

@@ -1,6 +1,5 @@
 // The Win32 folder services on real folders: attributes, listings with a
 // pattern (also below the old path limit), and the desktop folder.
-#ifdef _WIN32
 #include <gtest/gtest.h>
 #include <windows.h>
 // The boundary's operation shares its name with the Win32 macro.
@@ -110,4 +109,3 @@ TEST_F(Win32Folders, DesktopFolderIsTheProfilesDesktop) {
 
 }  // namespace
 }  // namespace quillbox
-#endif  // _WIN32
