@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/system.h"
+#include "program/test_environment.h"
 
 namespace quillbox {
 namespace {
@@ -22,11 +23,8 @@ Text T(const std::wstring& wide) { return Text(wide.begin(), wide.end()); }
 class Win32Folders : public ::testing::Test {
  protected:
   void SetUp() override {
-    wchar_t temp[MAX_PATH + 1];
-    ASSERT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
-    root_ = std::wstring(temp) + L"quillbox-folders-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::to_wstring(GetTickCount64());
-    fs::create_directories(Long(root_));
+    root_ = testing::MakeScratchRoot("quillbox-folders-").wstring();
+    ASSERT_FALSE(root_.empty());
   }
   void TearDown() override {
     std::error_code ignored;
