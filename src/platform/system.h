@@ -11,12 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "text/paths.h"
 #include "text/text.h"
 
 namespace quillbox::sys {
 
-// "\" on Windows, "/" on POSIX: the separator the program appends to folders.
-char16_t PathSeparator();
+// How this system writes paths: its separator ("\" on Windows, "/" on
+// POSIX), which characters divide a path, whether names may hold wildcards.
+PathRules SystemPathRules();
+inline char16_t PathSeparator() { return SystemPathRules().separator; }
 
 // --- the process -----------------------------------------------------------
 Text ProgramFileName();  // the full path of the running executable
