@@ -54,6 +54,9 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (c) 2026 the Quillbox author
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+; The finish page's picture, 164 x 314: the program's icon and name on blue
+; (made once with ImageMagick from quillbox.ico).
+!define MUI_WELCOMEFINISHPAGE_BITMAP "installer-side.bmp"
 
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryLeave
@@ -61,6 +64,7 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (c) 2026 the Quillbox author
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_TITLE "$(FinishTitle)"
 !define MUI_FINISHPAGE_TEXT "$(FinishText)"
+!define MUI_FINISHPAGE_TEXT_LARGE
 ; The one choice: open the Send To folder, or (by default) nothing.
 !define MUI_FINISHPAGE_SHOWREADME ""
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "$(OpenSendTo)"

@@ -9,5 +9,5 @@ cmake --preset unit
 cmake --build --preset unit --target quillbox quillbox_tests quillbox_save_killer quillbox_hand_over_client x_tool
 build/tests/quillbox_save_killer 120
 bash tests/reliability/simultaneous_starts.sh build 10 20
-bash tests/reliability/hand_over_cases.sh build
+bash tests/reliability/hand_over_cases.sh build build/reliability-artefacts
 build/tests/quillbox_tests --gtest_filter='LiteralNamesTest.*' --gtest_brief=1

@@ -104,20 +104,28 @@ dpkg-deb -f "$deb" Depends | grep -q 'libgtk-3-0' && [ "$(dpkg-deb -f "$deb" Rec
   ok "depends on the GTK 3 runtime, recommends 7zip" || fail "depends on the GTK 3 runtime, recommends 7zip"
 
 # Hardened: position-independent, bound at start with read-only
-# relocations, stack protector and checked functions; the package's program
-# (Debian's flags) and that of the README's CMake build (the project's own).
+# relocations and a stack protector, read off the program; the checked
+# string and memory functions, read off the compile commands (the program
+# may need none of them at run time: lintian's hardening-no-fortify-functions
+# is overridden for that, see debian/quillbox.lintian-overrides). The
+# package's program (Debian's flags) and that of the README's CMake build
+# (the project's own) alike.
 hardened() {
-  local program=$1 dynamic symbols
+  local program=$1 commands=$2 dynamic symbols compiles
   dynamic=$(readelf -W -d -l -h "$program")
   symbols=$(readelf -W --dyn-syms "$program")
   grep -q 'Type: *DYN' <<<"$dynamic" && grep -q 'GNU_RELRO' <<<"$dynamic" &&
-    grep -q -E 'BIND_NOW|FLAGS.*NOW' <<<"$dynamic" && grep -q '__stack_chk_fail' <<<"$symbols" &&
-    grep -q -E '__[a-z]+_chk' <<<"$(grep -v __stack_chk_fail <<<"$symbols")"
+    grep -q -E 'BIND_NOW|FLAGS.*NOW' <<<"$dynamic" && grep -q '__stack_chk_fail' <<<"$symbols" || return 1
+  compiles=$(grep -E ' -c [^ ]*/src/[^ ]*\.cpp' "$commands")
+  [ -n "$compiles" ] && ! grep -v -e '-D_FORTIFY_SOURCE=2' <<<"$compiles" | grep -q . &&
+    ! grep -v -e '-O[23s]' <<<"$compiles" | grep -q .
 }
-if hardened "$unpacked/usr/bin/quillbox"; then ok "the package's program is hardened"; else fail "the package's program is hardened"; fi
+if hardened "$unpacked/usr/bin/quillbox" "$build/first/quillbox.log"; then ok "the package's program is hardened"; else
+  fail "the package's program is hardened"; fi
 cmake -S "$repo" -B "$build/cmake-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLBOX_TESTS=OFF -DQUILLBOX_WERROR=ON >/dev/null
 cmake --build "$build/cmake-release" --target quillbox >/dev/null
-if hardened "$build/cmake-release/quillbox"; then ok "the README's CMake build is hardened"; else
+ninja -C "$build/cmake-release" -t commands quillbox >"$build/cmake-release/commands.txt"
+if hardened "$build/cmake-release/quillbox" "$build/cmake-release/commands.txt"; then ok "the README's CMake build is hardened"; else
   fail "the README's CMake build is hardened"; fi
 
 # --- installed with apt, used once, removed ----------------------------------------

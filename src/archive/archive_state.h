@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "archive/pack_options.h"
 #include "archive/packer_run.h"
 #include "text/text.h"
 #include "text/text_list.h"
@@ -40,6 +41,7 @@ struct ArchiveState {
   Text ZipArguments;
   bool packerShown = false;  // the packer display last showed a packer found
   Text StatusMessage;
+  PackOptions options;
   // True from the packer's start to its end or cancel: the window is busy and
   // another start must not hand it files.
   bool packing = false;

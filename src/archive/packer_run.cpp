@@ -232,6 +232,18 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
     result.message = CannotAddToCompressedTar(request.archivePath);
     return result;
   }
+  if (IsTar(form) && !request.options.password.empty()) {
+    result.message = u"A tar archive cannot be encrypted" + kLineEnd +
+                     u"Name the archive .7z or .zip to protect it with the password, or remove the password.";
+    return result;
+  }
+  if (form == ArchiveForm::kZip && !ZipTakesPassword(request.options.password) &&
+      StandingOfOptions(request.ZipCommand, request.ZipArguments, 1).password == OptionStanding::kApplies) {
+    result.message = u"This password cannot protect a ZIP archive" + kLineEnd +
+                     u"A ZIP archive's password may hold only the letters, digits and signs of ASCII: "
+                     u"name the archive .7z to use this one, or choose another.";
+    return result;
+  }
   sys::RunRequest command;
   sys::RunRequest compressor;
   Text argumentTemplate = request.ZipArguments;
@@ -243,6 +255,10 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
     argumentTemplate = TarTemplate();
     run.reportsProgress = true;
     run.progressOnErrors = IsCompressedTar(form);
+    // A tar is never encrypted; only its compressor has a level.
+    if (IsCompressedTar(form) && request.options.level != kNormalLevel) {
+      compressor.leadingArguments.push_back(u"-mx" + DecimalText(request.options.level));
+    }
   } else {
     command = HiddenRun(request, {});
     command.parameters = request.ZipArguments;
@@ -251,6 +267,13 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
     // Progress on the standard output, where it is read; the command line the
     // settings panel shows is the user's and stays as it is.
     if (run.reportsProgress) command.leadingArguments = {u"-bsp1"};
+    // The options come before the template's own arguments, like -bsp1; one
+    // the template already sets is the template's.
+    if (StandingOfOptions(request.ZipCommand, request.ZipArguments, 1).level != OptionStanding::kOtherPacker) {
+      for (Text& option : OptionSwitches(request.options, request.archivePath, request.ZipArguments)) {
+        command.leadingArguments.push_back(std::move(option));
+      }
+    }
   }
   const Text tooLong = AddLiteralArguments(argumentTemplate, request.wildcardItems, request.unlistedItems, command);
   if (!tooLong.empty()) {
@@ -267,7 +290,12 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
     started = sys::StartWatchedPipeline(command, compressor, run.packer.process, run.compressor.process);
     run.compressor.ended = !started;
   } else {
+    // The password only now, and only on 7-Zip's standard input; the copy is gone once it is there.
+    if (StandingOfOptions(request.ZipCommand, request.ZipArguments, 1).password == OptionStanding::kApplies) {
+      command.secretInput = PasswordInput(request.options, request.ZipArguments, run.archiveExisted);
+    }
     run.packer.process = sys::StartWatchedProgram(command);
+    WipeText(command.secretInput);
     started = run.packer.process != 0;
   }
   if (!started) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/pack_options.h"
 #include "archive/packer_progress.h"
 #include "platform/system.h"
 #include "text/text.h"
@@ -24,6 +25,8 @@ struct PackRequest {
   // The items a line of the packing list cannot carry, passed as arguments instead.
   std::vector<Text> unlistedItems;
   bool wildcardItems = false;
+  // The level and the password; the caller wipes the password once RunPacker is back.
+  PackOptions options;
 };
 
 // How a step of the job went. `message` is the StatusMessage of a failure;

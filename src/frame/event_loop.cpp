@@ -88,7 +88,7 @@ void TakeEvent(Program& program, const Event& event) {
         frame.CommandNumber = MenuCommand(program, event.id);
       } else if (!packing) {
         PickArchiveName(program.window, program.places, program.archive.PackCount, program.archive.onePerItem,
-                        program.archive.packCountLabel, event.id);
+                        ShownCountLabel(program.archive), event.id);
       }
       break;
     case EventType::kProcess:
@@ -123,7 +123,7 @@ void HandleEvent(Program& program, const Event& event) {
   WindowState& window = program.window;
   if (window.ActionUpdatePending != 0 && !program.archive.packing) {
     UpdateAction(window, program.places, program.archive.PackCount, program.archive.onePerItem,
-                 program.archive.packCountLabel);
+                 ShownCountLabel(program.archive));
     window.ActionUpdatePending = 0;
   }
 }
@@ -175,6 +175,13 @@ void DispatchCommand(Program& program, int command) {
     case LocatePackerButton:
       LocatePacker(program.archive, program.settings);
       UpdatePackerDisplay(program.archive, program.window);
+      UpdatePackOptionsRow(program.archive, program.window);
+      break;
+    case LevelList:
+      if (frame.ChangeEvent) ChooseLevel(program.archive, program.settings);
+      break;
+    case PasswordButton:
+      ChoosePassword(program.archive, program.window);
       break;
     case LocateViewerButton:
       ChooseViewer(program.viewer);

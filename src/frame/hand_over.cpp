@@ -8,6 +8,7 @@
 #include "platform/toolkit.h"
 #include "window/main_window.h"
 #include "window/name_action.h"
+#include "window/pack_options_row.h"
 #include "window/packer_display.h"
 
 namespace quillbox {
@@ -75,12 +76,13 @@ bool TakeHandedOverPaths(Program& program, const std::vector<Text>& paths) {
   // must not lose the paths: the later start waits.
   if (program.archive.packing || toolkit::IsAskingTheUser()) return false;
   AppendToPackingList(program.archive, paths);
-  toolkit::SetGadgetText(PackCountLabel, program.archive.packCountLabel);
-  // The packer's colour and the action's " && add" follow the count; the
-  // packer itself is not looked for again.
+  toolkit::SetGadgetText(PackCountLabel, ShownCountLabel(program.archive));
+  // The packer's colour, the pack options and the action's " && add" follow
+  // the count; the packer itself is not looked for again.
   ShowPackerCount(program.archive);
+  UpdatePackOptionsRow(program.archive, program.window);
   UpdateAction(program.window, program.places, program.archive.PackCount, program.archive.onePerItem,
-               program.archive.packCountLabel);
+               ShownCountLabel(program.archive));
   toolkit::RaiseMainWindow();
   return true;
 }

@@ -11,8 +11,8 @@
 #include "platform/toolkit.h"
 #include "window/main_window.h"
 #include "window/name_action.h"
-#include "window/packer_display.h"
 #include "window/pack_options_row.h"
+#include "window/packer_display.h"
 #include "window/places.h"
 #include "window/viewer_choice.h"
 
@@ -51,6 +51,7 @@ namespace {
 void SaveAfterDisplayLost(void* data) {
   Program& program = *static_cast<Program*>(data);
   SaveViewerChoice(program.viewer, program.settings);
+  ForgetPassword(program.archive);
   SavePlaces(program.places, program.settings);
   SaveSettings(program.settings);
 }
@@ -93,8 +94,9 @@ bool StartUp(Program& program) {
   RefreshPlaces(program.places, program.window);
   toolkit::SetHandCursor(SettingsToggle);
   UpdatePackerDisplay(program.archive, program.window);
+  UpdatePackOptionsRow(program.archive, program.window);
   UpdateAction(program.window, program.places, program.archive.PackCount, program.archive.onePerItem,
-               program.archive.packCountLabel);
+               ShownCountLabel(program.archive));
   AcceptLaterStarts(program);
   toolkit::FocusGadget(NameField);
   // The starting ".zip" is there to be typed in front of.
@@ -105,6 +107,8 @@ bool StartUp(Program& program) {
 void ShutDown(Program& program) {
   SaveWindowGeometry(program.window, program.settings);
   SaveViewerChoice(program.viewer, program.settings);
+  // Never handed over to another start, nor kept: it goes with this run.
+  ForgetPassword(program.archive);
   SavePlaces(program.places, program.settings);
   // A settings file that cannot be written is not worth a message at exit.
   SaveSettings(program.settings);

@@ -28,4 +28,10 @@ bool RequestVariable(const RunRequest& request, TextView name, Text& value) {
   return false;
 }
 
+void WipeBytes(std::string& bytes) {
+  volatile char* data = bytes.data();
+  for (std::size_t i = 0; i < bytes.size(); ++i) data[i] = 0;
+  bytes.clear();
+}
+
 }  // namespace quillbox::sys

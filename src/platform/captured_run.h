@@ -1,5 +1,6 @@
 // What the system layers share of watched programs: output kept within a
-// cap, the news of a process they do not know, and the run's own variables.
+// cap, the news of a process they do not know, the run's own variables,
+// and the wiping of a secret input.
 // Portable: it reaches the system only through system.h. Private to the
 // platform layer.
 #pragma once
@@ -22,5 +23,9 @@ ProcessNews NewsOfUnknownProcess();
 // The value of the request's variable `name`, matched without regard to case
 // as environment names are; false when the request has none of that name.
 bool RequestVariable(const RunRequest& request, TextView name, Text& value);
+
+// Overwrites the bytes of a secret (a program's secret input) before they
+// are freed, and empties the string.
+void WipeBytes(std::string& bytes);
 
 }  // namespace quillbox::sys

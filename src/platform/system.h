@@ -151,6 +151,11 @@ struct RunRequest {
   // it is never started itself, even when it carries the execute permission
   // and begins like a script.
   bool document = false;
+  // A watched program's standard input, in UTF-8, and then its end; empty:
+  // an input that is at its end from the start. For a secret (a password):
+  // it travels through a pipe only, never an argument, the environment or a
+  // file, and the copies made of it on the way are overwritten.
+  Text secretInput;
 };
 
 // How a start went, told apart as the requesters do: a start the user

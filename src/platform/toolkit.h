@@ -83,6 +83,7 @@ enum class GadgetKind {
   kStringField,    // one-line edit field, sunken border, scrolls horizontally
   kPanel,          // container with a thin sunken edge; its children are placed inside it
   kOptionButton,   // radio button; the option buttons of one panel form one group
+  kProgressBar,    // a bar that fills from the left as work goes on; takes no focus
 };
 
 // The fonts of the window: text, bold text, and the arrows. Each toolkit
@@ -223,6 +224,22 @@ void SetHandCursor(int gadget);
 enum class TextColour { kNormal, kDimmed, kError };
 void SetTextColour(int gadget, TextColour colour);
 
+// Shows or hides a gadget; a hidden one takes no input and no focus.
+void ShowGadget(int gadget, bool shown);
+
+// How far the work a progress bar shows has come: 0 to 100, or
+// kMovingProgress while nobody can tell, for a bar that moves to and fro
+// (one step at each call).
+inline constexpr int kMovingProgress = -1;
+void SetProgress(int gadget, int percent);
+
+// The window's entry in the taskbar or the desktop's dock shows the work's
+// progress too: none, going on (`percent`), paused (waiting for the user),
+// failed, or going on without a measure. Where the desktop has nothing that
+// listens, it costs nothing.
+enum class TaskbarProgress { kNone, kNormal, kPaused, kError, kMoving };
+void ShowTaskbarProgress(TaskbarProgress state, int percent);
+
 // The drop-down list. Filling and selecting from the program raise no event.
 void ClearList(int gadget);
 void AppendListItem(int gadget, const Text& text);
@@ -287,6 +304,31 @@ RequesterResult FolderRequester(const Text& title, const Text& startFolder);
 // chose it.
 bool WarningMessage(const Text& text, const Text& title, const Text& details = Text(), const Text& offer = Text());
 void Beep(BeepKind kind);
+
+// The password requester, modal to the main window: a masked password field,
+// a confirmation field, a toggle that shows both as they are, and a check box
+// with one line under it saying what it means. OK is enabled only while both
+// fields hold the same text, both empty included (that clears the password);
+// Escape and Cancel change nothing. The texts are the program's own; labels
+// mark their mnemonic with "&". The fields take no line ends.
+struct PasswordTexts {
+  Text title;
+  Text password;      // the first field's label
+  Text confirmation;  // the second field's label
+  Text show;          // the toggle
+  Text checkBox;
+  Text explanation;   // one line below the check box
+  Text ok;
+  Text cancel;
+};
+struct PasswordAnswer {
+  RequesterOutcome outcome = RequesterOutcome::kCancelled;
+  Text password;  // kChosen only; a secret: the caller wipes it once used
+  bool checked = false;
+};
+// Both fields start with `password` (masked), the check box with `checked`.
+// The toolkit overwrites the copies of the password it made before it returns.
+PasswordAnswer PasswordRequester(const PasswordTexts& texts, const Text& password, bool checked);
 
 // What this desktop calls its file manager: the place menu's item that opens
 // the place there, and the viewer option that shows the archive there.

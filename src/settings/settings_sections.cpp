@@ -21,6 +21,7 @@ const Text kSelectedKey = u"Selected";
 const Text kMruKeyPrefix = u"mru";
 const Text kOnePerItemKey = u"OnePerItem";
 const Text kStartInItemsFolderKey = u"StartInItemsFolder";
+const Text kLevelKey = u"Level";
 
 }  // namespace
 
@@ -78,6 +79,11 @@ PackSection LoadPackSection(SettingsStore& store) {
   store.CurrentSection = kPackSection;
   pack.OnePerItem = SettingsNumber(store, SettingsMode::kRead, kOnePerItemKey, defaults.OnePerItem);
   pack.StartInItemsFolder = SettingsNumber(store, SettingsMode::kRead, kStartInItemsFolderKey, defaults.StartInItemsFolder);
+  // Words are no level: "fast" would otherwise read as 0, Store.
+  const Text level = SettingsAccess(store, SettingsMode::kRead, kLevelKey, Text());
+  if (level.find_first_of(u"0123456789") != Text::npos) {
+    pack.Level = SettingsNumber(store, SettingsMode::kRead, kLevelKey, defaults.Level);
+  }
   return pack;
 }
 
@@ -89,6 +95,11 @@ void SaveOnePerItem(SettingsStore& store, std::int64_t value) {
 void SaveStartInItemsFolder(SettingsStore& store, std::int64_t value) {
   store.CurrentSection = kPackSection;
   SettingsNumber(store, SettingsMode::kWrite, kStartInItemsFolderKey, value);
+}
+
+void SaveLevel(SettingsStore& store, std::int64_t value) {
+  store.CurrentSection = kPackSection;
+  SettingsNumber(store, SettingsMode::kWrite, kLevelKey, value);
 }
 
 std::vector<Text> LoadMruSection(SettingsStore& store) {

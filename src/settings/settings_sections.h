@@ -4,7 +4,8 @@
 //   [Command]  the packer and its argument template (the archive job)
 //   [Viewer]   the viewer option and the other viewer (the settings panel)
 //   [MRU]      the kept places, mru1, mru2, ... (the places list)
-//   [Pack]     how archives are made: one per item, and the place to start in
+//   [Pack]     how archives are made: one per item, the place to start in,
+//              the compression level (never the password)
 // Reads give the stated defaults for what is missing; nothing here touches the
 // file itself, which LoadSettings and SaveSettings read and write whole.
 #pragma once
@@ -45,12 +46,14 @@ void SaveViewerSection(SettingsStore& store, const ViewerSection& viewer);
 struct PackSection {
   std::int64_t OnePerItem = 0;          // each item its own archive
   std::int64_t StartInItemsFolder = 0;  // the items' folder is the first place
+  std::int64_t Level = 5;               // 7-Zip's -mx number; a word reads as this default
 };
 PackSection LoadPackSection(SettingsStore& store);
 // Each key is written when the user changes its option, so that a file
 // nobody changed stays as it was.
 void SaveOnePerItem(SettingsStore& store, std::int64_t value);
 void SaveStartInItemsFolder(SettingsStore& store, std::int64_t value);
+void SaveLevel(SettingsStore& store, std::int64_t value);
 
 // The kept places in the order their lines stand; the first key without a
 // value ends the list, and what follows it is not loaded.

@@ -5,6 +5,9 @@
 #include "platform/system.h"
 #include "platform/toolkit.h"
 #include "text/file_names.h"
+#include "window/main_window.h"
+#include "window/time_left.h"
+#include "window/pack_options_row.h"
 #include "window/viewer_choice.h"
 
 #include <algorithm>
@@ -14,10 +17,10 @@ namespace {
 
 // The gadgets that would change what is being packed, or where to: they rest
 // while the packer runs.
-constexpr int kRestingWhilePacking[] = {PlacesCombo,    PlaceButton,   KeepCheck, NameField,
+constexpr int kRestingWhilePacking[] = {PlacesCombo,    PlaceButton,   KeepCheck,          NameField,
                                         PickerButton,   LocatePackerButton, DefaultOption,
                                         ExplorerOption, OtherOption,   LocateViewerButton,
-                                        OnePerItemCheck, ItemsFolderCheck};
+                                        OnePerItemCheck, ItemsFolderCheck, LevelList, PasswordButton};
 
 // The progress label is narrow: an item's name keeps its start and its end.
 constexpr std::size_t kShownItemLength = 18;
@@ -52,29 +55,60 @@ void BeginPackingDisplay(const ActionScope& scope) {
   toolkit::EnableGadget(ActionButton, true);
   toolkit::FocusGadget(ActionButton);
   ShowLabel(display, u"Packing\u2026");
+  MakeProgressGadgets(scope.window);
+  toolkit::SetGadgetText(TimeLeftLabel, Text());
+  toolkit::ShowGadget(ProgressBar, true);
+  toolkit::ShowGadget(TimeLeftLabel, true);
+}
+
+// The bar and the taskbar entry at `percent` of the whole job, or moving.
+void ShowBar(PackingDisplay& display, int percent) {
+  if (percent == display.barShown && percent != toolkit::kMovingProgress) return;
+  display.barShown = percent;
+  toolkit::SetProgress(ProgressBar, percent);
+  if (percent == toolkit::kMovingProgress) {
+    toolkit::ShowTaskbarProgress(toolkit::TaskbarProgress::kMoving, 0);
+  } else {
+    toolkit::ShowTaskbarProgress(toolkit::TaskbarProgress::kNormal, percent);
+  }
+}
+
+void ShowTimeLeft(PackingDisplay& display, const Text& text) {
+  if (text == display.timeLeftShown) return;
+  display.timeLeftShown = text;
+  toolkit::SetGadgetText(TimeLeftLabel, text);
 }
 
 void ShowProgress(const ActionScope& scope) {
   PackingDisplay& display = scope.window.packingDisplay;
   const PackJob& job = scope.archive.job;
   const PackProgress& progress = scope.archive.run.progress.latest;
-  // One archive per item: which of them, and whose, before how far.
+  // One archive per item: which of them, and whose, before how far; the
+  // name is shortened by what the count takes.
   Text prefix;
   if (job.perItem) {
     prefix = DecimalText(static_cast<std::int64_t>(job.current + 1)) + u"/" +
              DecimalText(static_cast<std::int64_t>(job.targets.size())) + u" " +
-             ShortenInMiddle(FilePart(job.targets[job.current].itemName), kShownItemLength) + u" ";
+             ShortenInMiddle(FilePart(job.targets[job.current].itemName), kShownItemLength - 4) + u" ";
   }
+  const std::int64_t elapsed = sys::MonotonicMilliseconds() - display.startedAt;
   if (progress.percent >= 0) {
     Text text = prefix + DecimalText(progress.percent) + u"%";
     if (!job.perItem && !progress.item.empty()) {
       text += u" " + ShortenInMiddle(FilePart(progress.item), kShownItemLength);
     }
     ShowLabel(display, text);
+    // The whole job's share: the archives done, and this one's part.
+    const std::size_t count = job.targets.empty() ? 1 : job.targets.size();
+    const int whole = static_cast<int>((job.current * 100 + static_cast<std::size_t>(progress.percent)) / count);
+    ShowBar(display, whole);
+    ShowTimeLeft(display, TimeLeftText(elapsed, whole));
     return;
   }
-  // No word from the packer: the time it has taken shows it is still at work.
-  const std::int64_t seconds = (sys::MonotonicMilliseconds() - display.startedAt) / 1000;
+  // No word from the packer: a moving bar and the time it has taken show it
+  // is still at work; 7-Zip's own first word is only a moment away.
+  ShowBar(display, scope.archive.run.reportsProgress ? 0 : toolkit::kMovingProgress);
+  const std::int64_t seconds = elapsed / 1000;
   ShowLabel(display, prefix.empty() ? u"Packing\u2026 " + DecimalText(seconds) + u" s"
                                     : prefix + DecimalText(seconds) + u" s");
 }
@@ -86,6 +120,9 @@ void EndPackingDisplay(const ActionScope& scope, const Text& label) {
   toolkit::EnableGadget(ActionButton, ActionPossible(scope.window.ActionState));
   for (const auto& [gadget, enabled] : display.enabledBefore) toolkit::EnableGadget(gadget, enabled);
   ShowLabel(display, label);
+  toolkit::ShowGadget(ProgressBar, false);
+  toolkit::ShowGadget(TimeLeftLabel, false);
+  toolkit::ShowTaskbarProgress(toolkit::TaskbarProgress::kNone, 0);
   toolkit::FocusGadget(NameField);
   display = PackingDisplay();
 }
@@ -169,13 +206,16 @@ PackRequest RequestFor(const ActionScope& scope, const PackTarget& target) {
   request.packingListPath = archive.packingListPath;
   request.unlistedItems = archive.unlistedItems;
   request.wildcardItems = archive.wildcardItems;
+  request.options = archive.options;
   return request;
 }
 
 // Starts the job's current archive.
 JobResult StartTarget(const ActionScope& scope) {
   ArchiveState& archive = scope.archive;
-  const JobResult started = RunPacker(RequestFor(scope, archive.job.targets[archive.job.current]), archive.run);
+  PackRequest request = RequestFor(scope, archive.job.targets[archive.job.current]);
+  const JobResult started = RunPacker(request, archive.run);
+  WipeText(request.options.password);
   if (started.ok) WatchRun(archive);
   return started;
 }
@@ -192,14 +232,20 @@ ActionOutcome JobFailed(const ActionScope& scope, JobResult result) {
   ArchiveState& archive = scope.archive;
   const bool perItem = archive.job.perItem;
   const Text made = MadeOf(archive.job);
+  const bool packed = archive.packing;
+  const int reached = std::max(scope.window.packingDisplay.barShown, 0);
   if (archive.packing) {
     StopFollowing(archive);
-    EndPackingDisplay(scope, perItem ? made : archive.packCountLabel);
+    EndPackingDisplay(scope, perItem ? made : ShownCountLabel(archive));
   } else if (perItem) {
     RestorePackingList(archive);
   }
   if (perItem && archive.job.current > 0) result.message += u"\r\nThe archives made before stay: " + made;
-  return Failed(archive, result);
+  // A user who looks at the taskbar sees that the pack failed, until the message is read.
+  if (packed) toolkit::ShowTaskbarProgress(toolkit::TaskbarProgress::kError, reached);
+  const ActionOutcome outcome = Failed(archive, result);
+  if (packed) toolkit::ShowTaskbarProgress(toolkit::TaskbarProgress::kNone, 0);
+  return outcome;
 }
 
 // After the job's last archive: the archive opened, or the place shown when each item has its own.
@@ -264,7 +310,11 @@ ActionOutcome FollowPacking(const ActionScope& scope) {
   }
   const JobResult packed = FinishPacker(archive.run);
   if (!packed.ok) return JobFailed(scope, packed);
-  if (!packed.warning.empty()) ShowMessage(packed.warning, packed);
+  if (!packed.warning.empty()) {
+    // The pack waits for the user while the warning is read.
+    toolkit::ShowTaskbarProgress(toolkit::TaskbarProgress::kPaused, std::max(scope.window.packingDisplay.barShown, 0));
+    ShowMessage(packed.warning, packed);
+  }
   PackJob& job = archive.job;
   if (job.current + 1 < job.targets.size()) {
     ++job.current;
@@ -275,7 +325,7 @@ ActionOutcome FollowPacking(const ActionScope& scope) {
   }
   job.current = job.targets.size();
   StopFollowing(archive);
-  EndPackingDisplay(scope, archive.packCountLabel);
+  EndPackingDisplay(scope, ShownCountLabel(archive));
   return JobSucceeded(scope);
 }
 

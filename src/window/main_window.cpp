@@ -41,16 +41,46 @@ constexpr GadgetRow kGadgetTable[] = {
     {ExplorerOption, GadgetKind::kOptionButton, ViewerPanel, 170, 5, 70, 22, u"", kNormal, nullptr},
     {OtherOption, GadgetKind::kOptionButton, ViewerPanel, 245, 5, 70, 22, u"Other..", kNormal, nullptr},
     {LocateViewerButton, GadgetKind::kButton, ViewerPanel, 338, 5, 20, 22, toolkit::kGlyphRight, kSymbol, u"Locate Zip UI"},
-    {PackOptionsPanel, GadgetKind::kPanel, 0, 10, 191, 360, 28, u"", kNormal, nullptr},
+    // The pack-options row: how archives are made on its first line, the
+    // compression level and the password on its second.
+    {PackOptionsPanel, GadgetKind::kPanel, 0, 10, 191, 360, 54, u"", kNormal, nullptr},
     {OnePerItemCheck, GadgetKind::kCheckBox, PackOptionsPanel, 10, 3, 150, 22, u" One archive per item", kNormal,
      u"Each item of the packing list becomes an archive of its own, named after it"},
     {ItemsFolderCheck, GadgetKind::kCheckBox, PackOptionsPanel, 170, 3, 180, 22, u" Start in the items' folder",
      kNormal, u"Start with the folder that holds the items as the place"},
-    {PositionPanel, GadgetKind::kPanel, 0, 10, 221, 360, 30, u"", kNormal, nullptr},
+    {LevelCaption, GadgetKind::kText, PackOptionsPanel, 10, 34, 80, 22, u"Compression:", kNormal, nullptr},
+    {LevelList, GadgetKind::kDropDownList, PackOptionsPanel, 95, 28, 95, 24, u"", kNormal, nullptr},
+    {PasswordButton, GadgetKind::kButton, PackOptionsPanel, 200, 29, 100, 22, u"Password...", kNormal, nullptr},
+    {PositionPanel, GadgetKind::kPanel, 0, 10, 247, 360, 30, u"", kNormal, nullptr},
     {RememberPositionCheck, GadgetKind::kCheckBox, PositionPanel, 10, 3, 330, 22,
      u"  Remember window position (default: centered)", kNormal, nullptr},
-    {VersionLabel, GadgetKind::kCentredText, 0, 10, 263, 360, 22, kVersionText, kNormal, nullptr},
+    {VersionLabel, GadgetKind::kCentredText, 0, 10, 289, 360, 22, kVersionText, kNormal, nullptr},
 };
+
+// The progress bar and the time left under the action button, made at the
+// first pack (the window starts without them) and stretched with that button.
+constexpr GadgetRow kProgressRows[] = {
+    {ProgressBar, GadgetKind::kProgressBar, 0, 222, 97, 147, 9, u"", kNormal, nullptr},
+    {TimeLeftLabel, GadgetKind::kCentredText, 0, 222, 106, 147, 18, u"", kNormal, nullptr},
+};
+
+void CreateRow(const GadgetRow& row, double scale, const Text& text) {
+  toolkit::GadgetSpec def;
+  def.number = row.number;
+  def.kind = row.kind;
+  def.parent = row.parent;
+  def.x = ScalePixels(row.x, scale);
+  def.y = ScalePixels(row.y, scale);
+  def.width = ScalePixels(row.width, scale);
+  def.height = ScalePixels(row.height, scale);
+  def.text = text;
+  toolkit::CreateGadget(def);
+}
+
+void MoveRow(const GadgetRow& row, double scale) {
+  toolkit::MoveGadget(row.number, ScalePixels(row.x, scale), ScalePixels(row.y, scale), ScalePixels(row.width, scale),
+                      ScalePixels(row.height, scale));
+}
 
 // Settings hold 64-bit numbers; the window system takes ints.
 int ToInt(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX)); }
@@ -101,16 +131,7 @@ Text CreatedText(const GadgetRow& row, const Text& packCountLabel) {
 void CreateGadgets(const WindowState& window, const Text& packCountLabel) {
   const double scale = window.LayoutScale;
   for (const GadgetRow& row : kGadgetTable) {
-    toolkit::GadgetSpec def;
-    def.number = row.number;
-    def.kind = row.kind;
-    def.parent = row.parent;
-    def.x = ScalePixels(row.x, scale);
-    def.y = ScalePixels(row.y, scale);
-    def.width = ScalePixels(row.width, scale);
-    def.height = ScalePixels(row.height, scale);
-    def.text = CreatedText(row, packCountLabel);
-    toolkit::CreateGadget(def);
+    CreateRow(row, scale, CreatedText(row, packCountLabel));
     if (row.font != kNormal) toolkit::SetGadgetFont(row.number, row.font);
     if (row.tooltip != nullptr) toolkit::SetTooltip(row.number, row.tooltip);
     if (row.number == NameField) toolkit::SetInnerLeftMargin(NameField, ScalePixels(3, scale));
@@ -121,9 +142,9 @@ void CreateGadgets(const WindowState& window, const Text& packCountLabel) {
 // The gadgets of the table at the window's scale, as if created now.
 void PlaceGadgets(const WindowState& window) {
   const double scale = window.LayoutScale;
-  for (const GadgetRow& row : kGadgetTable) {
-    toolkit::MoveGadget(row.number, ScalePixels(row.x, scale), ScalePixels(row.y, scale),
-                        ScalePixels(row.width, scale), ScalePixels(row.height, scale));
+  for (const GadgetRow& row : kGadgetTable) MoveRow(row, scale);
+  if (window.progressGadgetsMade) {
+    for (const GadgetRow& row : kProgressRows) MoveRow(row, scale);
   }
   toolkit::SetInnerLeftMargin(NameField, ScalePixels(3, scale));
 }
@@ -148,6 +169,16 @@ void CreatePlaceMenu(WindowState& window) {
 }  // namespace
 
 std::span<const GadgetRow> MainWindowGadgets() { return kGadgetTable; }
+
+void MakeProgressGadgets(WindowState& window) {
+  if (window.progressGadgetsMade) return;
+  window.progressGadgetsMade = true;
+  for (const GadgetRow& row : kProgressRows) {
+    CreateRow(row, window.LayoutScale, Text(row.text));
+    toolkit::ShowGadget(row.number, false);
+  }
+  LayoutGadgets(window);
+}
 
 bool BuildMainWindow(WindowState& window, SettingsStore& settings, const Text& packCountLabel) {
   ReadMainSection(window, settings);

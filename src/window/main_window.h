@@ -22,7 +22,7 @@ inline constexpr char16_t kVersionText[] = u"Quillbox " QUILLBOX_VERSION_TEXT ",
 // the window shows them multiplied by its LayoutScale.
 inline constexpr int kDesignWidth = 380;
 inline constexpr int kCollapsedHeight = 125;
-inline constexpr int kExpandedHeight = 288;
+inline constexpr int kExpandedHeight = 314;
 // From this client height on the settings panel counts as open.
 inline constexpr int kExpandedFromHeight = 136;
 
@@ -45,6 +45,8 @@ std::span<const GadgetRow> MainWindowGadgets();
 // Reads section Main into `window` and builds the window hidden; the
 // PackCountLabel shows `packCountLabel`.
 bool BuildMainWindow(WindowState& window, SettingsStore& settings, const Text& packCountLabel);
+// The progress bar and the time left, hidden, at the first pack.
+void MakeProgressGadgets(WindowState& window);
 // The window's screen has another scale: fonts, gadgets and bounds follow it.
 void RescaleMainWindow(WindowState& window);
 void LayoutGadgets(const WindowState& window);

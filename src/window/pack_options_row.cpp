@@ -4,6 +4,37 @@
 #include "settings/settings_sections.h"
 
 namespace quillbox {
+namespace {
+
+constexpr char16_t kLevelTooltip[] = u"Compression level; Store for files already compressed, such as photos and videos";
+
+bool PasswordApplies(const ArchiveState& archive) {
+  const OptionsStanding standing = StandingOfOptions(archive.ZipCommand, archive.ZipArguments, archive.PackCount);
+  return standing.password == OptionStanding::kApplies && !archive.options.password.empty();
+}
+
+Text PasswordTooltip(const ArchiveState& archive, OptionStanding standing) {
+  if (standing != OptionStanding::kApplies) return StandingReason(standing);
+  if (archive.options.password.empty()) return u"No password: the archive is not encrypted";
+  return u"Password set: the archive will be encrypted";
+}
+
+toolkit::PasswordTexts RequesterTexts() {
+  toolkit::PasswordTexts texts;
+  texts.title = u"Password";
+  texts.password = u"&Password:";
+  texts.confirmation = u"&Confirm:";
+  texts.show = u"&Show";
+  texts.checkBox = u"Compatible with Windows' built-in &zip (weaker)";
+  texts.explanation = u"AES-256 is strong, but Windows cannot open it; ZipCrypto opens there, but is easily broken.";
+  texts.ok = u"OK";
+  texts.cancel = u"Cancel";
+  return texts;
+}
+
+bool HoldsLineEnd(const Text& text) { return text.find_first_of(u"\r\n") != Text::npos; }
+
+}  // namespace
 
 void LoadPackOptions(ArchiveState& archive, PlacesState& places, SettingsStore& settings) {
   const PackSection pack = LoadPackSection(settings);
@@ -11,6 +42,10 @@ void LoadPackOptions(ArchiveState& archive, PlacesState& places, SettingsStore& 
   places.startInItemsFolder = pack.StartInItemsFolder != 0;
   toolkit::SetCheck(OnePerItemCheck, archive.onePerItem);
   toolkit::SetCheck(ItemsFolderCheck, places.startInItemsFolder);
+  archive.options.level = LevelOrNormal(pack.Level);
+  toolkit::ClearList(LevelList);
+  for (const CompressionLevel& level : CompressionLevels()) toolkit::AppendListItem(LevelList, level.name);
+  toolkit::SelectListItem(LevelList, LevelIndex(archive.options.level));
 }
 
 void ToggleOnePerItem(ArchiveState& archive, WindowState& window, SettingsStore& settings) {
@@ -25,5 +60,55 @@ void ToggleStartInItemsFolder(PlacesState& places, SettingsStore& settings) {
   toolkit::SetCheck(ItemsFolderCheck, places.startInItemsFolder);
   SaveStartInItemsFolder(settings, places.startInItemsFolder ? 1 : 0);
 }
+
+void ChooseLevel(ArchiveState& archive, SettingsStore& settings) {
+  const int index = toolkit::SelectedListItem(LevelList);
+  const auto levels = CompressionLevels();
+  if (index < 0 || static_cast<std::size_t>(index) >= levels.size()) return;
+  archive.options.level = levels[static_cast<std::size_t>(index)].mx;
+  SaveLevel(settings, archive.options.level);
+}
+
+void ChoosePassword(ArchiveState& archive, WindowState& window) {
+  PackOptions& options = archive.options;
+  toolkit::PasswordAnswer answer = toolkit::PasswordRequester(RequesterTexts(), options.password, options.zipCrypto);
+  toolkit::FocusGadget(NameField);
+  if (answer.outcome != toolkit::RequesterOutcome::kChosen) {
+    WipeText(answer.password);
+    return;
+  }
+  // 7-Zip reads the password as one line.
+  if (HoldsLineEnd(answer.password)) {
+    WipeText(answer.password);
+    toolkit::WarningMessage(u"A password cannot hold a line break" + Text(u"\r\n") + u"The password was not changed.",
+                            u"Quillbox", Text(), Text());
+    return;
+  }
+  WipeText(options.password);
+  options.password = std::move(answer.password);
+  options.zipCrypto = answer.checked;
+  UpdatePackOptionsRow(archive, window);
+  window.ActionUpdatePending = 1;
+}
+
+void UpdatePackOptionsRow(const ArchiveState& archive, const WindowState& window) {
+  const OptionsStanding standing = StandingOfOptions(archive.ZipCommand, archive.ZipArguments, archive.PackCount);
+  const bool levelApplies = standing.level == OptionStanding::kApplies;
+  toolkit::EnableGadget(LevelList, levelApplies);
+  toolkit::SetTooltip(LevelList, levelApplies ? Text(kLevelTooltip) : StandingReason(standing.level));
+  toolkit::EnableGadget(PasswordButton, standing.password == OptionStanding::kApplies);
+  toolkit::SetTooltip(PasswordButton, PasswordTooltip(archive, standing.password));
+  const Text count = ShownCountLabel(archive);
+  // A pack's progress or the reason a name is refused stand there for now.
+  if (archive.packing || window.reasonShown) return;
+  if (toolkit::GadgetText(PackCountLabel) != count) toolkit::SetGadgetText(PackCountLabel, count);
+}
+
+Text ShownCountLabel(const ArchiveState& archive) {
+  if (!PasswordApplies(archive)) return archive.packCountLabel;
+  return archive.packCountLabel + u", encrypted";
+}
+
+void ForgetPassword(ArchiveState& archive) { WipeText(archive.options.password); }
 
 }  // namespace quillbox

@@ -22,7 +22,10 @@ void LayoutGadgets(const WindowState& window) {
   toolkit::MoveGadget(PlacesCombo, kUnchanged, kUnchanged, width - px(85), px(24));
   toolkit::MoveGadget(NameField, kUnchanged, kUnchanged, half - px(25), kUnchanged);
   toolkit::MoveGadget(PickerButton, half + px(50), kUnchanged, px(20), kUnchanged);
-  toolkit::MoveGadget(ActionButton, half + px(75), kUnchanged, half, kUnchanged);
+  // The progress under the action button, as wide.
+  for (int gadget : {ActionButton, ProgressBar, TimeLeftLabel}) {
+    toolkit::MoveGadget(gadget, half + px(75), kUnchanged, half, kUnchanged);
+  }
   for (int gadget : {CommandPanel, ViewerPanel, PackOptionsPanel, PositionPanel, VersionLabel}) {
     toolkit::MoveGadget(gadget, kUnchanged, kUnchanged, width - px(20), kUnchanged);
   }

@@ -35,10 +35,17 @@ enum Gadget : int {
   PackOptionsPanel = 30,
   OnePerItemCheck = 31,
   ItemsFolderCheck = 32,
+  // The compression level and the password, on the row's second line.
+  LevelList = 33,
+  PasswordButton = 34,
   // Gadgets without a command number never report events.
   NameCaption = 1001,
   PackCountLabel = 1002,
   OpenWithCaption = 1003,
+  LevelCaption = 1010,
+  // Made at the first pack, under the action button, and shown while packing.
+  ProgressBar = 1004,
+  TimeLeftLabel = 1005,
 };
 
 enum Command : int {
@@ -57,6 +64,8 @@ struct PackingDisplay {
   std::vector<std::pair<int, bool>> enabledBefore;  // gadget, enabled
   std::int64_t startedAt = 0;                       // milliseconds of the steady clock
   Text shown;                                       // the progress text on show
+  Text timeLeftShown;                               // the time-left text on show
+  int barShown = -2;                                // the bar's percent on show; -2 none yet
 };
 
 // What the action button would do. The numbers are those the program has
@@ -91,6 +100,7 @@ struct WindowState {
   toolkit::MenuHandle PlaceMenu = 0;
   toolkit::MenuHandle PickerMenu = 0;
   PackingDisplay packingDisplay;
+  bool progressGadgetsMade = false;
 };
 
 struct PlaceEntry {

@@ -17,6 +17,8 @@ source "$here/x_session.sh"
 source "$here/toolkit_cases.sh"
 source "$here/program_cases.sh"
 source "$here/wayland_cases.sh"
+source "$here/wayland_input_cases.sh"
+source "$here/first_frame_cases.sh"
 
 scratch=""
 trap 'stop_x_session; stop_wayland_session; [ -n "$scratch" ] && rm -rf "$scratch"' EXIT
@@ -29,6 +31,10 @@ for manager in ${E2E_MANAGERS:-none openbox}; do
   if [ "$manager" = openbox ]; then start_window_manager || exit 1; fi
   run_toolkit_cases
   run_program_cases
+  if [ "$manager" = none ]; then
+    check "program: the first frames after the map show the final states, no transition" \
+      case_first_frames_show_the_final_states
+  fi
   stop_x_session
   window_manager_pid=""
   rm -rf "$scratch"
@@ -38,6 +44,14 @@ echo "--- Wayland only"
 scratch=$(mktemp -d)
 run_wayland_cases
 stop_wayland_session
+rm -rf "$scratch"
+
+echo "--- Wayland with input (weston nested in the X server)"
+scratch=$(mktemp -d)
+# A screen tall enough for the opened window at scale 2 wherever weston puts it.
+x_screen=1700x1400x24 start_x_session || exit 1
+run_wayland_input_cases
+stop_x_session
 rm -rf "$scratch"
 
 echo "Screenshots: $artefacts"

@@ -5,6 +5,8 @@
 
 program_dir=""
 program_pid=""
+# The client height with the settings panel open, at 96 dpi.
+opened_height=314
 program_window=""
 case_number=0
 
@@ -53,12 +55,17 @@ type_name() {
   sleep 0.2
 }
 
-case_pack_two_files() {
-  new_program
-  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
+# A file and a folder holding a file, to pack.
+make_two_items() {
   printf 'first\n' >"$program_dir/one.txt"
   mkdir -p "$program_dir/a folder"
   printf 'second\n' >"$program_dir/a folder/two words.txt"
+}
+
+case_pack_two_files() {
+  new_program
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
+  make_two_items
   start_program "$program_dir/one.txt" "$program_dir/a folder" || return 1
   screenshot "$program_window" "$artefacts/program-collapsed$suffix.png"
   type_name backup.zip
@@ -70,6 +77,54 @@ case_pack_two_files() {
   grep -q ' a folder/two words\.txt$' <<<"$listing" || { echo "$listing" >&2; return 1; }
   # The chosen viewer ran, with the new archive.
   wait_for_line "$program_dir/viewer-ran.txt" "^$program_dir/target/backup\\.zip\$"
+}
+
+# A tar.gz: 7-Zip writes the tar into a pipe and a second 7-Zip compresses
+# it; tar itself reads the archive back.
+case_tar_gz_pack() {
+  new_program
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
+  make_two_items
+  start_program "$program_dir/one.txt" "$program_dir/a folder" || return 1
+  type_name backup.tar.gz
+  xdotool key Return
+  program_ended || return 1
+  local listing expected
+  listing=$(tar -tzf "$program_dir/target/backup.tar.gz" | sort) || return 1
+  expected=$(printf '%s\n' 'a folder/' 'a folder/two words.txt' one.txt)
+  [ "$listing" = "$expected" ] || { echo "tar lists: $listing" >&2; return 1; }
+  [ "$(tar -xzOf "$program_dir/target/backup.tar.gz" 'a folder/two words.txt')" = second ] || return 1
+  wait_for_line "$program_dir/viewer-ran.txt" "^$program_dir/target/backup\\.tar\\.gz\$"
+}
+
+# One archive per item: two folders give two archives named after them, and
+# the place opens in the file manager (a recording one) instead of a viewer.
+case_one_archive_per_item_of_two_folders() {
+  new_program
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[Pack]" "OnePerItem=1" \
+    "[MRU]" "mru1=$program_dir/target/"
+  mkdir -p "$program_dir/home/.local/share/applications" "$program_dir/photos" "$program_dir/docs"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/files-ran.txt"\n' "$program_dir" >"$program_dir/files.sh"
+  chmod +x "$program_dir/files.sh"
+  printf '[Desktop Entry]\nType=Application\nName=Files\nExec=%s %%f\nMimeType=inode/directory;\n' \
+    "$program_dir/files.sh" >"$program_dir/home/.local/share/applications/recording-files.desktop"
+  printf '[Default Applications]\ninode/directory=recording-files.desktop\n' >"$program_dir/config/mimeapps.list"
+  printf 'a\n' >"$program_dir/photos/a.jpg"
+  printf 'x\n' >"$program_dir/docs/x.txt"
+  start_program "$program_dir/photos" "$program_dir/docs" || return 1
+  screenshot "$program_window" "$artefacts/program-one-per-item$suffix.png"
+  # The name field's ".zip" gives the ending.
+  xdotool key Return
+  program_ended || return 1
+  local result=0
+  [ "$(ls "$program_dir/target" | tr '\n' ' ')" = "docs.zip photos.zip " ] || { ls "$program_dir/target" >&2; result=1; }
+  [ "$(7z l -ba "$program_dir/target/photos.zip" | sed 's/.* //' | sort | tr '\n' ' ')" = "photos photos/a.jpg " ] || {
+    7z l -ba "$program_dir/target/photos.zip" >&2; result=1; }
+  [ "$(7z l -ba "$program_dir/target/docs.zip" | sed 's/.* //' | sort | tr '\n' ' ')" = "docs docs/x.txt " ] || {
+    7z l -ba "$program_dir/target/docs.zip" >&2; result=1; }
+  wait_for_line "$program_dir/files-ran.txt" "^$program_dir/target/?\$" || { echo "no file manager on the place" >&2; result=1; }
+  [ ! -e "$program_dir/viewer-ran.txt" ] || { echo "the viewer ran" >&2; result=1; }
+  return $result
 }
 
 case_empty_zip_without_files() {
@@ -270,7 +325,7 @@ case_toggle_opens_and_closes_panel() {
   start_program || return 1
   local result=0
   click_at "$program_window" 25 117
-  wait_for_height "$program_window" 288 || { echo "expanded to $HEIGHT" >&2; result=1; }
+  wait_for_height "$program_window" "$opened_height" || { echo "expanded to $HEIGHT" >&2; result=1; }
   screenshot "$program_window" "$artefacts/program-expanded$suffix.png"
   click_at "$program_window" 25 117
   wait_for_height "$program_window" 125 || { echo "collapsed to $HEIGHT" >&2; result=1; }
@@ -351,7 +406,8 @@ case_focus_back_after_requester() {
   write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
   start_program || return 1
   click_at "$program_window" 40 27
-  dialog_window Target >/dev/null || return 1
+  # The folder requester says what the folder is for.
+  dialog_window "Choose the folder for the archive" >/dev/null || { kill "$program_pid"; return 1; }
   xdotool key Escape
   sleep 0.5
   xdotool type --delay 15 after
@@ -467,7 +523,7 @@ case_window_scales_with_the_text() {
     fi
     read_geometry "$program_window"
     local width height expanded
-    width=$(scaled 380 "$scale") height=$(scaled 125 "$scale") expanded=$(scaled 288 "$scale")
+    width=$(scaled 380 "$scale") height=$(scaled 125 "$scale") expanded=$(scaled "$opened_height" "$scale")
     [ "$WIDTH,$HEIGHT" = "$width,$height" ] || { echo "at $look: ${WIDTH}x$HEIGHT, not ${width}x$height" >&2; result=1; }
     sleep 0.5   # the check mark's animation is over
     screenshot "$program_window" "$artefacts/program-$look-collapsed$suffix.png"
@@ -655,6 +711,139 @@ case_progress_and_escape_cancel_a_new_archive() {
   return $result
 }
 
+# 400 MB into a ZIP: after some seconds the bar under the action button has
+# moved and the time left is told under it. The screenshot shows both; the
+# pack is then cancelled.
+case_bar_and_time_left_during_a_big_pack() {
+  new_program
+  head -c 400000000 /dev/urandom >"$program_dir/big.bin"
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
+  start_program "$program_dir/big.bin" || return 1
+  type_name big.zip
+  xdotool key Return
+  sleep 6
+  kill -0 "$program_pid" || { echo "the pack ended too soon" >&2; return 1; }
+  screenshot "$program_window" "$artefacts/packing-time-left$suffix.png"
+  xdotool key Escape
+  sleep 0.5
+  packer_gone || return 1
+  rm -f "$program_dir/big.bin"
+  xdotool key Escape
+  program_ended
+}
+
+# The launcher entry's progress: on a session bus of its own, a monitor
+# hears the program's Update signals while it packs, and the last one hides
+# the bar again after the cancel.
+case_launcher_entry_shows_the_progress() {
+  new_program
+  local bus="$program_dir/bus.txt" result=0
+  make_big_file "$program_dir/big.bin"
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
+  cat >"$program_dir/session.sh" <<SESSION
+dbus-monitor "type='signal',interface='com.canonical.Unity.LauncherEntry'" >"$bus" 2>&1 &
+monitor=\$!
+sleep 0.5
+HOME="$program_dir/home" XDG_RUNTIME_DIR="$program_dir/run" XDG_CONFIG_HOME="$program_dir/config" \\
+  "$program_dir/prog/quillbox" "$program_dir/big.bin" >"$program_dir/output.txt" 2>&1
+sleep 0.5
+kill "\$monitor"
+SESSION
+  dbus-run-session -- sh "$program_dir/session.sh" &
+  local session=$!
+  program_window=$(quillbox_window) || return 1
+  has_window_manager || focus_window "$program_window"
+  sleep 0.3
+  type_name big.7z
+  xdotool key Return
+  sleep 2
+  xdotool key Escape
+  sleep 0.5
+  xdotool key Escape
+  wait "$session"
+  grep -q 'string "application://org.quillbox.quillbox.desktop"' "$bus" || result=1
+  grep -A3 'string "progress"' "$bus" | grep -q 'double 0\.[0-9]*[1-9]' || result=1
+  # The last word hides the bar.
+  [ "$(grep -A1 'string "progress-visible"' "$bus" | grep -o 'boolean [a-z]*' | tail -n1)" = "boolean false" ] || result=1
+  [ "$result" = 0 ] || cat "$bus" >&2
+  return $result
+}
+
+# The message boxes of the commonest failures, each a screenshot: 7-Zip
+# missing (with the button that locates it), a place that may not be written,
+# an item that cannot be read, and a file of the archive's name that is no
+# archive. The place and the item are refused to the program as to any user:
+# it runs without root's power over permissions.
+as_any_user() {
+  if [ "$(id -u)" = 0 ]; then setpriv --bounding-set=-dac_override,-dac_read_search -- "$@"; else "$@"; fi
+}
+
+message_screenshot() {
+  local shot=$1 dialog
+  dialog=$(dialog_window Quillbox) || return 1
+  screenshot "$dialog" "$artefacts/$shot$suffix.png"
+  # The details unfold on their mnemonic.
+  xdotool key alt+d
+  sleep 0.5
+  screenshot "$dialog" "$artefacts/$shot-details$suffix.png"
+  xdotool key Escape
+  sleep 0.5
+}
+
+case_messages_of_the_commonest_failures() {
+  local result=0
+  # 7-Zip missing.
+  new_program
+  printf 'item\n' >"$program_dir/item.txt"
+  write_settings "[MRU]" "mru1=$program_dir/target/"
+  mkdir -p "$program_dir/no-packer"
+  program_path="$program_dir/no-packer"
+  start_program "$program_dir/item.txt" || { program_path=""; return 1; }
+  program_path=""
+  type_name missing.zip
+  xdotool key Return
+  message_screenshot message-packer-missing || result=1
+  xdotool key Escape
+  program_ended || result=1
+
+  # A place the user may not write, and an item the user may not read.
+  new_program
+  mkdir -p "$program_dir/locked-place"
+  chmod 0555 "$program_dir/locked-place"
+  printf 'secret\n' >"$program_dir/secret.txt"
+  chmod 0000 "$program_dir/secret.txt"
+  printf 'fine\n' >"$program_dir/fine.txt"
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/locked-place/"
+  as_any_user env HOME="$program_dir/home" XDG_RUNTIME_DIR="$program_dir/run" XDG_CONFIG_HOME="$program_dir/config" \
+    "$program_dir/prog/quillbox" "$program_dir/fine.txt" "$program_dir/secret.txt" >"$program_dir/output.txt" 2>&1 &
+  program_pid=$!
+  program_window=$(quillbox_window) || return 1
+  has_window_manager || focus_window "$program_window"
+  sleep 0.3
+  type_name locked.zip
+  xdotool key Return
+  message_screenshot message-place-not-writable || result=1
+  chmod 0755 "$program_dir/locked-place"
+  xdotool key Return
+  message_screenshot message-items-unreadable || result=1
+  program_ended || result=1
+  [ -s "$program_dir/locked-place/locked.zip" ] || { echo "nothing was packed once the place took files" >&2; result=1; }
+
+  # A file of the archive's name that is no archive.
+  new_program
+  printf 'item\n' >"$program_dir/item.txt"
+  printf 'just some notes\n' >"$program_dir/target/notes.zip"
+  write_settings "[MRU]" "mru1=$program_dir/target/"
+  start_program "$program_dir/item.txt" || return 1
+  type_name notes.zip
+  xdotool key Return
+  message_screenshot message-not-an-archive || result=1
+  xdotool key Escape
+  program_ended || result=1
+  [ "$(cat "$program_dir/target/notes.zip")" = "just some notes" ] || { echo "the notes were changed" >&2; result=1; }
+  return $result
+}
+
 # A start while the window packs waits: the list 7-Zip reads stays as it is.
 # Once the pack has ended the program with it, the later start opens its
 # window with its own file.
@@ -717,6 +906,9 @@ case_close_box_while_packing_cancels_and_ends() {
 run_program_cases() {
   [ -x "$build/quillbox" ] || { echo "no program built" >&2; return 1; }
   check "program: two files packed by name and Return, the chosen viewer ran" case_pack_two_files
+  check "program: a tar.gz made through the pipe of two 7-Zips, read back by tar" case_tar_gz_pack
+  check "program: one archive per item of two folders, the place shown in the file manager" \
+    case_one_archive_per_item_of_two_folders
   check "program: without files an empty zip is created" case_empty_zip_without_files
   check "program: Escape saves the window's width" case_escape_saves_width
   check "program: a second start hands its files to the running window" case_second_start_hands_its_files_over
@@ -740,6 +932,10 @@ run_program_cases() {
   check "program: a lost display saves the settings and ends with 0" case_lost_display_saves_and_ends_with_zero
   check "program: progress while 7-Zip packs; Escape cancels and no partial archive stays" \
     case_progress_and_escape_cancel_a_new_archive
+  check "program: the bar and the time left while 400 MB are packed" case_bar_and_time_left_during_a_big_pack
+  check "program: the launcher entry shows the progress over the session bus" case_launcher_entry_shows_the_progress
+  check "program: the commonest failures say why in plain words, 7-Zip's words behind Details" \
+    case_messages_of_the_commonest_failures
   check "program: Cancel during an update leaves the old archive byte for byte" case_cancelled_update_keeps_the_old_archive
   check "program: the close box during a pack cancels it and ends as usual" case_close_box_while_packing_cancels_and_ends
 }

@@ -174,8 +174,9 @@ case_linux_words_for_the_file_manager() {
 }
 
 # The program's own window at each text scale and in a dark theme: every
-# gadget's text fits the gadget's scaled size, and the command line's
-# colours are readable on the theme's background.
+# gadget's text fits the gadget's scaled size, the command line's colours
+# are readable on the theme's background, texts stand on their row's line,
+# the panels are framed whole and the right-hand buttons lie inside them.
 case_texts_fit_at_every_scale() {
   local result=0 scale output
   for scale in 1 1.25 1.5 2 dark; do
@@ -184,7 +185,8 @@ case_texts_fit_at_every_scale() {
     else
       output=$(GDK_DPI_SCALE=$scale "$bin/toolkit_driver" fit 2>&1)
     fi
-    grep -qx 'fit ok' <<<"$output" && grep -qx 'colours ok' <<<"$output" || { echo "at $scale: $output" >&2; result=1; }
+    grep -qx 'fit ok' <<<"$output" && grep -qx 'colours ok' <<<"$output" && grep -qx 'lines ok' <<<"$output" &&
+      grep -qx 'frames ok' <<<"$output" || { echo "at $scale: $output" >&2; result=1; }
   done
   return $result
 }

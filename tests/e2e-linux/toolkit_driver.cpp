@@ -8,7 +8,10 @@
 //   toolkit_driver window     the window, until Escape or close
 //   toolkit_driver find TITLE prints the number of another window so titled, and raises it
 //   toolkit_driver fit        the program's own window at the display's scale:
-//                             prints "fit ok", or each gadget whose text is cut
+//                             prints "fit ok", or each gadget whose text is cut;
+//                             then "colours ok", "lines ok" (texts on their row's
+//                             line) and "frames ok" (panels framed whole, the
+//                             right-hand buttons inside them), or each fault
 //   toolkit_driver message    a warning message; prints what it shows and closes it
 //   toolkit_driver contract   the event contract every toolkit keeps: prints each
 //                             fault, then "contract ok" when there was none
@@ -253,6 +256,103 @@ int CheckColours() {
   return wrong;
 }
 
+// Where a text's baseline stands in its container, from the layout the
+// widget draws: a label's, or an entry's.
+int BaselineOf(GtkWidget* widget) {
+  int x = 0, y = 0;
+  PangoLayout* layout = nullptr;
+  GtkAllocation box = AllocationOf(widget);
+  if (GTK_IS_ENTRY(widget)) {
+    gtk_entry_get_layout_offsets(GTK_ENTRY(widget), &x, &y);
+    layout = gtk_entry_get_layout(GTK_ENTRY(widget));
+    y += box.y;  // the entry's offsets are its own
+  } else {
+    gtk_label_get_layout_offsets(GTK_LABEL(widget), &x, &y);  // in its window, as the allocation
+    layout = gtk_label_get_layout(GTK_LABEL(widget));
+  }
+  return y + pango_layout_get_baseline(layout) / PANGO_SCALE;
+}
+
+// A text beside a control that shows a line of text stands on that control's
+// line (within a pixel): "Name" on the name field's, "Open with:" on the
+// options'. Table rows, so the check does not repeat the toolkit's own rule.
+int CheckLines() {
+  const struct {
+    int text, control;
+  } rows[] = {{quillbox::NameCaption, quillbox::NameField}, {quillbox::OpenWithCaption, quillbox::DefaultOption}};
+  int wrong = 0;
+  for (const auto& row : rows) {
+    gtk::Gadget* text = gtk::FindGadget(row.text);
+    gtk::Gadget* control = gtk::FindGadget(row.control);
+    const int textLine = BaselineOf(text->label);
+    const int controlLine = BaselineOf(control->label != nullptr ? control->label : control->widget);
+    if (std::abs(textLine - controlLine) > 1) {
+      Print("gadget %d stands on line %d, gadget %d beside it on line %d", row.text, textLine, row.control,
+            controlLine);
+      ++wrong;
+    }
+  }
+  return wrong;
+}
+
+// The window drawn into an image: each panel framed on all four sides in a
+// colour that stands out from the background, and the buttons at the right
+// inside their panel's frame.
+int CheckFrames() {
+  GtkWidget* window = gtk::State().window;
+  const int width = gtk_widget_get_allocated_width(window), height = gtk_widget_get_allocated_height(window);
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(image);
+  gtk_widget_draw(window, cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(image);
+  const unsigned char* pixels = cairo_image_surface_get_data(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  auto brightness = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return -1000;  // outside the window: no edge
+    const unsigned char* p = pixels + y * stride + x * 4;
+    return (p[0] + p[1] + p[2]) / 3;
+  };
+  int wrong = 0;
+  const int panels[] = {quillbox::CommandPanel, quillbox::ViewerPanel, quillbox::PositionPanel};
+  for (int number : panels) {
+    GtkWidget* frame = gtk::FindGadget(number)->widget;
+    int left = 0, top = 0;
+    gtk_widget_translate_coordinates(frame, window, 0, 0, &left, &top);
+    const int right = left + gtk_widget_get_allocated_width(frame) - 1;
+    const int bottom = top + gtk_widget_get_allocated_height(frame) - 1;
+    const int middleX = (left + right) / 2, middleY = (top + bottom) / 2;
+    // The background just inside the frame, and each edge at its middle.
+    const int inside = brightness(left + 3, middleY);
+    const struct {
+      const char* side;
+      int x, y;
+    } edges[] = {{"top", middleX, top}, {"bottom", middleX, bottom}, {"left", left, middleY}, {"right", right, middleY}};
+    for (const auto& edge : edges) {
+      if (std::abs(brightness(edge.x, edge.y) - inside) < 24) {
+        Print("panel %d has no %s edge (%d against %d)", number, edge.side, brightness(edge.x, edge.y), inside);
+        ++wrong;
+      }
+    }
+  }
+  for (int number : {quillbox::LocatePackerButton, quillbox::LocateViewerButton}) {
+    gtk::Gadget* button = gtk::FindGadget(number);
+    GtkWidget* frame = gtk::FindGadget(button->parent)->widget;
+    int buttonLeft = 0, frameLeft = 0, unused = 0;
+    gtk_widget_translate_coordinates(button->widget, window, 0, 0, &buttonLeft, &unused);
+    gtk_widget_translate_coordinates(frame, window, 0, 0, &frameLeft, &unused);
+    const int buttonRight = buttonLeft + gtk_widget_get_allocated_width(button->widget);
+    const int frameRight = frameLeft + gtk_widget_get_allocated_width(frame) - 1;  // the frame's own edge
+    if (buttonRight > frameRight || frameRight >= width) {
+      Print("button %d ends at %d, its panel's edge is at %d, the window's at %d", number, buttonRight, frameRight,
+            width);
+      ++wrong;
+    }
+  }
+  cairo_surface_destroy(image);
+  return wrong;
+}
+
 int RunFit() {
   Program program;
   // The longest texts of the usual run.
@@ -266,6 +366,15 @@ int RunFit() {
   Print("scale %.2f client %dx%d", program.window.LayoutScale, ClientWidth(), ClientHeight());
   if (CheckTextsFit() == 0) Print("fit ok");
   if (CheckColours() == 0) Print("colours ok");
+  // The panel opened, so that the image of the window holds it.
+  const int opened = ScalePixels(kExpandedHeight, program.window.LayoutScale);
+  SetClientHeight(opened);
+  for (int round = 0; round < 300 && gtk_widget_get_allocated_height(gtk::State().window) < opened; ++round) {
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    g_usleep(10000);
+  }
+  if (CheckLines() == 0) Print("lines ok");
+  if (CheckFrames() == 0) Print("frames ok");
   ReleaseToolkit();
   return 0;
 }

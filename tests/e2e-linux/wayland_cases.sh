@@ -5,20 +5,24 @@
 wayland_pid=""
 wayland_socket=""
 
+# start_wayland_session [WESTON_OPTION...]: a weston of its own (headless
+# unless the options name another back end); sets wayland_pid and
+# wayland_socket, and wayland_log to its log.
 start_wayland_session() {
   local runtime
   runtime=$(mktemp -d)
   chmod 700 "$runtime"
-  XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --socket=quillbox-e2e --idle-time=0 \
-    --no-config >"$runtime/weston.log" 2>&1 &
+  wayland_log="$runtime/weston.log"
+  [ $# -gt 0 ] || set -- --backend=headless-backend.so
+  XDG_RUNTIME_DIR="$runtime" weston "$@" --socket=quillbox-e2e --idle-time=0 --no-config >"$wayland_log" 2>&1 &
   wayland_pid=$!
   wayland_socket="$runtime/quillbox-e2e"
   local tries
-  for tries in $(seq 100); do
+  for tries in $(seq 200); do
     [ -S "$wayland_socket" ] && return 0
     sleep 0.05
   done
-  cat "$runtime/weston.log" >&2
+  cat "$wayland_log" >&2
   return 1
 }
 

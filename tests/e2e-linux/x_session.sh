@@ -15,7 +15,7 @@ x_session_pids=()
 start_x_session() {
   local numberFile tries
   numberFile=$(mktemp)
-  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x800x24 3>"$numberFile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${x_screen:-1280x800x24}" 3>"$numberFile" >/dev/null 2>&1 &
   x_session_pids+=($!)
   for tries in $(seq 100); do
     [ -s "$numberFile" ] && break

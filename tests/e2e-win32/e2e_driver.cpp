@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kPlacesCombo = 2, kPlaceButton = 3, kNameField = 5, kActionButton = 7, kSettingsToggle = 11;
-constexpr int kPackCountLabel = 1002;
+constexpr int kPackCountLabel = 1002, kProgressBar = 1004, kTimeLeftLabel = 1005;
 constexpr wchar_t kTitle[] = L"Quillbox ";
 const std::string kEmptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
 const std::string kUtf8Mark = "\xEF\xBB\xBF";
@@ -192,7 +193,7 @@ class Quillbox {
 
 HWND Control(HWND window, int number) {
   HWND control = GetDlgItem(window, number);
-  for (int panel : {12, 13, 14}) {
+  for (int panel : {12, 13, 14, 30}) {
     if (control == nullptr) control = GetDlgItem(GetDlgItem(window, panel), number);
   }
   return control;
@@ -462,6 +463,91 @@ TEST_F(EndToEnd, PacksTwoFilesIntoANewZipWithTheWindows7Zip) {
   EXPECT_NE(listing.find("2 files"), std::string::npos) << listing;
 }
 
+// The names a tar archive holds, read with the Windows 7-Zip: a compressed
+// tar is unpacked to its tar first.
+std::string TarListing(const std::wstring& packer, const fs::path& archive, const fs::path& scratch) {
+  fs::path tar = archive;
+  if (archive.extension() != L".tar") {
+    fs::create_directories(scratch);
+    RunForOutput(L"\"" + packer + L"\" x -y \"-o" + scratch.wstring() + L"\" \"" + archive.wstring() + L"\"");
+    for (const auto& entry : fs::directory_iterator(scratch)) tar = entry.path();
+  }
+  return RunForOutput(L"\"" + packer + L"\" l -ba \"" + tar.wstring() + L"\"");
+}
+
+TEST_F(EndToEnd, PacksATarGzThroughThePipeOfTwo7Zips) {
+  const std::wstring packer = RegisteredPacker();
+  const fs::path out = root_ / "out";
+  fs::create_directories(out);
+  const fs::path first = root_ / "files" / "first file.txt", folder = root_ / "files" / "a folder";
+  WriteBytes(first, "the first file\r\n");
+  WriteBytes(folder / "inner.txt", "inside\r\n");
+  Quillbox quillbox(root_ / "program");
+  KeepPlace(quillbox, out);
+  quillbox.Start({first, folder});
+  const HWND window = quillbox.Window();
+  ASSERT_NE(window, nullptr);
+  SetName(window, L"packed.tar.gz");
+  PostKey(Control(window, kNameField), VK_RETURN);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+  ASSERT_TRUE(fs::exists(out / "packed.tar.gz"));
+  const std::string listing = TarListing(packer, out / "packed.tar.gz", root_ / "unpacked");
+  EXPECT_NE(listing.find("first file.txt"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("a folder\\inner.txt"), std::string::npos) << listing;
+}
+
+// The visible top-level windows whose title names `folder` (a file manager
+// on it), with their class names.
+std::vector<std::pair<HWND, std::wstring>> WindowsOnFolder(const fs::path& folder) {
+  struct Search {
+    std::wstring name;
+    std::vector<std::pair<HWND, std::wstring>> found;
+  } search{folder.filename().wstring(), {}};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* wanted = reinterpret_cast<Search*>(data);
+        if (!IsWindowVisible(window)) return TRUE;
+        const std::wstring title = WindowText(window);
+        if (title.find(wanted->name) == std::wstring::npos) return TRUE;
+        wchar_t name[256] = {};
+        GetClassNameW(window, name, 256);
+        wanted->found.emplace_back(window, name);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+TEST_F(EndToEnd, OneArchivePerItemOfTwoFolders) {
+  const std::wstring packer = RegisteredPacker();
+  const fs::path out = root_ / "out";
+  fs::create_directories(out);
+  const fs::path photos = root_ / "files" / "photos", docs = root_ / "files" / "docs";
+  WriteBytes(photos / "a.jpg", "a");
+  WriteBytes(docs / "x.txt", "x");
+  Quillbox quillbox(root_ / "program");
+  WriteBytes(quillbox.Settings(), kUtf8Mark + "[Pack]\r\nOnePerItem=1\r\n[MRU]\r\nmru1=" + Utf8(out.wstring()) + "\\\r\n");
+  quillbox.Start({photos, docs});
+  const HWND window = quillbox.Window();
+  ASSERT_NE(window, nullptr);
+  // The name field's ".zip" gives the ending of each archive.
+  PostKey(Control(window, kNameField), VK_RETURN);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+  std::vector<std::wstring> made;
+  for (const auto& entry : fs::directory_iterator(out)) made.push_back(entry.path().filename().wstring());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::wstring>{L"docs.zip", L"photos.zip"}));
+  const std::string photosListing = RunForOutput(L"\"" + packer + L"\" l -ba \"" + (out / "photos.zip").wstring() + L"\"");
+  EXPECT_NE(photosListing.find("photos\\a.jpg"), std::string::npos) << photosListing;
+  const std::string docsListing = RunForOutput(L"\"" + packer + L"\" l -ba \"" + (out / "docs.zip").wstring() + L"\"");
+  EXPECT_NE(docsListing.find("docs\\x.txt"), std::string::npos) << docsListing;
+  // The place, not each archive, was shown: a file-manager window on it.
+  // It is closed again, so that it holds nothing of the next test.
+  EXPECT_TRUE(WaitFor([&] { return !WindowsOnFolder(out).empty(); }, 10000));
+  for (const auto& [fileManager, name] : WindowsOnFolder(out)) PostMessageW(fileManager, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return WindowsOnFolder(out).empty(); }, 10000));
+}
+
 // Paths longer than the old 260 characters: the manifest declares the
 // program aware of them, and a file deep in such a folder is packed into a
 // place just as deep. (Wine does not hold programs to 260 characters with
@@ -697,7 +783,7 @@ TEST_F(EndToEnd, TheSettingsToggleExpandsAndCollapsesTheWindow) {
   EXPECT_EQ(ClientHeight(window), 125);
   Screenshot(window, "quillbox-collapsed");
   Click(Control(window, kSettingsToggle));
-  EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == 288; }, 5000)) << ClientHeight(window);
+  EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == 314; }, 5000)) << ClientHeight(window);
   Screenshot(window, "quillbox-expanded");
   Click(Control(window, kSettingsToggle));
   EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == 125; }, 5000)) << ClientHeight(window);
@@ -713,10 +799,10 @@ TEST_F(EndToEnd, AtEveryDisplayScaleTheLayoutIsScaledAndNoTextIsCut) {
     int width, collapsed, expanded;  // client sizes
   };
   const Case cases[] = {
-      {96, 380, 125, 288},
-      {120, 475, 156, 360},
-      {144, 570, 188, 432},
-      {192, 760, 250, 576},
+      {96, 380, 125, 314},
+      {120, 475, 156, 393},
+      {144, 570, 188, 471},
+      {192, 760, 250, 628},
   };
   // Gadgets the layout does not stretch: number, x, y, width, height at 96 dpi.
   struct Placed {
@@ -727,6 +813,8 @@ TEST_F(EndToEnd, AtEveryDisplayScaleTheLayoutIsScaledAndNoTextIsCut) {
       {kPlaceButton, 10, 15, 60, 24}, {4, 75, 40, 147, 22},   {kNameField, 75, 68, 0, 24},
       {kSettingsToggle, 0, 110, 50, 15}, {15, 10, 7, 90, 20}, {16, 100, 7, 265, 20},
       {18, 95, 5, 70, 22},            {19, 170, 5, 70, 22},   {20, 245, 5, 70, 22},
+      {31, 10, 3, 150, 22},           {32, 170, 3, 180, 22},  {33, 95, 28, 95, 24},
+      {34, 200, 29, 100, 22},
       {22, 10, 3, 330, 22},
   };
   // Gadgets with a fixed text, and what a text needs beside it: a check box
@@ -735,7 +823,7 @@ TEST_F(EndToEnd, AtEveryDisplayScaleTheLayoutIsScaledAndNoTextIsCut) {
     int number;
     int besideText;  // 96-dpi pixels
   };
-  const Labelled labelled[] = {{kPlaceButton, 6}, {4, 16}, {15, 0}, {18, 16}, {19, 16}, {20, 16}, {22, 16}, {23, 0}};
+  const Labelled labelled[] = {{kPlaceButton, 6}, {4, 16}, {15, 0}, {18, 16}, {19, 16}, {20, 16}, {31, 16}, {32, 16}, {34, 6}, {22, 16}, {23, 0}};
   const fs::path file = root_ / "one file.txt";
   WriteBytes(file, "data");
   for (const Case& c : cases) {
@@ -831,7 +919,10 @@ class PackingEndToEnd : public EndToEnd {
     if (window == nullptr) return nullptr;
     SetName(window, name);
     PostKey(Control(window, kNameField), VK_RETURN);
-    EXPECT_TRUE(WaitFor([&] { return fs::exists(written); }, 20000)) << written.string();
+    const bool wrote = WaitFor([&] { return fs::exists(written); }, 20000);
+    // A message instead of the pack says why.
+    const HWND box = wrote ? nullptr : FindWindowW(L"#32770", L"Quillbox");
+    EXPECT_TRUE(wrote) << written.string() << (box != nullptr ? "; the program says: " + Utf8(TextOf(GetDlgItem(box, 0xFFFF))) : "");
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     return window;
   }
@@ -901,6 +992,103 @@ TEST_F(PackingEndToEnd, AStartDuringAPackWaitsAndIsTakenOnceThePackIsCancelled) 
   EXPECT_EQ(quillbox.ExitCode(0, 0), -1) << "the window must stay";
   PostKey(Control(window, kNameField), VK_ESCAPE);
   EXPECT_EQ(quillbox.ExitCode(), 0);
+}
+
+// 400 MB into a ZIP: once the pace has settled, the bar under the action
+// button has moved and the time left stands under it.
+TEST_F(PackingEndToEnd, TheBarAndTheTimeLeftShowWhile400MBArePacked) {
+  const fs::path big = root_ / "big.bin";
+  WriteRandom(big, 400000000);
+  Quillbox quillbox(root_ / "program");
+  KeepPlace(quillbox, out_);
+  quillbox.Start({big});
+  const HWND window = quillbox.Window();
+  ASSERT_NE(window, nullptr);
+  SetName(window, L"big.zip");
+  PostKey(Control(window, kNameField), VK_RETURN);
+  std::wstring timeLeft;
+  EXPECT_TRUE(WaitFor([&] {
+    const HWND label = Control(window, kTimeLeftLabel);
+    if (label != nullptr) timeLeft = TextOf(label);
+    return timeLeft.find(L" left") != std::wstring::npos;
+  }, 60000)) << Utf8(timeLeft);
+  const HWND bar = Control(window, kProgressBar);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(IsWindowVisible(bar));
+  EXPECT_GT(Ask(bar, PBM_GETPOS, 0, 0), 0);
+  Screenshot(window, "packing-time-left");
+  PostKey(Control(window, kActionButton), VK_ESCAPE);
+  EXPECT_TRUE(WaitFor([&] { return TextOf(Control(window, kPackCountLabel)) == L"Packing cancelled"; }, 10000));
+  EXPECT_FALSE(IsWindowVisible(bar));
+  fs::remove(big);
+  PostKey(Control(window, kNameField), VK_ESCAPE);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+}
+
+// The message boxes of the commonest failures: each says in plain words what
+// went wrong, with 7-Zip's own words below a separator, and each is kept as
+// a screenshot.
+TEST_F(PackingEndToEnd, TheCommonestFailuresSayWhyInPlainWords) {
+  const fs::path item = root_ / "item.txt";
+  WriteBytes(item, "item\r\n");
+  const fs::path notes = out_ / "notes.zip";
+  WriteBytes(notes, "just some notes\r\n");
+  const struct {
+    const char* shot;
+    std::string settings;  // after the mark; empty: the kept place alone
+    std::wstring name;
+    std::wstring firstLines;
+    std::wstring offer;
+    bool holdTheItem;
+  } cases[] = {
+      {"message-packer-missing", "[Command]\r\nZipCommand=C:\\nowhere\\7z.exe\r\n[MRU]\r\nmru1=" + Utf8(out_.wstring()) + "\\\r\n",
+       L"x.zip", L"Command line packer not defined\r\n7-Zip was not found. Install 7-Zip from www.7-zip.org",
+       L"Locate 7z.exe\u2026", false},
+      {"message-not-an-archive", "", L"notes.zip",
+       L"Zip command failed\r\nThe file notes.zip in the place is not a ZIP archive", L"", false},
+      {"message-items-unreadable", "", L"partly.zip",
+       L"Zip command finished with warnings\r\nOne item could not be read and is not in the archive: item.txt.", L"",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shot);
+    Quillbox quillbox(root_ / ("program-" + std::string(c.shot)));
+    KeepPlace(quillbox, out_);
+    if (!c.settings.empty()) WriteBytes(quillbox.Settings(), "\xEF\xBB\xBF" + c.settings);
+    // Another program holds the item open and lets nobody read it.
+    HANDLE held = c.holdTheItem ? CreateFileW(item.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)
+                                : INVALID_HANDLE_VALUE;
+    const fs::path other = root_ / "other.txt";
+    WriteBytes(other, "other\r\n");
+    quillbox.Start(c.holdTheItem ? std::vector<fs::path>{item, other} : std::vector<fs::path>{item});
+    const HWND window = quillbox.Window();
+    ASSERT_NE(window, nullptr);
+    SetName(window, c.name);
+    PostKey(Control(window, kNameField), VK_RETURN);
+    HWND box = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (box = FindWindowW(L"#32770", L"Quillbox")) != nullptr && IsWindowVisible(box); }));
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    ASSERT_NE(box, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::wstring text = TextOf(GetDlgItem(box, 0xFFFF));
+    EXPECT_EQ(text.rfind(c.firstLines, 0), 0u) << Utf8(text);
+    // 7-Zip's words, or the packer's path, below the separator.
+    EXPECT_NE(text.find(L"\u2500 Details\r\n"), std::wstring::npos) << Utf8(text);
+    if (!c.offer.empty()) {
+      EXPECT_EQ(TextOf(GetDlgItem(box, IDOK)), c.offer);
+      EXPECT_EQ(TextOf(GetDlgItem(box, IDCANCEL)), L"OK");
+    }
+    Screenshot(box, c.shot);
+    PostMessageW(box, WM_CLOSE, 0, 0);
+    if (c.holdTheItem) {
+      EXPECT_EQ(quillbox.ExitCode(), 0);  // the warning read, the archive opens
+    } else {
+      EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+      PostKey(Control(window, kNameField), VK_ESCAPE);
+      EXPECT_EQ(quillbox.ExitCode(), 0);
+    }
+  }
+  EXPECT_EQ(ReadBytes(notes), "just some notes\r\n");
 }
 
 TEST_F(PackingEndToEnd, TheCloseBoxDuringAPackCancelsAndEnds) {

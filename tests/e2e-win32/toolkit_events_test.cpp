@@ -332,6 +332,49 @@ TEST_F(ToolkitTest, PopupMenuChoiceArrivesAsAMenuEvent) {
   EXPECT_EQ(tk::MenuItemText(menu, 10), u"");
 }
 
+// The bar of a pack: measured, moving, hidden; and the taskbar button's
+// progress, read back as the toolkit handed it to the taskbar and as the
+// taskbar took it.
+TEST_F(ToolkitTest, TheProgressBarAndTheTaskbarButtonShowHowFarThePackIs) {
+  constexpr int kBar = 1004;
+  tk::CreateGadget({kBar, tk::GadgetKind::kProgressBar, 0, 222, 97, 147, 9, u""});
+  const HWND bar = Control(kBar);
+  ASSERT_NE(bar, nullptr);
+  wchar_t name[64] = {};
+  GetClassNameW(bar, name, 64);
+  EXPECT_EQ(std::wstring(name), PROGRESS_CLASSW);
+  tk::SetProgress(kBar, 42);
+  EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 42);
+  EXPECT_EQ(GetWindowLongPtrW(bar, GWL_STYLE) & PBS_MARQUEE, 0);
+  tk::SetProgress(kBar, tk::kMovingProgress);
+  EXPECT_NE(GetWindowLongPtrW(bar, GWL_STYLE) & PBS_MARQUEE, 0);
+  tk::SetProgress(kBar, 70);
+  EXPECT_EQ(GetWindowLongPtrW(bar, GWL_STYLE) & PBS_MARQUEE, 0);
+  EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 70);
+  tk::ShowGadget(kBar, false);
+  EXPECT_FALSE(IsWindowVisible(bar));
+  tk::ShowGadget(kBar, true);
+  EXPECT_TRUE(IsWindowVisible(bar));
+  tk::ShowGadget(kBar, false);
+
+  const struct {
+    tk::TaskbarProgress state;
+    int percent;
+  } steps[] = {
+      {tk::TaskbarProgress::kNormal, 42}, {tk::TaskbarProgress::kPaused, 60}, {tk::TaskbarProgress::kError, 60},
+      {tk::TaskbarProgress::kMoving, 0},  {tk::TaskbarProgress::kNone, 0},
+  };
+  const auto& state = tk::win32::State();
+  for (const auto& step : steps) {
+    SCOPED_TRACE(static_cast<int>(step.state));
+    tk::ShowTaskbarProgress(step.state, step.percent);
+    EXPECT_EQ(state.taskbarState, step.state);
+    EXPECT_EQ(state.taskbarPercent, step.percent);
+    ASSERT_NE(state.taskbar, nullptr) << "the system gives no ITaskbarList3";
+    EXPECT_TRUE(state.taskbarApplied) << "the taskbar refused the progress";
+  }
+}
+
 TEST_F(ToolkitTest, TooltipIsReplacedBySettingItAgain) {
   tk::SetTooltip(kPlaceButton, u"Browse");
   tk::SetTooltip(kPlaceButton, u"Browse again");

@@ -56,14 +56,17 @@ constexpr ExpectedGadget kTable[] = {
     {19, GadgetKind::kOptionButton, 13, 170, 5, 70, 22, u"Explorer", N, u""},
     {20, GadgetKind::kOptionButton, 13, 245, 5, 70, 22, u"Other..", N, u""},
     {21, GadgetKind::kButton, 13, 338, 5, 20, 22, toolkit::kGlyphRight, S, u"Locate Zip UI"},
-    {30, GadgetKind::kPanel, 0, 10, 191, 360, 28, u"", N, u""},
+    {30, GadgetKind::kPanel, 0, 10, 191, 360, 54, u"", N, u""},
     {31, GadgetKind::kCheckBox, 30, 10, 3, 150, 22, u" One archive per item", N,
      u"Each item of the packing list becomes an archive of its own, named after it"},
     {32, GadgetKind::kCheckBox, 30, 170, 3, 180, 22, u" Start in the items' folder", N,
      u"Start with the folder that holds the items as the place"},
-    {14, GadgetKind::kPanel, 0, 10, 221, 360, 30, u"", N, u""},
+    {LevelCaption, GadgetKind::kText, 30, 10, 34, 80, 22, u"Compression:", N, u""},
+    {33, GadgetKind::kDropDownList, 30, 95, 28, 95, 24, u"", N, u""},
+    {34, GadgetKind::kButton, 30, 200, 29, 100, 22, u"Password...", N, u""},
+    {14, GadgetKind::kPanel, 0, 10, 247, 360, 30, u"", N, u""},
     {22, GadgetKind::kCheckBox, 14, 10, 3, 330, 22, u"  Remember window position (default: centered)", N, u""},
-    {23, GadgetKind::kCentredText, 0, 10, 263, 360, 22, u"Quillbox 1.00 b13, Unicode, x64", N, u""},
+    {23, GadgetKind::kCentredText, 0, 10, 289, 360, 22, u"Quillbox 1.00 b13, Unicode, x64", N, u""},
 };
 
 TEST_F(MainWindowTest, BuildsEveryGadgetOfTheTableInTabOrder) {
@@ -126,7 +129,7 @@ TEST_F(MainWindowTest, OpensHiddenWithFontsMenuShortcutsAndBounds) {
   EXPECT_TRUE(state.window.boundsSet);
   EXPECT_EQ(state.window.minWidth, 380);
   EXPECT_EQ(state.window.minHeight, 125);
-  EXPECT_EQ(state.window.maxHeight, 288);
+  EXPECT_EQ(state.window.maxHeight, 314);
 
   const scripted::FontRecord& normal = state.fonts[static_cast<int>(FontRole::kNormal)];
   const scripted::FontRecord& bold = state.fonts[static_cast<int>(FontRole::kBold)];
@@ -255,10 +258,10 @@ TEST_F(MainWindowTest, ToggleFoldsAndUnfoldsAtTheThreshold) {
     const char16_t* glyphAfter;
   };
   const Case cases[] = {
-      {125, toolkit::kGlyphDown, 288, toolkit::kGlyphUp},
-      {135, toolkit::kGlyphDown, 288, toolkit::kGlyphUp},
+      {125, toolkit::kGlyphDown, 314, toolkit::kGlyphUp},
+      {135, toolkit::kGlyphDown, 314, toolkit::kGlyphUp},
       {136, toolkit::kGlyphUp, 125, toolkit::kGlyphDown},
-      {288, toolkit::kGlyphUp, 125, toolkit::kGlyphDown},
+      {314, toolkit::kGlyphUp, 125, toolkit::kGlyphDown},
   };
   ASSERT_TRUE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
   for (const Case& c : cases) {
@@ -283,10 +286,10 @@ TEST_F(MainWindowTest, OnAScreenOfAnotherScaleTheWindowIsBuiltAnewAtThatScale) {
     int combo;          // laid out for that width
     const char16_t* glyph;
   };
-  // From a 96-dpi screen, 381 x 125 or 381 x 288.
+  // From a 96-dpi screen, 381 x 125 or 381 x 314.
   const Case cases[] = {
       {false, 144, 571, 188, 443, toolkit::kGlyphDown},  // the system's 187 snaps to the collapsed height
-      {true, 120, 476, 360, 370, toolkit::kGlyphUp},   // the expanded height, 360 at this scale
+      {true, 120, 476, 393, 370, toolkit::kGlyphUp},   // the system's 392 snaps to the expanded height
       {false, 96, 381, 125, 296, toolkit::kGlyphDown},   // no other scale: nothing is built again
   };
   for (const Case& c : cases) {
@@ -305,7 +308,7 @@ TEST_F(MainWindowTest, OnAScreenOfAnotherScaleTheWindowIsBuiltAnewAtThatScale) {
       EXPECT_EQ(state.window.clientHeight, c.height);
       EXPECT_EQ(state.window.minWidth, AtDpi(380, c.dpi));
       EXPECT_EQ(state.window.minHeight, AtDpi(125, c.dpi));
-      EXPECT_EQ(state.window.maxHeight, AtDpi(288, c.dpi));
+      EXPECT_EQ(state.window.maxHeight, AtDpi(314, c.dpi));
       EXPECT_EQ(scripted::FindGadget(PlacesCombo)->def.width, c.combo);
       EXPECT_EQ(scripted::TextOf(SettingsToggle), c.glyph);
       EXPECT_EQ(scripted::FindGadget(NameField)->innerLeftMargin, AtDpi(3, c.dpi));
@@ -349,10 +352,10 @@ TEST_F(MainWindowTest, TheLayoutScalesWithTheDisplay) {
     toolkit::GadgetSpec action;  // the action button as created
   };
   const Case cases[] = {
-      {1.0, 380, 125, 380, 288, 3, {ActionButton, GadgetKind::kButton, 0, 222, 68, 147, 24, u""}},
-      {1.25, 475, 156, 475, 360, 4, {ActionButton, GadgetKind::kButton, 0, 278, 85, 184, 30, u""}},
-      {1.5, 570, 188, 570, 432, 5, {ActionButton, GadgetKind::kButton, 0, 333, 102, 221, 36, u""}},
-      {2.0, 760, 250, 760, 576, 6, {ActionButton, GadgetKind::kButton, 0, 444, 136, 294, 48, u""}},
+      {1.0, 380, 125, 380, 314, 3, {ActionButton, GadgetKind::kButton, 0, 222, 68, 147, 24, u""}},
+      {1.25, 475, 156, 475, 393, 4, {ActionButton, GadgetKind::kButton, 0, 278, 85, 184, 30, u""}},
+      {1.5, 570, 188, 570, 471, 5, {ActionButton, GadgetKind::kButton, 0, 333, 102, 221, 36, u""}},
+      {2.0, 760, 250, 760, 628, 6, {ActionButton, GadgetKind::kButton, 0, 444, 136, 294, 48, u""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("scale " + std::to_string(c.scale));

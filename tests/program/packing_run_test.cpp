@@ -130,6 +130,79 @@ TEST_F(PackingRunTest, ProgressTakesThePlaceOfTheCountAndTheButtonReadsCancel) {
   EXPECT_TRUE(Enabled(NameField));
 }
 
+TEST_F(PackingRunTest, TheBarTheTimeLeftAndTheTaskbarFollowThePack) {
+  using toolkit::TaskbarProgress;
+  using Shown = scripted::State::TaskbarShown;
+  const Text custom = u"a -mx1 \"%zipfile%\" @%temp%/PackList.txt";
+  const struct {
+    const char* what;
+    testing::StandInOrders orders;
+    Text arguments;
+    TaskbarProgress beforeTheEnd;  // while the message is read; kNone: no message
+  } cases[] = {
+      {"packed", {.then = {"progress 10 a.txt", "sleep 3300", "progress 60 b.txt", "sleep 200", "archive 40"}},
+       DefaultArgumentTemplate(), TaskbarProgress::kNone},
+      {"packed with warnings",
+       {.exitCode = 1, .then = {"progress 10 a.txt", "sleep 3300", "progress 60 b.txt", "sleep 200", "archive 40",
+                                "err WARNING: errno=13 : Permission denied", "err b.txt"}},
+       DefaultArgumentTemplate(), TaskbarProgress::kPaused},
+      {"failed",
+       {.exitCode = 2, .then = {"progress 10 a.txt", "sleep 3300", "progress 60 b.txt", "sleep 200",
+                                "err ERROR: the disk is on fire"}},
+       DefaultArgumentTemplate(), TaskbarProgress::kError},
+      {"another command", {.then = {"sleep 600", "archive 40"}}, custom, TaskbarProgress::kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    program.frame.QuitReason = QuitReasons::kRunning;
+    Scripted().taskbarChanges.clear();
+    UsePacker(c.orders, c.arguments);
+    Start("new.zip");
+    ASSERT_TRUE(program.archive.packing);
+    EXPECT_TRUE(Scripted().gadgets[ProgressBar].shown);
+    EXPECT_TRUE(Scripted().gadgets[TimeLeftLabel].shown);
+    Scripted().gadgets[ProgressBar].progressSteps.clear();
+    std::vector<std::string> timeLeft;
+    Scripted().onCall = [&](const std::string&) {
+      const std::string shown = U(TextOf(TimeLeftLabel));
+      if (timeLeft.empty() || timeLeft.back() != shown) timeLeft.push_back(shown);
+    };
+    Play();
+    Scripted().onCall = nullptr;
+    const std::vector<int>& steps = Scripted().gadgets[ProgressBar].progressSteps;
+    const std::vector<Shown>& taskbar = Scripted().taskbarChanges;
+    ASSERT_FALSE(taskbar.empty());
+    if (c.arguments == custom) {
+      // Nothing measured: the bar moves at every tick, and so does the taskbar's.
+      EXPECT_GT(std::count(steps.begin(), steps.end(), toolkit::kMovingProgress), 2);
+      EXPECT_EQ(taskbar.front(), (Shown{TaskbarProgress::kMoving, 0}));
+      EXPECT_EQ(std::find(timeLeft.begin(), timeLeft.end(), "a few seconds left"), timeLeft.end());
+    } else {
+      EXPECT_EQ(std::count(steps.begin(), steps.end(), toolkit::kMovingProgress), 0);
+      EXPECT_NE(std::find(steps.begin(), steps.end(), 10), steps.end());
+      EXPECT_NE(std::find(steps.begin(), steps.end(), 60), steps.end());
+      EXPECT_EQ(taskbar.front().state, TaskbarProgress::kNormal);
+      EXPECT_NE(std::find(taskbar.begin(), taskbar.end(), Shown{TaskbarProgress::kNormal, 60}), taskbar.end());
+      // No estimate in the first seconds; then one, from the pace so far.
+      EXPECT_EQ(timeLeft.front(), "");
+      EXPECT_NE(std::find(timeLeft.begin(), timeLeft.end(), "a few seconds left"), timeLeft.end())
+          << ::testing::PrintToString(timeLeft);
+    }
+    if (c.beforeTheEnd != TaskbarProgress::kNone) {
+      ASSERT_GE(taskbar.size(), 2u);
+      EXPECT_EQ(taskbar[taskbar.size() - 2].state, c.beforeTheEnd);
+      EXPECT_EQ(Messages().size(), 1u);
+    }
+    // Afterwards the window and the taskbar are as before the pack.
+    EXPECT_EQ(taskbar.back(), (Shown{TaskbarProgress::kNone, 0}));
+    EXPECT_FALSE(Scripted().gadgets[ProgressBar].shown);
+    EXPECT_FALSE(Scripted().gadgets[TimeLeftLabel].shown);
+    EXPECT_EQ(Label(), U(program.archive.packCountLabel));
+    fs::remove(out / "new.zip");
+    fs::remove(Record());
+  }
+}
+
 TEST_F(PackingRunTest, APackerThatGivesNoProgressShowsThatItIsStillAtWork) {
   const Text custom = u"a -mx1 \"%zipfile%\" @%temp%/PackList.txt";
   UsePacker({.record = PackerRecord(), .then = {"progress 50 a.txt", "sleep 1300", "archive 40"}}, custom);

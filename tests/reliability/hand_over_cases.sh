@@ -2,10 +2,12 @@
 # window asks the user or packs, hundreds of starts at once, and strangers'
 # slow, stalled, flooding clients and a folder planted at the socket's name.
 # Every later start's file must end up in an archive the windows make.
-#   hand_over_cases.sh BUILD_DIR
+#   hand_over_cases.sh BUILD_DIR [SCREENSHOTS_DIR]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
+shots=${2:-}
+[ -z "$shots" ] || mkdir -p "$shots"
 client="$build/tests/quillbox_hand_over_client"
 source "$here/../e2e-linux/x_session.sh"
 scratch=$(mktemp -d)
@@ -136,6 +138,7 @@ case_starts_during_the_warning_box() {
   message_box >/dev/null || return 1
   for i in $(seq 10); do later_start "$i"; done
   sleep 1
+  [ -z "$shots" ] || screenshot root "$shots/warning-box-with-ten-starts-waiting.png"
   focus_window "$(message_box)"
   xdotool key Return
   ended_within "$window_pid" 10 || return 1

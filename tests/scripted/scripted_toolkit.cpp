@@ -390,6 +390,24 @@ void SetTooltip(int gadget, const Text& tip) {
   if (auto* record = Gadget(gadget)) record->tooltip = tip;
 }
 
+void ShowGadget(int gadget, bool shown) {
+  if (auto* record = Gadget(gadget)) record->shown = shown;
+}
+
+void SetProgress(int gadget, int percent) {
+  if (auto* record = Gadget(gadget)) {
+    record->progress = percent;
+    record->progressSteps.push_back(percent);
+  }
+}
+
+void ShowTaskbarProgress(TaskbarProgress state, int percent) {
+  const scripted::State::TaskbarShown shown{state, state == TaskbarProgress::kNone ? 0 : percent};
+  if (shown == Scripted().taskbar) return;
+  Scripted().taskbar = shown;
+  Scripted().taskbarChanges.push_back(shown);
+}
+
 void SetAccessibleDescription(int gadget, const Text& description) {
   if (auto* record = Gadget(gadget)) record->description = description;
 }
@@ -624,6 +642,18 @@ RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
   scripted::Log("FolderRequester");
   Scripted().dialogsShown -= 1;
   return NextRequesterAnswer();
+}
+
+PasswordAnswer PasswordRequester(const PasswordTexts& texts, const Text& password, bool checked) {
+  auto& state = Scripted();
+  state.passwordRequesters.push_back({texts, password, checked});
+  state.dialogsShown += 1;
+  scripted::Log("PasswordRequester");
+  state.dialogsShown -= 1;
+  if (state.passwordAnswers.empty()) return PasswordAnswer{RequesterOutcome::kCancelled, Text(), checked};
+  PasswordAnswer answer = state.passwordAnswers.front();
+  state.passwordAnswers.pop_front();
+  return answer;
 }
 
 bool WarningMessage(const Text& text, const Text& title, const Text& details, const Text& offer) {

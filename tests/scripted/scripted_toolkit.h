@@ -25,6 +25,9 @@ struct GadgetRecord {
   toolkit::FontRole font = toolkit::FontRole::kNormal;
   Text tooltip;
   Text description;  // the accessible description
+  bool shown = true;
+  int progress = 0;             // a progress bar's percent, or kMovingProgress
+  std::vector<int> progressSteps;  // each percent it was set to, in order
   bool checked = false;
   bool enabled = true;
   int innerLeftMargin = 0;
@@ -78,6 +81,12 @@ struct RequesterCall {
   Text filter;
 };
 
+struct PasswordRequesterCall {
+  toolkit::PasswordTexts texts;
+  Text password;  // what both fields started with
+  bool checked = false;
+};
+
 struct MessageRecord {
   Text text;
   Text title;
@@ -96,6 +105,8 @@ struct State {
   toolkit::Point clientOffset{8, 31}; // client area's top-left inside the outer frame
   std::vector<OtherWindow> otherWindows;  // top-level windows of other programs
   std::deque<Text> requesterAnswers;      // answers for the next requesters; empty: cancelled
+  // What the user leaves the next password requesters with; none left: Escape.
+  std::deque<toolkit::PasswordAnswer> passwordAnswers;
   bool takeOffers = false;                // a message box's offer is chosen, not OK
   toolkit::FileManagerTexts fileManagerWords{u"Open Explorer window", u"Explorer"};
 
@@ -110,8 +121,17 @@ struct State {
   int focus = 0;
   toolkit::Point cursor{0, 0};
   std::vector<RequesterCall> requesters;
+  std::vector<PasswordRequesterCall> passwordRequesters;
   std::vector<MessageRecord> messages;
   std::vector<toolkit::BeepKind> beeps;
+  // The taskbar entry's progress as last shown, and each change of it.
+  struct TaskbarShown {
+    toolkit::TaskbarProgress state = toolkit::TaskbarProgress::kNone;
+    int percent = 0;
+    friend bool operator==(const TaskbarShown&, const TaskbarShown&) = default;
+  };
+  TaskbarShown taskbar;
+  std::vector<TaskbarShown> taskbarChanges;
   // The program's window calls in order, e.g. "ShowMainWindow"; calls on a
   // gadget carry its number, e.g. "SetGadgetText 7".
   std::vector<std::string> calls;

@@ -41,15 +41,24 @@ void PostSized() {
   PostEvent(sized);
 }
 
-gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer) {
+// The client area is the layout the gadgets stand in. Its allocation, not
+// the window's configure event, gives its size: on Wayland GTK draws the
+// title bar and the shadow inside the window itself, so the window is larger
+// than its client area by those.
+void OnClientAllocated(GtkWidget*, GdkRectangle* allocation, gpointer) {
   ToolkitState& state = State();
   state.pendingHeight = 0;
-  if (event->width == state.configuredWidth && event->height == state.configuredHeight) return FALSE;
-  state.configuredWidth = event->width;
-  state.configuredHeight = event->height;
+  // The decorations are known once the window is laid out: the bounds then
+  // allow for them.
+  const GdkRectangle decorations = DrawnDecorations();
+  if (decorations.width != state.boundedDecorations.width || decorations.height != state.boundedDecorations.height) {
+    ApplySizeBounds(state.boundsWhole);
+  }
+  if (allocation->width == state.configuredWidth && allocation->height == state.configuredHeight) return;
+  state.configuredWidth = allocation->width;
+  state.configuredHeight = allocation->height;
   if (!state.boundsWhole) ApplySizeBounds(true);  // the first resize
   if (!state.minimised) PostSized();
-  return FALSE;
 }
 
 gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer) {
@@ -114,13 +123,26 @@ gboolean SetProgramIcon(gpointer window) {
   return G_SOURCE_REMOVE;
 }
 
+// The desktop's own choice of animations holds again once the first frame
+// is painted: that frame shows every gadget in its final state, and a theme's
+// transition would only run from the states the window was made with.
+void OnFirstPaint(GdkFrameClock* clock, gpointer window) {
+  g_signal_handlers_disconnect_by_func(clock, reinterpret_cast<gpointer>(OnFirstPaint), window);
+  gtk_settings_reset_property(gtk_widget_get_settings(GTK_WIDGET(window)), "gtk-enable-animations");
+}
+
 // Shown for the first time: without a window manager nobody else gives the
 // window the keyboard, and "shown" means "activated".
 gboolean OnMap(GtkWidget* widget, GdkEvent*, gpointer) {
   ToolkitState& state = State();
   if (state.mappedOnce) return FALSE;
   state.mappedOnce = true;
-  gtk_settings_reset_property(gtk_widget_get_settings(widget), "gtk-enable-animations");
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(widget);
+  if (clock != nullptr) {
+    g_signal_connect(clock, "after-paint", G_CALLBACK(OnFirstPaint), widget);
+  } else {
+    gtk_settings_reset_property(gtk_widget_get_settings(widget), "gtk-enable-animations");
+  }
   g_idle_add(ShowGadgetsBelowTheFold, nullptr);
   g_idle_add(SetProgramIcon, widget);
   GiveKeyboardToMainWindow();
@@ -200,7 +222,7 @@ void PostGadgetEvent(int gadget, toolkit::GadgetEventKind kind) {
 
 void ConnectWindowEvents(GtkWidget* window) {
   g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), nullptr);
-  g_signal_connect(window, "configure-event", G_CALLBACK(OnConfigure), nullptr);
+  g_signal_connect(State().layout, "size-allocate", G_CALLBACK(OnClientAllocated), nullptr);
   g_signal_connect(window, "window-state-event", G_CALLBACK(OnWindowState), nullptr);
   g_signal_connect(window, "key-press-event", G_CALLBACK(OnKeyPress), nullptr);
   g_signal_connect(window, "map-event", G_CALLBACK(OnMap), nullptr);

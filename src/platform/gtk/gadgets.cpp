@@ -3,6 +3,7 @@
 // program makes itself runs with the gadget's own handlers blocked, so it
 // raises no event.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/gtk/state.h"
@@ -202,6 +203,18 @@ GtkWidget* NewWidget(Gadget& gadget) {
       g_signal_connect(entry, "focus-out-event", G_CALLBACK(OnFocusOut), NumberData(gadget.number));
       return entry;
     }
+    case GadgetKind::kProgressBar: {
+      GtkWidget* bar = gtk_progress_bar_new();
+      gtk_progress_bar_set_pulse_step(GTK_PROGRESS_BAR(bar), 0.1);
+      // The theme's bar is wider and taller than the layout's: the layout's size holds.
+      GtkCssProvider* css = gtk_css_provider_new();
+      gtk_css_provider_load_from_data(
+          css, "progressbar, progressbar trough, progressbar progress { min-width: 0; min-height: 0; }", -1, nullptr);
+      gtk_style_context_add_provider(gtk_widget_get_style_context(bar), GTK_STYLE_PROVIDER(css),
+                                     GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+      g_object_unref(css);
+      return bar;
+    }
     case GadgetKind::kPanel: {
       GtkWidget* frame = gtk_frame_new(nullptr);
       gtk_frame_set_shadow_type(GTK_FRAME(frame), GTK_SHADOW_IN);
@@ -209,6 +222,7 @@ GtkWidget* NewWidget(Gadget& gadget) {
       // A layout, not a GtkFixed: children reaching past the edge are cut
       // there, and the panel keeps its size.
       gadget.container = gtk_layout_new(nullptr, nullptr);
+      g_signal_connect_after(gadget.container, "size-allocate", G_CALLBACK(PutTextsOnTheirLines), nullptr);
       gtk_container_add(GTK_CONTAINER(frame), gadget.container);
       gtk_widget_show(gadget.container);
       return frame;
@@ -221,6 +235,93 @@ GtkWidget* ContainerFor(int parent) {
   if (parent == 0) return State().layout;
   Gadget* panel = FindGadget(parent);
   return panel != nullptr ? panel->container : nullptr;
+}
+
+// A row's line of text: a text beside a control that shows a line of text
+// stands on that control's line. The layout's pixels were made for Windows,
+// which draws a static text from the top of its box; GTK centres a label in
+// its box. So a text's line is put at the vertical centre of the nearest
+// such control to its right in the same row, which in one font size puts
+// both on one baseline; the box itself stays where the layout puts it.
+bool ShowsLineOfText(const Gadget& gadget) {
+  switch (gadget.kind) {
+    case GadgetKind::kOptionButton:
+    case GadgetKind::kCheckBox:
+    case GadgetKind::kStringField:
+    case GadgetKind::kDropDownList:
+      return true;
+    case GadgetKind::kButton:
+      return gadget.font != FontRole::kSymbol;
+    default:
+      return false;
+  }
+}
+
+bool InOneRow(const Gadget& text, const Gadget& control) {
+  return text.parent == control.parent && text.number != control.number && control.x >= text.x &&
+         control.y < text.y + text.height && text.y < control.y + control.height;
+}
+
+const Gadget* LineOfRow(const Gadget& text) {
+  const Gadget* nearest = nullptr;
+  for (const auto& [number, control] : State().gadgets) {
+    if (ShowsLineOfText(control) && InOneRow(text, control) && (nearest == nullptr || control.x < nearest->x)) {
+      nearest = &control;
+    }
+  }
+  return nearest;
+}
+
+// Where a line of text stands in its container: its baseline, from the
+// layout the widget draws (an entry's or a label's).
+int BaselineOf(GtkWidget* widget) {
+  int x = 0, y = 0;
+  PangoLayout* layout = nullptr;
+  if (GTK_IS_ENTRY(widget)) {
+    gtk_entry_get_layout_offsets(GTK_ENTRY(widget), &x, &y);
+    layout = gtk_entry_get_layout(GTK_ENTRY(widget));
+    GtkAllocation box;
+    gtk_widget_get_allocation(widget, &box);
+    y += box.y;  // the entry's offsets are its own
+  } else {
+    gtk_label_get_layout_offsets(GTK_LABEL(widget), &x, &y);  // as its allocation
+    layout = gtk_label_get_layout(GTK_LABEL(widget));
+  }
+  return y + pango_layout_get_baseline(layout) / PANGO_SCALE;
+}
+
+// Once a container has laid out its gadgets: each text's line is put on its
+// row's line, within the text's box.
+void LineUpTexts(GtkWidget* container) {
+  for (auto& [number, text] : State().gadgets) {
+    if ((text.kind != GadgetKind::kText && text.kind != GadgetKind::kCentredText) ||
+        gtk_widget_get_parent(text.label) != container) {
+      continue;
+    }
+    const Gadget* control = LineOfRow(text);
+    if (control == nullptr) continue;
+    GtkAllocation box;
+    gtk_widget_get_allocation(text.label, &box);
+    PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(text.label));
+    int lineWidth = 0, line = 0;
+    pango_layout_get_pixel_size(layout, &lineWidth, &line);
+    if (box.height <= line) continue;
+    int fromTop = 0;
+    if (control->label != nullptr || GTK_IS_ENTRY(control->widget)) {
+      const int wanted = BaselineOf(control->label != nullptr ? control->label : control->widget);
+      fromTop = wanted - box.y - pango_layout_get_baseline(layout) / PANGO_SCALE;
+    } else {
+      // A list draws its line in the middle of its field.
+      GtkAllocation beside;
+      gtk_widget_get_allocation(control->widget, &beside);
+      fromTop = beside.y + (beside.height - line) / 2 - box.y;
+    }
+    const double place = std::clamp(static_cast<double>(fromTop) / (box.height - line), 0.0, 1.0);
+    const auto yalign = static_cast<float>(place);
+    if (std::abs(gtk_label_get_yalign(GTK_LABEL(text.label)) - yalign) > 0.001f) {
+      gtk_label_set_yalign(GTK_LABEL(text.label), yalign);
+    }
+  }
 }
 
 void Place(Gadget& gadget, bool first) {
@@ -247,6 +348,7 @@ void ApplyOwnStyle(Gadget& gadget) {
   std::string css;
   if (gadget.innerLeftMargin >= 0) css += "entry { padding-left: " + std::to_string(gadget.innerLeftMargin) + "px; }\n";
   if (!gadget.colour.empty()) css += "entry, label { color: " + gadget.colour + "; }\n";
+
   if (gadget.ownStyle == nullptr) {
     gadget.ownStyle = gtk_css_provider_new();
     for (GtkWidget* widget : {gadget.widget, gadget.label}) {
@@ -272,6 +374,8 @@ bool TakesFocus(const Gadget& gadget) {
 }
 
 }  // namespace
+
+void PutTextsOnTheirLines(GtkWidget* container, GdkRectangle*, gpointer) { LineUpTexts(container); }
 
 gboolean ShowGadgetsBelowTheFold(gpointer) {
   ToolkitState& state = State();
@@ -367,6 +471,21 @@ void SetGadgetFont(int number, FontRole role) {
 void SetTooltip(int number, const Text& tip) {
   Gadget* gadget = FindGadget(number);
   if (gadget != nullptr) gtk_widget_set_tooltip_text(gadget->widget, Utf8FromText(tip).c_str());
+}
+
+void ShowGadget(int number, bool shown) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget != nullptr) gtk_widget_set_visible(gadget->widget, shown);
+}
+
+void SetProgress(int number, int percent) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget == nullptr || gadget->kind != GadgetKind::kProgressBar) return;
+  if (percent == kMovingProgress) {
+    gtk_progress_bar_pulse(GTK_PROGRESS_BAR(gadget->widget));
+  } else {
+    gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(gadget->widget), std::clamp(percent, 0, 100) / 100.0);
+  }
 }
 
 void SetAccessibleDescription(int number, const Text& description) {

@@ -31,15 +31,32 @@ GdkRectangle FrameExtents() {
 
 }  // namespace
 
+GdkRectangle DrawnDecorations() {
+  ToolkitState& state = State();
+  GdkRectangle extra{0, 0, 0, 0};
+  GdkWindow* window = state.window != nullptr ? gtk_widget_get_window(state.window) : nullptr;
+  if (window == nullptr || state.layout == nullptr || !gtk_widget_get_realized(state.layout)) return extra;
+  GtkAllocation client;
+  gtk_widget_get_allocation(state.layout, &client);
+  if (client.width <= 1 || client.height <= 1) return extra;
+  extra.width = std::max(0, gdk_window_get_width(window) - client.width);
+  extra.height = std::max(0, gdk_window_get_height(window) - client.height);
+  return extra;
+}
+
 void ApplySizeBounds(bool whole) {
   ToolkitState& state = State();
   if (state.window == nullptr) return;
   state.boundsWhole = whole;
+  // The window system bounds the whole window, which on Wayland holds GTK's
+  // own title bar and shadow too.
+  const GdkRectangle extra = DrawnDecorations();
+  state.boundedDecorations = extra;
   GdkGeometry geometry{};
-  geometry.min_width = whole ? state.minWidth : std::min(state.minWidth, state.configuredWidth);
-  geometry.min_height = state.minHeight;
+  geometry.min_width = (whole ? state.minWidth : std::min(state.minWidth, state.configuredWidth)) + extra.width;
+  geometry.min_height = state.minHeight + extra.height;
   geometry.max_width = G_MAXSHORT;  // no bound on the width
-  geometry.max_height = state.maxHeight;
+  geometry.max_height = state.maxHeight + extra.height;
   gtk_window_set_geometry_hints(GTK_WINDOW(state.window), nullptr, &geometry,
                                 static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
 }
@@ -96,6 +113,7 @@ bool OpenMainWindow(const WindowSpec& def) {
   gtk_window_move(GTK_WINDOW(window), def.outerPosition.x, def.outerPosition.y);
 
   GtkWidget* layout = gtk_layout_new(nullptr, nullptr);
+  g_signal_connect_after(layout, "size-allocate", G_CALLBACK(gtk::PutTextsOnTheirLines), nullptr);
   gtk_container_add(GTK_CONTAINER(window), layout);
   gtk_widget_show(layout);
   state.window = window;

@@ -80,8 +80,7 @@ window.quillbox combobox arrow {
   background-size: $5 $5; background-position: 0 center, $5 center; background-repeat: no-repeat;
 }
 window.quillbox frame.qb-panel > border {
-  border-style: solid; border-width: 1px; border-radius: 0;
-  border-color: @borders shade(@theme_bg_color, 1.15) shade(@theme_bg_color, 1.15) @borders;
+  border-style: solid; border-width: 1px; border-radius: 0; border-color: @borders;
 }
 )css";
 
@@ -181,7 +180,7 @@ bool InitialiseToolkit() {
   // a second. While the window is made, each gadget is given its font,
   // colours and state once, with nothing to animate from: an animation then
   // would only load and measure every font weight and size passed through.
-  // The desktop's own choice holds again from the first map on.
+  // The desktop's own choice holds again from the first painted frame on.
   g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
   state.fonts[static_cast<int>(FontRole::kBold)].bold = true;
   state.fonts[static_cast<int>(FontRole::kSymbol)].pixels = 12;
@@ -220,6 +219,7 @@ void ReleaseToolkit() {
   gDisplayLost = nullptr;
   if (state.handOverWatch != 0) g_source_remove(state.handOverWatch);
   state.handOverWatch = 0;
+  gtk::ReleaseLauncherEntry();
   for (auto& [id, menu] : state.menus) {
     if (menu.menu != nullptr) gtk_widget_destroy(menu.menu);
   }

@@ -62,6 +62,7 @@ struct ToolkitState {
   int minHeight = 0;
   int maxHeight = 0;
   bool boundsWhole = true;     // false while an opening width below the minimum is let be
+  GdkRectangle boundedDecorations{0, 0, 0, 0};  // the drawn decorations the bounds allow for
   bool frameAsked = false;     // the window manager was asked for the frame of a new window
   GdkRectangle expectedFrame{0, 0, 0, 0};  // its answer: left and top, then the sizes it adds
   int pendingHeight = 0;     // a height asked for and not yet configured; 0 for none
@@ -75,6 +76,12 @@ struct ToolkitState {
   bool releaseAfterDoubleClick = false;  // the clickable text's release that ends a double-click
   int watchedProcess = 0;                // 0: none
   std::vector<guint> watchSources;       // its descriptors and its clock in the main loop
+  // The launcher entry's progress as last sent, and the session bus it goes
+  // over: looked for at the first progress, never at start-up.
+  toolkit::TaskbarProgress launcherState = toolkit::TaskbarProgress::kNone;
+  int launcherPercent = 0;
+  bool launcherBusTried = false;
+  GDBusConnection* launcherBus = nullptr;
 };
 
 ToolkitState& State();
@@ -91,6 +98,8 @@ void PostGadgetEvent(int gadget, toolkit::GadgetEventKind kind);
 // The text a gadget shows: the arrows for the symbol font's three letters,
 // and "&&" as "&" with Windows' mnemonic marks dropped elsewhere.
 std::string DisplayText(const Text& text, toolkit::FontRole font);
+// A text with a Windows mnemonic ("&x") as a GTK mnemonic label takes it ("_x").
+std::string MnemonicText(const Text& text);
 
 // The CSS class of a font role, and the window-wide style sheet rebuilt from the fonts.
 const char* FontClass(toolkit::FontRole role);
@@ -108,9 +117,18 @@ gboolean ShowGadgetsBelowTheFold(gpointer);
 void GiveKeyboardToMainWindow();
 void ConnectDrops(GtkWidget* window);
 
+// Once a container (the client area or a panel) has laid out its gadgets,
+// each text beside a control that shows a line of text is put on that line,
+// within its own box: connected after the container's size-allocate.
+void PutTextsOnTheirLines(GtkWidget* container, GdkRectangle* allocation, gpointer);
+
 // The client-size bounds as the window system holds them: whole, or with
 // the minimum width lowered to the window's present width.
 void ApplySizeBounds(bool whole);
+// What the window is larger than its client area by where GTK draws its own
+// title bar and shadow (Wayland); zero where the window manager draws the
+// frame around the window (X11), and before the window is laid out.
+GdkRectangle DrawnDecorations();
 
 // The frame the window manager will put around a new top-level window, asked
 // before one is shown: x and y the left and top edges, width and height what
@@ -119,5 +137,8 @@ GdkRectangle AskFrameExtents();
 
 // The X server's side of the main window: decorations without the maximize box.
 void RemoveMaximizeBox(GtkWidget* window);
+
+// Sends what is still queued for the launcher entry and lets the bus go.
+void ReleaseLauncherEntry();
 
 }  // namespace quillbox::toolkit::gtk

@@ -39,6 +39,18 @@ std::vector<Text> TemplateArguments(const RunRequest& request) {
   });
 }
 
+// Writes all of `bytes` to a descriptor that never blocks; false when it took less.
+bool WriteWhole(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    done += static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
 bool IsRegularFile(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -123,7 +135,21 @@ ProcessId StartWatchedProgram(const RunRequest& request) {
   std::string executable;
   std::vector<std::string> arguments;
   if (!ResolveProgram(request, executable, arguments)) return 0;
-  return posix::SpawnWatched(executable, arguments, Utf8FromText(request.workingFolder), request.variables);
+  if (request.secretInput.empty()) return posix::SpawnWatched(executable, arguments, Utf8FromText(request.workingFolder), request.variables);
+  int secret[2] = {-1, -1};
+  if (pipe2(secret, O_CLOEXEC) != 0) return 0;
+  // Written whole before the start: it is a line or two, far less than a
+  // pipe holds, so the program finds it waiting and then the input's end.
+  std::string bytes = Utf8FromText(request.secretInput);
+  fcntl(secret[1], F_SETFL, O_NONBLOCK);
+  const bool written = WriteWhole(secret[1], bytes);
+  WipeBytes(bytes);
+  close(secret[1]);
+  const ProcessId process =
+      written ? posix::SpawnWatched(executable, arguments, Utf8FromText(request.workingFolder), request.variables,
+                                    secret[0]) : 0;
+  close(secret[0]);
+  return process;
 }
 
 Text PackerInstallAdvice() { return u"Install the 7zip package (for example: sudo apt install 7zip)."; }

@@ -124,8 +124,29 @@ RunResult RunProgram(const RunRequest& request) {
 
 ProcessId StartWatchedProgram(const RunRequest& request) {
   if (request.program.empty() || request.document) return 0;
-  return win32::SpawnWatched(WideFromText(CommandLine(request, ParameterText(request))),
-                             WideFromText(request.workingFolder), request.variables);
+  const std::wstring commandLine = WideFromText(CommandLine(request, ParameterText(request)));
+  if (request.secretInput.empty()) return win32::SpawnWatched(commandLine, WideFromText(request.workingFolder), request.variables);
+  // The secret in UTF-8, which the program is told to read (7-Zip: -sccUTF-8).
+  std::string bytes = Utf8FromText(request.secretInput);
+  HANDLE read = nullptr, write = nullptr;
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  // Room for all of it, so that it is written whole before the start and
+  // the program finds it waiting, then the input's end.
+  if (!CreatePipe(&read, &write, &inherit, static_cast<DWORD>(bytes.size() + 4096))) {
+    WipeBytes(bytes);
+    return 0;
+  }
+  // Only the reading end goes to the program: with the writing end it would never see the end.
+  SetHandleInformation(write, HANDLE_FLAG_INHERIT, 0);
+  DWORD wrote = 0;
+  const bool written = WriteFile(write, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr) &&
+                       wrote == bytes.size();
+  WipeBytes(bytes);
+  CloseHandle(write);
+  const ProcessId process =
+      written ? win32::SpawnWatched(commandLine, WideFromText(request.workingFolder), request.variables, read, nullptr) : 0;
+  CloseHandle(read);
+  return process;
 }
 
 bool StartWatchedPipeline(const RunRequest& first, const RunRequest& second, ProcessId& firstId,

@@ -1,6 +1,8 @@
 // The controls of the main window, addressed by their numbers.
 #include "platform/win32/toolkit/state.h"
 
+#include <algorithm>
+
 #include <commctrl.h>
 #include <oleacc.h>
 
@@ -102,6 +104,8 @@ ControlClass ClassFor(GadgetKind kind) {
       return {win32::PanelClassName(), WS_CLIPSIBLINGS, WS_EX_STATICEDGE | WS_EX_CONTROLPARENT};
     case GadgetKind::kOptionButton:
       return {L"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0};
+    case GadgetKind::kProgressBar:
+      return {PROGRESS_CLASSW, 0, 0};
   }
   return {L"STATIC", 0, 0};
 }
@@ -230,6 +234,27 @@ constexpr GUID kAccPropServicesInterface = {0x6e26e776, 0x04f0, 0x495d, {0x80, 0
 constexpr GUID kDescriptionProperty = {0x4d48dfe4, 0xbd3f, 0x491f, {0xa6, 0x48, 0x49, 0x2d, 0x6f, 0x20, 0xc5, 0x88}};
 
 }  // namespace
+
+void ShowGadget(int gadget, bool shown) {
+  if (win32::Postpone(gadget, [=] { ShowGadget(gadget, shown); })) return;
+  const HWND handle = GadgetHandle(gadget);
+  if (handle != nullptr) ShowWindow(handle, shown ? SW_SHOWNA : SW_HIDE);
+}
+
+void SetProgress(int gadget, int percent) {
+  if (win32::Postpone(gadget, [=] { SetProgress(gadget, percent); })) return;
+  const win32::GadgetInfo* info = win32::FindGadget(gadget);
+  if (info == nullptr || info->kind != GadgetKind::kProgressBar) return;
+  const HWND bar = info->handle;
+  const LONG_PTR style = GetWindowLongPtrW(bar, GWL_STYLE);
+  const bool moving = percent == kMovingProgress;
+  // The marquee moves by itself once started; a measured bar is set where it is.
+  if (moving != ((style & PBS_MARQUEE) != 0)) {
+    SetWindowLongPtrW(bar, GWL_STYLE, moving ? style | PBS_MARQUEE : style & ~static_cast<LONG_PTR>(PBS_MARQUEE));
+    SendMessageW(bar, PBM_SETMARQUEE, moving ? TRUE : FALSE, 30);
+  }
+  if (!moving) SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(std::clamp(percent, 0, 100)), 0);
+}
 
 void SetAccessibleDescription(int gadget, const Text& description) {
   win32::ToolkitState& state = State();

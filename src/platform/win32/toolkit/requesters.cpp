@@ -1,10 +1,14 @@
-// The open-file and folder requesters, the warning message and the beep.
+// The open-file and folder requesters, the password requester, the warning
+// message and the beep.
 #include "platform/win32/toolkit/state.h"
 
 #include <commdlg.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+
+#include <string>
+#include <vector>
 
 #include "platform/win32/apartment.h"
 #include "platform/win32/handles.h"
@@ -41,6 +45,157 @@ LRESULT CALLBACK CaptionMessageButtons(int code, WPARAM wParam, LPARAM lParam) {
 int CALLBACK StartInFolder(HWND requester, UINT message, LPARAM, LPARAM data) {
   if (message == BFFM_INITIALIZED && data != 0) SendMessageW(requester, BFFM_SETSELECTIONW, TRUE, data);
   return 0;
+}
+
+// The password requester's controls.
+enum PasswordControl : WORD {
+  kPasswordField = 101,
+  kConfirmationField = 102,
+  kShowCheck = 103,
+  kCompatibleCheck = 104,
+  kExplanation = 105,
+};
+
+// A dialog template built in memory, as DialogBoxIndirectParamW takes it:
+// a DLGTEMPLATE, then the controls, each on a DWORD boundary.
+class DialogTemplate {
+ public:
+  DialogTemplate(const Text& title, short width, short height) {
+    const DWORD style = DS_MODALFRAME | DS_SHELLFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    AddDword(style);
+    AddDword(0);     // extended style
+    AddWord(0);      // the number of controls, counted as they come
+    AddWord(0);      // x
+    AddWord(0);      // y
+    AddWord(static_cast<WORD>(width));
+    AddWord(static_cast<WORD>(height));
+    AddWord(0);      // no menu
+    AddWord(0);      // the standard dialog class
+    AddText(title);
+    AddWord(8);      // the shell's dialog font, 8 points
+    AddText(u"MS Shell Dlg");
+  }
+
+  // `kind`: 0x0080 button, 0x0081 edit, 0x0082 static.
+  void Add(WORD kind, WORD id, DWORD style, short x, short y, short width, short height, const Text& text) {
+    while (words_.size() % 2 != 0) words_.push_back(0);
+    AddDword(WS_CHILD | WS_VISIBLE | style);
+    AddDword(0);
+    AddWord(static_cast<WORD>(x));
+    AddWord(static_cast<WORD>(y));
+    AddWord(static_cast<WORD>(width));
+    AddWord(static_cast<WORD>(height));
+    AddWord(id);
+    AddWord(0xFFFF);
+    AddWord(kind);
+    AddText(text);
+    AddWord(0);  // no creation data
+    words_[4] = static_cast<WORD>(words_[4] + 1);  // cdit
+  }
+
+  const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
+
+ private:
+  void AddWord(WORD word) { words_.push_back(word); }
+  void AddDword(DWORD value) {
+    words_.push_back(static_cast<WORD>(value & 0xFFFF));
+    words_.push_back(static_cast<WORD>(value >> 16));
+  }
+  void AddText(const Text& text) {
+    for (char16_t c : text) words_.push_back(static_cast<WORD>(c));
+    words_.push_back(0);
+  }
+  // WORDs, from the allocator on a DWORD boundary as the template must start.
+  std::vector<WORD> words_;
+};
+
+struct PasswordDialogData {
+  const PasswordTexts* texts = nullptr;
+  const Text* password = nullptr;
+  PasswordAnswer* answer = nullptr;
+  WPARAM maskCharacter = 0;
+};
+
+// A field's text, read where it is wiped afterwards.
+std::wstring FieldText(HWND dialog, int control) {
+  const HWND field = GetDlgItem(dialog, control);
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(field)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(field, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+void WipeWide(std::wstring& text) {
+  volatile wchar_t* data = text.data();
+  for (std::size_t i = 0; i < text.size(); ++i) data[i] = L'\0';
+  text.clear();
+}
+
+bool FieldsMatch(HWND dialog) {
+  std::wstring first = FieldText(dialog, kPasswordField);
+  std::wstring second = FieldText(dialog, kConfirmationField);
+  const bool same = first == second;
+  WipeWide(first);
+  WipeWide(second);
+  return same;
+}
+
+// Overwrites a field's text in place before the field goes.
+void WipeField(HWND dialog, int control) {
+  const HWND field = GetDlgItem(dialog, control);
+  const std::wstring blanks(static_cast<std::size_t>(GetWindowTextLengthW(field)), L' ');
+  SetWindowTextW(field, blanks.c_str());
+  SetWindowTextW(field, L"");
+}
+
+INT_PTR CALLBACK PasswordDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* data = reinterpret_cast<PasswordDialogData*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  switch (message) {
+    case WM_INITDIALOG: {
+      data = reinterpret_cast<PasswordDialogData*>(lParam);
+      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+      for (int field : {kPasswordField, kConfirmationField}) {
+        SetDlgItemTextW(dialog, field, Wide(*data->password));
+      }
+      data->maskCharacter = SendDlgItemMessageW(dialog, kPasswordField, EM_GETPASSWORDCHAR, 0, 0);
+      CheckDlgButton(dialog, kCompatibleCheck, data->answer->checked ? BST_CHECKED : BST_UNCHECKED);
+      EnableWindow(GetDlgItem(dialog, IDOK), FieldsMatch(dialog));
+      SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      SetFocus(GetDlgItem(dialog, kPasswordField));
+      SendDlgItemMessageW(dialog, kPasswordField, EM_SETSEL, 0, -1);
+      return FALSE;  // the focus is set
+    }
+    case WM_COMMAND: {
+      const WORD control = LOWORD(wParam);
+      const WORD code = HIWORD(wParam);
+      if ((control == kPasswordField || control == kConfirmationField) && code == EN_CHANGE) {
+        EnableWindow(GetDlgItem(dialog, IDOK), FieldsMatch(dialog));
+      } else if (control == kShowCheck && code == BN_CLICKED) {
+        const bool shown = IsDlgButtonChecked(dialog, kShowCheck) == BST_CHECKED;
+        for (int field : {kPasswordField, kConfirmationField}) {
+          SendDlgItemMessageW(dialog, field, EM_SETPASSWORDCHAR, shown ? 0 : data->maskCharacter, 0);
+          InvalidateRect(GetDlgItem(dialog, field), nullptr, TRUE);
+        }
+      } else if (control == IDOK) {
+        // Return reaches here even while OK is disabled.
+        if (!FieldsMatch(dialog)) return TRUE;
+        std::wstring typed = FieldText(dialog, kPasswordField);
+        data->answer->password = win32::TextFromWide(typed.c_str(), typed.size());
+        WipeWide(typed);
+        data->answer->checked = IsDlgButtonChecked(dialog, kCompatibleCheck) == BST_CHECKED;
+        data->answer->outcome = RequesterOutcome::kChosen;
+        WipeField(dialog, kPasswordField);
+        WipeField(dialog, kConfirmationField);
+        EndDialog(dialog, IDOK);
+      } else if (control == IDCANCEL) {
+        WipeField(dialog, kPasswordField);
+        WipeField(dialog, kConfirmationField);
+        EndDialog(dialog, IDCANCEL);
+      }
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
 }
 
 }  // namespace
@@ -166,6 +321,32 @@ bool WarningMessage(const Text& text, const Text& title, const Text& details, co
     state.messageHook = nullptr;
   }
   return chosen == IDOK;
+}
+
+PasswordAnswer PasswordRequester(const PasswordTexts& texts, const Text& password, bool checked) {
+  PasswordAnswer answer;
+  answer.checked = checked;
+  // Dialog units: the whole scales with the dialog font at the screen's dpi.
+  DialogTemplate dialog(texts.title, 300, 112);
+  constexpr WORD kButton = 0x0080, kEdit = 0x0081, kStatic = 0x0082;
+  const DWORD field = WS_TABSTOP | WS_BORDER | ES_PASSWORD | ES_AUTOHSCROLL;
+  // Each label just before its field: a screen reader names the field by it.
+  dialog.Add(kStatic, 0xFFFF, SS_LEFT, 7, 9, 60, 8, texts.password);
+  dialog.Add(kEdit, kPasswordField, field, 70, 7, 223, 14, Text());
+  dialog.Add(kStatic, 0xFFFF, SS_LEFT, 7, 27, 60, 8, texts.confirmation);
+  dialog.Add(kEdit, kConfirmationField, field, 70, 25, 223, 14, Text());
+  dialog.Add(kButton, kShowCheck, WS_TABSTOP | BS_AUTOCHECKBOX, 70, 43, 120, 10, texts.show);
+  dialog.Add(kButton, kCompatibleCheck, WS_TABSTOP | BS_AUTOCHECKBOX, 7, 60, 286, 10, texts.checkBox);
+  dialog.Add(kStatic, kExplanation, SS_LEFT | SS_NOPREFIX, 7, 73, 286, 8, texts.explanation);
+  dialog.Add(kButton, IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 187, 91, 50, 14, texts.ok);
+  dialog.Add(kButton, IDCANCEL, WS_TABSTOP | BS_PUSHBUTTON, 243, 91, 50, 14, texts.cancel);
+  PasswordDialogData data{&texts, &password, &answer, 0};
+  State().askingUser += 1;
+  const INT_PTR ended = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.get(), State().window,
+                                                PasswordDialogProcedure, reinterpret_cast<LPARAM>(&data));
+  State().askingUser -= 1;
+  if (ended == -1) answer.outcome = RequesterOutcome::kFailed;
+  return answer;
 }
 
 bool IsAskingTheUser() { return State().askingUser > 0; }

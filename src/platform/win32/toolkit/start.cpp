@@ -60,6 +60,7 @@ void ReleaseToolkit() {
   win32::ToolkitState& state = State();
   if (state.window != nullptr) DestroyWindow(state.window);  // its controls and the tooltips go with it
   if (state.accelerators != nullptr) DestroyAcceleratorTable(state.accelerators);
+  if (state.taskbar != nullptr) state.taskbar->Release();
   for (HMENU menu : state.menus) {
     if (menu != nullptr) DestroyMenu(menu);
   }

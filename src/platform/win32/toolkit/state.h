@@ -5,6 +5,7 @@
 #include "platform/win32/wide.h"
 
 #include <shellapi.h>
+#include <shobjidl.h>
 
 #include <deque>
 #include <functional>
@@ -77,6 +78,14 @@ struct ToolkitState {
   // The watched process, 0 for none, and when its last event was returned.
   int watchedProcess = 0;
   ULONGLONG lastProcessEvent = 0;
+
+  // The taskbar button's progress as last set, whether the taskbar took it,
+  // and the taskbar's interface: asked for at the first progress.
+  TaskbarProgress taskbarState = TaskbarProgress::kNone;
+  int taskbarPercent = 0;
+  bool taskbarApplied = false;
+  bool taskbarTried = false;
+  ITaskbarList3* taskbar = nullptr;
 
   // While a warning message with an offer opens: the hook that captions its
   // buttons, and the offer's caption.
