@@ -73,10 +73,11 @@ case_tab_and_focus_kinds() {
 case_tab_order_wraps() {
   start_driver || return 1
   local result=0
-  # From the name field: picker, action, (toggle and panels take no focus)
-  # locate packer, three options, locate viewer, the two pack options,
-  # remember, then around to place button, list, keep and the name field again.
-  xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+  # From the name field through every gadget that takes the focus (the
+  # toggle, the panels and the labels take none; an option group is one
+  # stop) and around to the name field again: thirty presses go round at
+  # least once however many gadgets the window has.
+  xdotool key $(printf 'Tab %.0s' $(seq 30))
   wait_for_count "$driver_log" '^gadget 5 kind own-focus-gained$' 2 ||
     { echo "the field got the focus $(grep -c '^gadget 5 kind own-focus-gained$' "$driver_log") times" >&2; result=1; }
   stop_driver
