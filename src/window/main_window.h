@@ -50,6 +50,8 @@ void MakeProgressGadgets(WindowState& window);
 // The window's screen has another scale: fonts, gadgets and bounds follow it.
 void RescaleMainWindow(WindowState& window);
 void LayoutGadgets(const WindowState& window);
+// The count text's width, as countLabelWide says.
+void LayoutCountLabel(const WindowState& window);
 void UpdateSettingsToggle(const WindowState& window);
 void ToggleSettingsPanel(const WindowState& window);
 void SaveWindowGeometry(const WindowState& window, SettingsStore& settings);

@@ -2,6 +2,7 @@
 
 #include "platform/toolkit.h"
 #include "settings/settings_sections.h"
+#include "window/main_window.h"
 
 namespace quillbox {
 namespace {
@@ -91,7 +92,7 @@ void ChoosePassword(ArchiveState& archive, WindowState& window) {
   window.ActionUpdatePending = 1;
 }
 
-void UpdatePackOptionsRow(const ArchiveState& archive, const WindowState& window) {
+void UpdatePackOptionsRow(const ArchiveState& archive, WindowState& window) {
   const OptionsStanding standing = StandingOfOptions(archive.ZipCommand, archive.ZipArguments, archive.PackCount);
   const bool levelApplies = standing.level == OptionStanding::kApplies;
   toolkit::EnableGadget(LevelList, levelApplies);
@@ -99,6 +100,11 @@ void UpdatePackOptionsRow(const ArchiveState& archive, const WindowState& window
   toolkit::EnableGadget(PasswordButton, standing.password == OptionStanding::kApplies);
   toolkit::SetTooltip(PasswordButton, PasswordTooltip(archive, standing.password));
   const Text count = ShownCountLabel(archive);
+  const bool wide = PasswordApplies(archive);
+  if (wide != window.countLabelWide) {
+    window.countLabelWide = wide;
+    LayoutCountLabel(window);
+  }
   // A pack's progress or the reason a name is refused stand there for now.
   if (archive.packing || window.reasonShown) return;
   if (toolkit::GadgetText(PackCountLabel) != count) toolkit::SetGadgetText(PackCountLabel, count);

@@ -29,10 +29,17 @@ void LayoutGadgets(const WindowState& window) {
   for (int gadget : {CommandPanel, ViewerPanel, PackOptionsPanel, PositionPanel, VersionLabel}) {
     toolkit::MoveGadget(gadget, kUnchanged, kUnchanged, width - px(20), kUnchanged);
   }
+  LayoutCountLabel(window);
   for (int gadget : {LocatePackerButton, LocateViewerButton}) {
     toolkit::MoveGadget(gadget, width - px(42), kUnchanged, kUnchanged, kUnchanged);
   }
   UpdateSettingsToggle(window);
+}
+
+void LayoutCountLabel(const WindowState& window) {
+  const auto px = [&window](int pixels) { return ScalePixels(pixels, window.LayoutScale); };
+  const int width = window.countLabelWide ? toolkit::ClientWidth() - px(85) : px(141);
+  toolkit::MoveGadget(PackCountLabel, kUnchanged, kUnchanged, width, kUnchanged);
 }
 
 namespace {

@@ -86,6 +86,9 @@ struct WindowState {
   // event loop then runs UpdateAction once after the event.
   int ActionUpdatePending = 0;
   ActionStates ActionState = ActionStates::kUnusable;
+  // While the count text says more than the count (", encrypted"), it spans
+  // the width under the name row; otherwise it keeps the table's width.
+  bool countLabelWide = false;
   // Why the name is refused, as the action button's tooltip and the name
   // field's description say it; empty while it is usable. It takes the
   // count text's place once the user has edited the name or pressed Return

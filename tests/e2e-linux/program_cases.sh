@@ -903,6 +903,45 @@ case_close_box_while_packing_cancels_and_ends() {
   return $result
 }
 
+# The level and a password set with the keyboard alone: Shift+Tab from the
+# name goes back over the place list and button (Keep rests for the first
+# place) and wraps round to the rows below, to the level list; Home picks Store, the
+# requester takes the password twice, Return packs. 7-Zip opens the .7z with
+# the password only, and it was stored as asked.
+case_level_and_password_by_keyboard() {
+  new_program
+  write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
+  printf 'private words\n' >"$program_dir/notes.txt"
+  start_program "$program_dir/notes.txt" || return 1
+  click_at "$program_window" 25 117   # the panel open, for the picture
+  sleep 0.5
+  await_keyboard "$program_window" || { kill "$program_pid"; return 1; }
+  local back
+  for back in 1 2 3 4 5; do xdotool key shift+Tab; sleep 0.1; done
+  xdotool key Home
+  sleep 0.2
+  xdotool key Tab space   # the password button
+  dialog_window Password >/dev/null || { kill "$program_pid"; return 1; }
+  xdotool type --delay 15 'kb s3cret'
+  xdotool key Tab
+  xdotool type --delay 15 'kb s3cret'
+  sleep 0.2
+  screenshot "$(xdotool search --onlyvisible --name '^Password$' | head -n1)" "$artefacts/program-password$suffix.png"
+  xdotool key Return
+  sleep 0.5
+  screenshot "$program_window" "$artefacts/program-options-set$suffix.png"
+  type_name secret.7z
+  xdotool key Return
+  program_ended || return 1
+  local archive="$program_dir/target/secret.7z" result=0
+  7z t -p'kb s3cret' "$archive" >/dev/null || { echo "the password does not open it" >&2; result=1; }
+  ! 7z t -pwrong "$archive" >/dev/null 2>&1 || { echo "a wrong password opens it" >&2; result=1; }
+  7z l -slt -p'kb s3cret' "$archive" | grep -qx 'Method = Copy 7zAES:19' || { 7z l -slt -p'kb s3cret' "$archive" >&2; result=1; }
+  settings | grep -qx 'Level=0' || { settings >&2; result=1; }
+  ! grep -q 's3cret' "$program_dir/prog/Quillbox.ini" || { echo "the password is in the settings" >&2; result=1; }
+  return $result
+}
+
 run_program_cases() {
   [ -x "$build/quillbox" ] || { echo "no program built" >&2; return 1; }
   check "program: two files packed by name and Return, the chosen viewer ran" case_pack_two_files
@@ -923,6 +962,7 @@ run_program_cases() {
   check "program: a name typed at the start goes before .zip" case_typed_name_goes_before_zip
   check "program: after the folder requester typing goes into the name" case_focus_back_after_requester
   check "program: after a message box and the picker menu one Escape ends" case_one_escape_after_message_and_menu
+  check "program: the level and a password set by keyboard; the .7z opens with the password only" case_level_and_password_by_keyboard
   check "program: the window grows with the text scale; screenshots at each scale and dark" case_window_scales_with_the_text
   check "program: the requesters offer the start name and take a missing file" case_requesters_offer_the_start_name_and_take_a_missing_file
   check "program: a copy that was not installed shows its own icon" case_portable_copy_has_its_icon

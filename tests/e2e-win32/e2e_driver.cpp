@@ -791,6 +791,92 @@ TEST_F(EndToEnd, TheSettingsToggleExpandsAndCollapsesTheWindow) {
   EXPECT_EQ(quillbox.ExitCode(), 0);
 }
 
+// The control with the keyboard focus in the program's window thread.
+HWND Focused(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+// Tab, as the key reaches the control that has the focus, until `target` has it.
+bool TabTo(HWND window, HWND target) {
+  for (int presses = 0; presses < 40; ++presses) {
+    if (Focused(window) == target) return true;
+    const HWND focused = Focused(window);
+    PostKey(focused != nullptr ? focused : window, VK_TAB);
+    WaitFor([&] { return Focused(window) != focused; }, 1000);
+  }
+  return Focused(window) == target;
+}
+
+// Characters typed into the control with the focus.
+void TypeText(HWND window, const std::wstring& text) {
+  for (wchar_t c : text) {
+    PostMessageW(Focused(window), WM_CHAR, c, 1);
+    Sleep(10);
+  }
+}
+
+// The level and a password set with the keyboard alone: Tab to the level
+// list, Home for Store, Tab and Space for the requester, the password typed
+// twice, Return. 7-Zip opens the .7z with that password only.
+TEST_F(EndToEnd, TheLevelAndAPasswordSetByKeyboardProtectTheArchive) {
+  const std::wstring packer = RegisteredPacker();
+  ASSERT_TRUE(fs::exists(packer));
+  const fs::path out = root_ / "out";
+  fs::create_directories(out);
+  const fs::path file = root_ / "files" / "notes.txt";
+  WriteBytes(file, "private words\r\n");
+  Quillbox quillbox(root_ / "program");
+  KeepPlace(quillbox, out);
+  quillbox.Start({file});
+  const HWND window = quillbox.Window();
+  ASSERT_NE(window, nullptr);
+  Click(Control(window, kSettingsToggle));  // open, for the picture
+  ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) == 314; }, 5000));
+  const HWND level = Control(window, 33), password = Control(window, 34);
+  ASSERT_NE(level, nullptr);
+  ASSERT_TRUE(TabTo(window, level));
+  PostKey(level, VK_HOME);
+  EXPECT_TRUE(WaitFor([&] { return Ask(level, CB_GETCURSEL, 0, 0) == 0; }, 5000));
+  ASSERT_TRUE(TabTo(window, password));
+  PostKey(password, VK_SPACE);
+  HWND requester = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    requester = FindWindowW(nullptr, L"Password");
+    return requester != nullptr && IsWindowVisible(requester) && Focused(requester) != nullptr;
+  }, 5000));
+  const std::wstring secret = L"kb s3cret";
+  TypeText(requester, secret);
+  const HWND first = Focused(requester);
+  PostKey(first, VK_TAB);
+  ASSERT_TRUE(WaitFor([&] { return Focused(requester) != first; }, 2000));
+  TypeText(requester, secret);
+  Sleep(200);
+  Screenshot(requester, "password-requester");
+  PostKey(Focused(requester), VK_RETURN);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(requester) || !IsWindowVisible(requester); }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return TextOf(Control(window, kPackCountLabel)).find(L", encrypted") != std::wstring::npos; },
+                      5000))
+      << Utf8(TextOf(Control(window, kPackCountLabel)));
+  Screenshot(window, "quillbox-options-set");
+  SetName(window, L"secret.7z");
+  PostKey(Control(window, kNameField), VK_RETURN);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+
+  const fs::path archive = out / "secret.7z";
+  ASSERT_TRUE(fs::exists(archive));
+  const std::wstring quoted = L"\"" + archive.wstring() + L"\"";
+  EXPECT_NE(RunForOutput(L"\"" + packer + L"\" t -p\"" + secret + L"\" " + quoted).find("Everything is Ok"),
+            std::string::npos);
+  EXPECT_EQ(RunForOutput(L"\"" + packer + L"\" t -pwrong " + quoted).find("Everything is Ok"), std::string::npos);
+  const std::string listing = RunForOutput(L"\"" + packer + L"\" l -slt -p\"" + secret + L"\" " + quoted);
+  EXPECT_NE(listing.find("Method = Copy 7zAES"), std::string::npos) << listing;
+  EXPECT_NE(ReadBytes(quillbox.Settings()).find("Level=0"), std::string::npos);
+  EXPECT_EQ(ReadBytes(quillbox.Settings()).find("s3cret"), std::string::npos);
+}
+
 // The window on screens of 96, 120, 144 and 192 dpi: every pixel of the
 // layout scaled by dpi / 96, and every fixed text inside its gadget.
 TEST_F(EndToEnd, AtEveryDisplayScaleTheLayoutIsScaledAndNoTextIsCut) {

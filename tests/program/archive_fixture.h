@@ -32,14 +32,24 @@ inline Text T(const std::string& utf8) { return TextFromUtf8(utf8); }
 inline std::string U(const Text& text) { return Utf8FromText(text); }
 inline std::string U8(const fs::path& path) { return testing::Utf8FromPath(path); }
 
+// The real 7-Zip run on its own, its standard input at its end from the start.
+inline sys::RunResult SevenZip(std::vector<Text> arguments) {
+  sys::RunRequest request;
+  request.program = T(testing::RealSevenZip());
+  request.arguments = std::move(arguments);
+  return testing::RunHidden(request);
+}
+
+inline bool Opens(const fs::path& archive, const Text& password) {
+  const sys::RunResult tested = SevenZip({u"t", u"-sccUTF-8", u"-p" + password, archive.u16string()});
+  return tested.exited && tested.exitCode == 0;
+}
+
 // The names stored in an archive, as 7-Zip lists them, with "/" between
 // folders on every system.
 inline std::vector<std::string> ArchiveNames(const fs::path& archive) {
-  sys::RunRequest request;
-  request.program = T(testing::RealSevenZip());
   // The listing in UTF-8, not in the console's code page.
-  request.arguments = {u"l", u"-slt", u"-ba", u"-sccUTF-8", archive.u16string()};
-  const sys::RunResult listing = testing::RunHidden(request);
+  const sys::RunResult listing = SevenZip({u"l", u"-slt", u"-ba", u"-sccUTF-8", archive.u16string()});
   EXPECT_TRUE(listing.exited && listing.exitCode == 0) << listing.errors;
   std::vector<std::string> names;
   std::istringstream in(listing.output);

@@ -47,19 +47,6 @@ class PackOptionsTest : public ArchiveTest {
   std::vector<std::string> PackerArguments() const { return testing::RecordedArguments(root / "packer-record"); }
 };
 
-// The real 7-Zip run on its own, its standard input at its end from the start.
-sys::RunResult SevenZip(std::vector<Text> arguments) {
-  sys::RunRequest request;
-  request.program = T(testing::RealSevenZip());
-  request.arguments = std::move(arguments);
-  return testing::RunHidden(request);
-}
-
-bool Opens(const fs::path& archive, const Text& password) {
-  const sys::RunResult tested = SevenZip({u"t", u"-sccUTF-8", u"-p" + password, archive.u16string()});
-  return tested.exited && tested.exitCode == 0;
-}
-
 // 7-Zip's entry for a stored name: its "Method = ..." line.
 std::string Method(const fs::path& archive, const std::string& name, const Text& password = Text()) {
   std::vector<Text> arguments = {u"l", u"-slt", u"-ba", u"-sccUTF-8"};
@@ -280,6 +267,7 @@ TEST_F(PasswordTest, AnEncryptedArchiveIsAddedToOnlyWithItsPassword) {
 // The requester: what it starts with, what OK and Escape leave, and what
 // the window says of the password afterwards.
 TEST_F(PasswordTest, TheRequesterSetsChangesOrClearsThePassword) {
+  Scripted().window.clientWidth = 380;
   StartUp(OneFile());
   const Text count = TextOf(PackCountLabel);
   ASSERT_FALSE(count.empty());
@@ -295,6 +283,7 @@ TEST_F(PasswordTest, TheRequesterSetsChangesOrClearsThePassword) {
   EXPECT_TRUE(program.archive.options.zipCrypto);
   HandleEvent(program, toolkit::Event{});  // the loop's update after the command
   EXPECT_EQ(TextOf(PackCountLabel), count + u", encrypted");
+  EXPECT_EQ(scripted::FindGadget(PackCountLabel)->def.width, 380 - 85);  // room for the longer text
   EXPECT_NE(button->tooltip, noPasswordTip);
   EXPECT_EQ(scripted::Scripted().focus, NameField);
 
@@ -315,6 +304,7 @@ TEST_F(PasswordTest, TheRequesterSetsChangesOrClearsThePassword) {
   EXPECT_TRUE(program.archive.options.password.empty());
   EXPECT_FALSE(program.archive.options.zipCrypto);
   EXPECT_EQ(TextOf(PackCountLabel), count);
+  EXPECT_EQ(scripted::FindGadget(PackCountLabel)->def.width, 141);
   EXPECT_EQ(button->tooltip, noPasswordTip);
 }
 

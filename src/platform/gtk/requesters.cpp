@@ -259,8 +259,8 @@ PasswordAnswer PasswordRequester(const PasswordTexts& texts, const Text& passwor
   gtk_grid_attach(GTK_GRID(grid), compatible, 0, 3, 2, 1);
   GtkWidget* explanation = gtk_label_new(Utf8FromText(texts.explanation).c_str());
   gtk_label_set_xalign(GTK_LABEL(explanation), 0);
-  gtk_label_set_line_wrap(GTK_LABEL(explanation), TRUE);
-  gtk_label_set_max_width_chars(GTK_LABEL(explanation), 60);
+  // One line: the requester is as wide as it needs.
+  gtk_label_set_single_line_mode(GTK_LABEL(explanation), TRUE);
   gtk_style_context_add_class(gtk_widget_get_style_context(explanation), "dim-label");
   gtk_grid_attach(GTK_GRID(grid), explanation, 0, 4, 2, 1);
   // The line says what the check box means; a screen reader reads it with the box.

@@ -58,7 +58,13 @@ std::optional<GadgetEventKind> EditKind(int code) {
 }  // namespace
 
 void QueueOwnEvent(const Event& event) {
-  State().ownQueue.PostOwn(event);
+  ToolkitState& state = State();
+  state.ownQueue.PostOwn(event);
+  // Queued outside a dispatch, by a message another program sent while the
+  // loop waited (a WM_SETTEXT, say): a posted wake-up ends that wait, so the
+  // event comes before whatever that program posts next (the Return after
+  // the text).
+  if (!state.dispatching && state.window != nullptr) PostMessageW(state.window, WM_NULL, 0, 0);
 }
 
 void OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -327,19 +327,19 @@ PasswordAnswer PasswordRequester(const PasswordTexts& texts, const Text& passwor
   PasswordAnswer answer;
   answer.checked = checked;
   // Dialog units: the whole scales with the dialog font at the screen's dpi.
-  DialogTemplate dialog(texts.title, 300, 112);
+  DialogTemplate dialog(texts.title, 350, 112);
   constexpr WORD kButton = 0x0080, kEdit = 0x0081, kStatic = 0x0082;
   const DWORD field = WS_TABSTOP | WS_BORDER | ES_PASSWORD | ES_AUTOHSCROLL;
   // Each label just before its field: a screen reader names the field by it.
   dialog.Add(kStatic, 0xFFFF, SS_LEFT, 7, 9, 60, 8, texts.password);
-  dialog.Add(kEdit, kPasswordField, field, 70, 7, 223, 14, Text());
+  dialog.Add(kEdit, kPasswordField, field, 70, 7, 273, 14, Text());
   dialog.Add(kStatic, 0xFFFF, SS_LEFT, 7, 27, 60, 8, texts.confirmation);
-  dialog.Add(kEdit, kConfirmationField, field, 70, 25, 223, 14, Text());
+  dialog.Add(kEdit, kConfirmationField, field, 70, 25, 273, 14, Text());
   dialog.Add(kButton, kShowCheck, WS_TABSTOP | BS_AUTOCHECKBOX, 70, 43, 120, 10, texts.show);
-  dialog.Add(kButton, kCompatibleCheck, WS_TABSTOP | BS_AUTOCHECKBOX, 7, 60, 286, 10, texts.checkBox);
-  dialog.Add(kStatic, kExplanation, SS_LEFT | SS_NOPREFIX, 7, 73, 286, 8, texts.explanation);
-  dialog.Add(kButton, IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 187, 91, 50, 14, texts.ok);
-  dialog.Add(kButton, IDCANCEL, WS_TABSTOP | BS_PUSHBUTTON, 243, 91, 50, 14, texts.cancel);
+  dialog.Add(kButton, kCompatibleCheck, WS_TABSTOP | BS_AUTOCHECKBOX, 7, 60, 336, 10, texts.checkBox);
+  dialog.Add(kStatic, kExplanation, SS_LEFT | SS_NOPREFIX, 7, 73, 336, 8, texts.explanation);
+  dialog.Add(kButton, IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 237, 91, 50, 14, texts.ok);
+  dialog.Add(kButton, IDCANCEL, WS_TABSTOP | BS_PUSHBUTTON, 293, 91, 50, 14, texts.cancel);
   PasswordDialogData data{&texts, &password, &answer, 0};
   State().askingUser += 1;
   const INT_PTR ended = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.get(), State().window,
