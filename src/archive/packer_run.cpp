@@ -204,13 +204,14 @@ Text TarTemplate() {
   return words;
 }
 
-sys::RunRequest HiddenRun(const PackRequest& request, std::vector<Text> arguments) {
+// `workPath`: where the packer writes the archive (see PackerRun).
+sys::RunRequest HiddenRun(const PackRequest& request, const Text& workPath, std::vector<Text> arguments) {
   sys::RunRequest command;
   command.program = request.ZipCommand;
   command.arguments = std::move(arguments);
   command.workingFolder = request.startFolder;
-  command.wait = true;
-  command.hide = true;
+  // The template names the archive as %zipfile%; the value travels with the run.
+  command.variables = {{u"zipfile", workPath}};
   return command;
 }
 
@@ -357,7 +358,6 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
   run.archiveExisted = IsThere(request.archivePath);
   run.workPath = run.archiveExisted ? request.archivePath
                                     : PartialArchivePath(request.archivePath, sys::MonotonicMilliseconds());
-  sys::SetEnvironment(u"zipfile", run.workPath);
 
   sys::RunRequest command;
   sys::RunRequest compressor;
@@ -365,8 +365,8 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
   if (IsTar(form)) {
     // Tar runs take fixed arguments: the template is the ZIP and 7z one.
     TarArguments tar = TarArgumentsFor(run.workPath, request.packingListPath);
-    command = HiddenRun(request, std::move(tar.packer));
-    compressor = HiddenRun(request, std::move(tar.compressor));
+    command = HiddenRun(request, run.workPath, std::move(tar.packer));
+    compressor = HiddenRun(request, run.workPath, std::move(tar.compressor));
     argumentTemplate = TarTemplate();
     run.reportsProgress = true;
     run.progressOnErrors = IsCompressedTar(form);
@@ -375,7 +375,7 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
       compressor.leadingArguments.push_back(u"-mx" + DecimalText(request.options.level));
     }
   } else {
-    command = HiddenRun(request, {});
+    command = HiddenRun(request, run.workPath, {});
     command.parameters = request.ZipArguments;
     command.expandEnvironment = true;
     run.reportsProgress = AsksForProgress(request);
@@ -482,6 +482,7 @@ JobResult CreateOrOpenArchive(const Text& path, const Text& viewerCommand, bool 
     result.message = u"Cannot create zip file" + kLineEnd + CannotCreateWords(path);
     return result;
   }
+  // "Canot" as users have always read it (and searched for it): kept so.
   const Text cannotOpen = u"Canot open packer user interface" + kLineEnd +
                           u"The archive is made, but the program to open it with could not be started: "
                           u"choose another in the settings.";

@@ -55,12 +55,9 @@ TEST_F(ActionTest, PacksFilesAndAFolderWithSpacesAndNonAsciiNames) {
     EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
     EXPECT_EQ(ArchiveNames(out / name), expected);
     EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(out / name)});
-    // 7-Zip wrote a hidden name of the same kind beside it, renamed once whole.
-    const std::string written = U(sys::GetEnvironment(u"zipfile"));
-    const std::string ending = "-" + std::string(name);
-    EXPECT_EQ(written.rfind(U8(out / ".quillbox-"), 0), 0u) << written;
-    EXPECT_EQ(written.substr(written.size() - ending.size()), ending) << written;
-    EXPECT_FALSE(fs::exists(testing::PathFromUtf8(written)));
+    // The archive reached 7-Zip with the run, not through this process's environment.
+    EXPECT_TRUE(sys::GetEnvironment(u"zipfile").empty());
+    // The hidden name 7-Zip wrote is gone: renamed to the chosen one once whole.
     for (const std::string& file : FilesBelow(out)) EXPECT_NE(file.front(), '.') << file;
     fs::remove(Record());
   }

@@ -2,12 +2,13 @@
 // pidfd (or a waitpid that does not hang), and a stop that reaches the whole
 // process group.
 #include "platform/captured_run.h"
+#include "platform/posix/spawn_setup.h"
 #include "platform/posix/watched_programs.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
+#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -15,8 +16,6 @@
 
 #include <cerrno>
 #include <map>
-
-extern char** environ;
 
 namespace quillbox::sys {
 namespace {
@@ -121,46 +120,13 @@ bool ReapWithin(Child& child, int milliseconds) {
 }
 
 
-// In the child of fork: its own process group (a stop reaches all it
-// starts), killed when this program ends however it ends, default signal
-// handling and no terminal, then the program. Only async-signal-safe calls.
-[[noreturn]] void StartChild(pid_t parent, const char* path, char* const* argv, const char* folder, int in,
-                             int out, int err, int report) {
-  setpgid(0, 0);
-  // SIGKILL: a packer blocked on a FIFO item ignores a polite request.
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  // The program may have ended before the line above took effect.
-  if (getppid() != parent) _exit(127);
-  struct sigaction defaults {};
-  defaults.sa_handler = SIG_DFL;
-  for (int signal : {SIGPIPE, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGCHLD}) sigaction(signal, &defaults, nullptr);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  // A hidden program gets no terminal: it can never stop to ask a question.
-  const int input = in >= 0 ? in : open("/dev/null", O_RDONLY | O_CLOEXEC);
-  int failure = 0;
-  if (input < 0 || dup2(input, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) failure = errno;
-  if (failure == 0 && folder != nullptr && chdir(folder) != 0) failure = errno;
-  if (failure == 0) {
-    execve(path, argv, environ);
-    failure = errno;
-  }
-  while (write(report, &failure, sizeof failure) < 0 && errno == EINTR) {
-  }
-  _exit(127);
-}
-
 }  // namespace
 
 namespace posix {
 
 ProcessId SpawnWatched(const std::string& executable, const std::vector<std::string>& arguments,
-                       const std::string& folder, int input, int output) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-
+                       const std::string& folder, const std::vector<TemplateVariable>& variables, int input,
+                       int output) {
   int outPipe[2] = {-1, -1};
   int errPipe[2] = {-1, -1};
   if ((output < 0 && pipe2(outPipe, O_CLOEXEC) != 0) || pipe2(errPipe, O_CLOEXEC) != 0) {
@@ -169,39 +135,13 @@ ProcessId SpawnWatched(const std::string& executable, const std::vector<std::str
     }
     return 0;
   }
-  // The child's set-up is done between fork and exec, with calls safe there
-  // only: prctl has no posix_spawn attribute.
-  int report[2] = {-1, -1};
-  if (pipe2(report, O_CLOEXEC) != 0) {
-    for (int* fd : {&outPipe[0], &outPipe[1], &errPipe[0], &errPipe[1]}) CloseFd(*fd);
-    return 0;
-  }
-  const pid_t parent = getpid();
-  const char* const path = executable.c_str();
-  const char* const chdirTo = folder.empty() ? nullptr : folder.c_str();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    StartChild(parent, path, argv.data(), chdirTo, input, output >= 0 ? output : outPipe[1], errPipe[1], report[1]);
-  }
+  posix::SpawnSetup setup(arguments, variables);
+  pid_t pid = 0;
+  const bool started =
+      setup.SpawnTiedToThisProgram(executable, pid, input, output >= 0 ? output : outPipe[1], errPipe[1], folder);
   CloseFd(outPipe[1]);
   CloseFd(errPipe[1]);
-  CloseFd(report[1]);
-  bool execFailed = false;
-  if (pid > 0) {
-    // Its own group from the start, whoever runs first: a stop reaches all of it.
-    setpgid(pid, pid);
-    int childError = 0;
-    ssize_t got;
-    do {
-      got = read(report[0], &childError, sizeof childError);
-    } while (got < 0 && errno == EINTR);
-    execFailed = got > 0;
-  }
-  CloseFd(report[0]);
-  if (pid <= 0 || execFailed) {
-    int status = 0;
-    while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+  if (!started) {
     CloseFd(outPipe[0]);
     CloseFd(errPipe[0]);
     return 0;
