@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
               input / 1e6, form.c_str(), rounds);
   bench::PrintPairs("Store (-mx0)", "Normal (no switch)", pairs, "");
   const double store = bench::SpreadOf(storeSizes).median, normal = bench::SpreadOf(normalSizes).median;
-  std::printf("  archive size: Store %.1f MB (%.4f of the input), Normal %.1f MB (%.4f); Store over Normal %.4f\n",
-              store / 1e6, store / input, normal / 1e6, normal / input, store / normal);
+  std::printf("  archive size: Store %.0f bytes (%.5f of the input), Normal %.0f bytes (%.5f); Store over Normal %.5f\n",
+              store, store / input, normal, normal / input, store / normal);
   return 0;
 }
