@@ -77,9 +77,10 @@ case_tab_order_wraps() {
   start_driver || return 1
   local result=0
   # From the name field: picker, action, (toggle and panels take no focus)
-  # locate packer, three options, locate viewer, remember, then around to
+  # locate packer, three options, locate viewer, the pack-options row's two
+  # check boxes, level list and password button, remember, then around to
   # place button, list, keep and the name field again.
-  xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+  xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
   sleep 0.3
   local ins
   ins=$(grep -c '^gadget 5 kind own-focus-gained$' "$driver_log")
