@@ -31,7 +31,7 @@ package_build() {
 copy_sources "$build/first/quillbox"
 if package_build "$build/first/quillbox"; then ok "dpkg-buildpackage builds the package"; else fail "dpkg-buildpackage builds the package"; exit 1; fi
 deb=$(ls "$build"/first/quillbox_*.deb)
-echo "package: $deb ($(stat -c %s "$deb") bytes)"
+for made in "$build"/first/*.deb; do echo "package: $made ($(stat -c %s "$made") bytes)"; done
 
 # The second build: another folder, later, every source file dated otherwise.
 copy_sources "$build/second/elsewhere/quillbox-sources"
@@ -67,6 +67,9 @@ if lint "$build/first/quillbox_"*_amd64.changes; then ok "lintian --pedantic: no
 if (cd "$build/first/quillbox" && dpkg-buildpackage -us -uc -S -d >"$build/source.log" 2>&1) &&
   lint "$build/first/quillbox_"*_source.changes; then
   ok "lintian --pedantic: nothing on the source package"
+  for made in "$build"/first/quillbox_*.dsc "$build"/first/quillbox_*.tar.xz; do
+    echo "source: $made ($(stat -c %s "$made") bytes)"
+  done
 else
   fail "lintian --pedantic: nothing on the source package"
   tail -n 20 "$build/source.log"

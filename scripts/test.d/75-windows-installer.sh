@@ -32,6 +32,7 @@ setup=$(ls "$PWD/$build"/quillbox-*-win64-setup.exe)
 portable=$(ls "$PWD/$build"/quillbox-*-win64-portable.zip)
 echo "installer: $setup ($(stat -c %s "$setup") bytes)"
 echo "portable:  $portable ($(stat -c %s "$portable") bytes)"
+echo "program:   $PWD/$build/dist/quillbox.exe ($(stat -c %s "$build/dist/quillbox.exe") bytes)"
 signed() { osslsigncode verify -in "$1" -CAfile "$signing/cert.pem" >"$signing/verify.txt" 2>&1 ||
   { cat "$signing/verify.txt"; return 1; }; }
 check "the installer is signed" signed "$setup"
@@ -161,6 +162,7 @@ check "... the new program" cmp -s "$new" "$default_unix/quillbox.exe"
 check "the uninstall entry and the shortcuts" installed_check "$default_folder"
 check "the installed program is signed" signed "$default_unix/quillbox.exe"
 check "the installed uninstaller is signed" signed "$default_unix/uninstall.exe"
+echo "uninstaller: $default_unix/uninstall.exe ($(stat -c %s "$default_unix/uninstall.exe") bytes)"
 
 # --- one pack by the installed program (it leaves settings and a packing list) --
 export QUILLBOX_EXE QUILLBOX_INSTALLED_EXE

@@ -50,7 +50,7 @@ void MakeProgressGadgets(WindowState& window);
 // The window's screen has another scale: fonts, gadgets and bounds follow it.
 void RescaleMainWindow(WindowState& window);
 void LayoutGadgets(const WindowState& window);
-// The count text's width, as countLabelWide says.
+// The count text's width: the name row's while countLabelWide or reasonShown, else its own.
 void LayoutCountLabel(const WindowState& window);
 void UpdateSettingsToggle(const WindowState& window);
 void ToggleSettingsPanel(const WindowState& window);

@@ -41,6 +41,14 @@ std::vector<Text> PickableArchives(const PlacesState& places, const Text& name) 
   return names;
 }
 
+// The reason in the count text's place, which is as wide as the name row
+// while it shows one; an empty reason puts the narrow count text's width back.
+void ShowCountTextReason(WindowState& window, const Text& reason) {
+  window.reasonShown = !reason.empty();
+  if (window.reasonShown) toolkit::SetGadgetText(PackCountLabel, reason);
+  LayoutCountLabel(window);
+}
+
 void SayWhyTheNameIsRefused(WindowState& window, const Text& reason, const Text& countText) {
   if (reason != window.nameReason) {
     window.nameReason = reason;
@@ -48,11 +56,10 @@ void SayWhyTheNameIsRefused(WindowState& window, const Text& reason, const Text&
     toolkit::SetAccessibleDescription(NameField, reason);
   }
   if (!reason.empty() && window.nameEdited) {
-    toolkit::SetGadgetText(PackCountLabel, reason);
-    window.reasonShown = true;
+    ShowCountTextReason(window, reason);
   } else if (window.reasonShown) {
+    ShowCountTextReason(window, Text());
     toolkit::SetGadgetText(PackCountLabel, countText);
-    window.reasonShown = false;
   }
 }
 
@@ -126,8 +133,7 @@ bool PickerWouldOfferArchives(const PlacesState& places) {
 
 void ShowNameReason(WindowState& window) {
   window.nameEdited = true;
-  toolkit::SetGadgetText(PackCountLabel, window.nameReason);
-  window.reasonShown = true;
+  ShowCountTextReason(window, window.nameReason);
   toolkit::Beep(toolkit::BeepKind::kDefault);
   toolkit::FocusGadget(NameField);
 }

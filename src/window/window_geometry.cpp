@@ -38,7 +38,8 @@ void LayoutGadgets(const WindowState& window) {
 
 void LayoutCountLabel(const WindowState& window) {
   const auto px = [&window](int pixels) { return ScalePixels(pixels, window.LayoutScale); };
-  const int width = window.countLabelWide ? toolkit::ClientWidth() - px(85) : px(141);
+  // A reason why the name is refused takes the name row's width too.
+  const int width = window.countLabelWide || window.reasonShown ? toolkit::ClientWidth() - px(85) : px(141);
   toolkit::MoveGadget(PackCountLabel, kUnchanged, kUnchanged, width, kUnchanged);
 }
 

@@ -77,7 +77,7 @@ case_tab_order_wraps() {
   start_driver || return 1
   local result=0
   # From the name field: picker, action, (toggle and panels take no focus)
-  # locate packer, three options, locate viewer, the pack-options row's two
+  # locate packer, three options, locate viewer, the pack options' two
   # check boxes, level list and password button, remember, then around to
   # place button, list, keep and the name field again.
   xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
@@ -203,6 +203,22 @@ case_warning_message_shows_the_sign() {
   output=$(timeout 20 "$bin/toolkit_driver" message 2>&1)
   grep -qx 'message image dialog-warning from the theme' <<<"$output" && grep -qx 'message title Quillbox' <<<"$output" &&
     grep -qx 'message closed' <<<"$output" || { echo "$output" >&2; return 1; }
+  # The first line is the headline, the rest the words under it, the details
+  # folded behind "Details", the offer a button beside OK.
+  grep -qx 'message headline Command line packer not defined' <<<"$output" &&
+    grep -qx 'message words 7-Zip was not found.' <<<"$output" &&
+    grep -qx 'message expander _Details' <<<"$output" && grep -qx 'message details /usr/bin/7z' <<<"$output" &&
+    grep -qx 'message button Locate 7z.exe…' <<<"$output" && grep -qx 'message button _OK' <<<"$output" &&
+    grep -qx 'message offer taken' <<<"$output" || { echo "$output" >&2; return 1; }
+}
+
+case_progress_bar_and_description() {
+  local output
+  output=$(timeout 20 "$bin/toolkit_driver" progress 2>&1)
+  grep -qx 'bar is a progress bar' <<<"$output" && grep -qx 'bar visible 0' <<<"$output" &&
+    grep -qx 'bar visible 1 fraction 0.42' <<<"$output" &&
+    grep -qx 'name description Add .zip, .7z or .tar.gz to the name' <<<"$output" &&
+    [ "$(grep '^bar visible' <<<"$output" | tail -n1)" = "bar visible 0" ] || { echo "$output" >&2; return 1; }
 }
 
 # The event contract every toolkit keeps, with the events as the window
@@ -223,6 +239,9 @@ run_toolkit_cases() {
   check "toolkit: dropped files and folders, in order, names kept whole" case_drop_on_window_and_gadgets
   check "toolkit: a window found by its exact title" case_find_by_exact_title
   check "toolkit: the file manager called by its Linux name" case_linux_words_for_the_file_manager
-  check "toolkit: the warning message shows the theme's warning sign" case_warning_message_shows_the_sign
+  check "toolkit: the warning message shows the theme's warning sign, its words, its details and its offer" \
+    case_warning_message_shows_the_sign
+  check "toolkit: a progress bar shown, filled and hidden; a gadget's accessible description" \
+    case_progress_bar_and_description
   check "toolkit: no text cut at scale 1, 1.25, 1.5, 2 and in a dark theme; readable colours" case_texts_fit_at_every_scale
 }

@@ -403,10 +403,79 @@ gboolean LookAtMessage(gpointer) {
   return G_SOURCE_CONTINUE;
 }
 
+// The texts of a label, an expander's label and a button's, as shown.
+void PrintTexts(GtkWidget* widget) {
+  if (GTK_IS_EXPANDER(widget)) {
+    Print("message expander %s", gtk_expander_get_label(GTK_EXPANDER(widget)));
+    GtkWidget* inside = gtk_bin_get_child(GTK_BIN(widget));
+    if (inside != nullptr && GTK_IS_LABEL(inside)) Print("message details %s", gtk_label_get_text(GTK_LABEL(inside)));
+    return;
+  }
+  if (GTK_IS_BUTTON(widget)) {
+    Print("message button %s", gtk_button_get_label(GTK_BUTTON(widget)));
+    return;
+  }
+  if (GTK_IS_CONTAINER(widget)) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* child = children; child != nullptr; child = child->next) PrintTexts(GTK_WIDGET(child->data));
+    g_list_free(children);
+  }
+}
+
+// A message with plain words, details and an offer: what it shows, then the offer chosen.
+gboolean LookAtFullMessage(gpointer) {
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* item = windows; item != nullptr; item = item->next) {
+    if (!GTK_IS_MESSAGE_DIALOG(item->data) || !gtk_widget_get_mapped(GTK_WIDGET(item->data))) continue;
+    gchar* primary = nullptr;
+    gchar* secondary = nullptr;
+    g_object_get(item->data, "text", &primary, "secondary-text", &secondary, nullptr);
+    Print("message headline %s", primary != nullptr ? primary : "");
+    Print("message words %s", secondary != nullptr ? secondary : "");
+    g_free(primary);
+    g_free(secondary);
+    PrintTexts(GTK_WIDGET(item->data));
+    gtk_dialog_response(GTK_DIALOG(item->data), 1);
+    g_list_free(windows);
+    return G_SOURCE_REMOVE;
+  }
+  g_list_free(windows);
+  return G_SOURCE_CONTINUE;
+}
+
 int RunMessage() {
   g_timeout_add(50, LookAtMessage, nullptr);
   WarningMessage(u"Cannot create zip file", u"Quillbox");
   Print("message closed");
+  g_timeout_add(50, LookAtFullMessage, nullptr);
+  const bool offerTaken = WarningMessage(u"Command line packer not defined\r\n7-Zip was not found.", u"Quillbox",
+                                         u"/usr/bin/7z", u"Locate 7z.exe\u2026");
+  Print("message offer %s", offerTaken ? "taken" : "not taken");
+  return 0;
+}
+
+// The progress bar, a hidden gadget and an accessible description, read
+// back from the widgets.
+int RunProgress() {
+  gProgram.archive.packCountLabel = u"1 item to pack";
+  if (!BuildMainWindow(gProgram.window, gProgram.settings, gProgram.archive.packCountLabel)) return 2;
+  ShowMainWindow();
+  quillbox::MakeProgressGadgets(gProgram.window);
+  GtkWidget* bar = gtk::FindGadget(quillbox::ProgressBar)->widget;
+  Print("bar %s", GTK_IS_PROGRESS_BAR(bar) ? "is a progress bar" : "is something else");
+  Print("bar visible %d", gtk_widget_get_visible(bar) ? 1 : 0);
+  ShowGadget(quillbox::ProgressBar, true);
+  SetProgress(quillbox::ProgressBar, 42);
+  Print("bar visible %d fraction %.2f", gtk_widget_get_visible(bar) ? 1 : 0,
+        gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(bar)));
+  SetAccessibleDescription(quillbox::NameField, u"Add .zip, .7z or .tar.gz to the name");
+  AtkObject* accessible = gtk_widget_get_accessible(gtk::FindGadget(quillbox::NameField)->widget);
+  Print("name description %s", accessible != nullptr ? atk_object_get_description(accessible) : "none");
+  ShowTaskbarProgress(TaskbarProgress::kNormal, 42);
+  ShowTaskbarProgress(TaskbarProgress::kNone, 0);
+  ShowGadget(quillbox::ProgressBar, false);
+  Print("bar visible %d", gtk_widget_get_visible(bar) ? 1 : 0);
+  ReleaseToolkit();
   return 0;
 }
 
@@ -565,6 +634,7 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "window") == 0) return RunWindow();
   if (argc == 2 && std::strcmp(argv[1], "fit") == 0) return RunFit();
   if (argc == 2 && std::strcmp(argv[1], "message") == 0) return RunMessage();
+  if (argc == 2 && std::strcmp(argv[1], "progress") == 0) return RunProgress();
   if (argc == 2 && std::strcmp(argv[1], "contract") == 0) return RunContract();
   std::fprintf(stderr, "usage: toolkit_driver window | find TITLE | fit | message | contract\n");
   return 2;

@@ -581,6 +581,56 @@ TEST_F(EndToEnd, PacksAFileOfAPathOver260CharactersIntoAPlaceAsLong) {
   for (fs::path folder = deep; folder != root_; folder = folder.parent_path()) fs::remove(folder, ignored);
 }
 
+// The name field says why it refuses a name: in the count text's place once
+// the name is typed, and the count comes back for a usable one. Return on
+// a refused name, with no archive to pick, shows the reason and no menu.
+TEST_F(EndToEnd, TheCountTextSaysWhyANameIsRefused) {
+  const fs::path out = root_ / "out", file = root_ / "files" / "notes.txt";
+  fs::create_directories(out);
+  fs::create_directories(out / "folder.zip");
+  WriteBytes(file, "notes\r\n");
+  Quillbox quillbox(root_ / "program");
+  KeepPlace(quillbox, out);
+  quillbox.Start({file});
+  const HWND window = quillbox.Window();
+  ASSERT_NE(window, nullptr);
+  const HWND label = Control(window, kPackCountLabel);
+  const std::wstring count = TextOf(label);
+  EXPECT_EQ(count.find(L"Add"), std::wstring::npos) << Utf8(count);
+  const struct {
+    std::wstring name;
+    std::wstring label;  // empty: the count text
+  } cases[] = {
+      {L"report", L"Add .zip, .7z or .tar.gz to the name"},
+      {L"report.zip", L""},
+      {L"a/b.zip", L"A name cannot hold / or \\"},
+      {L"a\\b.zip", L"A name cannot hold / or \\"},
+      {L"a?.zip", L"A name cannot hold : * ? \" < > or |"},
+      {L".hidden.zip", L"A name cannot start with a dot"},
+      {L"backup.tar.zst", L"Add .zip, .7z or .tar.gz to the name"},
+      {L"", L"Type a name for the archive"},
+      {L"folder.zip", L"A folder of that name is in the place"},
+      {L"report.7z", L""},
+      {L"report.zip ", L"A name cannot end with a space"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.name));
+    SetName(window, c.name);
+    const std::wstring expected = c.label.empty() ? count : c.label;
+    std::wstring shown;
+    EXPECT_TRUE(WaitFor([&] { return (shown = TextOf(label)) == expected; }, 5000)) << Utf8(shown);
+  }
+  // Return on a refused name says why instead of opening an empty menu.
+  SetName(window, L"report");
+  PostKey(Control(window, kNameField), VK_RETURN);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(MenuIsOpen());
+  EXPECT_EQ(TextOf(label), L"Add .zip, .7z or .tar.gz to the name");
+  Screenshot(window, "name-reason");
+  PostKey(Control(window, kNameField), VK_ESCAPE);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+}
+
 // The program where its installer put it, run there with its settings beside
 // it. The installer stage names it in QUILLBOX_INSTALLED_EXE; the other runs
 // of this driver have none.
@@ -1158,7 +1208,7 @@ TEST_F(PackingEndToEnd, TheCommonestFailuresSayWhyInPlainWords) {
     const std::wstring text = TextOf(GetDlgItem(box, 0xFFFF));
     EXPECT_EQ(text.rfind(c.firstLines, 0), 0u) << Utf8(text);
     // 7-Zip's words, or the packer's path, below the separator.
-    EXPECT_NE(text.find(L"\u2500 Details\r\n"), std::wstring::npos) << Utf8(text);
+    EXPECT_NE(text.find(L"\u2014 Details\r\n"), std::wstring::npos) << Utf8(text);
     if (!c.offer.empty()) {
       EXPECT_EQ(TextOf(GetDlgItem(box, IDOK)), c.offer);
       EXPECT_EQ(TextOf(GetDlgItem(box, IDCANCEL)), L"OK");

@@ -140,6 +140,9 @@ TEST_F(NameActionTest, AnEditedNameSaysWhyInTheCountTextsPlaceAndReturnShowsItTo
     scripted::UserTypes(NameField, TextFromUtf8(step.typed));
     Handle();
     EXPECT_EQ(TextOf(PackCountLabel), step.label) << step.typed;
+    // A reason takes the name row's width, the count text its own.
+    const bool reason = std::string(step.label) != "2 items";
+    EXPECT_EQ(Scripted().gadgets[PackCountLabel].def.width, reason ? toolkit::ClientWidth() - 85 : 141) << step.typed;
   }
 
   // With archives to offer, Return on a refused name opens the picker as before.
