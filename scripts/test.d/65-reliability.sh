@@ -5,8 +5,8 @@
 # at the socket's name; every later start's file must be packed), and the
 # hostile-name table against every installed 7-Zip.
 set -euo pipefail
-cmake -S . -B build -G Ninja -DQUILLBOX_WERROR=ON
-cmake --build build --target quillbox quillbox_tests quillbox_save_killer quillbox_hand_over_client x_tool
+cmake --preset unit
+cmake --build --preset unit --target quillbox quillbox_tests quillbox_save_killer quillbox_hand_over_client x_tool
 build/tests/quillbox_save_killer 120
 bash tests/reliability/simultaneous_starts.sh build 10 20
 bash tests/reliability/hand_over_cases.sh build build/reliability-artefacts

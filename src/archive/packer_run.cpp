@@ -138,8 +138,8 @@ sys::RunRequest HiddenRun(const PackRequest& request, std::vector<Text> argument
   command.program = request.ZipCommand;
   command.arguments = std::move(arguments);
   command.workingFolder = request.startFolder;
-  command.wait = true;
-  command.hide = true;
+  // The template names the archive as %zipfile%; the value travels with the run.
+  command.variables = {{u"zipfile", request.archivePath}};
   return command;
 }
 
@@ -244,8 +244,6 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
                      u"name the archive .7z to use this one, or choose another.";
     return result;
   }
-  sys::SetEnvironment(u"zipfile", request.archivePath);
-
   sys::RunRequest command;
   sys::RunRequest compressor;
   Text argumentTemplate = request.ZipArguments;
@@ -366,6 +364,7 @@ JobResult CreateOrOpenArchive(const Text& path, const Text& viewerCommand, bool 
     result.message = u"Cannot create zip file" + kLineEnd + CannotCreateWords(path);
     return result;
   }
+  // "Canot" as users have always read it (and searched for it): kept so.
   const Text cannotOpen = u"Canot open packer user interface" + kLineEnd +
                           u"The archive is made, but the program to open it with could not be started: "
                           u"choose another in the settings.";

@@ -87,7 +87,7 @@ sys::ProcessId WatchedProcess(const PackerRun& run);
 Text TemporaryArchivePath(const Text& archivePath);
 
 // Starts the packer on the packing list for the archive at request.archivePath
-// (setting the variable zipfile to it). ok when it runs; the caller then
+// (the run's variable zipfile, which the template names). ok when it runs; the caller then
 // feeds FollowPacker with the packer's news until it has ended.
 JobResult RunPacker(const PackRequest& request, PackerRun& run);
 // Takes what the packer wrote since the last call, without waiting; true once it has ended.

@@ -51,7 +51,7 @@ void WriteListFileOf(ArchiveState& archive, const Items& items, bool replaceAtom
     archive.packingListPath.clear();
     return;
   }
-  archive.packingListPath = ExpandPath(u"%temp%" + Text(1, sys::PathSeparator()) + u"PackList.txt");
+  archive.packingListPath = ExpandPath(WithTrailingSeparator(u"%temp%", sys::SystemPathRules()) + u"PackList.txt");
   // One buffer for the whole list, sized for names of ASCII, as most are, and
   // for the longest name in any form; other names grow it a step or two.
   std::size_t longest = 0;

@@ -20,16 +20,10 @@ namespace quillbox {
 namespace {
 
 // Everything up to and including the last separator of the executable's full
-// name (a leading double quote skipped). A backslash separates only where it
-// is the system's separator: on POSIX it is an ordinary character of a name.
+// name (a leading double quote skipped).
 Text FolderOfProgram(TextView programFile) {
   if (!programFile.empty() && programFile.front() == u'"') programFile.remove_prefix(1);
-  const bool backslashSeparates = sys::PathSeparator() == u'\\';
-  std::size_t end = 0;
-  for (std::size_t i = 0; i < programFile.size(); ++i) {
-    if (programFile[i] == u'/' || (backslashSeparates && programFile[i] == u'\\')) end = i + 1;
-  }
-  return Text(programFile.substr(0, end));
+  return FolderOfPath(programFile, sys::SystemPathRules());
 }
 
 }  // namespace

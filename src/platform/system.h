@@ -11,12 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "text/paths.h"
 #include "text/text.h"
 
 namespace quillbox::sys {
 
-// "\" on Windows, "/" on POSIX: the separator the program appends to folders.
-char16_t PathSeparator();
+// How this system writes paths: its separator ("\" on Windows, "/" on
+// POSIX), which characters divide a path, whether names may hold wildcards.
+PathRules SystemPathRules();
+inline char16_t PathSeparator() { return SystemPathRules().separator; }
 
 // --- the process -----------------------------------------------------------
 Text ProgramFileName();  // the full path of the running executable
@@ -118,22 +121,32 @@ struct FolderEntry {
 std::vector<FolderEntry> ListFolder(const Text& folder, const Text& pattern);
 
 // --- processes ---------------------------------------------------------------
+// A value of the run that its parameter text may name as %NAME% (the archive
+// as "zipfile", for the packer's template). It is expanded from here, before
+// the environment, and only because the template may name it for a program
+// of its own (a script that reads it), the started program finds it in its
+// environment too. The program's own environment is never changed.
+struct TemplateVariable {
+  Text name;
+  Text value;
+};
+
 struct RunRequest {
   Text program;
   // Parameter text as a Windows program reads its command line. With
-  // expandEnvironment its %NAME% references are expanded; on POSIX the text is
-  // split into arguments first and each argument is expanded on its own, so
-  // no expanded value can add or split an argument.
+  // expandEnvironment its %NAME% references are expanded, from `variables`
+  // first and then from the environment; on POSIX the text is split into
+  // arguments first and each argument is expanded on its own, so no expanded
+  // value can add or split an argument.
   Text parameters;
   bool expandEnvironment = false;
+  std::vector<TemplateVariable> variables;
   // Passed before `parameters`, each as exactly one argument: switches the
   // program adds to a template the user wrote.
   std::vector<Text> leadingArguments;
   // Passed after `parameters`, each as exactly one argument.
   std::vector<Text> arguments;
   Text workingFolder;   // empty: the current directory
-  bool wait = false;    // block until the process has ended
-  bool hide = false;    // no window, no console; output captured
   // A document (the archive) for the desktop's default application: on POSIX
   // it is never started itself, even when it carries the execute permission
   // and begins like a script.
@@ -154,17 +167,16 @@ struct RunResult {
   // kCancelled: the user declined the default action's start when asked.
   StartOutcome start = StartOutcome::kFailed;
   bool started() const { return start == StartOutcome::kStarted; }
-  bool exited = false;      // it was waited for and ended normally
+  bool exited = false;      // it ended normally (a watched program)
   int exitCode = 0;
-  bool signalled = false;   // it was waited for and killed by a signal
-  std::string output;       // captured standard output (with hide and wait)
-  std::string errors;       // captured error output (with hide and wait)
+  bool signalled = false;   // it was killed by a signal (a watched program)
+  std::string output;       // captured standard output, where it was collected
+  std::string errors;       // captured error output, where it was collected
 };
 
-// Starts `program` with its parameters. When it cannot be started as a
-// process (a document, such as an archive), it is handed to the desktop's
-// default application for its type; a hidden run is never handed over, since
-// its caller wants that program's own result.
+// Starts `program` with its parameters, shown, and does not wait for it: the
+// viewer. When it cannot be started as a process (a document, such as an
+// archive), it is handed to the desktop's default application for its type.
 RunResult RunProgram(const RunRequest& request);
 
 // How much more the command line of a program started with `request` can
@@ -195,9 +207,9 @@ Text PackerInstallAdvice();
 // events.
 using ProcessId = int;  // 0 for none
 
-// Starts the request's program hidden, its output captured (as with `hide`
-// and `wait`, though nothing waits). 0 when it cannot be started as a
-// process; a document is never handed to a default application here.
+// Starts the request's program hidden, without a console and its output
+// captured. 0 when it cannot be started as a process; a document is never
+// handed to a default application here.
 ProcessId StartWatchedProgram(const RunRequest& request);
 
 // Starts two hidden programs joined by a pipe: what `first` writes to its

@@ -160,17 +160,14 @@ ActionOutcome OpenArchive(const ActionScope& scope, const Text& path) {
 
 namespace {
 
-Text FolderWithSeparator(const Text& place) {
-  Text folder = place;
-  if (folder.empty() || folder.back() != sys::PathSeparator()) folder += sys::PathSeparator();
-  return folder;
-}
+Text FolderWithSeparator(const Text& place) { return WithTrailingSeparator(place, sys::SystemPathRules()); }
 
 // The item's own name: its last part, a trailing separator left out.
 Text ItemName(const Text& item) {
+  const PathRules rules = sys::SystemPathRules();
   TextView name = item;
-  while (name.size() > 1 && (name.back() == u'/' || name.back() == sys::PathSeparator())) name.remove_suffix(1);
-  const std::size_t separator = name.find_last_of(sys::PathSeparator() == u'/' ? u"/" : u"\\/");
+  while (name.size() > 1 && IsSeparator(name.back(), rules)) name.remove_suffix(1);
+  const std::size_t separator = LastSeparator(name, rules);
   if (separator != TextView::npos) name.remove_prefix(separator + 1);
   return Text(name);
 }

@@ -325,14 +325,10 @@ case_toggle_opens_and_closes_panel() {
   start_program || return 1
   local result=0
   click_at "$program_window" 25 117
-  sleep 0.5
-  read_geometry "$program_window"
-  [ "$HEIGHT" = "$opened_height" ] || { echo "expanded to $HEIGHT" >&2; result=1; }
+  wait_for_height "$program_window" "$opened_height" || { echo "expanded to $HEIGHT" >&2; result=1; }
   screenshot "$program_window" "$artefacts/program-expanded$suffix.png"
   click_at "$program_window" 25 117
-  sleep 0.5
-  read_geometry "$program_window"
-  [ "$HEIGHT" = 125 ] || { echo "collapsed to $HEIGHT" >&2; result=1; }
+  wait_for_height "$program_window" 125 || { echo "collapsed to $HEIGHT" >&2; result=1; }
   xdotool key Escape
   program_ended || result=1
   return $result

@@ -151,6 +151,16 @@ class Quillbox {
     return static_cast<int>(started_.size()) - 1;
   }
 
+  // Starts it and waits for its window, ready for input; null (a failure
+  // told) when it did not come.
+  HWND Open(const std::vector<fs::path>& parameters = {}) {
+    const int start = Start(parameters);
+    if (start < 0) return nullptr;
+    const HWND window = Window(start);
+    if (window == nullptr) ADD_FAILURE() << "quillbox.exe showed no window";
+    return window;
+  }
+
   // The window of the start, found by its title as a second start finds it.
   HWND Window(int start = 0) {
     HWND found = nullptr;
@@ -437,8 +447,8 @@ TEST_F(EndToEnd, PacksTwoFilesIntoANewZipWithTheWindows7Zip) {
   Quillbox quillbox(root_ / "program");
   KeepPlace(quillbox, out);
 
-  quillbox.Start({first, second});
-  const HWND window = quillbox.Window();
+  const HWND window = quillbox.Open({first, second});
+
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(SelectedPlace(window), out.wstring() + L"\\");
   SetName(window, L"packed.zip");
@@ -563,8 +573,8 @@ TEST_F(EndToEnd, PacksAFileOfAPathOver260CharactersIntoAPlaceAsLong) {
   Quillbox quillbox(root_ / "program");
   KeepPlace(quillbox, out);
 
-  quillbox.Start({file});
-  const HWND window = quillbox.Window();
+  const HWND window = quillbox.Open({file});
+
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(SelectedPlace(window), out.wstring() + L"\\");
   SetName(window, L"long.zip");
@@ -645,8 +655,8 @@ TEST_F(EndToEnd, TheInstalledProgramPacksAFileWhereItIsInstalled) {
   ASSERT_EQ(quillbox.Program(), installed);
   KeepPlace(quillbox, out);
 
-  quillbox.Start({file});
-  const HWND window = quillbox.Window();
+  const HWND window = quillbox.Open({file});
+
   ASSERT_NE(window, nullptr);
   SetName(window, L"installed.zip");
   PostKey(Control(window, kNameField), VK_RETURN);
@@ -662,8 +672,7 @@ TEST_F(EndToEnd, CreatesAnEmptyZipWhenStartedWithoutParameters) {
   fs::create_directories(out);
   Quillbox quillbox(root_ / "program");
   KeepPlace(quillbox, out);
-  quillbox.Start();
-  const HWND window = quillbox.Window();
+  const HWND window = quillbox.Open();
   ASSERT_NE(window, nullptr);
   SetName(window, L"empty.zip");
   PostKey(Control(window, kNameField), VK_RETURN);
@@ -675,8 +684,7 @@ TEST_F(EndToEnd, ASecondStartHandsItsFileToTheFirstAndEnds) {
   const fs::path file = root_ / "second start.txt";
   WriteBytes(file, "data");
   Quillbox quillbox(root_ / "program");
-  quillbox.Start();
-  const HWND window = quillbox.Window();
+  const HWND window = quillbox.Open();
   ASSERT_NE(window, nullptr);
   ShowWindow(window, SW_MINIMIZE);
   ASSERT_TRUE(WaitFor([&] { return IsIconic(window) != 0; }));
@@ -743,8 +751,7 @@ TEST_F(EndToEnd, TwentyStartsAtOnceGiveOneWindowHoldingAllTheirFiles) {
 TEST_F(EndToEnd, EscapeEndsTheProgramAndSavesItsSettings) {
   Quillbox quillbox(root_ / "program");
   ASSERT_FALSE(fs::exists(quillbox.Settings()));
-  quillbox.Start();
-  const HWND window = quillbox.Window();
+  const HWND window = quillbox.Open();
   ASSERT_NE(window, nullptr);
   PostKey(Control(window, kPlaceButton), VK_ESCAPE);
   EXPECT_EQ(quillbox.ExitCode(), 0);
@@ -761,8 +768,7 @@ TEST_F(EndToEnd, TheNameFieldStartsWithTheCaretBeforeZip) {
   fs::create_directories(out);
   Quillbox quillbox(root_ / "program");
   KeepPlace(quillbox, out);
-  quillbox.Start();
-  const HWND window = quillbox.Window();
+  const HWND window = quillbox.Open();
   ASSERT_NE(window, nullptr);
   const HWND name = Control(window, kNameField);
   GUITHREADINFO thread = {};
@@ -784,8 +790,7 @@ TEST_F(EndToEnd, ADroppedArchiveMakesItsFolderThePlace) {
   WriteBytes(drops / "old.zip", kEmptyZip);
   WriteBytes(root_ / "ignored.txt", "second item of the drop");
   Quillbox quillbox(root_ / "program");
-  quillbox.Start();
-  const HWND window = quillbox.Window();
+  const HWND window = quillbox.Open();
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(DropFiles(quillbox.Process(), Control(window, kNameField), {drops / "old.zip", root_ / "ignored.txt"}));
   EXPECT_TRUE(WaitFor([&] { return SelectedPlace(window) == drops.wstring() + L"\\"; }, 5000))
@@ -797,8 +802,7 @@ TEST_F(EndToEnd, ADroppedArchiveMakesItsFolderThePlace) {
 TEST_F(EndToEnd, RightClickOnThePlacesComboOpensThePlaceMenuAndNowhereElse) {
   Quillbox quillbox(root_ / "program");
   KeepPlace(quillbox, root_);
-  quillbox.Start();
-  const HWND window = quillbox.Window();
+  const HWND window = quillbox.Open();
   ASSERT_NE(window, nullptr);
   struct Case {
     int gadget;
@@ -824,8 +828,7 @@ TEST_F(EndToEnd, RightClickOnThePlacesComboOpensThePlaceMenuAndNowhereElse) {
 
 TEST_F(EndToEnd, TheSettingsToggleExpandsAndCollapsesTheWindow) {
   Quillbox quillbox(root_ / "program");
-  quillbox.Start();
-  const HWND window = quillbox.Window();
+  const HWND window = quillbox.Open();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(ClientHeight(window), 125);
   Screenshot(window, "quillbox-collapsed");
@@ -965,8 +968,7 @@ TEST_F(EndToEnd, AtEveryDisplayScaleTheLayoutIsScaledAndNoTextIsCut) {
     Quillbox quillbox(root_ / ("program-" + std::to_string(c.dpi)));
     {
       const LogPixels screen(static_cast<DWORD>(c.dpi));
-      quillbox.Start({file});
-      ASSERT_NE(quillbox.Window(), nullptr);
+      ASSERT_NE(quillbox.Open({file}), nullptr);
     }
     const HWND window = quillbox.Window();
     RECT client = {};
@@ -1049,8 +1051,7 @@ class PackingEndToEnd : public EndToEnd {
     const fs::path big = root_ / "big.bin";
     WriteRandom(big, 40000000);
     KeepPlace(quillbox, out_);
-    quillbox.Start({big});
-    const HWND window = quillbox.Window();
+    const HWND window = quillbox.Open({big});
     if (window == nullptr) return nullptr;
     SetName(window, name);
     PostKey(Control(window, kNameField), VK_RETURN);

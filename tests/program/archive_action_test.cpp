@@ -53,7 +53,8 @@ TEST_F(ActionTest, PacksFilesAndAFolderWithSpacesAndNonAsciiNames) {
     EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
     EXPECT_EQ(ArchiveNames(out / name), expected);
     EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(out / name)});
-    EXPECT_EQ(U(sys::GetEnvironment(u"zipfile")), U8(out / name));
+    // The archive reached 7-Zip with the run, not through this process's environment.
+    EXPECT_TRUE(sys::GetEnvironment(u"zipfile").empty());
     fs::remove(Record());
   }
 }

@@ -22,6 +22,7 @@
 #include "program/stand_in.h"
 #include "scripted/scripted_toolkit.h"
 #include "window/main_window.h"
+#include "program/hidden_run.h"
 
 namespace quillbox::archive_test {
 
@@ -36,9 +37,7 @@ inline sys::RunResult SevenZip(std::vector<Text> arguments) {
   sys::RunRequest request;
   request.program = T(testing::RealSevenZip());
   request.arguments = std::move(arguments);
-  request.wait = true;
-  request.hide = true;
-  return sys::RunProgram(request);
+  return testing::RunHidden(request);
 }
 
 inline bool Opens(const fs::path& archive, const Text& password) {

@@ -104,7 +104,8 @@ class PackingRunTest : public ArchiveTest {
 
 TEST_F(PackingRunTest, ProgressTakesThePlaceOfTheCountAndTheButtonReadsCancel) {
   UsePacker({.record = PackerRecord(),
-             .then = {"progress 10 a.txt", "sleep 400", "progress 60 in/b.txt", "sleep 400", "archive 40"}});
+             .then = {"progress 10 a.txt", "sleep 400", "progress 60 in/b.txt", "sleep 400",
+                      "progress 100 in/a-rather-long-report-name.txt", "sleep 400", "archive 40"}});
   Start("new.zip");
   ASSERT_TRUE(program.archive.packing);
   EXPECT_EQ(TextOf(ActionButton), u"Cancel");
@@ -113,7 +114,11 @@ TEST_F(PackingRunTest, ProgressTakesThePlaceOfTheCountAndTheButtonReadsCancel) {
   const std::vector<std::string> labels = LabelsWhilePlaying();
   const auto first = std::find(labels.begin(), labels.end(), "10% a.txt");
   EXPECT_NE(first, labels.end()) << ::testing::PrintToString(labels);
-  EXPECT_NE(std::find(first, labels.end(), "60% b.txt"), labels.end()) << ::testing::PrintToString(labels);
+  const auto second = std::find(first, labels.end(), "60% b.txt");
+  EXPECT_NE(second, labels.end()) << ::testing::PrintToString(labels);
+  // The label is narrow: a long name keeps its first 9 and last 8 characters.
+  EXPECT_NE(std::find(second, labels.end(), "100% a-rather-\xE2\x80\xA6name.txt"), labels.end())
+      << ::testing::PrintToString(labels);
   EXPECT_GT(Scripted().processEvents, 2);
   // Asked for its progress on the standard output, ahead of the user's template.
   const std::vector<std::string> arguments = testing::RecordedArguments(PackerRecord());
@@ -229,8 +234,12 @@ TEST_F(PackingRunTest, CancelStopsThePackerAndLeavesNoPartialArchive) {
       std::vector<std::string> orders = {"child " + U8(childId), "archive 4000", "hang"};
       if (ignoresTerm) orders.insert(orders.begin(), "ignore-term");
       UsePacker({.then = orders});
+      // Gadgets that rest while packing and were off before it stay off after it.
+      toolkit::EnableGadget(LocatePackerButton, false);
+      toolkit::EnableGadget(OtherOption, false);
       Start("new.zip");
       ASSERT_TRUE(program.archive.packing);
+      EXPECT_FALSE(Enabled(PlaceButton));
       scripted::ThenWhen([&] { return fs::exists(out / "new.zip") && fs::exists(childId); }, c.cancel);
       Play();
       EXPECT_FALSE(program.archive.packing);
@@ -244,6 +253,9 @@ TEST_F(PackingRunTest, CancelStopsThePackerAndLeavesNoPartialArchive) {
       EXPECT_EQ(TextOf(NameField), u"new.zip");
       EXPECT_EQ(TextOf(ActionButton), u"Create in ..out");
       EXPECT_TRUE(Enabled(NameField));
+      EXPECT_TRUE(Enabled(PlaceButton));
+      EXPECT_FALSE(Enabled(LocatePackerButton));
+      EXPECT_FALSE(Enabled(OtherOption));
       EXPECT_TRUE(Messages().empty());
       EXPECT_FALSE(fs::exists(Record()));
     }

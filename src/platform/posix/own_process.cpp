@@ -85,7 +85,7 @@ std::string FindPrivateFolder() {
 
 }  // namespace
 
-char16_t PathSeparator() { return u'/'; }
+PathRules SystemPathRules() { return kPosixPaths; }
 
 Text ProgramFileName() {
   // The link's target is read whole, however long, and kept byte for byte.

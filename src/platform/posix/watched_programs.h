@@ -16,7 +16,9 @@ namespace quillbox::sys::posix {
 // A descriptor in `input` becomes its standard input instead, one in
 // `output` its standard output (which is then not captured); both stay the
 // caller's to close.
+// The run's `variables` are put into its environment.
 ProcessId SpawnWatched(const std::string& executable, const std::vector<std::string>& arguments,
-                       const std::string& folder, int input = -1, int output = -1);
+                       const std::string& folder, const std::vector<TemplateVariable>& variables = {},
+                       int input = -1, int output = -1);
 
 }  // namespace quillbox::sys::posix

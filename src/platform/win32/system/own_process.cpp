@@ -13,7 +13,7 @@ using win32::TextFromWide;
 using win32::GrowingText;
 using win32::Wide;
 
-char16_t PathSeparator() { return u'\\'; }
+PathRules SystemPathRules() { return kWindowsPaths; }
 
 Text ProgramFileName() {
   // GetModuleFileNameW cuts the name to the buffer and returns its size when
