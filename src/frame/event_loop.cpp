@@ -193,7 +193,7 @@ void DispatchCommand(Program& program, int command) {
       UpdatePackOptionsRow(program.archive, program.window);
       break;
     case LevelList:
-      if (frame.ChangeEvent != 0) ChooseLevel(program.archive, program.settings);
+      if (frame.ChangeEvent) ChooseLevel(program.archive, program.settings);
       break;
     case PasswordButton:
       ChoosePassword(program.archive, program.window);

@@ -52,6 +52,7 @@ constexpr GadgetRow kGadgetTable[] = {
      u"Each item of the packing list becomes an archive of its own, named after it", u"One archive per item"},
     {ItemsFolderCheck, GadgetKind::kCheckBox, PackOptionsPanel, 170, 3, 180, 22, u" Start in the &items' folder",
      kNormal, u"Start with the folder that holds the items as the place", u"Start in the items' folder"},
+    // The caption names the level list for a screen reader (the list's own text is its choice).
     {LevelCaption, GadgetKind::kText, PackOptionsPanel, 10, 34, 80, 22, u"&Compression:", kNormal, nullptr, nullptr},
     {LevelList, GadgetKind::kDropDownList, PackOptionsPanel, 95, 28, 95, 24, u"", kNormal, nullptr, u"Compression"},
     {PasswordButton, GadgetKind::kButton, PackOptionsPanel, 200, 29, 100, 22, u"Pass&word...", kNormal, nullptr,

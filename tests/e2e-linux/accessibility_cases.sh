@@ -56,7 +56,8 @@ start_program_for_readers() {
 }
 
 stop_following() {
-  [ -n "$follow_pid" ] && kill "$follow_pid" 2>/dev/null
+  [ -n "$follow_pid" ] || return 0
+  kill "$follow_pid" 2>/dev/null
   wait "$follow_pid" 2>/dev/null
   follow_pid=""
   rm -f "$focus_log"
@@ -273,11 +274,13 @@ run_accessibility_cases() {
     return 1
   }
   start_session_bus || { echo "no session bus" >&2; return 1; }
-  check "readers: the accessible tree and the Tab order, folded and open, against the table" \
+  # A case that fails half-way leaves no follower behind.
+  readers_check() { check "$@"; stop_following; }
+  readers_check "readers: the accessible tree and the Tab order, folded and open, against the table" \
     case_accessible_tree_and_tab_order
-  check "readers: a whole pack by the keyboard alone, with the viewer chosen on the way" \
+  readers_check "readers: a whole pack by the keyboard alone, with the viewer chosen on the way" \
     case_keyboard_alone_packs_with_the_chosen_viewer
-  check "readers: Shift+F10 and the Menu key open the place menu and the picker; Escape gives the focus back" \
+  readers_check "readers: Shift+F10 and the Menu key open the place menu and the picker; Escape gives the focus back" \
     case_menus_by_keyboard
   stop_session_bus
 }

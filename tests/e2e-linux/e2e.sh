@@ -11,6 +11,7 @@ bin="$build/tests/e2e-linux"
 artefacts=${2:-$build/e2e-artefacts}
 mkdir -p "$artefacts"
 artefacts=$(cd "$artefacts" && pwd)
+rm -f "$artefacts/case-times.txt"
 
 source "$here/x_session.sh"
 source "$here/toolkit_cases.sh"

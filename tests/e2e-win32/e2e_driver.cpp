@@ -153,6 +153,16 @@ class Quillbox {
     return static_cast<int>(started_.size()) - 1;
   }
 
+  // Starts it and waits for its window, ready for input; null (a failure
+  // told) when it did not come.
+  HWND Open(const std::vector<fs::path>& parameters = {}) {
+    const int start = Start(parameters);
+    if (start < 0) return nullptr;
+    const HWND window = Window(start);
+    if (window == nullptr) ADD_FAILURE() << "quillbox.exe showed no window";
+    return window;
+  }
+
   // The window of the start, found by its title as a second start finds it.
   HWND Window(int start = 0) {
     HWND found = nullptr;
@@ -439,8 +449,8 @@ TEST_F(EndToEnd, PacksTwoFilesIntoANewZipWithTheWindows7Zip) {
   Quillbox quillbox(root_ / "program");
   KeepPlace(quillbox, out);
 
-  quillbox.Start({first, second});
-  const HWND window = quillbox.Window();
+  const HWND window = quillbox.Open({first, second});
+
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(SelectedPlace(window), out.wstring() + L"\\");
   SetName(window, L"packed.zip");
@@ -565,8 +575,8 @@ TEST_F(EndToEnd, PacksAFileOfAPathOver260CharactersIntoAPlaceAsLong) {
   Quillbox quillbox(root_ / "program");
   KeepPlace(quillbox, out);
 
-  quillbox.Start({file});
-  const HWND window = quillbox.Window();
+  const HWND window = quillbox.Open({file});
+
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(SelectedPlace(window), out.wstring() + L"\\");
   SetName(window, L"long.zip");
@@ -647,8 +657,8 @@ TEST_F(EndToEnd, TheInstalledProgramPacksAFileWhereItIsInstalled) {
   ASSERT_EQ(quillbox.Program(), installed);
   KeepPlace(quillbox, out);
 
-  quillbox.Start({file});
-  const HWND window = quillbox.Window();
+  const HWND window = quillbox.Open({file});
+
   ASSERT_NE(window, nullptr);
   SetName(window, L"installed.zip");
   PostKey(Control(window, kNameField), VK_RETURN);
@@ -664,8 +674,7 @@ TEST_F(EndToEnd, CreatesAnEmptyZipWhenStartedWithoutParameters) {
   fs::create_directories(out);
   Quillbox quillbox(root_ / "program");
   KeepPlace(quillbox, out);
-  quillbox.Start();
-  const HWND window = quillbox.Window();
+  const HWND window = quillbox.Open();
   ASSERT_NE(window, nullptr);
   SetName(window, L"empty.zip");
   PostKey(Control(window, kNameField), VK_RETURN);
@@ -677,8 +686,7 @@ TEST_F(EndToEnd, ASecondStartHandsItsFileToTheFirstAndEnds) {
   const fs::path file = root_ / "second start.txt";
   WriteBytes(file, "data");
   Quillbox quillbox(root_ / "program");
-  quillbox.Start();
-  const HWND window = quillbox.Window();
+  const HWND window = quillbox.Open();
   ASSERT_NE(window, nullptr);
   ShowWindow(window, SW_MINIMIZE);
   ASSERT_TRUE(WaitFor([&] { return IsIconic(window) != 0; }));
@@ -745,8 +753,7 @@ TEST_F(EndToEnd, TwentyStartsAtOnceGiveOneWindowHoldingAllTheirFiles) {
 TEST_F(EndToEnd, EscapeEndsTheProgramAndSavesItsSettings) {
   Quillbox quillbox(root_ / "program");
   ASSERT_FALSE(fs::exists(quillbox.Settings()));
-  quillbox.Start();
-  const HWND window = quillbox.Window();
+  const HWND window = quillbox.Open();
   ASSERT_NE(window, nullptr);
   PostKey(Control(window, kPlaceButton), VK_ESCAPE);
   EXPECT_EQ(quillbox.ExitCode(), 0);
@@ -763,8 +770,7 @@ TEST_F(EndToEnd, TheNameFieldStartsWithTheCaretBeforeZip) {
   fs::create_directories(out);
   Quillbox quillbox(root_ / "program");
   KeepPlace(quillbox, out);
-  quillbox.Start();
-  const HWND window = quillbox.Window();
+  const HWND window = quillbox.Open();
   ASSERT_NE(window, nullptr);
   const HWND name = Control(window, kNameField);
   GUITHREADINFO thread = {};
@@ -786,8 +792,7 @@ TEST_F(EndToEnd, ADroppedArchiveMakesItsFolderThePlace) {
   WriteBytes(drops / "old.zip", kEmptyZip);
   WriteBytes(root_ / "ignored.txt", "second item of the drop");
   Quillbox quillbox(root_ / "program");
-  quillbox.Start();
-  const HWND window = quillbox.Window();
+  const HWND window = quillbox.Open();
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(DropFiles(quillbox.Process(), Control(window, kNameField), {drops / "old.zip", root_ / "ignored.txt"}));
   EXPECT_TRUE(WaitFor([&] { return SelectedPlace(window) == drops.wstring() + L"\\"; }, 5000))
@@ -799,8 +804,7 @@ TEST_F(EndToEnd, ADroppedArchiveMakesItsFolderThePlace) {
 TEST_F(EndToEnd, RightClickOnThePlacesComboOpensThePlaceMenuAndNowhereElse) {
   Quillbox quillbox(root_ / "program");
   KeepPlace(quillbox, root_);
-  quillbox.Start();
-  const HWND window = quillbox.Window();
+  const HWND window = quillbox.Open();
   ASSERT_NE(window, nullptr);
   struct Case {
     int gadget;
@@ -826,8 +830,7 @@ TEST_F(EndToEnd, RightClickOnThePlacesComboOpensThePlaceMenuAndNowhereElse) {
 
 TEST_F(EndToEnd, TheSettingsToggleExpandsAndCollapsesTheWindow) {
   Quillbox quillbox(root_ / "program");
-  quillbox.Start();
-  const HWND window = quillbox.Window();
+  const HWND window = quillbox.Open();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(ClientHeight(window), 125);
   Screenshot(window, "quillbox-collapsed");
@@ -967,8 +970,7 @@ TEST_F(EndToEnd, AtEveryDisplayScaleTheLayoutIsScaledAndNoTextIsCut) {
     Quillbox quillbox(root_ / ("program-" + std::to_string(c.dpi)));
     {
       const LogPixels screen(static_cast<DWORD>(c.dpi));
-      quillbox.Start({file});
-      ASSERT_NE(quillbox.Window(), nullptr);
+      ASSERT_NE(quillbox.Open({file}), nullptr);
     }
     const HWND window = quillbox.Window();
     RECT client = {};
@@ -1055,17 +1057,31 @@ class PackingEndToEnd : public EndToEnd {
     const fs::path big = root_ / "big.bin";
     WriteRandom(big, 40000000);
     KeepPlace(quillbox, out_);
-    quillbox.Start({big});
-    const HWND window = quillbox.Window();
+    const HWND window = quillbox.Open({big});
     if (window == nullptr) return nullptr;
     SetName(window, name);
     PostKey(Control(window, kNameField), VK_RETURN);
-    const bool wrote = WaitFor([&] { return fs::exists(written); }, 20000);
+    const bool wrote = WaitFor([&] { return fs::exists(written) || !PartialOf(written).empty(); }, 20000);
     // A message instead of the pack says why.
     const HWND box = wrote ? nullptr : FindWindowW(L"#32770", L"Quillbox");
     EXPECT_TRUE(wrote) << written.string() << (box != nullptr ? "; the program says: " + Utf8(TextOf(GetDlgItem(box, 0xFFFF))) : "");
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     return window;
+  }
+
+  // The hidden file a new archive is written to until it is whole:
+  // ".quillbox-<run>-<name>" beside it; empty when there is none.
+  static fs::path PartialOf(const fs::path& archive) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(archive.parent_path(), error)) {
+      const std::wstring file = entry.path().filename().wstring();
+      const std::wstring ending = L"-" + archive.filename().wstring();
+      if (file.rfind(L".quillbox-", 0) == 0 && file.size() > ending.size() &&
+          file.compare(file.size() - ending.size(), ending.size(), ending) == 0) {
+        return entry.path();
+      }
+    }
+    return {};
   }
 
   void SetUp() override {
@@ -1091,7 +1107,9 @@ TEST_F(PackingEndToEnd, ProgressShowsWhilePackingAndEscapeCancels) {
   PostKey(action, VK_ESCAPE);
   EXPECT_TRUE(WaitFor([&] { return TextOf(Control(window, kPackCountLabel)) == L"Packing cancelled"; }, 5000));
   EXPECT_EQ(quillbox.ExitCode(0, 0), -1) << "the window must stay";
-  EXPECT_TRUE(WaitFor([&] { return !fs::exists(out_ / "big.7z"); }, 2000)) << "the partial archive stayed";
+  // The chosen name never held a partial archive, and the hidden one goes.
+  EXPECT_FALSE(fs::exists(out_ / "big.7z"));
+  EXPECT_TRUE(WaitFor([&] { return PartialOf(out_ / "big.7z").empty(); }, 2000)) << "the partial archive stayed";
   EXPECT_FALSE(fs::exists(out_ / "big.7z.tmp"));
   Screenshot(window, "packing-cancelled");
 
@@ -1239,6 +1257,7 @@ TEST_F(PackingEndToEnd, TheCloseBoxDuringAPackCancelsAndEnds) {
   PostMessageW(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(quillbox.ExitCode(), 0);
   EXPECT_FALSE(fs::exists(out_ / "closed.7z"));
+  EXPECT_TRUE(PartialOf(out_ / "closed.7z").empty());
   EXPECT_NE(ReadBytes(quillbox.Settings()).find("[MRU]"), std::string::npos);
 }
 

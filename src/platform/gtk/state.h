@@ -65,10 +65,10 @@ struct ToolkitState {
   int minWidth = 0;          // the client-size bounds
   int minHeight = 0;
   int maxHeight = 0;
-  bool boundsWhole = true;
+  bool boundsWhole = true;     // false while an opening width below the minimum is let be
   GdkRectangle boundedDecorations{0, 0, 0, 0};  // the drawn decorations the bounds allow for
   bool frameAsked = false;     // the window manager was asked for the frame of a new window
-  GdkRectangle expectedFrame{0, 0, 0, 0};  // its answer: left and top, then the sizes it adds   // false while an opening width below the minimum is let be
+  GdkRectangle expectedFrame{0, 0, 0, 0};  // its answer: left and top, then the sizes it adds
   int pendingHeight = 0;     // a height asked for and not yet configured; 0 for none
   bool minimised = false;
   bool maximised = false;
