@@ -904,7 +904,15 @@ TEST_F(EndToEnd, TheLevelAndAPasswordSetByKeyboardProtectTheArchive) {
   const HWND first = Focused(requester);
   PostKey(first, VK_TAB);
   ASSERT_TRUE(WaitFor([&] { return Focused(requester) != first; }, 2000));
-  TypeText(requester, secret);
+  // While the two differ, OK is greyed and Return does not take them.
+  TypeText(requester, secret.substr(0, secret.size() - 1));
+  Sleep(200);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(requester, IDOK)));
+  PostKey(Focused(requester), VK_RETURN);
+  Sleep(500);
+  ASSERT_TRUE(IsWindow(requester) && IsWindowVisible(requester)) << "the requester took two different passwords";
+  TypeText(requester, secret.substr(secret.size() - 1));
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(requester, IDOK)) != FALSE; }, 2000));
   Sleep(200);
   Screenshot(requester, "password-requester");
   PostKey(Focused(requester), VK_RETURN);
