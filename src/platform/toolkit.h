@@ -139,6 +139,14 @@ bool InitialiseToolkit();
 using DisplayLostHandler = void (*)(void* data);
 void OnDisplayLost(DisplayLostHandler handler, void* data);
 
+// What runs when the system asks the program to end while its window is
+// still there (on POSIX: SIGTERM, SIGHUP as at logout, SIGINT from a
+// terminal), whatever the window is doing, a requester or message box up
+// included: the program stops its packer and saves as a close does. The
+// process then ends with exit code 0. A null handler sets none.
+using EndRequestHandler = void (*)(void* data);
+void OnEndRequested(EndRequestHandler handler, void* data);
+
 // Another top-level window, of any program, titled exactly `title`; 0 when none.
 WindowHandle FindTopLevelWindow(const Text& title);
 // Restore a minimised window to its normal size and position and bring it to the front.

@@ -48,6 +48,7 @@ constexpr GadgetRow kGadgetTable[] = {
      u"Each item of the packing list becomes an archive of its own, named after it"},
     {ItemsFolderCheck, GadgetKind::kCheckBox, PackOptionsPanel, 170, 3, 180, 22, u" Start in the items' folder",
      kNormal, u"Start with the folder that holds the items as the place"},
+    // The caption names the level list for a screen reader (the list's own text is its choice).
     {LevelCaption, GadgetKind::kText, PackOptionsPanel, 10, 34, 80, 22, u"Compression:", kNormal, nullptr},
     {LevelList, GadgetKind::kDropDownList, PackOptionsPanel, 95, 28, 95, 24, u"", kNormal, nullptr},
     {PasswordButton, GadgetKind::kButton, PackOptionsPanel, 200, 29, 100, 22, u"Password...", kNormal, nullptr},

@@ -902,7 +902,15 @@ TEST_F(EndToEnd, TheLevelAndAPasswordSetByKeyboardProtectTheArchive) {
   const HWND first = Focused(requester);
   PostKey(first, VK_TAB);
   ASSERT_TRUE(WaitFor([&] { return Focused(requester) != first; }, 2000));
-  TypeText(requester, secret);
+  // While the two differ, OK is greyed and Return does not take them.
+  TypeText(requester, secret.substr(0, secret.size() - 1));
+  Sleep(200);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(requester, IDOK)));
+  PostKey(Focused(requester), VK_RETURN);
+  Sleep(500);
+  ASSERT_TRUE(IsWindow(requester) && IsWindowVisible(requester)) << "the requester took two different passwords";
+  TypeText(requester, secret.substr(secret.size() - 1));
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(requester, IDOK)) != FALSE; }, 2000));
   Sleep(200);
   Screenshot(requester, "password-requester");
   PostKey(Focused(requester), VK_RETURN);
@@ -1055,12 +1063,27 @@ class PackingEndToEnd : public EndToEnd {
     if (window == nullptr) return nullptr;
     SetName(window, name);
     PostKey(Control(window, kNameField), VK_RETURN);
-    const bool wrote = WaitFor([&] { return fs::exists(written); }, 20000);
+    const bool wrote = WaitFor([&] { return fs::exists(written) || !PartialOf(written).empty(); }, 20000);
     // A message instead of the pack says why.
     const HWND box = wrote ? nullptr : FindWindowW(L"#32770", L"Quillbox");
     EXPECT_TRUE(wrote) << written.string() << (box != nullptr ? "; the program says: " + Utf8(TextOf(GetDlgItem(box, 0xFFFF))) : "");
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     return window;
+  }
+
+  // The hidden file a new archive is written to until it is whole:
+  // ".quillbox-<run>-<name>" beside it; empty when there is none.
+  static fs::path PartialOf(const fs::path& archive) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(archive.parent_path(), error)) {
+      const std::wstring file = entry.path().filename().wstring();
+      const std::wstring ending = L"-" + archive.filename().wstring();
+      if (file.rfind(L".quillbox-", 0) == 0 && file.size() > ending.size() &&
+          file.compare(file.size() - ending.size(), ending.size(), ending) == 0) {
+        return entry.path();
+      }
+    }
+    return {};
   }
 
   void SetUp() override {
@@ -1086,7 +1109,9 @@ TEST_F(PackingEndToEnd, ProgressShowsWhilePackingAndEscapeCancels) {
   PostKey(action, VK_ESCAPE);
   EXPECT_TRUE(WaitFor([&] { return TextOf(Control(window, kPackCountLabel)) == L"Packing cancelled"; }, 5000));
   EXPECT_EQ(quillbox.ExitCode(0, 0), -1) << "the window must stay";
-  EXPECT_TRUE(WaitFor([&] { return !fs::exists(out_ / "big.7z"); }, 2000)) << "the partial archive stayed";
+  // The chosen name never held a partial archive, and the hidden one goes.
+  EXPECT_FALSE(fs::exists(out_ / "big.7z"));
+  EXPECT_TRUE(WaitFor([&] { return PartialOf(out_ / "big.7z").empty(); }, 2000)) << "the partial archive stayed";
   EXPECT_FALSE(fs::exists(out_ / "big.7z.tmp"));
   Screenshot(window, "packing-cancelled");
 
@@ -1234,6 +1259,7 @@ TEST_F(PackingEndToEnd, TheCloseBoxDuringAPackCancelsAndEnds) {
   PostMessageW(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(quillbox.ExitCode(), 0);
   EXPECT_FALSE(fs::exists(out_ / "closed.7z"));
+  EXPECT_TRUE(PartialOf(out_ / "closed.7z").empty());
   EXPECT_NE(ReadBytes(quillbox.Settings()).find("[MRU]"), std::string::npos);
 }
 

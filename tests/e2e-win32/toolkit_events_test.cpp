@@ -505,6 +505,60 @@ TEST_F(ToolkitTest, TheFolderRequesterIsTheFileDialogChoosingFolders) {
   std::filesystem::remove_all(folder.parent_path(), ignored);
 }
 
+// The open-file requester offers the start path's file part only when it is
+// an acceptable name; GetOpenFileNameW refuses to open on one it cannot take
+// (a hand-edited ZipViewer ending in a quote), so that one opens without it.
+TEST_F(ToolkitTest, TheOpenFileRequesterOffersOnlyAnAcceptableStartName) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("quillbox-open-" + std::to_string(GetCurrentProcessId()));
+  std::filesystem::create_directories(folder);
+  const struct {
+    std::u16string name;
+    std::wstring offered;
+  } cases[] = {{u"viewer.exe", L"viewer.exe"}, {u"viewer.exe\"", L""}, {u"a|b.exe", L""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
+    const std::wstring title = L"Pick the viewer";
+    std::atomic<bool> found{false};
+    std::wstring shown;
+    std::thread user([&] {
+      HWND dialog = nullptr;
+      for (int i = 0; i < 200 && dialog == nullptr; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        HWND candidate = FindWindowW(L"#32770", title.c_str());
+        if (candidate != nullptr && IsWindowVisible(candidate)) dialog = candidate;
+      }
+      if (dialog == nullptr) return;
+      found = true;
+      HWND edit = nullptr;
+      EnumChildWindows(
+          dialog,
+          [](HWND child, LPARAM into) {
+            wchar_t kind[64] = {};
+            GetClassNameW(child, kind, 64);
+            HWND& first = *reinterpret_cast<HWND*>(into);
+            if (first == nullptr && std::wstring(kind) == L"Edit" && IsWindowVisible(child)) first = child;
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(&edit));
+      if (edit != nullptr) {
+        wchar_t text[512] = {};
+        GetWindowTextW(edit, text, 512);
+        shown = text;
+      }
+      PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    const tk::RequesterResult answer = tk::OpenFileRequester(
+        std::u16string(title.begin(), title.end()), folder.u16string() + u"\\" + c.name, u"Programs|*.exe");
+    user.join();
+    ASSERT_TRUE(found) << "the requester did not open";
+    EXPECT_EQ(shown, c.offered);
+    EXPECT_EQ(answer.outcome, tk::RequesterOutcome::kCancelled);
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
 TEST_F(ToolkitTest, TheShownWindowIsAlwaysOnTop) {
   const auto Topmost = [] { return (GetWindowLongPtrW(Window(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
   ASSERT_TRUE(IsWindowVisible(Window()));

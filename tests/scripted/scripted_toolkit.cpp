@@ -88,6 +88,13 @@ bool LoseDisplay() {
   return true;
 }
 
+bool RequestEnd() {
+  State& state = TheState();
+  if (state.endRequested == nullptr) return false;
+  state.endRequested(state.endRequestedData);
+  return true;
+}
+
 void Log(const std::string& call) {
   State& state = TheState();
   state.calls.push_back(call);
@@ -271,6 +278,11 @@ bool InitialiseToolkit() {
 void OnDisplayLost(DisplayLostHandler handler, void* data) {
   Scripted().displayLost = handler;
   Scripted().displayLostData = data;
+}
+
+void OnEndRequested(EndRequestHandler handler, void* data) {
+  Scripted().endRequested = handler;
+  Scripted().endRequestedData = data;
 }
 
 WindowHandle FindTopLevelWindow(const Text& title) {

@@ -165,6 +165,8 @@ struct State {
   int nextMenu = 1;
   toolkit::DisplayLostHandler displayLost = nullptr;  // what the program set to run when the display goes
   void* displayLostData = nullptr;
+  toolkit::EndRequestHandler endRequested = nullptr;  // what the program set to run when asked to end
+  void* endRequestedData = nullptr;
 };
 
 State& Scripted();
@@ -181,6 +183,10 @@ void ThenWhen(std::function<bool()> ready, std::function<void()> step);
 // The connection to the display is lost: the program's handler runs, as the
 // GTK toolkit runs it just before the process ends. False when none is set.
 bool LoseDisplay();
+// The system asks the program to end (SIGTERM, SIGHUP, the session's end):
+// the program's handler runs, as the real toolkits run it just before the
+// process ends. False when none is set.
+bool RequestEnd();
 
 // Logs one of the program's window calls (the toolkit's own bookkeeping).
 void Log(const std::string& call);

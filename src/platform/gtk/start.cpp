@@ -159,6 +159,37 @@ void OnDisplayLost(toolkit::DisplayLostHandler handler, void* data) {
   gDisplayLostData = data;
 }
 
+namespace {
+
+toolkit::EndRequestHandler gEndRequested = nullptr;
+void* gEndRequestedData = nullptr;
+guint gEndSignalSources[3] = {0, 0, 0};
+
+// GLib hands the signal to the main loop, also to a requester's or message
+// box's own loop, where the handler may touch the window.
+gboolean OnEndSignal(gpointer) {
+  if (gEndRequested != nullptr) gEndRequested(gEndRequestedData);
+  _exit(0);
+}
+
+void StopEndSignals() {
+  for (guint& source : gEndSignalSources) {
+    if (source != 0) g_source_remove(source);
+    source = 0;
+  }
+}
+
+}  // namespace
+
+void OnEndRequested(toolkit::EndRequestHandler handler, void* data) {
+  StopEndSignals();
+  gEndRequested = handler;
+  gEndRequestedData = data;
+  if (handler == nullptr) return;
+  const int signals[3] = {SIGTERM, SIGHUP, SIGINT};
+  for (int i = 0; i < 3; ++i) gEndSignalSources[i] = g_unix_signal_add(signals[i], OnEndSignal, nullptr);
+}
+
 bool InitialiseToolkit() {
   gtk::ToolkitState& state = State();
   if (state.initialised) return true;
@@ -217,6 +248,8 @@ void ReleaseToolkit() {
   gtk::ToolkitState& state = State();
   // The program's state is gone with what follows: nothing is saved any more.
   gDisplayLost = nullptr;
+  gEndRequested = nullptr;
+  StopEndSignals();
   if (state.handOverWatch != 0) g_source_remove(state.handOverWatch);
   state.handOverWatch = 0;
   gtk::ReleaseLauncherEntry();

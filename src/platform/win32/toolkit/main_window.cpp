@@ -139,6 +139,14 @@ LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM wParam, L
         QueueOwnEvent(event);
       }
       return 0;
+    case WM_ENDSESSION:
+      // The session ends: once this returns the process may be ended at
+      // any moment, so the program saves now and ends by itself.
+      if (wParam != FALSE && state.endRequested != nullptr) {
+        state.endRequested(state.endRequestedData);
+        ExitProcess(0);
+      }
+      return 0;
     case WM_COPYDATA:
       return static_cast<LRESULT>(sys::AnswerHandOverMessage(reinterpret_cast<const COPYDATASTRUCT*>(lParam)));
     case WM_GETMINMAXINFO:

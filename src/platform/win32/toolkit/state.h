@@ -35,6 +35,9 @@ struct ToolkitState {
   HWND window = nullptr;
   HWND tooltips = nullptr;
   HWND focusBeforeDeactivation = nullptr;
+  // What the program runs when the Windows session ends under it.
+  EndRequestHandler endRequested = nullptr;
+  void* endRequestedData = nullptr;
 
   // Dots per inch of the main window's screen (before it opens, the system's);
   // fonts are made for it.
