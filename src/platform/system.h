@@ -40,6 +40,16 @@ Text SettingsPathFor(const Text& programFolder);
 // share a packing list or a lock. Empty when no safe folder can be had.
 Text PrivateFolder();
 
+// Why PrivateFolder is empty: the folder that was refused and what is wrong
+// with it; kNone when there is a private folder.
+enum class FolderProblem { kNone, kNotNamed, kCannotCreate, kNotAFolder, kLink, kOtherOwner, kOpenToOthers };
+struct PrivateFolderCheck {
+  FolderProblem problem = FolderProblem::kNone;
+  Text folder;        // empty with kNotNamed
+  Text systemReason;  // the system's own words, with kCannotCreate
+};
+PrivateFolderCheck CheckPrivateFolder();
+
 // Sleeps the calling thread.
 void Pause(int milliseconds);
 
@@ -53,6 +63,9 @@ std::string AnsiFromText(TextView text, bool* exact = nullptr);
 bool EditorsWriteBareUtf8();
 // The platform's lower-case mapping of a whole text.
 Text LowerCase(TextView text);
+// The form in which two file names of this system are one name: as they are
+// on POSIX, whose file names tell case apart; lower-cased on Windows.
+Text FileNameKey(TextView name);
 // True when LowerCase(a) equals LowerCase(b); folds character by character
 // and builds no text, so comparing names costs no allocation.
 bool SameLowerCase(TextView a, TextView b);
@@ -87,10 +100,27 @@ FileRead ReadWholeFile(const Text& path);
 // any failure, the old file then unchanged.
 bool ReplaceFileAtomically(const Text& path, std::string_view bytes, std::string_view filler = {});
 
+// An exclusive lock around a read and rewrite of the file at `path`, shared
+// by every program of this user on the system (the other windows' saves):
+// waits a few seconds at most. 0 when none could be had; the caller goes on
+// without it. Missing folders on the way to the file are created.
+std::intptr_t LockForUpdate(const Text& path);
+void UnlockForUpdate(std::intptr_t lock);
+
 // Creates the file anew (replacing one that exists, without following a link
 // on POSIX) and writes `bytes`; when it cannot be created, an existing file is
 // opened, truncated and written. False when neither worked or a write failed.
 bool WriteNewFile(const Text& path, std::string_view bytes);
+
+// Replaces a file of the program's private folder by `bytes`, in one rename
+// from a file made beside it, never following a link: a link planted at
+// `path` is itself replaced, what it points to stays as it was.
+bool ReplacePrivateFile(const Text& path, std::string_view bytes);
+
+// Gives a whole file its final name: its content is flushed to the disk, and
+// it is renamed to `to` only when nothing stands there (nothing is ever
+// replaced), so that after a crash `to` holds either nothing or all of it.
+bool CommitFile(const Text& from, const Text& to);
 
 // Opens the file for reading and writing, creating it empty when missing; when
 // its length is 0 writes `bytes` at its start. False when it could be neither
@@ -103,6 +133,17 @@ bool RemoveFile(const Text& path);
 // The size of an existing file; -1 when the path is empty or nothing is there;
 // -2 for a folder or a drive.
 std::int64_t FileSize(const Text& path);
+
+// What tells two names of one file from two files: device and inode on
+// POSIX, volume serial and file index on Windows; of the name itself, not of
+// what a link at it points to. `known` false when nothing is there.
+struct FileIdentity {
+  bool known = false;
+  std::uint64_t device = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity IdentityOf(const Text& path);
 
 struct FileAttributes {
   bool readable = false;  // the attributes could be read (something is there)

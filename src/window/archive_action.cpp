@@ -274,6 +274,16 @@ ActionOutcome PerformAction(const ActionScope& scope) {
   }
   const Text path = folder + name;
   if (archive.PackCount <= 0) return OpenArchive(scope, path);
+  // Two items 7-Zip would store under one name make it refuse the whole
+  // pack: the later one is left out and the user told, before 7-Zip runs.
+  const Text clashes = LeaveOutTwiceNamedItems(archive, true);
+  if (!clashes.empty()) {
+    toolkit::SetGadgetText(PackCountLabel, archive.packCountLabel);
+    scope.window.ActionUpdatePending = 1;
+    JobResult refused;
+    refused.message = clashes;
+    return Failed(archive, refused);
+  }
 
   PackJob& job = archive.job;
   job = PackJob();
@@ -338,6 +348,12 @@ void CancelPacking(const ActionScope& scope) {
   archive.StatusMessage = cancelled.message;
   // The archives finished before the cancel stay; the window says how many.
   EndPackingDisplay(scope, perItem ? u"Cancelled, " + MadeOf(archive.job) : cancelled.message);
+}
+
+void AbandonPacking(ArchiveState& archive) {
+  if (!archive.packing) return;
+  StopFollowing(archive);
+  CancelPacker(archive.run);
 }
 
 namespace {

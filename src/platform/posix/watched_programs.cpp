@@ -136,20 +136,9 @@ ProcessId SpawnWatched(const std::string& executable, const std::vector<std::str
     return 0;
   }
   posix::SpawnSetup setup(arguments, variables);
-  setup.flags = POSIX_SPAWN_SETPGROUP;
-  posix_spawnattr_setpgroup(&setup.attributes, 0);
-  // A hidden program gets no terminal: it can never stop to ask a question.
-  if (input >= 0) {
-    posix_spawn_file_actions_adddup2(&setup.actions, input, 0);
-  } else {
-    posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
-  }
-  posix_spawn_file_actions_adddup2(&setup.actions, output >= 0 ? output : outPipe[1], 1);
-  posix_spawn_file_actions_adddup2(&setup.actions, errPipe[1], 2);
-  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&setup.actions, folder.c_str());
-
   pid_t pid = 0;
-  const bool started = setup.Spawn(executable, pid);
+  const bool started =
+      setup.SpawnTiedToThisProgram(executable, pid, input, output >= 0 ? output : outPipe[1], errPipe[1], folder);
   CloseFd(outPipe[1]);
   CloseFd(errPipe[1]);
   if (!started) {
