@@ -941,7 +941,14 @@ case_level_and_password_by_keyboard() {
   dialog_window Password >/dev/null || { kill "$program_pid"; return 1; }
   xdotool type --delay 15 'kb s3cret'
   xdotool key Tab
-  xdotool type --delay 15 'kb s3cret'
+  # While the two differ, Return does not take them.
+  xdotool type --delay 15 'kb s3cre'
+  sleep 0.2
+  xdotool key Return
+  sleep 0.5
+  [ -n "$(xdotool search --onlyvisible --name '^Password$' | head -n1)" ] ||
+    { echo "the requester took two different passwords" >&2; kill "$program_pid"; return 1; }
+  xdotool type --delay 15 't'
   sleep 0.2
   screenshot "$(xdotool search --onlyvisible --name '^Password$' | head -n1)" "$artefacts/program-password$suffix.png"
   xdotool key Return
