@@ -1,5 +1,6 @@
 # The unit and program tests, warnings as errors.
 set -euo pipefail
-cmake -S . -B build -G Ninja -DQUILLBOX_WERROR=ON
-cmake --build build
-ctest --test-dir build --output-on-failure
+cmake --preset unit
+cmake --build --preset unit
+# In parallel, one test a process: each has its own scratch folder.
+ctest --preset unit -j "$(nproc)"

@@ -4,12 +4,11 @@
 # build-fuzz/crash-*.
 set -euo pipefail
 seconds=${QUILLBOX_FUZZ_SECONDS:-20}
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DQUILLBOX_FUZZ=ON -DQUILLBOX_TESTS=OFF -DQUILLBOX_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --preset fuzz
 for source in fuzz/*_fuzz.cpp; do
   target=$(basename "$source" .cpp)
   name=${target%_fuzz}
-  cmake --build build-fuzz --parallel "${QUILLBOX_JOBS:-4}" --target "$target"
+  cmake --build --preset fuzz --parallel "${QUILLBOX_JOBS:-4}" --target "$target"
   mkdir -p "build-fuzz/corpus/$name"
   seeds=()
   [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")

@@ -2,6 +2,6 @@
 # to SimpleIni. Speed is reported here, never checked by a test. Built at -O2
 # (RelWithDebInfo): GCC 12 at -O3 warns falsely about string copies (-Wrestrict).
 set -euo pipefail
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLBOX_BENCH=ON -DQUILLBOX_TESTS=ON -DQUILLBOX_WERROR=ON
-cmake --build build-bench --parallel "${QUILLBOX_JOBS:-4}"
+cmake --preset bench
+cmake --build --preset bench --parallel "${QUILLBOX_JOBS:-4}"
 ./build-bench/bench/settings_bench 20

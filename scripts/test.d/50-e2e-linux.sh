@@ -2,8 +2,8 @@
 # and with a window manager, driven as a user would. Screenshots are kept in
 # build/e2e-artefacts.
 set -euo pipefail
-cmake -S . -B build -G Ninja -DQUILLBOX_WERROR=ON
-cmake --build build --target quillbox toolkit_driver drag_source x_tool
+cmake --preset unit
+cmake --build --preset unit --target quillbox toolkit_driver drag_source x_tool
 bash tests/e2e-linux/e2e.sh build build/e2e-artefacts
 
 # Desktop integration: what `cmake --install` puts in place, and a desktop

@@ -4,8 +4,8 @@
 # Windows 7-Zip (built from Debian's source package, cached in the build folder).
 set -euo pipefail
 build=build-win32
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-toolchain.cmake -DQUILLBOX_WERROR=ON
-cmake --build "$build"
+cmake --preset win32
+cmake --build --preset win32
 bash tests/e2e-win32/build-7zip.sh "$build/7zip"
 
 . tests/e2e-win32/wine-env.sh

@@ -29,6 +29,7 @@ struct PackJob {
 
 struct ArchiveState {
   TextList parameters;  // the paths to pack, in command-line order
+  Text startFolder;     // where relative parameters are found: the folder the program was started in
   int PackCount = 0;
   // The parameters that a line of the packing list cannot carry: they reach
   // the packer as arguments instead.

@@ -6,9 +6,11 @@
 
 namespace quillbox {
 
+// The default templates as the settings panel has always shown them and users
+// have copied them into their own: kept so.
 Text DefaultArgumentTemplate() {
-  // POSIX names may hold "*" and "?", which 7-Zip would otherwise take as wildcards.
-  if (sys::PathSeparator() == u'/') return u"a -spd \"%zipfile%\" @%temp%/PackList.txt";
+  // Names that may hold "*" and "?", which 7-Zip would otherwise take as wildcards.
+  if (sys::SystemPathRules().namesHoldWildcards) return u"a -spd \"%zipfile%\" @%temp%/PackList.txt";
   return u"a \"%zipfile%\" @%temp%\\PackList.txt";
 }
 

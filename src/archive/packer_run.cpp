@@ -1,11 +1,13 @@
 #include "archive/packer_run.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "archive/archive_names.h"
 #include "archive/literal_items.h"
 #include "archive/packer_command.h"
 #include "archive/packer_outcome.h"
+#include "archive/packing_list.h"
 #include "text/command_line.h"
 #include "text/file_names.h"
 
@@ -112,12 +114,81 @@ void Keep(std::string& to, const std::string& bytes) {
 // run another program or another command, which is left as it is.
 bool AsksForProgress(const PackRequest& request) { return request.ZipArguments == DefaultArgumentTemplate(); }
 
-void RemoveLeftovers(const PackerRun& run) {
-  if (!run.archiveExisted) sys::RemoveFile(run.archivePath);
-  if (!run.temporaryExisted) sys::RemoveFile(TemporaryArchivePath(run.archivePath));
+bool IsThere(const Text& path) { return sys::FileSize(path) != -1; }
+
+// Where the file name of a path begins: the archive's name holds no separator
+// of either kind, so the last one ends its folder.
+std::size_t NameStart(TextView path) {
+  const std::size_t slash = path.find_last_of(sys::PathSeparator() == u'\\' ? TextView(u"\\/") : TextView(u"/"));
+  return slash == TextView::npos ? 0 : slash + 1;
 }
 
-bool IsThere(const Text& path) { return sys::FileSize(path) != -1; }
+constexpr TextView kPartialMark = u".quillbox-";
+
+Text HexText(std::uint64_t number) {
+  Text digits;
+  do {
+    digits.insert(digits.begin(), u"0123456789abcdef"[number % 16]);
+    number /= 16;
+  } while (number != 0);
+  return digits;
+}
+
+// What the packer may have left that was not there before the run. The
+// chosen name is never the packer's to write: what stands there is the user's.
+std::vector<Text> Leftovers(const PackerRun& run) {
+  std::vector<Text> leftovers;
+  if (!run.archiveExisted && !run.workPath.empty()) leftovers.push_back(run.workPath);
+  if (!run.temporaryExisted && !run.workPath.empty()) leftovers.push_back(TemporaryArchivePath(run.workPath));
+  return leftovers;
+}
+
+void RemoveLeftovers(const PackerRun& run) {
+  for (const Text& leftover : Leftovers(run)) sys::RemoveFile(leftover);
+}
+
+// The record names only the names a killed run can have left: its hidden
+// archive and 7-Zip's temporary file, never the chosen name itself.
+void RecordRun(PackerRun& run) {
+  run.recordPath = UnfinishedPacksRecordPath();
+  if (run.recordPath.empty()) return;
+  std::string lines;
+  for (const Text& leftover : Leftovers(run)) {
+    if (IsUnfinishedPackName(leftover)) lines += Utf8FromText(leftover) + "\n";
+  }
+  if (lines.empty() || !sys::ReplacePrivateFile(run.recordPath, lines)) run.recordPath.clear();
+}
+
+void ForgetRun(PackerRun& run) {
+  if (!run.recordPath.empty()) sys::RemoveFile(run.recordPath);
+  run.recordPath.clear();
+}
+
+// 7-Zip's count of what it added: "Add new data to archive: 0 files, 0 bytes"
+// when every item was missing or unreadable (a folder counts as something).
+// The archive it then leaves holds nothing of what was chosen.
+bool NothingAdded(const std::string& output) {
+  const std::string text = ConsoleText(output);
+  const std::string marker = "Add new data to archive: ";
+  const std::size_t at = text.rfind(marker);
+  return at != std::string::npos && text.compare(at + marker.size(), 16, "0 files, 0 bytes") == 0;
+}
+
+// A new archive takes its chosen name only once it is whole and on the disk.
+JobResult Commit(PackerRun& run, JobResult result) {
+  if (run.workPath != run.archivePath && IsThere(run.workPath) && !sys::CommitFile(run.workPath, run.archivePath)) {
+    RemoveLeftovers(run);
+    result.ok = false;
+    result.warning.clear();
+    // Another program put a file of that name there while 7-Zip packed: it stays.
+    result.message = u"Cannot create zip file" + kLineEnd +
+                     (IsThere(run.archivePath) ? u"A file named " + FilePart(run.archivePath) +
+                                                     u" appeared in the place while packing: choose another name."
+                                               : CannotCreateWords(run.archivePath));
+  }
+  ForgetRun(run);
+  return result;
+}
 
 // The compressor's type switch for a compressed tar.
 Text CompressorType(ArchiveForm form) {
@@ -133,13 +204,14 @@ Text TarTemplate() {
   return words;
 }
 
-sys::RunRequest HiddenRun(const PackRequest& request, std::vector<Text> arguments) {
+// `workPath`: where the packer writes the archive (see PackerRun).
+sys::RunRequest HiddenRun(const PackRequest& request, const Text& workPath, std::vector<Text> arguments) {
   sys::RunRequest command;
   command.program = request.ZipCommand;
   command.arguments = std::move(arguments);
   command.workingFolder = request.startFolder;
-  command.wait = true;
-  command.hide = true;
+  // The template names the archive as %zipfile%; the value travels with the run.
+  command.variables = {{u"zipfile", workPath}};
   return command;
 }
 
@@ -209,6 +281,42 @@ Text CannotAddToCompressedTar(const Text& archivePath) {
 
 Text TemporaryArchivePath(const Text& archivePath) { return archivePath + u".tmp"; }
 
+// The mark leads the name, so that the name's whole extension (".tar.gz"
+// too) stays at its end.
+Text PartialArchivePath(const Text& archivePath, std::int64_t token) {
+  const std::size_t nameStart = NameStart(archivePath);
+  return archivePath.substr(0, nameStart) + Text(kPartialMark) + HexText(static_cast<std::uint64_t>(token)) + u"-" +
+         archivePath.substr(nameStart);
+}
+
+bool IsUnfinishedPackName(TextView path) {
+  const TextView name = path.substr(NameStart(path));
+  if (name.size() > 4 && name.substr(name.size() - 4) == u".tmp") return true;
+  return name.substr(0, kPartialMark.size()) == kPartialMark;
+}
+
+Text UnfinishedPacksRecordPath() {
+  const Text folder = sys::PrivateFolder();
+  return folder.empty() ? Text() : folder + u"UnfinishedPacks.txt";
+}
+
+void RemoveUnfinishedPacks() {
+  const Text record = UnfinishedPacksRecordPath();
+  if (record.empty()) return;
+  const sys::FileRead read = sys::ReadWholeFile(record);
+  if (read.status != sys::ReadStatus::kOk) return;
+  std::size_t start = 0;
+  while (start < read.bytes.size()) {
+    std::size_t end = read.bytes.find('\n', start);
+    if (end == std::string::npos) end = read.bytes.size();
+    const Text path = TextFromUtf8(std::string_view(read.bytes).substr(start, end - start));
+    // Only a file of one of those names: a folder or anything else is left.
+    if (IsUnfinishedPackName(path) && sys::FileSize(path) >= 0) sys::RemoveFile(path);
+    start = end + 1;
+  }
+  sys::RemoveFile(record);
+}
+
 JobResult RunPacker(const PackRequest& request, PackerRun& run) {
   JobResult result;
   run = PackerRun();
@@ -221,9 +329,11 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
   }
   // Packing whatever an earlier start left at the list path would pack the wrong files.
   if (!request.packingListWritten) {
-    // Without a private folder there is no path to name, only the reason.
-    const Text where = request.packingListPath.empty() ? Text(u"No private folder for temporary files")
-                                                       : request.packingListPath;
+    // Without a private folder there is no list path to name: the folder that
+    // was refused is named, and why.
+    Text where = request.packingListPath;
+    if (where.empty()) where = NoPrivateFolderMessage(sys::CheckPrivateFolder());
+    if (where.empty()) where = u"No private folder for temporary files";
     result.message = u"Cannot write packing list" + kLineEnd + where;
     return result;
   }
@@ -244,16 +354,19 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
                      u"name the archive .7z to use this one, or choose another.";
     return result;
   }
-  sys::SetEnvironment(u"zipfile", request.archivePath);
+  run.archivePath = request.archivePath;
+  run.archiveExisted = IsThere(request.archivePath);
+  run.workPath = run.archiveExisted ? request.archivePath
+                                    : PartialArchivePath(request.archivePath, sys::MonotonicMilliseconds());
 
   sys::RunRequest command;
   sys::RunRequest compressor;
   Text argumentTemplate = request.ZipArguments;
   if (IsTar(form)) {
     // Tar runs take fixed arguments: the template is the ZIP and 7z one.
-    TarArguments tar = TarArgumentsFor(request.archivePath, request.packingListPath);
-    command = HiddenRun(request, std::move(tar.packer));
-    compressor = HiddenRun(request, std::move(tar.compressor));
+    TarArguments tar = TarArgumentsFor(run.workPath, request.packingListPath);
+    command = HiddenRun(request, run.workPath, std::move(tar.packer));
+    compressor = HiddenRun(request, run.workPath, std::move(tar.compressor));
     argumentTemplate = TarTemplate();
     run.reportsProgress = true;
     run.progressOnErrors = IsCompressedTar(form);
@@ -262,7 +375,7 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
       compressor.leadingArguments.push_back(u"-mx" + DecimalText(request.options.level));
     }
   } else {
-    command = HiddenRun(request, {});
+    command = HiddenRun(request, run.workPath, {});
     command.parameters = request.ZipArguments;
     command.expandEnvironment = true;
     run.reportsProgress = AsksForProgress(request);
@@ -284,9 +397,8 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
   }
 
   run.ZipCommand = request.ZipCommand;
-  run.archivePath = request.archivePath;
-  run.archiveExisted = IsThere(request.archivePath);
-  run.temporaryExisted = IsThere(TemporaryArchivePath(request.archivePath));
+  run.temporaryExisted = IsThere(TemporaryArchivePath(run.workPath));
+  RecordRun(run);
   bool started = false;
   if (IsCompressedTar(form)) {
     started = sys::StartWatchedPipeline(command, compressor, run.packer.process, run.compressor.process);
@@ -301,6 +413,7 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
     started = run.packer.process != 0;
   }
   if (!started) {
+    ForgetRun(run);
     result.message = u"Zip command failed" + kLineEnd + u"The file " + request.ZipCommand +
                      u" cannot be run: locate 7z.exe in the settings.";
     result.details = request.ZipCommand;
@@ -327,22 +440,24 @@ JobResult FinishPacker(PackerRun& run) {
   const bool compressorFailed = Ran(run.compressor) && !EndedWith(run.compressor, 0);
   const PackerSide& told = compressorFailed ? run.compressor : run.packer;
   // 7-Zip ends with 1 when it packed what it could but had to skip some
-  // items; when it made no archive at all, nothing was packed.
-  const bool archiveMade = sys::FileSize(run.archivePath) > 0;
+  // items; when it made no archive at all, or one it added nothing to,
+  // nothing was packed.
+  const bool archiveMade = sys::FileSize(run.workPath) > 0 && !NothingAdded(told.output);
   const PackerReading reading =
       ReadPackerEnd(told.result, told.output, told.errors, archiveMade, PlaceExists(run.archivePath));
   if (reading.outcome == PackerOutcome::kPacked) {
     result.ok = true;
-    return result;
+    return Commit(run, result);
   }
   result.details = WithLines(run.ZipCommand, PackerReport(run));
   if (reading.outcome == PackerOutcome::kItemsLeftOut && !compressorFailed) {
     result.ok = true;
     result.warning = u"Zip command finished with warnings" + kLineEnd + PlainWords(reading, run.archivePath);
-    return result;
+    return Commit(run, result);
   }
   result.message = u"Zip command failed" + kLineEnd + PlainWords(reading, run.archivePath);
   RemoveLeftovers(run);
+  ForgetRun(run);
   return result;
 }
 
@@ -352,6 +467,7 @@ JobResult CancelPacker(PackerRun& run) {
   StopSide(run.compressor);
   run.ended = true;
   RemoveLeftovers(run);
+  ForgetRun(run);
   JobResult result;
   result.message = kPackingCancelled;
   return result;
@@ -366,6 +482,7 @@ JobResult CreateOrOpenArchive(const Text& path, const Text& viewerCommand, bool 
     result.message = u"Cannot create zip file" + kLineEnd + CannotCreateWords(path);
     return result;
   }
+  // "Canot" as users have always read it (and searched for it): kept so.
   const Text cannotOpen = u"Canot open packer user interface" + kLineEnd +
                           u"The archive is made, but the program to open it with could not be started: "
                           u"choose another in the settings.";

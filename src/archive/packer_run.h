@@ -4,6 +4,7 @@
 // failed or stopped run. What the user sees of it is the window's business.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -60,9 +61,17 @@ struct PackerRun {
   PackerSide compressor;  // runs only for a compressed tar
   Text ZipCommand;
   Text archivePath;
+  // Where the packer writes: a new archive under a hidden name beside it,
+  // renamed to archivePath once the packer has finished well, so that the
+  // chosen name never holds a partial archive; an update in place, since
+  // 7-Zip keeps the old archive until its new form is whole.
+  Text workPath;
   // What was there before the run: only what the packer made is removed after a failure.
   bool archiveExisted = false;
   bool temporaryExisted = false;
+  // Where the run is recorded until its end, so that the next start removes
+  // what a killed run left; empty without a private folder.
+  Text recordPath;
   bool reportsProgress = false;  // 7-Zip was asked for its progress
   bool progressOnErrors = false;  // ... on its error output, its standard output being the tar
   ProgressReader progress;
@@ -85,9 +94,24 @@ sys::ProcessId WatchedProcess(const PackerRun& run);
 
 // Where 7-Zip writes the new form of an archive it updates, until it replaces the old one.
 Text TemporaryArchivePath(const Text& archivePath);
+// Where a new archive is written until it is whole: a hidden name beside it
+// that holds `token` (telling runs apart) and ends in the archive's whole
+// name, so that the packer makes the same kind of archive.
+Text PartialArchivePath(const Text& archivePath, std::int64_t token);
+// True for a name PartialArchivePath makes, or 7-Zip's temporary name: the
+// only files a record of an unfinished run may name for removal.
+bool IsUnfinishedPackName(TextView path);
+
+// The record of unfinished runs in the private folder; empty without one.
+Text UnfinishedPacksRecordPath();
+// Removes what runs of an earlier start left that were killed before they
+// ended (recorded by that start in its private folder), and the record.
+// Only files of those names that the packer made are removed: never one the
+// user owns.
+void RemoveUnfinishedPacks();
 
 // Starts the packer on the packing list for the archive at request.archivePath
-// (setting the variable zipfile to it). ok when it runs; the caller then
+// (the run's variable zipfile, which the template names). ok when it runs; the caller then
 // feeds FollowPacker with the packer's news until it has ended.
 JobResult RunPacker(const PackRequest& request, PackerRun& run);
 // Takes what the packer wrote since the last call, without waiting; true once it has ended.
@@ -97,6 +121,7 @@ bool FollowPacker(PackerRun& run);
 JobResult FinishPacker(PackerRun& run);
 // Stops the packer and everything it started, and removes what it left of a
 // new archive and its temporary file; an archive it was updating stays as it was.
+// Needs no window: it serves the ends that come from outside as well.
 JobResult CancelPacker(PackerRun& run);
 
 // What a new or empty archive of this name holds: the empty 7z record for

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -37,7 +38,8 @@ bool HasStartParameters(const StartInfo& start) {
 namespace {
 
 // The list file of `items`: created anew at start-up; replaced in one
-// rename once a window runs, so that nothing ever reads half a list.
+// rename once a window runs, so that nothing ever reads half a list and a
+// link planted at its name is replaced, never written through.
 template <typename Items>
 void WriteListFileOf(ArchiveState& archive, const Items& items, bool replaceAtomically) {
   archive.packingListWritten = false;
@@ -51,7 +53,7 @@ void WriteListFileOf(ArchiveState& archive, const Items& items, bool replaceAtom
     archive.packingListPath.clear();
     return;
   }
-  archive.packingListPath = ExpandPath(u"%temp%" + Text(1, sys::PathSeparator()) + u"PackList.txt");
+  archive.packingListPath = ExpandPath(WithTrailingSeparator(u"%temp%", sys::SystemPathRules()) + u"PackList.txt");
   // One buffer for the whole list, sized for names of ASCII, as most are, and
   // for the longest name in any form; other names grow it a step or two.
   std::size_t longest = 0;
@@ -76,7 +78,7 @@ void WriteListFileOf(ArchiveState& archive, const Items& items, bool replaceAtom
     used += static_cast<std::size_t>(end - line);
   }
   bytes.resize(used);
-  archive.packingListWritten = replaceAtomically ? sys::ReplaceFileAtomically(archive.packingListPath, bytes)
+  archive.packingListWritten = replaceAtomically ? sys::ReplacePrivateFile(archive.packingListPath, bytes)
                                                  : sys::WriteNewFile(archive.packingListPath, bytes);
 }
 
@@ -113,7 +115,11 @@ void AppendToPackingList(ArchiveState& archive, const std::vector<Text>& paths) 
   listed.clear();
   for (TextView path : added) archive.parameters.push_back(path);
   SetPackCount(archive);
-  WriteListFile(archive, true);
+  // The same file given again by another path is listed once; the list is
+  // written once either way.
+  const std::size_t count = archive.parameters.size();
+  LeaveOutTwiceNamedItems(archive, false);
+  if (archive.parameters.size() == count) WriteListFile(archive, true);
 }
 
 void WritePackingListOf(ArchiveState& archive, const std::vector<Text>& items) {
@@ -122,6 +128,108 @@ void WritePackingListOf(ArchiveState& archive, const std::vector<Text>& items) {
 
 void RestorePackingList(ArchiveState& archive) {
   if (archive.PackCount > 0) WriteListFile(archive, true);
+}
+
+Text NoPrivateFolderMessage(const sys::PrivateFolderCheck& check) {
+  Text reason;
+  switch (check.problem) {
+    case sys::FolderProblem::kNone: return Text();
+    case sys::FolderProblem::kNotNamed: reason = u"the variable TEMP names no folder"; break;
+    case sys::FolderProblem::kCannotCreate: reason = u"cannot be made: " + check.systemReason; break;
+    case sys::FolderProblem::kNotAFolder: reason = u"is not a folder"; break;
+    case sys::FolderProblem::kLink: reason = u"is a link"; break;
+    case sys::FolderProblem::kOtherOwner: reason = u"belongs to another user"; break;
+    case sys::FolderProblem::kOpenToOthers: reason = u"is open to other users"; break;
+  }
+  const Text where = check.folder.empty() ? reason : check.folder + u": " + reason;
+  return u"No private folder for temporary files\r\n" + where;
+}
+
+namespace {
+
+bool IsStepSeparator(char16_t c) { return c == u'/' || c == sys::PathSeparator(); }
+
+bool IsAbsolute(TextView item) {
+  if (item.empty()) return false;
+  if (IsStepSeparator(item.front())) return true;
+  // A drive ("C:") where the system has drives.
+  return sys::PathSeparator() == u'\\' && item.size() >= 2 && item[1] == u':';
+}
+
+Text Resolved(TextView item, const Text& startFolder) {
+  if (IsAbsolute(item) || startFolder.empty()) return Text(item);
+  Text path = startFolder;
+  if (!IsStepSeparator(path.back())) path += sys::PathSeparator();
+  return path + Text(item);
+}
+
+constexpr std::size_t kNamedPairs = 5;
+
+}  // namespace
+
+Text StoredName(TextView item) {
+  std::vector<TextView> steps;
+  bool climbs = false;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= item.size(); ++i) {
+    if (i < item.size() && !IsStepSeparator(item[i])) continue;
+    const TextView step = item.substr(start, i - start);
+    start = i + 1;
+    if (step.empty() || step == u".") continue;
+    if (step == u"..") climbs = true;
+    steps.push_back(step);
+  }
+  if (steps.empty()) return Text();
+  if (climbs || IsAbsolute(item)) return Text(steps.back());
+  Text stored;
+  for (TextView step : steps) {
+    if (!stored.empty()) stored += u'/';
+    stored += step;
+  }
+  return stored;
+}
+
+Text LeaveOutTwiceNamedItems(ArchiveState& archive, bool leaveOutClashes) {
+  const TextList& items = archive.parameters;
+  std::unordered_map<Text, std::size_t> firstOfName;
+  std::vector<bool> leftOut(items.size(), false);
+  std::vector<std::pair<std::size_t, std::size_t>> clashes;
+  bool any = false;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Text name = StoredName(items[i]);
+    if (name.empty()) continue;
+    const auto [first, isFirst] = firstOfName.emplace(sys::FileNameKey(name), i);
+    if (isFirst) continue;
+    // Only names that meet are looked up on the disk.
+    const sys::FileIdentity earlier = sys::IdentityOf(Resolved(items[first->second], archive.startFolder));
+    const bool sameFile = items[i] == items[first->second] ||
+                          (earlier.known && earlier == sys::IdentityOf(Resolved(items[i], archive.startFolder)));
+    if (!sameFile && !leaveOutClashes) continue;
+    leftOut[i] = true;
+    any = true;
+    if (!sameFile) clashes.emplace_back(first->second, i);
+  }
+  if (!any) return Text();
+  Text message;
+  if (!clashes.empty()) {
+    message = u"Two items would have one name in the archive, so the second was left out:";
+    for (std::size_t n = 0; n < clashes.size() && n < kNamedPairs; ++n) {
+      message += u"\r\n" + Text(items[clashes[n].first]) + u" and " + Text(items[clashes[n].second]);
+    }
+    if (clashes.size() > kNamedPairs) {
+      message += u"\r\n" + DecimalText(static_cast<std::int64_t>(clashes.size() - kNamedPairs)) + u" more";
+    }
+    message += u"\r\nPress Return again to pack the rest.";
+  }
+  TextList kept;
+  kept.reserve(items.size(), items.TotalLength());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!leftOut[i]) kept.push_back(items[i]);
+  }
+  archive.parameters = std::move(kept);
+  SetPackCount(archive);
+  WriteListFile(archive, true);
+  return message;
 }
 
 Text ExpandPath(const Text& path) { return DropUnexpandedReferences(sys::ExpandEnvironment(path)); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "archive/archive_state.h"
+#include "platform/system.h"
 #include "text/command_line.h"
 #include "text/text.h"
 #include "text/text_list.h"
@@ -29,11 +30,26 @@ void WritePackingList(ArchiveState& archive, StartInfo& start);
 // Paths a later start handed over, added at the end of the list unless they
 // are in it already; the list file is rewritten in one piece.
 void AppendToPackingList(ArchiveState& archive, const std::vector<Text>& paths);
+// What the user is told when there is no private folder for the packing
+// list: the folder and the reason; empty when there is one.
+Text NoPrivateFolderMessage(const sys::PrivateFolderCheck& check);
+
 // The list file holding only `items`, for one archive of a job that makes
 // one per item; the list's state (written, the unlisted items) is theirs
 // until RestorePackingList puts back the whole list.
 void WritePackingListOf(ArchiveState& archive, const std::vector<Text>& items);
 void RestorePackingList(ArchiveState& archive);
+// What 7-Zip stores an item under: the last step of an absolute path or of
+// one that climbs (".."), else the relative path as given, "." steps left out.
+Text StoredName(TextView item);
+// Items compared as files (found from archive.startFolder when relative):
+// an item naming the same file as an earlier one under the same stored name
+// is left out of the list; with `leaveOutClashes` so is a different item that
+// 7-Zip would store under an earlier one's name, which 7-Zip refuses. The
+// list file is rewritten when something was left out. Returns the message
+// naming each such pair; empty when there was none.
+Text LeaveOutTwiceNamedItems(ArchiveState& archive, bool leaveOutClashes);
+
 // Expands environment references and removes those left unexpanded.
 Text ExpandPath(const Text& path);
 

@@ -9,6 +9,7 @@
 #include "platform/hand_over.h"
 #include "platform/system.h"
 #include "platform/toolkit.h"
+#include "window/archive_action.h"
 #include "window/main_window.h"
 #include "window/name_action.h"
 #include "window/pack_options_row.h"
@@ -20,16 +21,10 @@ namespace quillbox {
 namespace {
 
 // Everything up to and including the last separator of the executable's full
-// name (a leading double quote skipped). A backslash separates only where it
-// is the system's separator: on POSIX it is an ordinary character of a name.
+// name (a leading double quote skipped).
 Text FolderOfProgram(TextView programFile) {
   if (!programFile.empty() && programFile.front() == u'"') programFile.remove_prefix(1);
-  const bool backslashSeparates = sys::PathSeparator() == u'\\';
-  std::size_t end = 0;
-  for (std::size_t i = 0; i < programFile.size(); ++i) {
-    if (programFile[i] == u'/' || (backslashSeparates && programFile[i] == u'\\')) end = i + 1;
-  }
-  return Text(programFile.substr(0, end));
+  return FolderOfPath(programFile, sys::SystemPathRules());
 }
 
 }  // namespace
@@ -52,14 +47,39 @@ int RunQuillbox(Program& program) {
 
 namespace {
 
-// The session ended under the running program: what needs no window is
-// saved as at a close; the window's geometry can no longer be asked.
+// The session ended under the running program: the packer is stopped and
+// what needs no window is saved as at a close; the window's geometry can no
+// longer be asked.
 void SaveAfterDisplayLost(void* data) {
   Program& program = *static_cast<Program*>(data);
+  AbandonPacking(program.archive);
   SaveViewerChoice(program.viewer, program.settings);
   ForgetPassword(program.archive);
   SavePlaces(program.places, program.settings);
   SaveSettings(program.settings);
+}
+
+void SaveState(Program& program) {
+  SaveWindowGeometry(program.window, program.settings);
+  SaveViewerChoice(program.viewer, program.settings);
+  // Never handed over to another start, nor kept: it goes with this run.
+  ForgetPassword(program.archive);
+  SavePlaces(program.places, program.settings);
+  // A settings file that cannot be written is not worth a message at exit.
+  SaveSettings(program.settings);
+}
+
+// The system asks the program to end (a logout, a kill from a terminal): the
+// packer goes first, then everything is saved as a close saves it.
+void SaveWhenAskedToEnd(void* data) {
+  Program& program = *static_cast<Program*>(data);
+  AbandonPacking(program.archive);
+  SaveState(program);
+}
+
+void SayWhenThereIsNoPrivateFolder() {
+  const Text message = NoPrivateFolderMessage(sys::CheckPrivateFolder());
+  if (!message.empty()) toolkit::WarningMessage(message, u"Quillbox");
 }
 
 }  // namespace
@@ -79,15 +99,20 @@ bool StartUp(Program& program) {
   }
   program.frame.toolkitStarted = true;
   if (RaiseUnlockedWindow(program)) return false;
+  // Only the running window packs on this display: what an earlier one left
+  // of a pack it was killed in is no one's any more.
+  RemoveUnfinishedPacks();
 
   program.frame.StartDirectory = sys::CurrentDirectory();
   sys::SetCurrentDirectory(program.frame.ProgramFolder);
   program.settings.SettingsPath = sys::SettingsPathFor(program.frame.ProgramFolder);
   LoadSettings(program.settings);
+  program.archive.startFolder = program.frame.StartDirectory;
   WritePackingList(program.archive, program.start);
   LoadPlaces(program.places, program.settings);
   if (!BuildMainWindow(program.window, program.settings, program.archive.packCountLabel)) return false;
   toolkit::OnDisplayLost(SaveAfterDisplayLost, &program);
+  toolkit::OnEndRequested(SaveWhenAskedToEnd, &program);
   ReadCommandSettings(program.archive, program.settings);
   LoadViewerChoice(program.viewer, program.settings);
   LoadPackOptions(program.archive, program.places, program.settings);
@@ -107,17 +132,12 @@ bool StartUp(Program& program) {
   toolkit::FocusGadget(NameField);
   // The starting ".zip" is there to be typed in front of.
   toolkit::SetCaret(NameField, 0);
+  SayWhenThereIsNoPrivateFolder();
   return true;
 }
 
 void ShutDown(Program& program) {
-  SaveWindowGeometry(program.window, program.settings);
-  SaveViewerChoice(program.viewer, program.settings);
-  // Never handed over to another start, nor kept: it goes with this run.
-  ForgetPassword(program.archive);
-  SavePlaces(program.places, program.settings);
-  // A settings file that cannot be written is not worth a message at exit.
-  SaveSettings(program.settings);
+  SaveState(program);
   ReleaseResources(program);
 }
 

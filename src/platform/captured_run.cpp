@@ -18,23 +18,14 @@ ProcessNews NewsOfUnknownProcess() {
   return news;
 }
 
-RunResult CollectWatchedProgram(ProcessId process) {
-  RunResult result;
-  for (;;) {
-    ProcessNews news = TakeProcessNews(process);
-    AppendCapped(result.output, news.output);
-    AppendCapped(result.errors, news.errors);
-    if (news.ended) {
-      result.start = StartOutcome::kStarted;
-      result.exited = news.result.exited;
-      result.exitCode = news.result.exitCode;
-      result.signalled = news.result.signalled;
-      break;
+bool RequestVariable(const RunRequest& request, TextView name, Text& value) {
+  for (const TemplateVariable& variable : request.variables) {
+    if (SameLowerCase(variable.name, name)) {
+      value = variable.value;
+      return true;
     }
-    WaitForProcessNews(process, 100);
   }
-  ReleaseProcess(process);
-  return result;
+  return false;
 }
 
 void WipeBytes(std::string& bytes) {

@@ -1,6 +1,6 @@
 // What the system layers share of watched programs: output kept within a
-// cap, the news of a process they do not know, the loop that collects a
-// hidden run waited for until it ends, and the wiping of a secret input.
+// cap, the news of a process they do not know, the run's own variables,
+// and the wiping of a secret input.
 // Portable: it reaches the system only through system.h. Private to the
 // platform layer.
 #pragma once
@@ -20,9 +20,9 @@ void AppendCapped(std::string& to, std::string_view bytes);
 // and nothing more will come.
 ProcessNews NewsOfUnknownProcess();
 
-// Takes the watched program's output until it has ended, then releases it:
-// the result of a hidden run that is waited for.
-RunResult CollectWatchedProgram(ProcessId process);
+// The value of the request's variable `name`, matched without regard to case
+// as environment names are; false when the request has none of that name.
+bool RequestVariable(const RunRequest& request, TextView name, Text& value);
 
 // Overwrites the bytes of a secret (a program's secret input) before they
 // are freed, and empties the string.

@@ -11,12 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "text/paths.h"
 #include "text/text.h"
 
 namespace quillbox::sys {
 
-// "\" on Windows, "/" on POSIX: the separator the program appends to folders.
-char16_t PathSeparator();
+// How this system writes paths: its separator ("\" on Windows, "/" on
+// POSIX), which characters divide a path, whether names may hold wildcards.
+PathRules SystemPathRules();
+inline char16_t PathSeparator() { return SystemPathRules().separator; }
 
 // --- the process -----------------------------------------------------------
 Text ProgramFileName();  // the full path of the running executable
@@ -37,6 +40,16 @@ Text SettingsPathFor(const Text& programFolder);
 // share a packing list or a lock. Empty when no safe folder can be had.
 Text PrivateFolder();
 
+// Why PrivateFolder is empty: the folder that was refused and what is wrong
+// with it; kNone when there is a private folder.
+enum class FolderProblem { kNone, kNotNamed, kCannotCreate, kNotAFolder, kLink, kOtherOwner, kOpenToOthers };
+struct PrivateFolderCheck {
+  FolderProblem problem = FolderProblem::kNone;
+  Text folder;        // empty with kNotNamed
+  Text systemReason;  // the system's own words, with kCannotCreate
+};
+PrivateFolderCheck CheckPrivateFolder();
+
 // Sleeps the calling thread.
 void Pause(int milliseconds);
 
@@ -50,6 +63,9 @@ std::string AnsiFromText(TextView text, bool* exact = nullptr);
 bool EditorsWriteBareUtf8();
 // The platform's lower-case mapping of a whole text.
 Text LowerCase(TextView text);
+// The form in which two file names of this system are one name: as they are
+// on POSIX, whose file names tell case apart; lower-cased on Windows.
+Text FileNameKey(TextView name);
 // True when LowerCase(a) equals LowerCase(b); folds character by character
 // and builds no text, so comparing names costs no allocation.
 bool SameLowerCase(TextView a, TextView b);
@@ -84,10 +100,27 @@ FileRead ReadWholeFile(const Text& path);
 // any failure, the old file then unchanged.
 bool ReplaceFileAtomically(const Text& path, std::string_view bytes, std::string_view filler = {});
 
+// An exclusive lock around a read and rewrite of the file at `path`, shared
+// by every program of this user on the system (the other windows' saves):
+// waits a few seconds at most. 0 when none could be had; the caller goes on
+// without it. Missing folders on the way to the file are created.
+std::intptr_t LockForUpdate(const Text& path);
+void UnlockForUpdate(std::intptr_t lock);
+
 // Creates the file anew (replacing one that exists, without following a link
 // on POSIX) and writes `bytes`; when it cannot be created, an existing file is
 // opened, truncated and written. False when neither worked or a write failed.
 bool WriteNewFile(const Text& path, std::string_view bytes);
+
+// Replaces a file of the program's private folder by `bytes`, in one rename
+// from a file made beside it, never following a link: a link planted at
+// `path` is itself replaced, what it points to stays as it was.
+bool ReplacePrivateFile(const Text& path, std::string_view bytes);
+
+// Gives a whole file its final name: its content is flushed to the disk, and
+// it is renamed to `to` only when nothing stands there (nothing is ever
+// replaced), so that after a crash `to` holds either nothing or all of it.
+bool CommitFile(const Text& from, const Text& to);
 
 // Opens the file for reading and writing, creating it empty when missing; when
 // its length is 0 writes `bytes` at its start. False when it could be neither
@@ -100,6 +133,17 @@ bool RemoveFile(const Text& path);
 // The size of an existing file; -1 when the path is empty or nothing is there;
 // -2 for a folder or a drive.
 std::int64_t FileSize(const Text& path);
+
+// What tells two names of one file from two files: device and inode on
+// POSIX, volume serial and file index on Windows; of the name itself, not of
+// what a link at it points to. `known` false when nothing is there.
+struct FileIdentity {
+  bool known = false;
+  std::uint64_t device = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity IdentityOf(const Text& path);
 
 struct FileAttributes {
   bool readable = false;  // the attributes could be read (something is there)
@@ -118,22 +162,32 @@ struct FolderEntry {
 std::vector<FolderEntry> ListFolder(const Text& folder, const Text& pattern);
 
 // --- processes ---------------------------------------------------------------
+// A value of the run that its parameter text may name as %NAME% (the archive
+// as "zipfile", for the packer's template). It is expanded from here, before
+// the environment, and only because the template may name it for a program
+// of its own (a script that reads it), the started program finds it in its
+// environment too. The program's own environment is never changed.
+struct TemplateVariable {
+  Text name;
+  Text value;
+};
+
 struct RunRequest {
   Text program;
   // Parameter text as a Windows program reads its command line. With
-  // expandEnvironment its %NAME% references are expanded; on POSIX the text is
-  // split into arguments first and each argument is expanded on its own, so
-  // no expanded value can add or split an argument.
+  // expandEnvironment its %NAME% references are expanded, from `variables`
+  // first and then from the environment; on POSIX the text is split into
+  // arguments first and each argument is expanded on its own, so no expanded
+  // value can add or split an argument.
   Text parameters;
   bool expandEnvironment = false;
+  std::vector<TemplateVariable> variables;
   // Passed before `parameters`, each as exactly one argument: switches the
   // program adds to a template the user wrote.
   std::vector<Text> leadingArguments;
   // Passed after `parameters`, each as exactly one argument.
   std::vector<Text> arguments;
   Text workingFolder;   // empty: the current directory
-  bool wait = false;    // block until the process has ended
-  bool hide = false;    // no window, no console; output captured
   // A document (the archive) for the desktop's default application: on POSIX
   // it is never started itself, even when it carries the execute permission
   // and begins like a script.
@@ -154,17 +208,16 @@ struct RunResult {
   // kCancelled: the user declined the default action's start when asked.
   StartOutcome start = StartOutcome::kFailed;
   bool started() const { return start == StartOutcome::kStarted; }
-  bool exited = false;      // it was waited for and ended normally
+  bool exited = false;      // it ended normally (a watched program)
   int exitCode = 0;
-  bool signalled = false;   // it was waited for and killed by a signal
-  std::string output;       // captured standard output (with hide and wait)
-  std::string errors;       // captured error output (with hide and wait)
+  bool signalled = false;   // it was killed by a signal (a watched program)
+  std::string output;       // captured standard output, where it was collected
+  std::string errors;       // captured error output, where it was collected
 };
 
-// Starts `program` with its parameters. When it cannot be started as a
-// process (a document, such as an archive), it is handed to the desktop's
-// default application for its type; a hidden run is never handed over, since
-// its caller wants that program's own result.
+// Starts `program` with its parameters, shown, and does not wait for it: the
+// viewer. When it cannot be started as a process (a document, such as an
+// archive), it is handed to the desktop's default application for its type.
 RunResult RunProgram(const RunRequest& request);
 
 // How much more the command line of a program started with `request` can
@@ -195,9 +248,9 @@ Text PackerInstallAdvice();
 // events.
 using ProcessId = int;  // 0 for none
 
-// Starts the request's program hidden, its output captured (as with `hide`
-// and `wait`, though nothing waits). 0 when it cannot be started as a
-// process; a document is never handed to a default application here.
+// Starts the request's program hidden, without a console and its output
+// captured. 0 when it cannot be started as a process; a document is never
+// handed to a default application here.
 ProcessId StartWatchedProgram(const RunRequest& request);
 
 // Starts two hidden programs joined by a pipe: what `first` writes to its

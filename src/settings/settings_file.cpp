@@ -3,6 +3,7 @@
 // the file in one step so that a failed save never costs a setting.
 #include "platform/system.h"
 #include "settings/settings_encoding.h"
+#include "settings/settings_merge.h"
 #include "settings/settings_store.h"
 
 namespace quillbox {
@@ -50,6 +51,13 @@ void ReadLines(TextView text, SettingsDocument& document) {
   }
 }
 
+// The document of a file's bytes, and the encoding they are in.
+SettingsEncoding DocumentOf(const std::string& bytes, SettingsDocument& document) {
+  const DetectedEncoding detected = DetectSettingsEncoding(bytes);
+  ReadLines(DecodeSettingsText(std::string_view(bytes).substr(detected.markLength), detected.encoding), document);
+  return detected.encoding;
+}
+
 // The whole file's text, every line ended by CR LF.
 Text WrittenText(const SettingsDocument& document) {
   std::size_t length = 0;
@@ -76,25 +84,8 @@ Text WrittenText(const SettingsDocument& document) {
   return text;
 }
 
-}  // namespace
-
-bool LoadSettings(SettingsStore& store) {
-  store.encoding = SettingsEncoding::kUtf8;
-  const sys::FileRead file = sys::ReadWholeFile(store.SettingsPath);
-  // A file that is there but cannot be read must survive the save at exit.
-  store.mayReplaceFile = file.status != sys::ReadStatus::kUnreadable;
-  if (file.status != sys::ReadStatus::kOk) return false;
-
-  const DetectedEncoding detected = DetectSettingsEncoding(file.bytes);
-  store.encoding = detected.encoding;
-  store.document.clear();
-  ReadLines(DecodeSettingsText(std::string_view(file.bytes).substr(detected.markLength), detected.encoding),
-            store.document);
-  return true;
-}
-
-bool SaveSettings(SettingsStore& store) {
-  if (!store.mayReplaceFile) return false;
+// Writes the document to the file, replacing it whole.
+bool WriteSettings(SettingsStore& store) {
   const Text text = WrittenText(store.document);
   SettingsEncoding encoding = store.encoding;
   bool exact = true;
@@ -115,5 +106,48 @@ bool SaveSettings(SettingsStore& store) {
   store.encoding = encoding;
   return true;
 }
+
+}  // namespace
+
+bool LoadSettings(SettingsStore& store) {
+  store.encoding = SettingsEncoding::kUtf8;
+  const sys::FileRead file = sys::ReadWholeFile(store.SettingsPath);
+  // A file that is there but cannot be read must survive the save at exit.
+  store.mayReplaceFile = file.status != sys::ReadStatus::kUnreadable;
+  if (file.status == sys::ReadStatus::kMissing) store.loaded = SettingsDocument();
+  if (file.status != sys::ReadStatus::kOk) return false;
+
+  store.document.clear();
+  store.encoding = DocumentOf(file.bytes, store.document);
+  store.loaded = store.document;
+  return true;
+}
+
+bool SaveSettings(SettingsStore& store) {
+  if (!store.mayReplaceFile) return false;
+  if (!store.loaded) return WriteSettings(store);
+  const std::intptr_t lock = sys::LockForUpdate(store.SettingsPath);
+  // What another window saved since this one read the file stays.
+  const sys::FileRead file = sys::ReadWholeFile(store.SettingsPath);
+  bool saved = false;
+  if (file.status != sys::ReadStatus::kUnreadable) {
+    SettingsDocument onDisk;
+    if (file.status == sys::ReadStatus::kOk) {
+      const SettingsEncoding encoding = DocumentOf(file.bytes, onDisk);
+      if (onDisk != *store.loaded) {
+        store.document = MergeSettings(*store.loaded, store.document, onDisk);
+        store.encoding = encoding;
+      }
+    } else if (!store.loaded->empty()) {
+      // Removed meanwhile: what this run changed goes into a new file.
+      store.document = MergeSettings(*store.loaded, store.document, onDisk);
+    }
+    saved = WriteSettings(store);
+    if (saved) store.loaded = store.document;
+  }
+  sys::UnlockForUpdate(lock);
+  return saved;
+}
+
 
 }  // namespace quillbox

@@ -3,6 +3,7 @@
 namespace quillbox {
 namespace {
 
+// The section and key names as existing settings files hold them: kept so.
 const Text kMainSection = u"Main";
 const Text kCommandSection = u"Command";
 const Text kViewerSection = u"Viewer";

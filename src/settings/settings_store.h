@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "text/text.h"
@@ -19,6 +20,7 @@ namespace quillbox {
 struct SettingsLine {
   Text Key;
   Text Value;
+  bool operator==(const SettingsLine&) const = default;
 };
 
 using SettingsDocument = std::vector<SettingsLine>;
@@ -43,13 +45,18 @@ struct SettingsStore {
   Text CurrentSection;
   // False when the file exists but could not be read: it is then never replaced.
   bool mayReplaceFile = true;
+  // The document as LoadSettings read it (empty for a missing file), to tell
+  // what this run changed; unset for a document that was never loaded.
+  std::optional<SettingsDocument> loaded;
 };
 
 // Reads the file at SettingsPath into the document; false when it cannot be
 // read (the document is then left as it was).
 bool LoadSettings(SettingsStore& store);
 // Writes the document to SettingsPath; false when it could not be written
-// (the old file then stays as it was).
+// (the old file then stays as it was). A loaded document's changes are
+// applied to the file as it is on disk by then, under a lock, so that two
+// windows' saves never undo each other (MergeSettings).
 bool SaveSettings(SettingsStore& store);
 
 // Reads, writes or removes one setting of CurrentSection.

@@ -160,17 +160,14 @@ ActionOutcome OpenArchive(const ActionScope& scope, const Text& path) {
 
 namespace {
 
-Text FolderWithSeparator(const Text& place) {
-  Text folder = place;
-  if (folder.empty() || folder.back() != sys::PathSeparator()) folder += sys::PathSeparator();
-  return folder;
-}
+Text FolderWithSeparator(const Text& place) { return WithTrailingSeparator(place, sys::SystemPathRules()); }
 
 // The item's own name: its last part, a trailing separator left out.
 Text ItemName(const Text& item) {
+  const PathRules rules = sys::SystemPathRules();
   TextView name = item;
-  while (name.size() > 1 && (name.back() == u'/' || name.back() == sys::PathSeparator())) name.remove_suffix(1);
-  const std::size_t separator = name.find_last_of(sys::PathSeparator() == u'/' ? u"/" : u"\\/");
+  while (name.size() > 1 && IsSeparator(name.back(), rules)) name.remove_suffix(1);
+  const std::size_t separator = LastSeparator(name, rules);
   if (separator != TextView::npos) name.remove_prefix(separator + 1);
   return Text(name);
 }
@@ -277,6 +274,16 @@ ActionOutcome PerformAction(const ActionScope& scope) {
   }
   const Text path = folder + name;
   if (archive.PackCount <= 0) return OpenArchive(scope, path);
+  // Two items 7-Zip would store under one name make it refuse the whole
+  // pack: the later one is left out and the user told, before 7-Zip runs.
+  const Text clashes = LeaveOutTwiceNamedItems(archive, true);
+  if (!clashes.empty()) {
+    toolkit::SetGadgetText(PackCountLabel, archive.packCountLabel);
+    scope.window.ActionUpdatePending = 1;
+    JobResult refused;
+    refused.message = clashes;
+    return Failed(archive, refused);
+  }
 
   PackJob& job = archive.job;
   job = PackJob();
@@ -341,6 +348,12 @@ void CancelPacking(const ActionScope& scope) {
   archive.StatusMessage = cancelled.message;
   // The archives finished before the cancel stay; the window says how many.
   EndPackingDisplay(scope, perItem ? u"Cancelled, " + MadeOf(archive.job) : cancelled.message);
+}
+
+void AbandonPacking(ArchiveState& archive) {
+  if (!archive.packing) return;
+  StopFollowing(archive);
+  CancelPacker(archive.run);
 }
 
 namespace {

@@ -29,6 +29,10 @@ ActionOutcome PerformAction(const ActionScope& scope);
 ActionOutcome FollowPacking(const ActionScope& scope);
 // Stops a pack under way; the window stays as it was and says so.
 void CancelPacking(const ActionScope& scope);
+// Stops a pack under way without a word on the window, as the program ends
+// from outside (the display lost, the system asking it to end): nothing of
+// the unfinished archive stays.
+void AbandonPacking(ArchiveState& archive);
 
 // The text a message box shows for `text`: each line shortened in the middle
 // so that the box stays narrower than a screen `screenWidth` pixels wide.

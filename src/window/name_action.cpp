@@ -27,9 +27,7 @@ Text PlaceFolderName(const Text& place) {
 // A place only lacks its separator when the settings file was edited by
 // hand; the action adds it then, so the lookup here does too.
 Text PathInPlace(const Text& place, const Text& name) {
-  Text path = place;
-  if (!path.empty() && path.back() != sys::PathSeparator()) path += sys::PathSeparator();
-  return path + name;
+  return WithTrailingSeparator(place, sys::SystemPathRules()) + name;
 }
 
 // What the picker would offer for the name: the archives of the place that match it.

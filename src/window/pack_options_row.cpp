@@ -95,10 +95,15 @@ void ChoosePassword(ArchiveState& archive, WindowState& window) {
 void UpdatePackOptionsRow(const ArchiveState& archive, WindowState& window) {
   const OptionsStanding standing = StandingOfOptions(archive.ZipCommand, archive.ZipArguments, archive.PackCount);
   const bool levelApplies = standing.level == OptionStanding::kApplies;
+  // The tooltips say it to the eye, the descriptions to a screen reader.
+  const Text levelSays = levelApplies ? Text(kLevelTooltip) : StandingReason(standing.level);
   toolkit::EnableGadget(LevelList, levelApplies);
-  toolkit::SetTooltip(LevelList, levelApplies ? Text(kLevelTooltip) : StandingReason(standing.level));
+  toolkit::SetTooltip(LevelList, levelSays);
+  toolkit::SetAccessibleDescription(LevelList, levelSays);
+  const Text passwordSays = PasswordTooltip(archive, standing.password);
   toolkit::EnableGadget(PasswordButton, standing.password == OptionStanding::kApplies);
-  toolkit::SetTooltip(PasswordButton, PasswordTooltip(archive, standing.password));
+  toolkit::SetTooltip(PasswordButton, passwordSays);
+  toolkit::SetAccessibleDescription(PasswordButton, passwordSays);
   const Text count = ShownCountLabel(archive);
   const bool wide = PasswordApplies(archive);
   if (wide != window.countLabelWide) {

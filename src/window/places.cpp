@@ -14,24 +14,14 @@
 namespace quillbox {
 namespace {
 
-void EndWithSeparator(Text& folder) {
-  const char16_t separator = sys::PathSeparator();
-  if (folder.empty() || folder.back() != separator) folder += separator;
-}
+void EndWithSeparator(Text& folder) { folder = WithTrailingSeparator(folder, sys::SystemPathRules()); }
 
-// A dropped path is the system's own. Where "/" is the only separator, a
-// backslash, a double quote or a "|" is an ordinary character of a name, so
-// only the last "/" divides folder and file; the general rules would make
-// another folder of it.
+// A dropped path is the system's own: divided by the system's rules (where "/"
+// is the only separator, a backslash, a double quote or a "|" is an ordinary
+// character of a name).
 void SplitDroppedFile(const Text& path, Text& folder, Text& file) {
-  if (sys::PathSeparator() != u'/') {
-    folder = FolderPart(path);
-    file = FilePart(path);
-    return;
-  }
-  const std::size_t slash = path.rfind(u'/');
-  folder = slash == Text::npos ? Text() : path.substr(0, slash + 1);
-  file = slash == Text::npos ? path : path.substr(slash + 1);
+  folder = FolderOfPath(path, sys::SystemPathRules());
+  file = NameOfPath(path, sys::SystemPathRules());
 }
 
 void PutFirst(PlacesState& places, const Text& folder) {
@@ -44,26 +34,25 @@ void AddDefaultPlaceWhenEmpty(PlacesState& places) {
   auto& list = places.PlacesList;
   if (!list.empty()) return;
   Text folder = sys::DefaultPlaceFolder();
-  if (folder.empty()) folder = Text(u"Desktop") + sys::PathSeparator();
+  if (folder.empty()) folder = WithTrailingSeparator(u"Desktop", sys::SystemPathRules());
   list.push_back(PlaceEntry{1, folder});
 }
-
-bool IsSeparator(char16_t c) { return c == sys::PathSeparator() || c == u'/'; }
 
 // The path with "." and ".." steps taken, as a shell's relative paths hold
 // them; what stands before the first step (the root, a drive) stays.
 Text WithoutDotSteps(const Text& path) {
+  const PathRules rules = sys::SystemPathRules();
   std::size_t root = 0;
-  while (root < path.size() && IsSeparator(path[root])) ++root;
+  while (root < path.size() && IsSeparator(path[root], rules)) ++root;
   if (root == 0 && path.size() >= 2 && path[1] == u':') {
     root = 2;
-    while (root < path.size() && IsSeparator(path[root])) ++root;
+    while (root < path.size() && IsSeparator(path[root], rules)) ++root;
   }
   std::vector<Text> steps;
   std::size_t start = root;
   while (start <= path.size()) {
     std::size_t end = start;
-    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    while (end < path.size() && !IsSeparator(path[end], rules)) ++end;
     const Text step = path.substr(start, end - start);
     if (step == u"..") {
       if (!steps.empty() && steps.back() != u"..") {
@@ -79,7 +68,7 @@ Text WithoutDotSteps(const Text& path) {
   Text normal = path.substr(0, root);
   for (const Text& step : steps) {
     normal += step;
-    normal += sys::PathSeparator();
+    normal += rules.separator;
   }
   return normal;
 }
@@ -192,7 +181,7 @@ Text ItemsFolder(const TextList& items, const Text& startDirectory) {
     Text folder = WithoutDotSteps(path);
     if (folder.size() > 1) folder.pop_back();
     std::size_t cut = folder.size();
-    while (cut > 0 && !IsSeparator(folder[cut - 1])) --cut;
+    while (cut > 0 && !IsSeparator(folder[cut - 1], sys::SystemPathRules())) --cut;
     folder.resize(cut);
     if (folder.empty()) return Text();
     if (first) {
@@ -204,7 +193,7 @@ Text ItemsFolder(const TextList& items, const Text& startDirectory) {
     std::size_t same = 0;
     std::size_t lastSeparator = 0;
     while (same < common.size() && same < folder.size() && common[same] == folder[same]) {
-      if (IsSeparator(common[same])) lastSeparator = same + 1;
+      if (IsSeparator(common[same], sys::SystemPathRules())) lastSeparator = same + 1;
       ++same;
     }
     common.resize(lastSeparator);

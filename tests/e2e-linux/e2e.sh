@@ -11,11 +11,13 @@ bin="$build/tests/e2e-linux"
 artefacts=${2:-$build/e2e-artefacts}
 mkdir -p "$artefacts"
 artefacts=$(cd "$artefacts" && pwd)
+rm -f "$artefacts/case-times.txt"
 
 source "$here/x_session.sh"
 source "$here/toolkit_cases.sh"
 source "$here/program_cases.sh"
 source "$here/wayland_cases.sh"
+source "$here/accessibility_cases.sh"
 source "$here/wayland_input_cases.sh"
 source "$here/first_frame_cases.sh"
 
@@ -30,6 +32,7 @@ for manager in ${E2E_MANAGERS:-none openbox}; do
   if [ "$manager" = openbox ]; then start_window_manager || exit 1; fi
   run_toolkit_cases
   run_program_cases
+  run_accessibility_cases
   if [ "$manager" = none ]; then
     check "program: the first frames after the map show the final states, no transition" \
       case_first_frames_show_the_final_states

@@ -211,6 +211,22 @@ twenty_starts() {
     pids+=($!)
   done
   program_window=$(quillbox_window) || return 1
+  if [ "${1:-}" = no-private-folder ]; then
+    # The window first says that there is no private folder, which and why;
+    # later starts wait while it asks, and are taken once it is answered.
+    local box="" tries
+    for tries in $(seq 100); do
+      box=$(xdotool search --onlyvisible --name '^Quillbox$' 2>/dev/null | head -n1)
+      [ -n "$box" ] && break
+      sleep 0.05
+    done
+    [ -n "$box" ] || { echo "no word of the missing private folder" >&2; return 1; }
+    sleep 0.3
+    screenshot "$box" "$artefacts/program-no-private-folder$suffix.png"
+    focus_window "$box"
+    xdotool key Return
+    sleep 0.3
+  fi
   # Every start but the running one ends with 0 once its file is taken.
   local running="" pid status
   for pid in "${pids[@]}"; do
@@ -325,14 +341,10 @@ case_toggle_opens_and_closes_panel() {
   start_program || return 1
   local result=0
   click_at "$program_window" 25 117
-  sleep 0.5
-  read_geometry "$program_window"
-  [ "$HEIGHT" = "$opened_height" ] || { echo "expanded to $HEIGHT" >&2; result=1; }
+  wait_for_height "$program_window" "$opened_height" || { echo "expanded to $HEIGHT" >&2; result=1; }
   screenshot "$program_window" "$artefacts/program-expanded$suffix.png"
   click_at "$program_window" 25 117
-  sleep 0.5
-  read_geometry "$program_window"
-  [ "$HEIGHT" = 125 ] || { echo "collapsed to $HEIGHT" >&2; result=1; }
+  wait_for_height "$program_window" 125 || { echo "collapsed to $HEIGHT" >&2; result=1; }
   xdotool key Escape
   program_ended || result=1
   return $result
@@ -698,14 +710,15 @@ case_progress_and_escape_cancel_a_new_archive() {
   new_program
   start_big_pack big.7z || return 1
   screenshot "$program_window" "$artefacts/packing-progress$suffix.png"
-  [ -e "$program_dir/target/big.7z" ] || { echo "7-Zip wrote nothing yet" >&2; return 1; }
+  # A new archive is written under a hidden name; the chosen one stays free.
+  [ -n "$(find "$program_dir/target" -name '.quillbox-*-big.7z')" ] || { echo "7-Zip wrote nothing yet" >&2; return 1; }
+  [ ! -e "$program_dir/target/big.7z" ] || { echo "a partial archive stands at the chosen name" >&2; return 1; }
   xdotool key Escape
   sleep 0.5
   local result=0
   kill -0 "$program_pid" || { echo "the window ended on Escape" >&2; return 1; }
   packer_gone || result=1
-  [ ! -e "$program_dir/target/big.7z" ] || { echo "the partial archive stayed" >&2; result=1; }
-  [ ! -e "$program_dir/target/big.7z.tmp" ] || { echo "a temporary file stayed" >&2; result=1; }
+  [ -z "$(ls -A "$program_dir/target")" ] || { ls -A "$program_dir/target" >&2; echo "the partial archive stayed" >&2; result=1; }
   screenshot "$program_window" "$artefacts/packing-cancelled$suffix.png"
   # Escape again ends the program as usual.
   xdotool key Escape
@@ -945,7 +958,14 @@ case_level_and_password_by_keyboard() {
   dialog_window Password >/dev/null || { kill "$program_pid"; return 1; }
   xdotool type --delay 15 'kb s3cret'
   xdotool key Tab
-  xdotool type --delay 15 'kb s3cret'
+  # While the two differ, Return does not take them.
+  xdotool type --delay 15 'kb s3cre'
+  sleep 0.2
+  xdotool key Return
+  sleep 0.5
+  [ -n "$(xdotool search --onlyvisible --name '^Password$' | head -n1)" ] ||
+    { echo "the requester took two different passwords" >&2; kill "$program_pid"; return 1; }
+  xdotool type --delay 15 't'
   sleep 0.2
   screenshot "$(xdotool search --onlyvisible --name '^Password$' | head -n1)" "$artefacts/program-password$suffix.png"
   xdotool key Return

@@ -111,6 +111,28 @@ wait_for_line() {
   return 1
 }
 
+# Waits until the window's client area is `height` pixels high; false (the
+# geometry read as it last was) when it does not get there.
+wait_for_height() {
+  local window=$1 height=$2 tries
+  for tries in $(seq 100); do
+    read_geometry "$window"
+    [ "$HEIGHT" = "$height" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# Waits until `file` has at least `count` lines matching `pattern`.
+wait_for_count() {
+  local file=$1 pattern=$2 count=$3 tries
+  for tries in $(seq 100); do
+    [ "$(grep -acE -- "$pattern" "$file" 2>/dev/null)" -ge "$count" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 line_count() { wc -l <"$1"; }
 
 # Waits until the process ends; false when it is still running after a while.
@@ -127,7 +149,12 @@ wait_for_exit() {
 click_at() {
   local window=$1 x=$2 y=$3 button=${4:-1}
   read_geometry "$window"
-  xdotool mousemove --sync $((X + x)) $((Y + y)) 2>/dev/null || xdotool mousemove $((X + x)) $((Y + y))
+  # --sync waits for the pointer to move, for 15 s when it is there already.
+  local at
+  at=$(xdotool getmouselocation 2>/dev/null | sed -n 's/^x:\([0-9]*\) y:\([0-9]*\) .*/\1 \2/p')
+  if [ "$at" != "$((X + x)) $((Y + y))" ]; then
+    xdotool mousemove --sync $((X + x)) $((Y + y)) 2>/dev/null || xdotool mousemove $((X + x)) $((Y + y))
+  fi
   sleep 0.05
   xdotool click "$button"
   sleep 0.1
@@ -182,7 +209,13 @@ check() {
   shift
   # E2E_ONLY (an extended regex) runs only the cases it matches.
   if [ -n "${E2E_ONLY:-}" ] && ! [[ $name =~ $E2E_ONLY ]]; then return 0; fi
-  if "$@"; then
+  local started
+  started=$(date +%s%N)
+  "$@"
+  local outcome=$?
+  # Each case's wall time, for finding what keeps the stage waiting.
+  echo "$(( ($(date +%s%N) - started) / 1000000 )) ms  $name" >>"${artefacts:-/tmp}/case-times.txt"
+  if [ $outcome -eq 0 ]; then
     echo "ok   $name"
     tests_passed=$((tests_passed + 1))
   else

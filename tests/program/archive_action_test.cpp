@@ -7,6 +7,8 @@
 #undef CreateFont
 #undef GetFileAttributes
 #undef SetCurrentDirectory
+#else
+#include <unistd.h>
 #endif
 
 #include "archive/packer_command.h"
@@ -53,7 +55,10 @@ TEST_F(ActionTest, PacksFilesAndAFolderWithSpacesAndNonAsciiNames) {
     EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
     EXPECT_EQ(ArchiveNames(out / name), expected);
     EXPECT_EQ(RecordedArguments(), std::vector<std::string>{U8(out / name)});
-    EXPECT_EQ(U(sys::GetEnvironment(u"zipfile")), U8(out / name));
+    // The archive reached 7-Zip with the run, not through this process's environment.
+    EXPECT_TRUE(sys::GetEnvironment(u"zipfile").empty());
+    // The hidden name 7-Zip wrote is gone: renamed to the chosen one once whole.
+    for (const std::string& file : FilesBelow(out)) EXPECT_NE(file.front(), '.') << file;
     fs::remove(Record());
   }
 }
@@ -243,11 +248,17 @@ TEST_F(ActionTest, AListThatCouldNotBeWrittenIsNeverPacked) {
   EXPECT_FALSE(fs::exists(out / "x.zip"));
 }
 
-TEST_F(ActionTest, WithoutAPrivateFolderTheMessageSaysSoAndNamesNoPath) {
+TEST_F(ActionTest, WithoutAPrivateFolderTheMessageNamesTheFolderAndWhy) {
   LoseThePrivateFolder();
   StartUp(MakeItems());
   Act("x.zip");
-  EXPECT_EQ(Messages(), std::vector<Text>{u"Cannot write packing list\r\nNo private folder for temporary files"});
+#ifdef _WIN32
+  const std::string why = "the variable TEMP names no folder";
+#else
+  const std::string why = U8(root / "missing" / "deeper") + "/quillbox-" + std::to_string(geteuid()) +
+                          ": cannot be made: No such file or directory";
+#endif
+  EXPECT_EQ(Messages(), std::vector<Text>{T("Cannot write packing list\r\nNo private folder for temporary files\r\n" + why)});
   EXPECT_FALSE(fs::exists(out / "x.zip"));
 }
 

@@ -13,6 +13,7 @@
 
 #include "archive/archive_names.h"
 #include "program/archive_fixture.h"
+#include "program/hidden_run.h"
 
 namespace quillbox::archive_test {
 
@@ -55,9 +56,7 @@ inline std::multiset<std::string> TarMembers(const fs::path& archive) {
     sys::RunRequest unpack;
     unpack.program = T(testing::RealSevenZip());
     unpack.arguments = {u"e", u"-y", u"-o" + tar.parent_path().u16string(), archive.u16string()};
-    unpack.wait = true;
-    unpack.hide = true;
-    EXPECT_EQ(sys::RunProgram(unpack).exitCode, 0);
+    EXPECT_EQ(testing::RunHidden(unpack).exitCode, 0);
     for (const auto& entry : fs::directory_iterator(tar.parent_path())) {
       if (entry.path() != tar) fs::rename(entry.path(), tar);
     }
@@ -68,9 +67,7 @@ inline std::multiset<std::string> TarMembers(const fs::path& archive) {
   sys::RunRequest list;
   list.program = u"tar";
   list.arguments = {u"--quoting-style=c", u"-tf", archive.u16string()};
-  list.wait = true;
-  list.hide = true;
-  const sys::RunResult listed = sys::RunProgram(list);
+  const sys::RunResult listed = testing::RunHidden(list);
   EXPECT_TRUE(listed.exited && listed.exitCode == 0) << listed.errors;
   std::istringstream lines(listed.output);
   std::string line;

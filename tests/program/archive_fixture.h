@@ -22,6 +22,7 @@
 #include "program/stand_in.h"
 #include "scripted/scripted_toolkit.h"
 #include "window/main_window.h"
+#include "program/hidden_run.h"
 
 namespace quillbox::archive_test {
 
@@ -36,9 +37,7 @@ inline sys::RunResult SevenZip(std::vector<Text> arguments) {
   sys::RunRequest request;
   request.program = T(testing::RealSevenZip());
   request.arguments = std::move(arguments);
-  request.wait = true;
-  request.hide = true;
-  return sys::RunProgram(request);
+  return testing::RunHidden(request);
 }
 
 inline bool Opens(const fs::path& archive, const Text& password) {
@@ -113,6 +112,18 @@ class ArchiveTest : public testing::ProgramTest {
   }
 
   fs::path Record() const { return root / "viewer-record"; }
+
+  // The hidden file in the place that a new archive `name` is written to
+  // until it is whole; empty when there is none.
+  fs::path PartialArchive(const std::string& name) const {
+    for (const std::string& file : FilesBelow(out)) {
+      const std::size_t dash = file.find('-', 10);  // after ".quillbox-" and the run's token
+      if (file.rfind(".quillbox-", 0) == 0 && dash != std::string::npos && file.substr(dash + 1) == name) {
+        return out / file;
+      }
+    }
+    return {};
+  }
 
   // The recorded viewer arguments; empty when the viewer did not run within a while.
   std::vector<std::string> RecordedArguments() const { return testing::RecordedArguments(Record()); }

@@ -9,6 +9,7 @@
 #include "settings/settings_sections.h"
 #include "window/packer_display.h"
 #include "window/pack_options_row.h"
+#include "program/hidden_run.h"
 
 namespace quillbox::archive_test {
 namespace {

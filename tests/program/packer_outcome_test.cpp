@@ -20,6 +20,7 @@
 #include "archive/packer_command.h"
 #include "archive/packing_list.h"
 #include "program/archive_fixture.h"
+#include "program/hidden_run.h"
 
 namespace quillbox::archive_test {
 namespace {
@@ -222,9 +223,7 @@ TEST_F(PackerOutcomeTest, AProtectedArchiveAsksForItsPassword) {
   sys::RunRequest make;
   make.program = T(testing::RealSevenZip());
   make.arguments = {u"a", u"-prightword", u"-mhe=on", (out / "locked.7z").u16string(), (root / "in" / "inside.txt").u16string()};
-  make.wait = true;
-  make.hide = true;
-  ASSERT_TRUE(sys::RunProgram(make).exited);
+  ASSERT_TRUE(testing::RunHidden(make).exited);
   const std::string before = ReadFile(out / "locked.7z");
   const struct {
     const char* what;

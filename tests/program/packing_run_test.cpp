@@ -99,12 +99,14 @@ class PackingRunTest : public ArchiveTest {
   static bool Enabled(int gadget) { return toolkit::IsGadgetEnabled(gadget); }
 
   fs::path PackerRecord() const { return root / "packer-record"; }
+
   std::string Label() const { return U(TextOf(PackCountLabel)); }
 };
 
 TEST_F(PackingRunTest, ProgressTakesThePlaceOfTheCountAndTheButtonReadsCancel) {
   UsePacker({.record = PackerRecord(),
-             .then = {"progress 10 a.txt", "sleep 400", "progress 60 in/b.txt", "sleep 400", "archive 40"}});
+             .then = {"progress 10 a.txt", "sleep 400", "progress 60 in/b.txt", "sleep 400",
+                      "progress 100 in/a-rather-long-report-name.txt", "sleep 400", "archive 40"}});
   Start("new.zip");
   ASSERT_TRUE(program.archive.packing);
   EXPECT_EQ(TextOf(ActionButton), u"Cancel");
@@ -113,7 +115,11 @@ TEST_F(PackingRunTest, ProgressTakesThePlaceOfTheCountAndTheButtonReadsCancel) {
   const std::vector<std::string> labels = LabelsWhilePlaying();
   const auto first = std::find(labels.begin(), labels.end(), "10% a.txt");
   EXPECT_NE(first, labels.end()) << ::testing::PrintToString(labels);
-  EXPECT_NE(std::find(first, labels.end(), "60% b.txt"), labels.end()) << ::testing::PrintToString(labels);
+  const auto second = std::find(first, labels.end(), "60% b.txt");
+  EXPECT_NE(second, labels.end()) << ::testing::PrintToString(labels);
+  // The label is narrow: a long name keeps its first 9 and last 8 characters.
+  EXPECT_NE(std::find(second, labels.end(), "100% a-rather-\xE2\x80\xA6name.txt"), labels.end())
+      << ::testing::PrintToString(labels);
   EXPECT_GT(Scripted().processEvents, 2);
   // Asked for its progress on the standard output, ahead of the user's template.
   const std::vector<std::string> arguments = testing::RecordedArguments(PackerRecord());
@@ -229,13 +235,17 @@ TEST_F(PackingRunTest, CancelStopsThePackerAndLeavesNoPartialArchive) {
       std::vector<std::string> orders = {"child " + U8(childId), "archive 4000", "hang"};
       if (ignoresTerm) orders.insert(orders.begin(), "ignore-term");
       UsePacker({.then = orders});
+      // Gadgets that rest while packing and were off before it stay off after it.
+      toolkit::EnableGadget(LocatePackerButton, false);
+      toolkit::EnableGadget(OtherOption, false);
       Start("new.zip");
       ASSERT_TRUE(program.archive.packing);
-      scripted::ThenWhen([&] { return fs::exists(out / "new.zip") && fs::exists(childId); }, c.cancel);
+      EXPECT_FALSE(Enabled(PlaceButton));
+      scripted::ThenWhen([&] { return !PartialArchive("new.zip").empty() && fs::exists(childId); }, c.cancel);
       Play();
       EXPECT_FALSE(program.archive.packing);
       EXPECT_EQ(program.frame.QuitReason, c.quitReason);
-      EXPECT_FALSE(fs::exists(out / "new.zip"));
+      EXPECT_EQ(FilesBelow(out), std::vector<std::string>{});
       // What the packer started went with it.
       const unsigned long child = std::stoul(ReadFile(childId));
       EXPECT_TRUE(GoesWithinSeconds(child)) << child;
@@ -244,9 +254,78 @@ TEST_F(PackingRunTest, CancelStopsThePackerAndLeavesNoPartialArchive) {
       EXPECT_EQ(TextOf(NameField), u"new.zip");
       EXPECT_EQ(TextOf(ActionButton), u"Create in ..out");
       EXPECT_TRUE(Enabled(NameField));
+      EXPECT_TRUE(Enabled(PlaceButton));
+      EXPECT_FALSE(Enabled(LocatePackerButton));
+      EXPECT_FALSE(Enabled(OtherOption));
       EXPECT_TRUE(Messages().empty());
       EXPECT_FALSE(fs::exists(Record()));
     }
+  }
+}
+
+TEST_F(PackingRunTest, ANewArchiveTakesItsNameOnlyOnceItIsWhole) {
+  UsePacker({.then = {"archive 4000", "sleep 300"}});
+  Start("new.zip");
+  bool chosenNameWhilePacking = true;
+  std::string recorded;
+  fs::path partial;
+  scripted::ThenWhen([&] { return !PartialArchive("new.zip").empty(); },
+                     [&] {
+                       chosenNameWhilePacking = fs::exists(out / "new.zip");
+                       partial = PartialArchive("new.zip");
+                       recorded = ReadFile(testing::PathFromUtf8(U(UnfinishedPacksRecordPath())));
+                     });
+  Play();
+  EXPECT_FALSE(chosenNameWhilePacking);
+  // The run was recorded for the next start, should this one be killed.
+  EXPECT_NE(recorded.find(U8(partial) + "\n"), std::string::npos) << recorded;
+  EXPECT_EQ(recorded.find(U8(out / "new.zip") + "\n"), std::string::npos) << recorded;
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
+  EXPECT_EQ(FilesBelow(out), std::vector<std::string>{"new.zip"});
+  EXPECT_EQ(ReadFile(out / "new.zip").size(), 4000u);
+  EXPECT_FALSE(fs::exists(testing::PathFromUtf8(U(UnfinishedPacksRecordPath()))));
+}
+
+TEST_F(PackingRunTest, AFinishedArchiveNeverReplacesOneThatAppearedMeanwhile) {
+  UsePacker({.then = {"archive 4000", "sleep 300"}});
+  Start("new.zip");
+  scripted::ThenWhen([&] { return !PartialArchive("new.zip").empty(); },
+                     [&] { WriteFile(out / "new.zip", "made by someone else"); });
+  Play();
+  EXPECT_EQ(ReadFile(out / "new.zip"), "made by someone else");
+  EXPECT_EQ(Messages(), std::vector<Text>{u"Cannot create zip file\r\nA file named new.zip appeared in the place "
+                                          u"while packing: choose another name."});
+  EXPECT_TRUE(PartialArchive("new.zip").empty());
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
+}
+
+TEST_F(PackingRunTest, WhatAKilledPackLeftIsRemovedByTheNextStartAndNothingElse) {
+  WriteFile(out / "old.zip", "PK\x03\x04 an archive of old");
+  // The user's own files that only look like ours stay.
+  WriteFile(out / ".quillbox-mine-old.zip", "the user's");
+  WriteFile(out / "other.zip.tmp", "the user's");
+  const std::vector<std::string> users = {".quillbox-mine-old.zip", "old.zip", "other.zip.tmp"};
+  const fs::path record = testing::PathFromUtf8(U(UnfinishedPacksRecordPath()));
+  for (const char* name : {"new.zip", "old.zip"}) {
+    SCOPED_TRACE(name);
+    UsePacker({.then = {"archive 4000", "hang"}});
+    Start(name);
+    while (FilesBelow(out).size() == users.size()) HandleEvent(program, toolkit::WaitEvent());
+    // Killed with -9: neither the program nor its packer ran another line.
+    toolkit::StopWatchingProcess(program.archive.job.watched);
+    sys::StopProcess(program.archive.run.packer.process);
+    sys::ReleaseProcess(program.archive.run.packer.process);
+    program.archive.packing = false;
+    program.archive.run = PackerRun();
+    program.archive.job = PackJob();
+    ASSERT_EQ(FilesBelow(out).size(), users.size() + 1);
+    ASSERT_TRUE(fs::exists(record));
+    // A record can only name what the packer makes: a chosen name never.
+    std::ofstream(record, std::ios::app) << U8(out / "old.zip") << "\n";
+    RemoveUnfinishedPacks();
+    EXPECT_EQ(FilesBelow(out), users);
+    EXPECT_EQ(ReadFile(out / "old.zip"), "PK\x03\x04 an archive of old");
+    EXPECT_FALSE(fs::exists(record));
   }
 }
 
@@ -301,7 +380,7 @@ TEST_F(PackingRunTest, AFailedPackLeavesNoArchiveOfOurs) {
     Start("new.zip");
     Play();
     EXPECT_EQ(program.frame.QuitReason, QuitReasons::kRunning);
-    EXPECT_FALSE(fs::exists(out / "new.zip"));
+    EXPECT_EQ(FilesBelow(out), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(Record()));
     ASSERT_EQ(Messages().size(), 1u);
     const std::string message = U(Messages()[0]);
@@ -334,6 +413,72 @@ TEST_F(PackingRunTest, AHugeErrorOutputShowsItsLastLinesShortened) {
     if (end == Text::npos) end = message.size();
     EXPECT_LE(end - start, 100u);
     start = end + 2;
+  }
+}
+
+// The program ended from outside, as a logout, a kill or a lost display end
+// it: the whole program, with the stand-in as its packer.
+class EndedFromOutsideTest : public testing::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    WriteFile(root / "in" / "a.txt", "one");
+    SetParameters({T(U8(root / "in" / "a.txt"))});
+    const fs::path packer = testing::MakeStandIn(bin, "7z", {.then = {"child " + U8(ChildId()), "archive 4000", "hang"}});
+    WriteSettings(SettingsFile(), "[Main]\nWidth=400\n[Command]\nZipCommand=" + U8(packer) + "\n[MRU]\nmru1=" +
+                                      U8(out) + testing::kSeparator + "\n");
+    ASSERT_TRUE(Start());
+    // The user changed the viewer and the window's width in this run.
+    scripted::UserResizes(420, toolkit::ClientHeight());
+    toolkit::SetCheck(DefaultOption, false);
+    toolkit::SetCheck(ExplorerOption, true);
+    PlayQueued();
+  }
+
+  void PlayQueued() {
+    while (!Scripted().ownQueue.Empty() || !Scripted().systemQueue.Empty()) HandleEvent(program, toolkit::WaitEvent());
+  }
+
+  // Return on a new name; the events are played until 7-Zip is at work on
+  // its hidden file and has started a child of its own.
+  void StartPacking() {
+    scripted::UserTypes(NameField, u"new.zip");
+    scripted::UserPresses(toolkit::Key::kReturn);
+    PlayQueued();
+    ASSERT_TRUE(program.archive.packing);
+    while (FilesBelow(out).empty() || !fs::exists(ChildId())) HandleEvent(program, toolkit::WaitEvent());
+  }
+
+  fs::path ChildId() const { return root / "child-id"; }
+};
+
+TEST_F(EndedFromOutsideTest, AskedToEndWhileIdleItSavesAsACloseDoes) {
+  ASSERT_TRUE(scripted::RequestEnd());
+  EXPECT_EQ(SettingsValue(SettingsFile(), "Main", "Width"), "420");
+  EXPECT_EQ(SettingsValue(SettingsFile(), "Viewer", "Selected"), "1");
+  EXPECT_TRUE(HasSection(SettingsFile(), "MRU"));
+}
+
+TEST_F(EndedFromOutsideTest, EndedMidPackThePackerGoesAndNothingOfTheArchiveStays) {
+  const struct {
+    const char* what;
+    bool (*end)();
+    const char* width;  // a lost display can no longer tell the window's width
+  } cases[] = {
+      {"display lost", scripted::LoseDisplay, "400"},
+      {"asked to end", scripted::RequestEnd, "420"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(ChildId());
+    StartPacking();
+    const unsigned long child = std::stoul(ReadFile(ChildId()));
+    ASSERT_TRUE(c.end());
+    EXPECT_TRUE(GoesWithinSeconds(child)) << child;
+    EXPECT_EQ(FilesBelow(out), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(testing::PathFromUtf8(U(UnfinishedPacksRecordPath()))));
+    EXPECT_EQ(SettingsValue(SettingsFile(), "Main", "Width"), c.width);
+    EXPECT_EQ(SettingsValue(SettingsFile(), "Viewer", "Selected"), "1");
   }
 }
 

@@ -127,7 +127,7 @@ TEST_F(PerItemTest, ACancelInTheSecondKeepsTheFirstAndNeverStartsTheThird) {
   scripted::ThenWhen(
       [&] {
         return program.archive.job.current == 1 && program.archive.run.progress.latest.percent > 0 &&
-               fs::exists(out / "big.zip");
+               !PartialArchive("big.zip").empty();
       },
       [] { scripted::UserClicks(ActionButton); });
   const std::vector<std::string> labels = LabelsWhilePlaying();

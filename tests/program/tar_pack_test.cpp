@@ -159,7 +159,7 @@ TEST_F(TarPackTest, CancelStopsBothSidesAndLeavesNothing) {
     ASSERT_NE(program.archive.run.compressor.process, 0);
     // Mid-way: the tar side has told how far it is and the compressor has begun writing.
     scripted::ThenWhen(
-        [&] { return program.archive.run.progress.latest.percent > 0 && fs::exists(out / "big.tar.xz"); },
+        [&] { return program.archive.run.progress.latest.percent > 0 && !PartialArchive("big.tar.xz").empty(); },
         [&] {
           if (std::string(how) == "Escape") {
             scripted::UserPresses(toolkit::Key::kEscape);

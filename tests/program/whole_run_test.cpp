@@ -11,6 +11,7 @@
 #include "program/native_paths.h"
 #include "program/stand_in.h"
 #include "program/window_fixture.h"
+#include "program/hidden_run.h"
 
 namespace quillbox {
 namespace {
@@ -40,9 +41,7 @@ class WholeRunTest : public WindowTest {
     sys::RunRequest request;
     request.program = TextFromUtf8(RealSevenZip());
     request.arguments = arguments;
-    request.wait = true;
-    request.hide = true;
-    const sys::RunResult run = sys::RunProgram(request);
+    const sys::RunResult run = testing::RunHidden(request);
     return run.exited && run.exitCode == 0;
   }
 

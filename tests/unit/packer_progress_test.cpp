@@ -30,6 +30,7 @@ TEST(PackerProgressTest, ReadsPercentAndItemFromTheRewrittenLine) {
       {"the latest wins", {Rewritten(" 10% 1 + a.txt") + Rewritten(" 42% 2 U b.txt")}, 42, "b.txt"},
       {"a line split across reads", {" 55% 4 + long", " name\b"}, 55, "long name"},
       {"only a percent", {Rewritten(" 99%")}, 99, ""},
+      {"the last line, at 100", {Rewritten(" 90% 1 + a.txt") + Rewritten("100% 2 + b.txt")}, 100, "b.txt"},
       {"on a console", {" 12% + a.txt\r 13% + b.txt\r"}, 13, "b.txt"},
       {"no percent sign", {Rewritten("Creating archive: x.zip")}, -1, ""},
       {"not a percentage", {Rewritten("1234% + x")}, -1, ""},

@@ -2,7 +2,6 @@
 // manager's stand-in. Each case runs in a fresh process, because GLib reads
 // the desktop's folders once per process: a scratch desktop with one recording
 // application serves as every default.
-#ifndef _WIN32  // the POSIX layer only
 #include <gtest/gtest.h>
 
 #include <gio/gio.h>
@@ -103,4 +102,3 @@ TEST(LaunchError, OnlyACancelledLaunchIsCancelled) {
 
 }  // namespace
 }  // namespace quillbox::archive_test
-#endif  // _WIN32

@@ -2,7 +2,6 @@
 // application for folders. It runs in a fresh process, because GLib reads the
 // desktop's folders once per process; a scratch desktop's only application
 // records what it was started with.
-#ifndef _WIN32
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -55,4 +54,3 @@ TEST_F(ExplorePlaceTest, TheFileManagerOpensOnTheCurrentPlace) {
 
 }  // namespace
 }  // namespace quillbox::archive_test
-#endif  // _WIN32

@@ -1,6 +1,5 @@
 // The POSIX folder services on real folders: attributes, listings with a
 // pattern, and the desktop folder from the environment.
-#ifndef _WIN32
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -185,4 +184,3 @@ TEST_F(PosixFolders, DesktopFolderUsesDotConfigWithoutXdgConfigHome) {
 
 }  // namespace
 }  // namespace quillbox
-#endif  // _WIN32

@@ -1,7 +1,6 @@
 // The hand-over on POSIX, between real processes over the real socket: every
 // path arrives byte for byte, and no sender, however slow, large or
 // numerous, holds up the window or keeps a later start from being answered.
-#ifndef _WIN32  // the POSIX layer only
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -151,4 +150,3 @@ TEST_F(HandOverServiceTest, AFolderAtTheSocketsNameLeavesTheHandOverWorking) {
 
 }  // namespace
 }  // namespace quillbox
-#endif  // _WIN32

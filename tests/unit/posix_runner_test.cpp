@@ -1,8 +1,8 @@
 // The POSIX program runner, environment expansion and file services.
-#ifndef _WIN32  // the POSIX layer only
 #include <gtest/gtest.h>
 
 #include "program/archive_fixture.h"
+#include "program/hidden_run.h"
 
 namespace quillbox::archive_test {
 namespace {
@@ -17,9 +17,7 @@ class RunnerTest : public ArchiveTest {
   }
 
   sys::RunResult RunHidden(sys::RunRequest request) {
-    request.wait = true;
-    request.hide = true;
-    return sys::RunProgram(request);
+    return testing::RunHidden(request);
   }
 };
 
@@ -47,6 +45,22 @@ TEST_F(RunnerTest, SplitsTheParameterTextFirstAndExpandsEachArgumentAfter) {
     EXPECT_TRUE(run.started() && run.exited && run.exitCode == 0);
     EXPECT_EQ(run.output, c.arguments) << U(c.parameters);
   }
+}
+
+// The run's own variables are expanded before the environment and reach the
+// program in its environment, while this process's environment stays as it was.
+TEST_F(RunnerTest, TheRunsVariablesAreExpandedAndGivenToTheProgramNotToThisProcess) {
+  environment.Set("zipfile", "/from/the/environment.zip");
+  environment.Set("QB_OTHER", "other");
+  WriteScript(bin / "show-zipfile", "printf '<%s>\\n' \"$@\" \"$zipfile\"\n");
+  sys::RunRequest request;
+  request.program = T((bin / "show-zipfile").string());
+  request.parameters = u"\"%ZipFile%\" %QB_OTHER%";
+  request.expandEnvironment = true;
+  request.variables = {{u"zipfile", u"/the run's/\"own\" archive.zip"}};
+  const sys::RunResult run = RunHidden(request);
+  EXPECT_EQ(run.output, "</the run's/\"own\" archive.zip>\n<other>\n</the run's/\"own\" archive.zip>\n");
+  EXPECT_EQ(U(sys::GetEnvironment(u"zipfile")), "/from/the/environment.zip");
 }
 
 TEST_F(RunnerTest, PassesEachExtraArgumentWholeAndUnexpanded) {
@@ -226,4 +240,3 @@ TEST_F(FilesTest, WriteNewFileIsPrivateAndNeverBlocksOnAFifo) {
 
 }  // namespace
 }  // namespace quillbox::archive_test
-#endif  // _WIN32

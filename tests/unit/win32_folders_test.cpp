@@ -1,6 +1,5 @@
 // The Win32 folder services on real folders: attributes, listings with a
 // pattern (also below the old path limit), and the desktop folder.
-#ifdef _WIN32
 #include <gtest/gtest.h>
 #include <windows.h>
 // The boundary's operation shares its name with the Win32 macro.
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/system.h"
+#include "program/test_environment.h"
 
 namespace quillbox {
 namespace {
@@ -23,11 +23,8 @@ Text T(const std::wstring& wide) { return Text(wide.begin(), wide.end()); }
 class Win32Folders : public ::testing::Test {
  protected:
   void SetUp() override {
-    wchar_t temp[MAX_PATH + 1];
-    ASSERT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
-    root_ = std::wstring(temp) + L"quillbox-folders-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::to_wstring(GetTickCount64());
-    fs::create_directories(Long(root_));
+    root_ = testing::MakeScratchRoot("quillbox-folders-").wstring();
+    ASSERT_FALSE(root_.empty());
   }
   void TearDown() override {
     std::error_code ignored;
@@ -110,4 +107,3 @@ TEST_F(Win32Folders, DesktopFolderIsTheProfilesDesktop) {
 
 }  // namespace
 }  // namespace quillbox
-#endif  // _WIN32

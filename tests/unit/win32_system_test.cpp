@@ -1,7 +1,6 @@
 // The Windows system services of this layer: the program's own file, the
 // current directory, where the settings live, the instance lock, the ANSI
 // code page, lower case, and replacing a file while keeping its attributes.
-#ifdef _WIN32
 #include <windows.h>
 #undef GetFileAttributes
 #undef SetCurrentDirectory
@@ -161,4 +160,3 @@ TEST(Win32SettingsFile, ReadingTellsMissingFromUnreadable) {
 
 }  // namespace
 }  // namespace quillbox
-#endif  // _WIN32

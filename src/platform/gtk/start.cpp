@@ -79,6 +79,7 @@ window.quillbox combobox arrow {
                     linear-gradient(to bottom right, currentColor 50%, transparent 50%);
   background-size: $5 $5; background-position: 0 center, $5 center; background-repeat: no-repeat;
 }
+window.quillbox button.qb-toggle { padding: 0; border-width: 0; outline-offset: -1px; }
 window.quillbox frame.qb-panel > border {
   border-style: solid; border-width: 1px; border-radius: 0; border-color: @borders;
 }
@@ -159,6 +160,37 @@ void OnDisplayLost(toolkit::DisplayLostHandler handler, void* data) {
   gDisplayLostData = data;
 }
 
+namespace {
+
+toolkit::EndRequestHandler gEndRequested = nullptr;
+void* gEndRequestedData = nullptr;
+guint gEndSignalSources[3] = {0, 0, 0};
+
+// GLib hands the signal to the main loop, also to a requester's or message
+// box's own loop, where the handler may touch the window.
+gboolean OnEndSignal(gpointer) {
+  if (gEndRequested != nullptr) gEndRequested(gEndRequestedData);
+  _exit(0);
+}
+
+void StopEndSignals() {
+  for (guint& source : gEndSignalSources) {
+    if (source != 0) g_source_remove(source);
+    source = 0;
+  }
+}
+
+}  // namespace
+
+void OnEndRequested(toolkit::EndRequestHandler handler, void* data) {
+  StopEndSignals();
+  gEndRequested = handler;
+  gEndRequestedData = data;
+  if (handler == nullptr) return;
+  const int signals[3] = {SIGTERM, SIGHUP, SIGINT};
+  for (int i = 0; i < 3; ++i) gEndSignalSources[i] = g_unix_signal_add(signals[i], OnEndSignal, nullptr);
+}
+
 bool InitialiseToolkit() {
   gtk::ToolkitState& state = State();
   if (state.initialised) return true;
@@ -217,6 +249,8 @@ void ReleaseToolkit() {
   gtk::ToolkitState& state = State();
   // The program's state is gone with what follows: nothing is saved any more.
   gDisplayLost = nullptr;
+  gEndRequested = nullptr;
+  StopEndSignals();
   if (state.handOverWatch != 0) g_source_remove(state.handOverWatch);
   state.handOverWatch = 0;
   gtk::ReleaseLauncherEntry();
@@ -224,6 +258,8 @@ void ReleaseToolkit() {
     if (menu.menu != nullptr) gtk_widget_destroy(menu.menu);
   }
   state.menus.clear();
+  if (state.lastInput != nullptr) gdk_event_free(state.lastInput);
+  state.lastInput = nullptr;
   for (auto& [number, gadget] : state.gadgets) {
     if (gadget.ownStyle != nullptr) g_object_unref(gadget.ownStyle);
   }

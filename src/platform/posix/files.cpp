@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -282,6 +283,87 @@ bool FillFileIfEmpty(const Text& path, std::string_view bytes) {
   return CloseChecked(fd, ok);
 }
 
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// Makes a rename last across a crash; its failure loses nothing.
+void FlushFolder(const std::string& folder) {
+  const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) return;
+  fsync(folderFd);
+  close(folderFd);
+}
+
+// rename(2) that never replaces: RENAME_NOREPLACE where the file system has
+// it, else a second link made and the first removed (link(2) fails on an
+// existing name too).
+bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
+#ifdef SYS_renameat2
+  if (syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 1 /* RENAME_NOREPLACE */) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+  if (link(from.c_str(), to.c_str()) != 0) return false;
+  unlink(from.c_str());
+  return true;
+}
+
+}  // namespace
+
+// flock(2) on the file's folder: the settings file itself is replaced by
+// every save, and the folder needs no lock file of its own. The lock goes
+// with its descriptor, also when its holder is killed.
+std::intptr_t LockForUpdate(const Text& path) {
+  const std::string folder = FolderOf(Utf8FromText(path));
+  if (path.empty() || !MakeFolders(folder)) return 0;
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  for (int waited = 0; waited < 5000; waited += 10) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd + 1;
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    usleep(10000);
+  }
+  close(fd);
+  return 0;
+}
+
+void UnlockForUpdate(std::intptr_t lock) {
+  if (lock > 0) close(static_cast<int>(lock - 1));
+}
+
+// The file beside is made with O_EXCL (mkostemp), so no link is followed in
+// making it, and rename(2) replaces a link at `path` itself.
+bool ReplacePrivateFile(const Text& path, std::string_view bytes) {
+  if (path.empty()) return false;
+  const std::string target = Utf8FromText(path);
+  std::string temporary = target + ".XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written = CloseChecked(fd, WriteAll(fd, bytes));
+  if (!written || rename(temporary.c_str(), target.c_str()) != 0) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool CommitFile(const Text& from, const Text& to) {
+  const std::string source = Utf8FromText(from), target = Utf8FromText(to);
+  if (source.empty() || target.empty()) return false;
+  // Read-only is enough for fsync(2); a link is not followed to another file.
+  const int fd = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info {};
+  const bool flushed = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && fsync(fd) == 0;
+  close(fd);
+  if (!flushed || !RenameWithoutReplacing(source, target)) return false;
+  FlushFolder(FolderOf(target));
+  return true;
+}
+
 bool RemoveFile(const Text& path) {
   if (path.empty()) return false;
   const std::string native = Utf8FromText(path);
@@ -298,6 +380,16 @@ std::int64_t FileSize(const Text& path) {
   return static_cast<std::int64_t>(info.st_size);
 }
 
+
+FileIdentity IdentityOf(const Text& path) {
+  FileIdentity identity;
+  struct stat info {};
+  if (path.empty() || lstat(Utf8FromText(path).c_str(), &info) != 0) return identity;
+  identity.known = true;
+  identity.device = static_cast<std::uint64_t>(info.st_dev);
+  identity.index = static_cast<std::uint64_t>(info.st_ino);
+  return identity;
+}
 
 FileAttributes GetFileAttributes(const Text& path) {
   FileAttributes attributes;

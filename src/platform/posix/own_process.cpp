@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -29,12 +30,39 @@ bool IsFileThere(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-// A folder that only this user can reach: owned by us, a real folder (not a
-// link), and closed to group and others.
-bool IsPrivateFolder(const std::string& folder) {
+// Why a folder is no private folder: it must be one that only this user can
+// reach, owned by us, a real folder (not a link), and closed to group and others.
+PrivateFolderCheck CheckFolder(const std::string& folder) {
+  PrivateFolderCheck check;
+  check.folder = TextFromUtf8(folder);
   struct stat info {};
-  if (lstat(folder.c_str(), &info) != 0) return false;
-  return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+  if (lstat(folder.c_str(), &info) != 0) {
+    check.problem = FolderProblem::kCannotCreate;
+    check.systemReason = TextFromUtf8(std::strerror(errno));
+  } else if (S_ISLNK(info.st_mode)) {
+    check.problem = FolderProblem::kLink;
+  } else if (!S_ISDIR(info.st_mode)) {
+    check.problem = FolderProblem::kNotAFolder;
+  } else if (info.st_uid != geteuid()) {
+    check.problem = FolderProblem::kOtherOwner;
+  } else if ((info.st_mode & 077) != 0) {
+    check.problem = FolderProblem::kOpenToOthers;
+  }
+  return check;
+}
+
+bool IsPrivateFolder(const std::string& folder) { return CheckFolder(folder).problem == FolderProblem::kNone; }
+
+// Makes the folder (mode 0700) when it is missing, then checks it.
+PrivateFolderCheck MakeAndCheck(const std::string& folder) {
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    PrivateFolderCheck check;
+    check.folder = TextFromUtf8(folder);
+    check.problem = FolderProblem::kCannotCreate;
+    check.systemReason = TextFromUtf8(std::strerror(errno));
+    return check;
+  }
+  return CheckFolder(folder);
 }
 
 // The display the window will be shown on, as GTK picks it (X11 first, then
@@ -60,7 +88,7 @@ std::string Display() {
   return name;
 }
 
-std::string FindUserFolder() {
+std::string FindUserFolder(PrivateFolderCheck& check) {
   std::string runtime = EnvironmentValue("XDG_RUNTIME_DIR");
   if (!runtime.empty() && runtime.front() == '/') {
     while (runtime.size() > 1 && runtime.back() == '/') runtime.pop_back();
@@ -70,22 +98,27 @@ std::string FindUserFolder() {
   if (base.empty() || base.front() != '/') base = "/tmp";
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   const std::string folder = base + "/quillbox-" + std::to_string(geteuid());
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
-  return IsPrivateFolder(folder) ? folder : std::string();
+  check = MakeAndCheck(folder);
+  return check.problem == FolderProblem::kNone ? folder : std::string();
 }
 
-std::string FindPrivateFolder() {
-  const std::string user = FindUserFolder();
+std::string FindPrivateFolder(PrivateFolderCheck& check) {
+  const std::string user = FindUserFolder(check);
   const std::string display = Display();
   if (user.empty() || display.empty()) return user;
   const std::string folder = user + "/quillbox-" + display;
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
-  return IsPrivateFolder(folder) ? folder : std::string();
+  check = MakeAndCheck(folder);
+  return check.problem == FolderProblem::kNone ? folder : std::string();
+}
+
+std::string FindPrivateFolder() {
+  PrivateFolderCheck check;
+  return FindPrivateFolder(check);
 }
 
 }  // namespace
 
-char16_t PathSeparator() { return u'/'; }
+PathRules SystemPathRules() { return kPosixPaths; }
 
 Text ProgramFileName() {
   // The link's target is read whole, however long, and kept byte for byte.
@@ -129,6 +162,12 @@ Text AbsolutePath(const Text& path) {
 Text PrivateFolder() {
   const std::string folder = FindPrivateFolder();
   return folder.empty() ? Text() : TextFromUtf8(folder + "/");
+}
+
+PrivateFolderCheck CheckPrivateFolder() {
+  PrivateFolderCheck check;
+  FindPrivateFolder(check);
+  return check;
 }
 
 // Beside the program when a settings file is there (a portable installation);

@@ -30,10 +30,13 @@ extern char** environ;
 namespace quillbox::sys {
 namespace {
 
-// The request's parameter text as arguments, each expanded on its own when asked.
+// The request's parameter text as arguments, each expanded on its own when
+// asked: the run's own variables first, then the environment.
 std::vector<Text> TemplateArguments(const RunRequest& request) {
   if (!request.expandEnvironment) return SplitArgumentTemplate(request.parameters);
-  return ExpandedArguments(request.parameters, posix::EnvironmentReference);
+  return ExpandedArguments(request.parameters, [&request](TextView name, Text& value) {
+    return RequestVariable(request, name, value) || posix::EnvironmentReference(name, value);
+  });
 }
 
 // Writes all of `bytes` to a descriptor that never blocks; false when it took less.
@@ -75,63 +78,18 @@ std::string SearchPath(const std::string& name) {
   return std::string();
 }
 
-void WaitForExit(pid_t pid, RunResult& result) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return;
-  }
-  if (WIFEXITED(status)) {
-    result.exited = true;
-    result.exitCode = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    result.signalled = true;
-  }
-}
-
-// A program nobody waits for and whose output nobody reads.
+// A shown program that nobody waits for and whose output nobody reads: the viewer.
 RunResult Spawn(const std::string& executable, const std::vector<std::string>& arguments, const RunRequest& request) {
   RunResult result;
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-
-  posix::SpawnSetup setup;
-  // The child starts with default signal handling, whatever this process ignores.
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigmask(&setup.attributes, &none);
-  posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
-  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  if (request.hide) {
-    // A hidden program gets no terminal: it can never stop to ask a question.
-    posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0);
-  }
+  posix::SpawnSetup setup(arguments, request.variables);
   const std::string folder = Utf8FromText(request.workingFolder);
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&setup.actions, folder.c_str());
-
   pid_t pid = 0;
-  if (posix_spawn(&pid, executable.c_str(), &setup.actions, &setup.attributes, argv.data(), environ) != 0) {
-    return result;
-  }
+  if (!setup.Spawn(executable, pid)) return result;
   result.start = StartOutcome::kStarted;
-  if (request.wait) {
-    WaitForExit(pid, result);
-  } else {
-    // Nobody waits for a viewer; its end is collected so it leaves no zombie.
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-  }
+  // Its end is collected so it leaves no zombie.
+  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
   return result;
-}
-
-// A hidden program waited for, its output captured.
-RunResult RunCaptured(const std::string& executable, const std::vector<std::string>& arguments,
-                      const RunRequest& request) {
-  const ProcessId process = posix::SpawnWatched(executable, arguments, Utf8FromText(request.workingFolder));
-  return process == 0 ? RunResult{} : CollectWatchedProgram(process);
 }
 
 // The executable to start for a request and its arguments (its own name
@@ -163,16 +121,13 @@ RunResult RunProgram(const RunRequest& request) {
   std::string executable;
   std::vector<std::string> arguments;
   if (ResolveProgram(request, executable, arguments)) {
-    RunResult result = request.hide && request.wait ? RunCaptured(executable, arguments, request)
-                                                    : Spawn(executable, arguments, request);
+    RunResult result = Spawn(executable, arguments, request);
     if (result.started()) return result;
   }
-  // Not a program (a document such as an archive, or a file the system cannot
-  // run). A hidden run is never handed over: its caller wants that program's
-  // own result, not a desktop application's.
+  // Not a program (a document such as an archive, or a file the system cannot run).
   RunResult result;
   const std::string program = Utf8FromText(request.program);
-  if (!request.hide && IsRegularFile(program)) result.start = posix::OpenWithDefaultApplication(program);
+  if (IsRegularFile(program)) result.start = posix::OpenWithDefaultApplication(program);
   return result;
 }
 
@@ -180,7 +135,7 @@ ProcessId StartWatchedProgram(const RunRequest& request) {
   std::string executable;
   std::vector<std::string> arguments;
   if (!ResolveProgram(request, executable, arguments)) return 0;
-  if (request.secretInput.empty()) return posix::SpawnWatched(executable, arguments, Utf8FromText(request.workingFolder));
+  if (request.secretInput.empty()) return posix::SpawnWatched(executable, arguments, Utf8FromText(request.workingFolder), request.variables);
   int secret[2] = {-1, -1};
   if (pipe2(secret, O_CLOEXEC) != 0) return 0;
   // Written whole before the start: it is a line or two, far less than a
@@ -191,7 +146,8 @@ ProcessId StartWatchedProgram(const RunRequest& request) {
   WipeBytes(bytes);
   close(secret[1]);
   const ProcessId process =
-      written ? posix::SpawnWatched(executable, arguments, Utf8FromText(request.workingFolder), secret[0]) : 0;
+      written ? posix::SpawnWatched(executable, arguments, Utf8FromText(request.workingFolder), request.variables,
+                                    secret[0]) : 0;
   close(secret[0]);
   return process;
 }
@@ -211,9 +167,11 @@ bool StartWatchedPipeline(const RunRequest& first, const RunRequest& second, Pro
   int joint[2] = {-1, -1};
   if (pipe2(joint, O_CLOEXEC) != 0) return false;
   // The reading side first, so that the writer never writes into a pipe nobody reads.
-  secondId = posix::SpawnWatched(secondExecutable, secondArguments, Utf8FromText(second.workingFolder), joint[0]);
+  secondId = posix::SpawnWatched(secondExecutable, secondArguments, Utf8FromText(second.workingFolder),
+                                 second.variables, joint[0]);
   if (secondId != 0) {
-    firstId = posix::SpawnWatched(firstExecutable, firstArguments, Utf8FromText(first.workingFolder), -1, joint[1]);
+    firstId = posix::SpawnWatched(firstExecutable, firstArguments, Utf8FromText(first.workingFolder),
+                                  first.variables, -1, joint[1]);
   }
   // Only the children hold the pipe now: each side sees the other's end.
   close(joint[0]);
@@ -251,6 +209,9 @@ ArgumentRoom RoomForMoreArguments(const RunRequest& request) {
   const long limit = sysconf(_SC_ARG_MAX);
   std::size_t used = kArgumentMargin + ArgumentSize(request.program);
   for (char** variable = environ; *variable != nullptr; ++variable) used += std::strlen(*variable) + 1 + sizeof(char*);
+  for (const TemplateVariable& variable : request.variables) {
+    used += ArgumentSize(variable.name) + ArgumentSize(variable.value);  // "name=value" and a pointer, at most
+  }
   for (const Text& argument : TemplateArguments(request)) used += ArgumentSize(argument);
   for (const Text& argument : request.leadingArguments) used += ArgumentSize(argument);
   for (const Text& argument : request.arguments) used += ArgumentSize(argument);

@@ -163,6 +163,8 @@ std::string AnsiFromText(TextView text, bool* exact) {
   return bytes;
 }
 
+Text FileNameKey(TextView name) { return Text(name); }
+
 Text LowerCase(TextView text) {
   Text lower;
   lower.reserve(text.size());

@@ -17,8 +17,6 @@
 #include <cerrno>
 #include <map>
 
-extern char** environ;
-
 namespace quillbox::sys {
 namespace {
 
@@ -127,11 +125,8 @@ bool ReapWithin(Child& child, int milliseconds) {
 namespace posix {
 
 ProcessId SpawnWatched(const std::string& executable, const std::vector<std::string>& arguments,
-                       const std::string& folder, int input, int output) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-
+                       const std::string& folder, const std::vector<TemplateVariable>& variables, int input,
+                       int output) {
   int outPipe[2] = {-1, -1};
   int errPipe[2] = {-1, -1};
   if ((output < 0 && pipe2(outPipe, O_CLOEXEC) != 0) || pipe2(errPipe, O_CLOEXEC) != 0) {
@@ -140,32 +135,13 @@ ProcessId SpawnWatched(const std::string& executable, const std::vector<std::str
     }
     return 0;
   }
-  posix::SpawnSetup setup;
-  // The child starts with default signal handling, whatever this process ignores.
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGTERM);
-  posix_spawnattr_setsigmask(&setup.attributes, &none);
-  posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
-  posix_spawnattr_setpgroup(&setup.attributes, 0);
-  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-  // A hidden program gets no terminal: it can never stop to ask a question.
-  if (input >= 0) {
-    posix_spawn_file_actions_adddup2(&setup.actions, input, 0);
-  } else {
-    posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
-  }
-  posix_spawn_file_actions_adddup2(&setup.actions, output >= 0 ? output : outPipe[1], 1);
-  posix_spawn_file_actions_adddup2(&setup.actions, errPipe[1], 2);
-  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&setup.actions, folder.c_str());
-
+  posix::SpawnSetup setup(arguments, variables);
   pid_t pid = 0;
-  const int failed = posix_spawn(&pid, executable.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
+  const bool started =
+      setup.SpawnTiedToThisProgram(executable, pid, input, output >= 0 ? output : outPipe[1], errPipe[1], folder);
   CloseFd(outPipe[1]);
   CloseFd(errPipe[1]);
-  if (failed != 0) {
+  if (!started) {
     CloseFd(outPipe[0]);
     CloseFd(errPipe[0]);
     return 0;

@@ -162,6 +162,58 @@ bool WriteNewFile(const Text& path, std::string_view bytes) {
   return CloseChecked(file, WriteAll(file, bytes));
 }
 
+// A mutex of the whole system ("Global\\"), so that windows of two sessions
+// that share a portable settings file wait for each other too; one of the
+// session where that cannot be made. An abandoned mutex (its holder was
+// killed) is acquired as well.
+std::intptr_t LockForUpdate(const Text& path) {
+  if (path.empty()) return 0;
+  CreateParentFolders(path);
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, win32::ObjectNameFor(L"Global\\Quillbox.Settings.", path).c_str());
+  if (mutex == nullptr) mutex = CreateMutexW(nullptr, FALSE, win32::ObjectNameFor(L"Local\\Quillbox.Settings.", path).c_str());
+  if (mutex == nullptr) return 0;
+  const DWORD waited = WaitForSingleObject(mutex, 5000);
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    CloseHandle(mutex);
+    return 0;
+  }
+  return reinterpret_cast<std::intptr_t>(mutex);
+}
+
+void UnlockForUpdate(std::intptr_t lock) {
+  if (lock == 0) return;
+  const HANDLE mutex = reinterpret_cast<HANDLE>(lock);
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
+}
+
+// The file beside is made new (CREATE_NEW opens no link), and MoveFileExW
+// replaces a link at `path` itself, never what it points to.
+bool ReplacePrivateFile(const Text& path, std::string_view bytes) {
+  if (path.empty()) return false;
+  const std::wstring beside = WidePath(path + u".new");
+  DeleteFileW(beside.c_str());
+  HANDLE file = CreateFileW(beside.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  if (!CloseChecked(file, WriteAll(file, bytes)) ||
+      !MoveFileExW(beside.c_str(), WidePath(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileW(beside.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Without MOVEFILE_REPLACE_EXISTING the move fails when `to` exists.
+bool CommitFile(const Text& from, const Text& to) {
+  if (from.empty() || to.empty()) return false;
+  HANDLE file = CreateFileW(WidePath(from).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  if (IsLink(file)) return CloseChecked(file, false);
+  if (!CloseChecked(file, FlushFileBuffers(file) != FALSE)) return false;
+  return MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(), MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
 bool FillFileIfEmpty(const Text& path, std::string_view bytes) {
   if (path.empty()) return false;
   HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
@@ -183,6 +235,20 @@ std::int64_t FileSize(const Text& path) {
   return (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
+
+// Opened for no access at all: any file or folder, even one in use.
+FileIdentity IdentityOf(const Text& path) {
+  FileIdentity identity;
+  if (path.empty()) return identity;
+  FileHandle file(CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!file.IsOpen() || !GetFileInformationByHandle(file.get(), &info)) return identity;
+  identity.known = true;
+  identity.device = info.dwVolumeSerialNumber;
+  identity.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return identity;
+}
 
 FileAttributes GetFileAttributes(const Text& path) {
   FileAttributes attributes;

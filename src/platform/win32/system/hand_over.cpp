@@ -6,6 +6,7 @@
 #include "platform/hand_over.h"
 #include "platform/system.h"
 #include "platform/win32/main_window_class.h"
+#include "platform/win32/system/common.h"
 
 #include <cstdint>
 #include <string>
@@ -17,15 +18,7 @@ namespace {
 // The lock's name: one per user session ("Local\\") and per private folder,
 // the same folder the POSIX lock lives in. Object names cannot hold a
 // backslash, so the folder enters it as a hash.
-std::wstring InstanceLockName(const Text& folder) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (char16_t c : LowerCase(folder)) {
-    hash = (hash ^ static_cast<std::uint64_t>(c)) * 1099511628211ull;
-  }
-  wchar_t digits[17] = {};
-  for (int i = 15; i >= 0; --i, hash >>= 4) digits[i] = L"0123456789abcdef"[hash & 15];
-  return std::wstring(L"Local\\Quillbox.Instance.") + digits;
-}
+std::wstring InstanceLockName(const Text& folder) { return win32::ObjectNameFor(L"Local\\Quillbox.Instance.", folder); }
 
 std::vector<std::wstring>& HeldLocks() {
   static std::vector<std::wstring> held;

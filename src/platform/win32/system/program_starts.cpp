@@ -12,6 +12,7 @@
 #include "platform/win32/system/registry.h"
 #include "platform/win32/system/watched_programs.h"
 #include "platform/win32/wide_text.h"
+#include "text/command_line.h"
 #include "text/file_names.h"
 
 namespace quillbox::sys {
@@ -34,6 +35,22 @@ Text QuotedArgument(const Text& argument) {
   return quoted + u"\"";
 }
 
+// The parameter text with its %NAME% references expanded: the run's own
+// variables first, then the environment.
+Text ExpandedParameters(const RunRequest& request) {
+  return ExpandReferences(request.parameters, [&request](TextView name, Text& value) {
+    if (RequestVariable(request, name, value)) return true;
+    const std::wstring wide = WideFromText(Text(name));
+    const DWORD needed = GetEnvironmentVariableW(wide.c_str(), nullptr, 0);
+    if (needed == 0) return false;
+    std::wstring found(needed, L'\0');
+    const DWORD copied = GetEnvironmentVariableW(wide.c_str(), found.data(), needed);
+    if (copied >= needed) return false;
+    value = TextFromWide(found.data(), copied);
+    return true;
+  });
+}
+
 // The parameter text after the program: the leading arguments, the given
 // text, then each extra argument.
 Text ParameterText(const RunRequest& request) {
@@ -44,7 +61,7 @@ Text ParameterText(const RunRequest& request) {
     text += part;
   };
   for (const Text& argument : request.leadingArguments) add(QuotedArgument(argument));
-  add(request.expandEnvironment ? ExpandEnvironment(request.parameters) : request.parameters);
+  add(request.expandEnvironment ? ExpandedParameters(request) : request.parameters);
   for (const Text& argument : request.arguments) add(QuotedArgument(argument));
   return text;
 }
@@ -56,42 +73,17 @@ Text CommandLine(const RunRequest& request, const Text& parameters) {
   return line;
 }
 
-void WaitForExit(HANDLE process, RunResult& result) {
-  if (WaitForSingleObject(process, INFINITE) != WAIT_OBJECT_0) return;
-  DWORD code = 0;
-  if (!GetExitCodeProcess(process, &code)) return;
-  result.exited = true;
-  result.exitCode = static_cast<int>(code);
-}
-
-// A hidden program waited for, its output captured.
-bool RunCaptured(const RunRequest& request, const Text& parameters, RunResult& result) {
-  const ProcessId process =
-      win32::SpawnWatched(WideFromText(CommandLine(request, parameters)), WideFromText(request.workingFolder));
-  if (process == 0) return false;
-  result = CollectWatchedProgram(process);
-  return true;
-}
-
+// A shown program nobody waits for: the viewer.
 bool StartProcess(const RunRequest& request, const Text& parameters, RunResult& result) {
-  if (request.hide && request.wait) return RunCaptured(request, parameters, result);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  if (request.hide) {
-    startup.dwFlags |= STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_HIDE;
-  }
-  std::wstring line = WideFromText(CommandLine(request, parameters));
-  const std::wstring folder = WideFromText(request.workingFolder);
-  const DWORD flags = CREATE_UNICODE_ENVIRONMENT | (request.hide ? CREATE_NO_WINDOW : 0);
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, flags, nullptr,
-                      folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
+  if (!win32::StartChild(WideFromText(CommandLine(request, parameters)), WideFromText(request.workingFolder),
+                         request.variables, 0, false, startup, process)) {
     return false;
   }
   result.start = StartOutcome::kStarted;
   CloseHandle(process.hThread);
-  if (request.wait) WaitForExit(process.hProcess, result);
   CloseHandle(process.hProcess);
   return true;
 }
@@ -109,17 +101,14 @@ RunResult OpenWithShell(const RunRequest& request, const Text& parameters) {
   info.lpFile = file.c_str();
   info.lpParameters = wideParameters.empty() ? nullptr : wideParameters.c_str();
   info.lpDirectory = wideFolder.empty() ? nullptr : wideFolder.c_str();
-  info.nShow = request.hide ? SW_HIDE : SW_SHOWNORMAL;
+  info.nShow = SW_SHOWNORMAL;
   win32::EnterComApartment();
   if (!ShellExecuteExW(&info)) {
     result.start = win32::StartOutcomeOfShellError(GetLastError());
     return result;
   }
   result.start = StartOutcome::kStarted;
-  if (info.hProcess != nullptr) {
-    if (request.wait) WaitForExit(info.hProcess, result);
-    CloseHandle(info.hProcess);
-  }
+  if (info.hProcess != nullptr) CloseHandle(info.hProcess);
   return result;
 }
 
@@ -130,16 +119,13 @@ RunResult RunProgram(const RunRequest& request) {
   if (request.program.empty()) return result;
   const Text parameters = ParameterText(request);
   if (StartProcess(request, parameters, result)) return result;
-  // A hidden run is never handed over: its caller wants that program's own
-  // result, not a desktop application's.
-  if (request.hide) return result;
   return OpenWithShell(request, parameters);
 }
 
 ProcessId StartWatchedProgram(const RunRequest& request) {
   if (request.program.empty() || request.document) return 0;
   const std::wstring commandLine = WideFromText(CommandLine(request, ParameterText(request)));
-  if (request.secretInput.empty()) return win32::SpawnWatched(commandLine, WideFromText(request.workingFolder));
+  if (request.secretInput.empty()) return win32::SpawnWatched(commandLine, WideFromText(request.workingFolder), request.variables);
   // The secret in UTF-8, which the program is told to read (7-Zip: -sccUTF-8).
   std::string bytes = Utf8FromText(request.secretInput);
   HANDLE read = nullptr, write = nullptr;
@@ -158,7 +144,7 @@ ProcessId StartWatchedProgram(const RunRequest& request) {
   WipeBytes(bytes);
   CloseHandle(write);
   const ProcessId process =
-      written ? win32::SpawnWatched(commandLine, WideFromText(request.workingFolder), read, nullptr) : 0;
+      written ? win32::SpawnWatched(commandLine, WideFromText(request.workingFolder), request.variables, read, nullptr) : 0;
   CloseHandle(read);
   return process;
 }
@@ -176,12 +162,12 @@ bool StartWatchedPipeline(const RunRequest& first, const RunRequest& second, Pro
   // starts first, so that the writer never writes into a pipe nobody reads.
   SetHandleInformation(write, HANDLE_FLAG_INHERIT, 0);
   secondId = win32::SpawnWatched(WideFromText(CommandLine(second, ParameterText(second))),
-                                 WideFromText(second.workingFolder), read, nullptr);
+                                 WideFromText(second.workingFolder), second.variables, read, nullptr);
   if (secondId != 0) {
     SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(write, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     firstId = win32::SpawnWatched(WideFromText(CommandLine(first, ParameterText(first))),
-                                  WideFromText(first.workingFolder), nullptr, write);
+                                  WideFromText(first.workingFolder), first.variables, nullptr, write);
   }
   CloseHandle(read);
   CloseHandle(write);

@@ -73,6 +73,8 @@ std::string AnsiFromText(TextView text, bool* exact) {
 }
 
 
+Text FileNameKey(TextView name) { return LowerCase(name); }
+
 Text LowerCase(TextView text) {
   if (text.empty()) return Text();
   const int size = static_cast<int>(text.size());

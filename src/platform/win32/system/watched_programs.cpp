@@ -5,9 +5,11 @@
 #include "platform/win32/system/watched_programs.h"
 
 #include "platform/captured_run.h"
+#include "platform/win32/wide_text.h"
 
 #include <windows.h>
 
+#include <cwchar>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -114,8 +116,45 @@ using sys::MakeJob;
 using sys::MakePipe;
 using sys::ProcessId;
 
-ProcessId SpawnWatched(const std::wstring& commandLine, const std::wstring& folder, void* givenInput,
-                       void* givenOutput) {
+namespace {
+
+// The program's environment with `variables` over it, as CreateProcessW takes
+// an environment block; empty without variables (the child inherits ours).
+std::wstring EnvironmentBlock(const std::vector<sys::TemplateVariable>& variables) {
+  std::wstring block;
+  if (variables.empty()) return block;
+  wchar_t* own = GetEnvironmentStringsW();
+  for (const wchar_t* entry = own; entry != nullptr && *entry != L'\0'; entry += wcslen(entry) + 1) {
+    const std::wstring line(entry);
+    // Names match without regard to case; "=C:" and the like have an empty name.
+    const std::size_t equals = line.find(L'=', 1);
+    const Text name = TextFromWide(line.data(), equals == std::wstring::npos ? line.size() : equals);
+    bool replaced = false;
+    for (const sys::TemplateVariable& variable : variables) replaced = replaced || sys::SameLowerCase(variable.name, name);
+    if (!replaced) block += line + L'\0';
+  }
+  if (own != nullptr) FreeEnvironmentStringsW(own);
+  for (const sys::TemplateVariable& variable : variables) {
+    block += WideFromText(variable.name) + L'=' + WideFromText(variable.value) + L'\0';
+  }
+  block += L'\0';
+  return block;
+}
+
+}  // namespace
+
+bool StartChild(const std::wstring& commandLine, const std::wstring& folder,
+                const std::vector<sys::TemplateVariable>& variables, DWORD flags, bool inheritHandles,
+                STARTUPINFOW& startup, PROCESS_INFORMATION& started) {
+  std::wstring line = commandLine;  // CreateProcessW may write into it
+  std::wstring environment = EnvironmentBlock(variables);
+  return CreateProcessW(nullptr, line.data(), nullptr, nullptr, inheritHandles ? TRUE : FALSE,
+                        CREATE_UNICODE_ENVIRONMENT | flags, environment.empty() ? nullptr : environment.data(),
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &started) != FALSE;
+}
+
+ProcessId SpawnWatched(const std::wstring& commandLine, const std::wstring& folder,
+                       const std::vector<sys::TemplateVariable>& variables, void* givenInput, void* givenOutput) {
   HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr, input = nullptr;
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   if (givenInput == nullptr) {
@@ -136,12 +175,9 @@ ProcessId SpawnWatched(const std::wstring& commandLine, const std::wstring& fold
   startup.hStdInput = givenInput != nullptr ? static_cast<HANDLE>(givenInput) : input;
   startup.hStdOutput = givenOutput != nullptr ? static_cast<HANDLE>(givenOutput) : outWrite;
   startup.hStdError = errWrite;
-  std::wstring line = commandLine;
   PROCESS_INFORMATION started{};
   // Suspended until it is in its job, so that nothing it starts escapes.
-  const DWORD flags = CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW | CREATE_SUSPENDED;
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr,
-                      folder.empty() ? nullptr : folder.c_str(), &startup, &started)) {
+  if (!StartChild(commandLine, folder, variables, CREATE_NO_WINDOW | CREATE_SUSPENDED, true, startup, started)) {
     closeAll();
     return 0;
   }

@@ -2,7 +2,10 @@
 // programs of system.h. Private to platform/win32.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
+#include <vector>
 
 #include "platform/system.h"
 
@@ -14,7 +17,17 @@ namespace quillbox::win32 {
 // An inheritable handle in `input` becomes its standard input instead, one in
 // `output` its standard output (which is then not captured); both stay the
 // caller's to close.
-sys::ProcessId SpawnWatched(const std::wstring& commandLine, const std::wstring& folder, void* input = nullptr,
+// The run's `variables` are put into its environment.
+sys::ProcessId SpawnWatched(const std::wstring& commandLine, const std::wstring& folder,
+                            const std::vector<sys::TemplateVariable>& variables = {}, void* input = nullptr,
                             void* output = nullptr);
+
+// The one CreateProcessW of the program: the command line in `folder` (empty:
+// the current one), the program's environment with `variables` over it, and
+// `flags` beyond CREATE_UNICODE_ENVIRONMENT; `inheritHandles` for the
+// standard handles in `startup`. False when it could not be started.
+bool StartChild(const std::wstring& commandLine, const std::wstring& folder,
+                const std::vector<sys::TemplateVariable>& variables, DWORD flags, bool inheritHandles,
+                STARTUPINFOW& startup, PROCESS_INFORMATION& started);
 
 }  // namespace quillbox::win32

@@ -15,6 +15,7 @@
 #include "platform/win32/apartment.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/system/common.h"
+#include "text/file_names.h"
 
 namespace quillbox::toolkit {
 
@@ -235,7 +236,11 @@ RequesterResult OpenFileRequester(const Text& title, const Text& startPath, cons
   filters.push_back(u'\0');
 
   std::wstring name(kLongestPath, L'\0');
-  if (offered.size() < kLongestPath) offered.copy(reinterpret_cast<char16_t*>(name.data()), offered.size());
+  // GetOpenFileNameW fails at once on a start name it cannot take (a
+  // hand-edited ZipViewer ending in a quote): such a name is not offered.
+  if (offered.size() < kLongestPath && IsAcceptableName(offered)) {
+    offered.copy(reinterpret_cast<char16_t*>(name.data()), offered.size());
+  }
 
   OPENFILENAMEW request = {};
   request.lStructSize = sizeof request;

@@ -22,6 +22,11 @@ bool InitialiseToolkit() {
 // A Windows session ends with messages to the window, not by losing a display.
 void OnDisplayLost(DisplayLostHandler, void*) {}
 
+void OnEndRequested(EndRequestHandler handler, void* data) {
+  State().endRequested = handler;
+  State().endRequestedData = data;
+}
+
 namespace win32 {
 
 // Gadgets of the role take a font made again (for another DPI) at once, and

@@ -1,6 +1,5 @@
 // The POSIX process services: the program's own file, the current directory,
 // where the settings file lives, and the single-instance lock.
-#ifndef _WIN32  // the Windows process services are tested in win32_system_test.cpp
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -144,4 +143,3 @@ TEST_F(ProcessTest, ALockFileThatIsALinkIsNotFollowed) {
 
 }  // namespace
 }  // namespace quillbox
-#endif  // _WIN32
