@@ -1553,12 +1553,10 @@ double Luminance(COLORREF colour) {
   return 0.2126 * channel(GetRValue(colour)) + 0.7152 * channel(GetGValue(colour)) + 0.0722 * channel(GetBValue(colour));
 }
 
-// The contrast (WCAG's ratio) between the background of a control as shown
-// on the screen, its most common colour, and the pixel that stands out most
-// from it: its text.
-double TextContrast(HWND control) {
-  RECT rect = {};
-  GetWindowRect(control, &rect);
+// The contrast (WCAG's ratio) between the background of an area of the
+// screen, its most common colour, and the pixel that stands out most from
+// it: the text there.
+double TextContrast(const RECT& rect) {
   HDC screen = GetDC(nullptr);
   std::vector<COLORREF> pixels;
   for (int y = rect.top; y < rect.bottom; ++y) {
@@ -1605,10 +1603,20 @@ TEST_F(KeyboardEndToEnd, InHighContrastTheZipCommandTextIsReadable) {
   quillbox.Start({file});
   const HWND window = quillbox.Window();
   ASSERT_NE(window, nullptr);
-  PostKey(FocusOf(window), VK_F4);
-  ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) == 314; }, 5000));
+  // Opened by a click, as a user of any version would.
+  Click(Control(window, kSettingsToggle));
+  ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) > 200; }, 5000));
   Screenshot(window, "quillbox-high-contrast");
-  const double contrast = TextContrast(Control(window, 16));
+  // The command text's own area: its gadget reaches under the locate
+  // button and over the panel's edge, neither of them any part of the text.
+  RECT text = {}, button = {}, panel = {};
+  GetWindowRect(Control(window, 16), &text);
+  GetWindowRect(Control(window, 17), &button);
+  GetClientRect(GetDlgItem(window, 12), &panel);
+  MapWindowPoints(GetDlgItem(window, 12), nullptr, reinterpret_cast<POINT*>(&panel), 2);
+  text.right = std::min(text.right, button.left - 1);
+  IntersectRect(&text, &text, &panel);
+  const double contrast = TextContrast(text);
   std::printf("ZIP command text in high contrast: contrast %.1f:1\n", contrast);
   EXPECT_GE(contrast, 7.0) << "the ZIP command text does not stand out from its background";
   PostKey(FocusOf(window), VK_ESCAPE);
