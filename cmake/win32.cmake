@@ -20,6 +20,7 @@ set(QUILLBOX_WIN32_SYSTEM_SOURCES
   ${QUILLBOX_WIN32_DIR}/system/watched_programs.cpp
 )
 set(QUILLBOX_WIN32_TOOLKIT_SOURCES
+  ${QUILLBOX_WIN32_DIR}/toolkit/accessible.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/drops.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/events.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/gadgets.cpp
@@ -45,8 +46,11 @@ set(QUILLBOX_LATE_shell32 DragFinish DragQueryFileW ShellExecuteExW ShellExecute
   SHCreateItemFromParsingName SHGetKnownFolderPath SHGetNameFromIDList)
 set(QUILLBOX_LATE_comdlg32 CommDlgExtendedError GetOpenFileNameW)
 set(QUILLBOX_LATE_ole32 CoCreateInstance CoInitializeEx CoTaskMemFree CoUninitialize)
+# oleacc and oleaut32 only when a screen reader asks for a gadget.
+set(QUILLBOX_LATE_oleacc CreateStdAccessibleObject LresultFromObject)
+set(QUILLBOX_LATE_oleaut32 SysAllocString)
 add_library(quillbox_win32_late INTERFACE)
-foreach(dll shell32 comdlg32 ole32)
+foreach(dll shell32 comdlg32 ole32 oleacc oleaut32)
   if(MSVC)
     target_link_libraries(quillbox_win32_late INTERFACE ${dll})
     target_link_options(quillbox_win32_late INTERFACE /DELAYLOAD:${dll}.dll)
@@ -74,7 +78,7 @@ target_compile_definitions(quillbox_win32_system PUBLIC ${QUILLBOX_WIN32_DEFINIT
 quillbox_warnings(quillbox_win32_system)
 
 add_library(quillbox_win32_toolkit OBJECT ${QUILLBOX_WIN32_TOOLKIT_SOURCES})
-target_link_libraries(quillbox_win32_toolkit PUBLIC quillbox_core quillbox_win32_late comctl32 gdi32 user32 uuid)
+target_link_libraries(quillbox_win32_toolkit PUBLIC quillbox_core quillbox_win32_late comctl32 gdi32 user32 uxtheme uuid)
 target_compile_definitions(quillbox_win32_toolkit PUBLIC ${QUILLBOX_WIN32_DEFINITIONS})
 quillbox_warnings(quillbox_win32_toolkit)
 
@@ -93,7 +97,7 @@ endif()
 target_link_libraries(quillbox PRIVATE quillbox_win32_system quillbox_win32_toolkit quillbox_core)
 if(NOT MSVC AND CMAKE_OBJDUMP)
   add_custom_command(TARGET quillbox POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:quillbox> "-DLATE=shell32;comdlg32;ole32"
+    COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:quillbox> "-DLATE=shell32;comdlg32;ole32;oleacc;oleaut32"
             -P ${PROJECT_SOURCE_DIR}/cmake/check-late-imports.cmake
     VERBATIM)
 endif()

@@ -55,6 +55,18 @@ void ShowPlaceMenuOverCombo(Program& program) {
   toolkit::FocusGadget(NameField);
 }
 
+// Shift+F10 or the Menu key: the menu of the gadget with the focus, below
+// its left edge, and the focus back there when the menu closes.
+void ShowMenuOfFocusedGadget(Program& program, int gadget) {
+  if (gadget == PlacesCombo) {
+    const toolkit::Rect combo = toolkit::GadgetScreenRect(PlacesCombo);
+    toolkit::ShowPopupMenu(program.window.PlaceMenu, toolkit::Point{combo.left, combo.bottom});
+    toolkit::FocusGadget(PlacesCombo);
+  } else if (gadget == NameField) {
+    ShowArchivePicker(program.window, program.places);
+  }
+}
+
 // Step 3 of the loop: the event's command, or its immediate handling.
 // While packing, what would change the place or the name waits (its gadgets
 // rest), and a close request stops the packer before the program ends.
@@ -82,6 +94,9 @@ void TakeEvent(Program& program, const Event& event) {
       break;
     case EventType::kRightButtonUp:
       if (!packing) ShowPlaceMenuOverCombo(program);
+      break;
+    case EventType::kContextMenuKey:
+      if (!packing) ShowMenuOfFocusedGadget(program, event.gadget);
       break;
     case EventType::kMenu:
       if (event.id < kFirstPickerItem) {

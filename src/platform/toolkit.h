@@ -57,6 +57,7 @@ enum class EventType {
   kFilesDropped,   // files dropped on the window or any gadget: `files`, in drop order;
                    // an item that is no local file is an empty text in its place
   kRightButtonUp,  // the right button released over a gadget: `gadget`
+  kContextMenuKey, // Shift+F10 or the Menu key: `gadget` the gadget with the keyboard focus
   kMenu,           // a popup-menu item or a keyboard shortcut: `id`
   kProcess,        // a watched process wrote something or ended, or its clock ticked: `id` the process
   kScaleChanged,   // the window is now on a screen of another DisplayScale; the system has resized it
@@ -79,7 +80,9 @@ enum class GadgetKind {
   kCheckBox,       // toggles itself on a click
   kText,           // static single-line label, left-aligned
   kCentredText,    // static label, centred
-  kClickableText,  // centred label that reports clicks and double-clicks
+  kClickableText,  // centred label without a face that works as a button: it takes the
+                   // focus (and shows it), Space and Return press it, and it reports
+                   // clicks and double-clicks
   kStringField,    // one-line edit field, sunken border, scrolls horizontally
   kPanel,          // container with a thin sunken edge; its children are placed inside it
   kOptionButton,   // radio button; the option buttons of one panel form one group
@@ -117,7 +120,7 @@ struct Size {
 
 enum class WindowState { kNormal, kMinimised, kMaximised };
 
-enum class Key { kReturn, kEscape };
+enum class Key { kReturn, kEscape, kF4 };
 
 enum class BeepKind { kDefault, kWarning };
 
@@ -232,9 +235,6 @@ void SetHandCursor(int gadget);
 enum class TextColour { kNormal, kDimmed, kError };
 void SetTextColour(int gadget, TextColour colour);
 
-// Shows or hides a gadget; a hidden one takes no input and no focus.
-void ShowGadget(int gadget, bool shown);
-
 // How far the work a progress bar shows has come: 0 to 100, or
 // kMovingProgress while nobody can tell, for a bar that moves to and fro
 // (one step at each call).
@@ -267,8 +267,35 @@ void AppendMenuItem(MenuHandle menu, int id, const Text& text);
 void ShowPopupMenu(MenuHandle menu, Point screen);
 Text MenuItemText(MenuHandle menu, int id);
 void DestroyPopupMenu(MenuHandle menu);
-// A key of the main window, whatever gadget has the focus, reported as a kMenu event.
+// A key of the main window, whatever gadget has the focus, reported as a
+// kMenu event; but Return presses a clickable text that has the focus, and
+// Escape while a drop-down list is open only closes the list.
 void AddShortcut(Key key, int id);
+
+// --- keyboard and screen readers -----------------------------------------------
+// Texts of buttons, check boxes and option buttons, and of a label given to
+// SetLabelFor, mark their mnemonic as Windows does: the letter after "&" is
+// underlined as the system shows it and Alt with it presses the gadget (a
+// label's moves the focus to what it labels); "&&" is one "&". GadgetText
+// returns the text as it was set.
+
+// A gadget not shown is out of sight, takes no input, is out of the Tab
+// order, its mnemonic does nothing, and a screen reader does not count it
+// among the gadgets that can take the focus; a panel takes the gadgets
+// inside it along. Every gadget is shown when it is created.
+void ShowGadget(int gadget, bool shown);
+bool IsGadgetShown(int gadget);
+// The gadget with the keyboard focus; 0 when none of them has it.
+int FocusedGadget();
+// What a screen reader calls the gadget where its text does not say it: a
+// glyph, a caption with leading blanks, a list whose text is its choice.
+void SetAccessibleName(int gadget, const Text& name);
+// `label` names `gadget` for a screen reader (label for it; the gadget
+// labelled by it), and the label's mnemonic moves the focus to the gadget.
+void SetLabelFor(int label, int gadget);
+// A text whose changes a screen reader announces as a status, as it does a
+// status bar's.
+void MarkAsStatus(int gadget);
 
 // --- events ------------------------------------------------------------------
 // Blocks until the next event. Notifications raised while the program changes
@@ -345,6 +372,14 @@ struct FileManagerTexts {
   Text viewerOption;
 };
 FileManagerTexts FileManagerWords();
+
+// What this system calls the programs the two locate buttons choose, for
+// their tooltips.
+struct LocateTexts {
+  Text packerTip;
+  Text viewerTip;
+};
+LocateTexts LocateWords();
 
 // Frees everything the toolkit holds: controls, windows, images, fonts, menus.
 void ReleaseToolkit();

@@ -1,5 +1,6 @@
 // The main window's construction: fonts, the window, its gadgets in Tab
-// order, the size bounds, the place menu and the shortcuts.
+// order with their names for a screen reader, the size bounds, the place
+// menu and the shortcuts.
 #include "window/main_window.h"
 
 #include <algorithm>
@@ -22,47 +23,66 @@ constexpr FontRole kSymbol = FontRole::kSymbol;
 // 380-pixel-wide window at 96 dpi; they are scaled to the display, and
 // LayoutGadgets stretches them to another width.
 constexpr GadgetRow kGadgetTable[] = {
-    {PlaceButton, GadgetKind::kButton, 0, 10, 15, 60, 24, u"Place", kNormal, u"Browse"},
-    {PlacesCombo, GadgetKind::kDropDownList, 0, 75, 15, 295, 24, u"", kNormal, u"Place of ZIP file; right click for menu"},
-    {KeepCheck, GadgetKind::kCheckBox, 0, 75, 40, 147, 22, u" Keep", kNormal, u"Keep in List of places?"},
-    {NameCaption, GadgetKind::kCentredText, 0, 10, 71, 60, 22, u"Name", kNormal, nullptr},
-    {NameField, GadgetKind::kStringField, 0, 75, 68, 122, 24, u".zip", kBold, nullptr},
-    {PickerButton, GadgetKind::kButton, 0, 197, 68, 20, 24, toolkit::kGlyphDown, kSymbol, nullptr},
-    {ActionButton, GadgetKind::kButton, 0, 222, 68, 147, 24, u"", kBold, nullptr},
-    {PackCountLabel, GadgetKind::kCentredText, 0, 75, 96, 141, 20, u"", kNormal, nullptr},
-    {SettingsToggle, GadgetKind::kClickableText, 0, 0, 110, 50, 15, toolkit::kGlyphDown, kSymbol, u"Settings"},
-    {CommandPanel, GadgetKind::kPanel, 0, 10, 132, 360, 28, u"", kNormal, nullptr},
-    {CommandCaption, GadgetKind::kText, CommandPanel, 10, 7, 90, 20, u"ZIP command:", kNormal, nullptr},
-    {CommandText, GadgetKind::kText, CommandPanel, 100, 7, 265, 20, u"", kNormal, nullptr},
-    {LocatePackerButton, GadgetKind::kButton, CommandPanel, 338, 3, 20, 22, toolkit::kGlyphRight, kSymbol, u"Locate 7z.exe"},
-    {ViewerPanel, GadgetKind::kPanel, 0, 10, 161, 360, 28, u"", kNormal, nullptr},
-    {OpenWithCaption, GadgetKind::kText, ViewerPanel, 10, 8, 70, 22, u"Open with:", kNormal, nullptr},
-    {DefaultOption, GadgetKind::kOptionButton, ViewerPanel, 95, 5, 70, 22, u"Default", kNormal, nullptr},
-    {ExplorerOption, GadgetKind::kOptionButton, ViewerPanel, 170, 5, 70, 22, u"", kNormal, nullptr},
-    {OtherOption, GadgetKind::kOptionButton, ViewerPanel, 245, 5, 70, 22, u"Other..", kNormal, nullptr},
-    {LocateViewerButton, GadgetKind::kButton, ViewerPanel, 338, 5, 20, 22, toolkit::kGlyphRight, kSymbol, u"Locate Zip UI"},
+    {PlaceButton, GadgetKind::kButton, 0, 10, 15, 60, 24, u"&Place", kNormal, u"Browse", nullptr},
+    {PlacesCombo, GadgetKind::kDropDownList, 0, 75, 15, 295, 24, u"", kNormal, u"Place of ZIP file; right click for menu",
+     u"Place"},
+    {KeepCheck, GadgetKind::kCheckBox, 0, 75, 40, 147, 22, u" &Keep", kNormal, u"Keep in List of places?", u"Keep"},
+    {NameCaption, GadgetKind::kCentredText, 0, 10, 71, 60, 22, u"&Name", kNormal, nullptr, nullptr},
+    {NameField, GadgetKind::kStringField, 0, 75, 68, 122, 24, u".zip", kBold, nullptr, u"Name"},
+    {PickerButton, GadgetKind::kButton, 0, 197, 68, 20, 24, toolkit::kGlyphDown, kSymbol, nullptr, u"Choose an existing archive"},
+    {ActionButton, GadgetKind::kButton, 0, 222, 68, 147, 24, u"", kBold, nullptr, nullptr},
+    {PackCountLabel, GadgetKind::kCentredText, 0, 75, 96, 141, 20, u"", kNormal, nullptr, nullptr},
+    {SettingsToggle, GadgetKind::kClickableText, 0, 0, 110, 50, 15, toolkit::kGlyphDown, kSymbol, u"Settings (F4)", kShowSettingsName},
+    {CommandPanel, GadgetKind::kPanel, 0, 10, 132, 360, 28, u"", kNormal, nullptr, nullptr},
+    {CommandCaption, GadgetKind::kText, CommandPanel, 10, 7, 90, 20, u"ZIP command:", kNormal, nullptr, nullptr},
+    {CommandText, GadgetKind::kText, CommandPanel, 100, 7, 265, 20, u"", kNormal, nullptr, nullptr},
+    {LocatePackerButton, GadgetKind::kButton, CommandPanel, 338, 3, 20, 22, toolkit::kGlyphRight, kSymbol, nullptr,
+     u"Locate the packer"},
+    {ViewerPanel, GadgetKind::kPanel, 0, 10, 161, 360, 28, u"", kNormal, nullptr, nullptr},
+    {OpenWithCaption, GadgetKind::kText, ViewerPanel, 10, 8, 70, 22, u"Open with:", kNormal, nullptr, nullptr},
+    {DefaultOption, GadgetKind::kOptionButton, ViewerPanel, 95, 5, 70, 22, u"&Default", kNormal, nullptr, nullptr},
+    {ExplorerOption, GadgetKind::kOptionButton, ViewerPanel, 170, 5, 70, 22, u"", kNormal, nullptr, nullptr},
+    {OtherOption, GadgetKind::kOptionButton, ViewerPanel, 245, 5, 70, 22, u"&Other..", kNormal, nullptr, nullptr},
+    {LocateViewerButton, GadgetKind::kButton, ViewerPanel, 338, 5, 20, 22, toolkit::kGlyphRight, kSymbol, nullptr,
+     u"Locate the viewer"},
     // The pack-options row: how archives are made on its first line, the
     // compression level and the password on its second.
-    {PackOptionsPanel, GadgetKind::kPanel, 0, 10, 191, 360, 54, u"", kNormal, nullptr},
-    {OnePerItemCheck, GadgetKind::kCheckBox, PackOptionsPanel, 10, 3, 150, 22, u" One archive per item", kNormal,
-     u"Each item of the packing list becomes an archive of its own, named after it"},
-    {ItemsFolderCheck, GadgetKind::kCheckBox, PackOptionsPanel, 170, 3, 180, 22, u" Start in the items' folder",
-     kNormal, u"Start with the folder that holds the items as the place"},
+    {PackOptionsPanel, GadgetKind::kPanel, 0, 10, 191, 360, 54, u"", kNormal, nullptr, nullptr},
+    {OnePerItemCheck, GadgetKind::kCheckBox, PackOptionsPanel, 10, 3, 150, 22, u" One &archive per item", kNormal,
+     u"Each item of the packing list becomes an archive of its own, named after it", u"One archive per item"},
+    {ItemsFolderCheck, GadgetKind::kCheckBox, PackOptionsPanel, 170, 3, 180, 22, u" Start in the &items' folder",
+     kNormal, u"Start with the folder that holds the items as the place", u"Start in the items' folder"},
     // The caption names the level list for a screen reader (the list's own text is its choice).
-    {LevelCaption, GadgetKind::kText, PackOptionsPanel, 10, 34, 80, 22, u"Compression:", kNormal, nullptr},
-    {LevelList, GadgetKind::kDropDownList, PackOptionsPanel, 95, 28, 95, 24, u"", kNormal, nullptr},
-    {PasswordButton, GadgetKind::kButton, PackOptionsPanel, 200, 29, 100, 22, u"Password...", kNormal, nullptr},
-    {PositionPanel, GadgetKind::kPanel, 0, 10, 247, 360, 30, u"", kNormal, nullptr},
+    {LevelCaption, GadgetKind::kText, PackOptionsPanel, 10, 34, 80, 22, u"&Compression:", kNormal, nullptr, nullptr},
+    {LevelList, GadgetKind::kDropDownList, PackOptionsPanel, 95, 28, 95, 24, u"", kNormal, nullptr, u"Compression"},
+    {PasswordButton, GadgetKind::kButton, PackOptionsPanel, 200, 29, 100, 22, u"Pass&word...", kNormal, nullptr,
+     nullptr},
+    {PositionPanel, GadgetKind::kPanel, 0, 10, 247, 360, 30, u"", kNormal, nullptr, nullptr},
     {RememberPositionCheck, GadgetKind::kCheckBox, PositionPanel, 10, 3, 330, 22,
-     u"  Remember window position (default: centered)", kNormal, nullptr},
-    {VersionLabel, GadgetKind::kCentredText, 0, 10, 289, 360, 22, kVersionText, kNormal, nullptr},
+     u"  &Remember window position (default: centered)", kNormal, nullptr,
+     u"Remember window position (default: centered)"},
+    {VersionLabel, GadgetKind::kCentredText, 0, 10, 289, 360, 22, kVersionText, kNormal, nullptr, nullptr},
+};
+
+// Which text tells a screen reader what a gadget is: the caption before a
+// field, the caption of a row.
+struct LabelRow {
+  int label;
+  int gadget;
+};
+constexpr LabelRow kLabels[] = {
+    {PlaceButton, PlacesCombo},
+    {NameCaption, NameField},
+    {CommandCaption, CommandText},
+    {OpenWithCaption, ViewerPanel},
+    {LevelCaption, LevelList},
 };
 
 // The progress bar and the time left under the action button, made at the
 // first pack (the window starts without them) and stretched with that button.
 constexpr GadgetRow kProgressRows[] = {
-    {ProgressBar, GadgetKind::kProgressBar, 0, 222, 97, 147, 9, u"", kNormal, nullptr},
-    {TimeLeftLabel, GadgetKind::kCentredText, 0, 222, 106, 147, 18, u"", kNormal, nullptr},
+    {ProgressBar, GadgetKind::kProgressBar, 0, 222, 97, 147, 9, u"", kNormal, nullptr, u"Packing progress"},
+    {TimeLeftLabel, GadgetKind::kCentredText, 0, 222, 106, 147, 18, u"", kNormal, nullptr, nullptr},
 };
 
 void CreateRow(const GadgetRow& row, double scale, const Text& text) {
@@ -125,8 +145,15 @@ toolkit::WindowSpec MainWindowSpec(const WindowState& window) {
 // packing list and the desktop's name for its file manager.
 Text CreatedText(const GadgetRow& row, const Text& packCountLabel) {
   if (row.number == PackCountLabel) return packCountLabel;
-  if (row.number == ExplorerOption) return toolkit::FileManagerWords().viewerOption;
+  if (row.number == ExplorerOption) return u"&" + toolkit::FileManagerWords().viewerOption;
   return Text(row.text);
+}
+
+// The locate buttons' tooltips name the programs as this system calls them.
+Text CreatedTooltip(const GadgetRow& row) {
+  if (row.number == LocatePackerButton) return toolkit::LocateWords().packerTip;
+  if (row.number == LocateViewerButton) return toolkit::LocateWords().viewerTip;
+  return row.tooltip != nullptr ? Text(row.tooltip) : Text();
 }
 
 void CreateGadgets(const WindowState& window, const Text& packCountLabel) {
@@ -134,10 +161,15 @@ void CreateGadgets(const WindowState& window, const Text& packCountLabel) {
   for (const GadgetRow& row : kGadgetTable) {
     CreateRow(row, scale, CreatedText(row, packCountLabel));
     if (row.font != kNormal) toolkit::SetGadgetFont(row.number, row.font);
-    if (row.tooltip != nullptr) toolkit::SetTooltip(row.number, row.tooltip);
+    const Text tooltip = CreatedTooltip(row);
+    if (!tooltip.empty()) toolkit::SetTooltip(row.number, tooltip);
+    if (row.name != nullptr) toolkit::SetAccessibleName(row.number, row.name);
     if (row.number == NameField) toolkit::SetInnerLeftMargin(NameField, ScalePixels(3, scale));
     if (row.number == RememberPositionCheck) toolkit::SetCheck(RememberPositionCheck, window.KeepPos != 0);
   }
+  for (const LabelRow& label : kLabels) toolkit::SetLabelFor(label.label, label.gadget);
+  // A screen reader tells how many items will be packed, how far a pack is and how it ended.
+  toolkit::MarkAsStatus(PackCountLabel);
 }
 
 // The gadgets of the table at the window's scale, as if created now.
@@ -176,6 +208,7 @@ void MakeProgressGadgets(WindowState& window) {
   window.progressGadgetsMade = true;
   for (const GadgetRow& row : kProgressRows) {
     CreateRow(row, window.LayoutScale, Text(row.text));
+    if (row.name != nullptr) toolkit::SetAccessibleName(row.number, row.name);
     toolkit::ShowGadget(row.number, false);
   }
   LayoutGadgets(window);
@@ -194,6 +227,9 @@ bool BuildMainWindow(WindowState& window, SettingsStore& settings, const Text& p
   CreatePlaceMenu(window);
   toolkit::AddShortcut(toolkit::Key::kReturn, kActionCommand);
   toolkit::AddShortcut(toolkit::Key::kEscape, kEscapeCommand);
+  toolkit::AddShortcut(toolkit::Key::kF4, SettingsToggle);
+  // Opens folded: the panel's rows are out of the Tab order from the start.
+  UpdateSettingsToggle(window);
   return true;
 }
 

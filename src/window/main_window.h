@@ -26,6 +26,10 @@ inline constexpr int kExpandedHeight = 314;
 // From this client height on the settings panel counts as open.
 inline constexpr int kExpandedFromHeight = 136;
 
+// What a screen reader calls the settings toggle: what pressing it does.
+inline constexpr char16_t kShowSettingsName[] = u"Show settings";
+inline constexpr char16_t kHideSettingsName[] = u"Hide settings";
+
 // A length of the gadget table (96-dpi pixels) in the window's pixels.
 inline int ScalePixels(int pixels, double scale) { return static_cast<int>(std::lround(pixels * scale)); }
 
@@ -38,6 +42,7 @@ struct GadgetRow {
   const char16_t* text;
   toolkit::FontRole font;
   const char16_t* tooltip;  // nullptr: none
+  const char16_t* name;     // what a screen reader calls it where the text does not say it; nullptr: the text
 };
 // The gadgets in creation order, which is also the Tab order.
 std::span<const GadgetRow> MainWindowGadgets();
@@ -52,6 +57,9 @@ void RescaleMainWindow(WindowState& window);
 void LayoutGadgets(const WindowState& window);
 // The count text's width: the name row's while countLabelWide or reasonShown, else its own.
 void LayoutCountLabel(const WindowState& window);
+// The toggle's glyph and name follow the client height, and so does which
+// rows of the settings panel are shown: a row wholly below the window's
+// edge is out of the Tab order and of what a screen reader offers.
 void UpdateSettingsToggle(const WindowState& window);
 void ToggleSettingsPanel(const WindowState& window);
 void SaveWindowGeometry(const WindowState& window, SettingsStore& settings);

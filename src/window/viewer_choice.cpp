@@ -11,9 +11,19 @@
 namespace quillbox {
 namespace {
 
+// A program's name is shown as it is: an "&" in it marks no mnemonic.
+Text LiteralCaption(const Text& name) {
+  Text caption;
+  for (char16_t c : name) {
+    caption += c;
+    if (c == u'&') caption += c;
+  }
+  return caption;
+}
+
 void OfferOtherViewer(const Text& zipViewer) {
   toolkit::EnableGadget(OtherOption, true);
-  toolkit::SetGadgetText(OtherOption, OtherOptionCaption(zipViewer));
+  toolkit::SetGadgetText(OtherOption, LiteralCaption(OtherOptionCaption(zipViewer)));
 }
 
 ViewerChoice StoredChoice(std::int64_t stored) {

@@ -1,5 +1,6 @@
 // The main window's layout for its width, the fold of the settings panel, and
 // the window's place and width kept between runs.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/toolkit.h"
@@ -45,21 +46,48 @@ void LayoutCountLabel(const WindowState& window) {
 
 namespace {
 
-bool IsExpanded(const WindowState& window) {
-  return toolkit::ClientHeight() >= ScalePixels(kExpandedFromHeight, window.LayoutScale);
+bool IsExpanded(const WindowState& window, int clientHeight) {
+  return clientHeight >= ScalePixels(kExpandedFromHeight, window.LayoutScale);
+}
+
+// A row of the panel (and the version label below it) is shown only while it
+// lies wholly inside the window: below the edge it could be reached by Tab,
+// and changed, without being seen. The focus leaves a row before it goes.
+void ShowRowsInView(const WindowState& window, int clientHeight) {
+  const int focused = toolkit::FocusedGadget();
+  for (const GadgetRow& row : MainWindowGadgets()) {
+    if (row.parent != 0 || row.y < kCollapsedHeight) continue;
+    const bool inView = ScalePixels(row.y + row.height, window.LayoutScale) <= clientHeight;
+    if (inView == toolkit::IsGadgetShown(row.number)) continue;
+    if (!inView && focused != 0) {
+      const bool focusInside = focused == row.number || std::ranges::any_of(MainWindowGadgets(), [&](const GadgetRow& child) {
+        return child.number == focused && child.parent == row.number;
+      });
+      if (focusInside) toolkit::FocusGadget(SettingsToggle);
+    }
+    toolkit::ShowGadget(row.number, inView);
+  }
+}
+
+// The glyph points the way the next click goes; the name says what it does.
+void ShowFold(const WindowState& window, int clientHeight) {
+  const bool expanded = IsExpanded(window, clientHeight);
+  toolkit::SetGadgetText(SettingsToggle, expanded ? toolkit::kGlyphUp : toolkit::kGlyphDown);
+  toolkit::SetAccessibleName(SettingsToggle, expanded ? kHideSettingsName : kShowSettingsName);
+  ShowRowsInView(window, clientHeight);
 }
 
 }  // namespace
 
-// The glyph points the way the next click goes.
-void UpdateSettingsToggle(const WindowState& window) {
-  toolkit::SetGadgetText(SettingsToggle, IsExpanded(window) ? toolkit::kGlyphUp : toolkit::kGlyphDown);
-}
+void UpdateSettingsToggle(const WindowState& window) { ShowFold(window, toolkit::ClientHeight()); }
 
+// The rows follow the height asked for at once, so that the focus can go
+// into the opened panel before the system has resized the window.
 void ToggleSettingsPanel(const WindowState& window) {
-  const int height = IsExpanded(window) ? kCollapsedHeight : kExpandedHeight;
-  toolkit::SetClientHeight(ScalePixels(height, window.LayoutScale));
-  UpdateSettingsToggle(window);
+  const int height = ScalePixels(IsExpanded(window, toolkit::ClientHeight()) ? kCollapsedHeight : kExpandedHeight,
+                                 window.LayoutScale);
+  toolkit::SetClientHeight(height);
+  ShowFold(window, height);
 }
 
 void SaveWindowGeometry(const WindowState& window, SettingsStore& settings) {

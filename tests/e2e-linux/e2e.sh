@@ -17,6 +17,7 @@ source "$here/x_session.sh"
 source "$here/toolkit_cases.sh"
 source "$here/program_cases.sh"
 source "$here/wayland_cases.sh"
+source "$here/accessibility_cases.sh"
 source "$here/wayland_input_cases.sh"
 source "$here/first_frame_cases.sh"
 
@@ -31,6 +32,7 @@ for manager in ${E2E_MANAGERS:-none openbox}; do
   if [ "$manager" = openbox ]; then start_window_manager || exit 1; fi
   run_toolkit_cases
   run_program_cases
+  run_accessibility_cases
   if [ "$manager" = none ]; then
     check "program: the first frames after the map show the final states, no transition" \
       case_first_frames_show_the_final_states

@@ -46,8 +46,8 @@ case_layout_and_panel() {
   screenshot "$driver_window" "$artefacts/toolkit-collapsed$suffix.png"
   # The clickable text folds the panel out, and in again.
   click_at "$driver_window" 25 117
-  wait_for_line "$driver_log" '^sized 380x258' || result=1
-  wait_for_height "$driver_window" 258 || { echo "expanded to ${WIDTH}x$HEIGHT" >&2; result=1; }
+  wait_for_line "$driver_log" "^sized 380x$opened_height" || result=1
+  wait_for_height "$driver_window" "$opened_height" || { echo "expanded to ${WIDTH}x$HEIGHT" >&2; result=1; }
   layout_holds || result=1
   screenshot "$driver_window" "$artefacts/toolkit-expanded$suffix.png"
   click_at "$driver_window" 25 117
@@ -74,9 +74,9 @@ case_tab_order_wraps() {
   start_driver || return 1
   local result=0
   # From the name field through every gadget that takes the focus (the
-  # toggle, the panels and the labels take none; an option group is one
-  # stop) and around to the name field again: thirty presses go round at
-  # least once however many gadgets the window has.
+  # panels and the labels take none, nor does the folded panel's row) and
+  # around to the name field again: thirty presses go round at least once
+  # however many gadgets the window has.
   xdotool key $(printf 'Tab %.0s' $(seq 30))
   wait_for_count "$driver_log" '^gadget 5 kind own-focus-gained$' 2 ||
     { echo "the field got the focus $(grep -c '^gadget 5 kind own-focus-gained$' "$driver_log") times" >&2; result=1; }

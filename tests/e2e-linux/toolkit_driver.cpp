@@ -68,11 +68,13 @@ void Print(const char* format, ...) {
   std::fflush(stdout);
 }
 
-// Every gadget where the table puts it, as large as the table says.
+// Every gadget where the table puts it, as large as the table says; the
+// rows of the folded panel are not shown and have no place.
 void CheckGeometry() {
   Point origin = ClientToScreen(0, Point{0, 0});
   int wrong = 0;
   for (const GadgetRow& row : MainWindowGadgets()) {
+    if (!IsGadgetShown(row.number) || (row.parent != 0 && !IsGadgetShown(row.parent))) continue;
     Rect rect = GadgetScreenRect(row.number);
     Point place = ClientPlace(row);
     int x = rect.left - origin.x, y = rect.top - origin.y;
@@ -92,6 +94,7 @@ void PrintEvent(const Event& event) {
     case EventType::kSized: Print("sized %dx%d", ClientWidth(), ClientHeight()); break;
     case EventType::kGadget: Print("gadget %d kind %s", event.gadget, contract::KindName(event.kind)); break;
     case EventType::kRightButtonUp: Print("right %d", event.gadget); break;
+    case EventType::kContextMenuKey: Print("menu key %d", event.gadget); break;
     case EventType::kMenu: Print("menu %d", event.id); break;
     case EventType::kFilesDropped:
       for (const Text& file : event.files) Print("dropped %s", Utf8FromText(file).c_str());
@@ -136,7 +139,7 @@ int RunWindow() {
     PrintEvent(event);
     if (event.type == EventType::kClose || (event.type == EventType::kMenu && event.id == 8)) break;
     if (event.type == EventType::kGadget && event.gadget == 11) {
-      SetClientHeight(ClientHeight() < 136 ? 258 : 125);
+      ToggleSettingsPanel(gProgram.window);
     } else if (event.type == EventType::kRightButtonUp && event.gadget == 2) {
       ShowPopupMenu(placeMenu, CursorPosition());
       Print("menu shown");
@@ -362,6 +365,8 @@ int RunFit() {
   SetGadgetText(quillbox::CommandText, u"7z a -spd \"%zipfile%\" @%temp%/PackList.txt");
   ShowMainWindow();
   LayoutGadgets(program.window);
+  // Open, so that the panel's gadgets are shown and measured too.
+  ToggleSettingsPanel(program.window);
   Settle();
   Print("scale %.2f client %dx%d", program.window.LayoutScale, ClientWidth(), ClientHeight());
   if (CheckTextsFit() == 0) Print("fit ok");
@@ -373,6 +378,8 @@ int RunFit() {
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
     g_usleep(10000);
   }
+  // The rows shown as the panel opened are laid out before the window is drawn.
+  Settle();
   if (CheckLines() == 0) Print("lines ok");
   if (CheckFrames() == 0) Print("frames ok");
   ReleaseToolkit();
@@ -496,7 +503,9 @@ class GtkDriver : public contract::Driver {
       }
     }
     Restore();
-    SetClientHeight(258);  // the settings panel open: every gadget of the contract on screen
+    // The settings panel open: every gadget of the contract on screen.
+    SetClientHeight(258);
+    UpdateSettingsToggle(program_.window);
     ClearList(contract::kPlacesList);
     for (const char16_t* item : {u"/one/", u"/two/", u"/three/"}) AppendListItem(contract::kPlacesList, item);
     SelectListItem(contract::kPlacesList, 0);

@@ -7,6 +7,7 @@
 // QUILLBOX_SCREENSHOTS (folder for the screenshots; optional). The Windows
 // 7-Zip is found as the program finds it: HKCU\Software\7-ZIP, value "path".
 #include <windows.h>
+#include <oleacc.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -1018,10 +1020,14 @@ TEST_F(EndToEnd, AtEveryDisplayScaleTheLayoutIsScaledAndNoTextIsCut) {
     // In the top-left corner, so that the expanded window stays on the screen.
     SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     // The arrow glyphs in the symbol font fit their gadgets, and so does the name in bold.
-    for (int gadget : {6, kSettingsToggle, 17, 21}) {
-      SCOPED_TRACE("glyph of gadget " + std::to_string(gadget));
-      const HWND control = Control(window, gadget);
-      const SIZE glyph = TextSize(WindowText(control), c.dpi, false, L"Marlett", 9);
+    struct Glyph {
+      int gadget;
+      const wchar_t* letter;
+    };
+    for (const Glyph& shown : {Glyph{6, L"u"}, Glyph{kSettingsToggle, L"u"}, Glyph{17, L"4"}, Glyph{21, L"4"}}) {
+      SCOPED_TRACE("glyph of gadget " + std::to_string(shown.gadget));
+      const HWND control = Control(window, shown.gadget);
+      const SIZE glyph = TextSize(shown.letter, c.dpi, false, L"Marlett", 9);
       const RECT rect = ChildRect(control);
       EXPECT_LE(glyph.cx, rect.right - rect.left);
       EXPECT_LE(glyph.cy, rect.bottom - rect.top);
@@ -1262,6 +1268,338 @@ TEST_F(PackingEndToEnd, TheCloseBoxDuringAPackCancelsAndEnds) {
   EXPECT_FALSE(fs::exists(out_ / "closed.7z"));
   EXPECT_TRUE(PartialOf(out_ / "closed.7z").empty());
   EXPECT_NE(ReadBytes(quillbox.Settings()).find("[MRU]"), std::string::npos);
+}
+
+// --- keyboard and screen readers -------------------------------------------------
+
+// The control that has the keyboard focus in the program's window.
+HWND FocusOf(HWND window) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+int FocusedNumber(HWND window) {
+  const HWND focus = FocusOf(window);
+  return focus != nullptr ? GetDlgCtrlID(focus) : 0;
+}
+
+// Tab pressed until the focus is back where it started: the gadgets on the way.
+std::vector<int> TabStops(HWND window) {
+  std::vector<int> stops;
+  const int first = FocusedNumber(window);
+  for (int step = 0; step < 30; ++step) {
+    const int before = FocusedNumber(window);
+    PostKey(FocusOf(window), VK_TAB);
+    WaitFor([&] { return FocusedNumber(window) != before; }, 2000);
+    const int now = FocusedNumber(window);
+    if (now == first || now == before) break;
+    stops.push_back(now);
+  }
+  return stops;
+}
+
+void TabTo(HWND window, int gadget) {
+  for (int step = 0; step < 30 && FocusedNumber(window) != gadget; ++step) {
+    const int before = FocusedNumber(window);
+    PostKey(FocusOf(window), VK_TAB);
+    WaitFor([&] { return FocusedNumber(window) != before; }, 2000);
+  }
+}
+
+class KeyboardEndToEnd : public EndToEnd {
+ protected:
+  // A kept place and a chosen viewer (so that every viewer option can be
+  // taken); the window up with the focus in the name field.
+  HWND StartWithFocusInTheName(Quillbox& quillbox, const std::vector<fs::path>& parameters = {}) {
+    KeepPlace(quillbox, root_);
+    quillbox.Start(parameters);
+    const HWND window = quillbox.Window();
+    if (window == nullptr) return nullptr;
+    WaitFor([&] { return FocusedNumber(window) == kNameField; }, 5000);
+    return window;
+  }
+};
+
+// Folded, Tab never reaches a gadget below the window's edge; F4 opens the
+// panel and its gadgets follow in creation order. The action button (the
+// name ".zip" cannot be acted on), the picker (no archive to pick), the keep
+// box (the place is kept) and the packer's locate button (the packer is
+// found) rest.
+TEST_F(KeyboardEndToEnd, FoldedTheTabOrderHoldsOnlyWhatIsSeenAndF4OpensThePanel) {
+  Quillbox quillbox(root_ / "program");
+  WriteBytes(root_ / "one.txt", "one");  // something to pack: the level and the password apply
+  const HWND window = StartWithFocusInTheName(quillbox, {root_ / "one.txt"});
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(FocusedNumber(window), kNameField);
+  EXPECT_EQ(TabStops(window), (std::vector<int>{kSettingsToggle, kPlaceButton, kPlacesCombo}));
+
+  PostKey(FocusOf(window), VK_F4);
+  ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) == 314; }, 5000)) << ClientHeight(window);
+  // Into the viewer's option buttons Tab goes to the checked one (the
+  // arrow keys move among them), as in every Windows dialog.
+  EXPECT_EQ(TabStops(window), (std::vector<int>{kSettingsToggle, 20, 21, 31, 32, 33, 34, 22, kPlaceButton, kPlacesCombo}));
+
+  // Folded again, Tab four times and Space (which ticked the unseen
+  // "Remember window position") come round to the name field.
+  PostKey(FocusOf(window), VK_F4);
+  ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) == 125; }, 5000)) << ClientHeight(window);
+  for (int step = 0; step < 4; ++step) PostKey(FocusOf(window), VK_TAB);
+  PostKey(FocusOf(window), VK_SPACE);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(FocusedNumber(window), kNameField);
+  EXPECT_EQ(Ask(Control(window, 22), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  PostKey(FocusOf(window), VK_ESCAPE);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+  EXPECT_NE(ReadBytes(quillbox.Settings()).find("KeepPos=0"), std::string::npos);
+}
+
+// The toggle takes the focus and Return presses it there; elsewhere Return
+// is the action's.
+TEST_F(KeyboardEndToEnd, ReturnOnTheTogglePressesIt) {
+  Quillbox quillbox(root_ / "program");
+  const HWND window = StartWithFocusInTheName(quillbox);
+  ASSERT_NE(window, nullptr);
+  TabTo(window, kSettingsToggle);
+  ASSERT_EQ(FocusedNumber(window), kSettingsToggle);
+  PostKey(FocusOf(window), VK_RETURN);
+  EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == 314; }, 5000)) << ClientHeight(window);
+  PostKey(FocusOf(window), VK_SPACE);
+  EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == 125; }, 5000)) << ClientHeight(window);
+  EXPECT_EQ(quillbox.ExitCode(0, 0), -1);
+  PostKey(FocusOf(window), VK_ESCAPE);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+}
+
+// Escape in the open list closes the list, not the program (and with it the
+// packing list); the next Escape ends it.
+TEST_F(KeyboardEndToEnd, EscapeInTheOpenPlaceListClosesOnlyTheList) {
+  Quillbox quillbox(root_ / "program");
+  const HWND window = StartWithFocusInTheName(quillbox);
+  ASSERT_NE(window, nullptr);
+  TabTo(window, kPlacesCombo);
+  const HWND combo = Control(window, kPlacesCombo);
+  ASSERT_EQ(FocusOf(window), combo);
+  // Alt+Down, as the user opens it.
+  PostMessageW(combo, WM_SYSKEYDOWN, VK_DOWN, static_cast<LPARAM>(1u | (1u << 29)));
+  PostMessageW(combo, WM_SYSKEYUP, VK_DOWN, static_cast<LPARAM>(1u | (1u << 29) | (3u << 30)));
+  ASSERT_TRUE(WaitFor([&] { return Ask(combo, CB_GETDROPPEDSTATE, 0, 0) == TRUE; }, 5000));
+  PostKey(combo, VK_ESCAPE);
+  EXPECT_TRUE(WaitFor([&] { return Ask(combo, CB_GETDROPPEDSTATE, 0, 0) == FALSE; }, 5000));
+  EXPECT_EQ(quillbox.ExitCode(0, 1500), -1) << "Escape in the open list ended the program";
+  PostKey(FocusOf(window), VK_ESCAPE);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+}
+
+// The Menu key (and Shift+F10) opens the picker on the name field and the
+// place menu on the list; Escape closes the menu and the focus is where it
+// was; the menu is worked with the arrow keys and Return.
+TEST_F(KeyboardEndToEnd, TheMenuKeyOpensThePickerAndThePlaceMenuAndEscapeGivesTheFocusBack) {
+  Quillbox quillbox(root_ / "program");
+  WriteBytes(root_ / "old.zip", kEmptyZip);  // the picker shows it; an empty menu would not show
+  const HWND window = StartWithFocusInTheName(quillbox);
+  ASSERT_NE(window, nullptr);
+  const auto menuThenEscape = [&](int gadget) {
+    SCOPED_TRACE("gadget " + std::to_string(gadget));
+    PostKey(FocusOf(window), VK_APPS);
+    ASSERT_TRUE(WaitFor(MenuIsOpen, 5000));
+    PostKey(FindWindowW(L"#32768", nullptr), VK_ESCAPE);
+    EXPECT_TRUE(WaitFor([] { return !MenuIsOpen(); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return FocusedNumber(window) == gadget; }, 5000)) << FocusedNumber(window);
+    EXPECT_EQ(quillbox.ExitCode(0, 0), -1);
+  };
+  menuThenEscape(kNameField);
+  TabTo(window, kPlacesCombo);
+  ASSERT_EQ(FocusedNumber(window), kPlacesCombo);
+  menuThenEscape(kPlacesCombo);
+
+  // Shift+F10 as typed: the keys go to the window in front, the program's.
+  SetForegroundWindow(window);
+  INPUT keys[4] = {};
+  const WORD order[4][2] = {{VK_SHIFT, 0}, {VK_F10, 0}, {VK_F10, KEYEVENTF_KEYUP}, {VK_SHIFT, KEYEVENTF_KEYUP}};
+  for (int i = 0; i < 4; ++i) {
+    keys[i].type = INPUT_KEYBOARD;
+    keys[i].ki.wVk = order[i][0];
+    keys[i].ki.dwFlags = order[i][1];
+  }
+  SendInput(4, keys, sizeof(INPUT));
+  ASSERT_TRUE(WaitFor(MenuIsOpen, 5000)) << "Shift+F10 opened no menu";
+  // Down to "Remove from list", the first item, and Return.
+  PostKey(FindWindowW(L"#32768", nullptr), VK_DOWN);
+  PostKey(FindWindowW(L"#32768", nullptr), VK_RETURN);
+  EXPECT_TRUE(WaitFor([] { return !MenuIsOpen(); }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return SelectedPlace(window) != root_.wstring() + L"\\"; }, 5000)) << Utf8(SelectedPlace(window));
+  PostKey(FocusOf(window), VK_ESCAPE);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+}
+
+// What MSAA (and UI Automation through it) reads for every gadget: words,
+// no glyph letters, no leading blanks; the count text a status. And every
+// label comes right before its control in creation order.
+TEST_F(KeyboardEndToEnd, EveryGadgetHasANameInWordsForAScreenReader) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  Quillbox quillbox(root_ / "program");
+  WriteBytes(root_ / "one.txt", "one");
+  const HWND window = StartWithFocusInTheName(quillbox, {root_ / "one.txt"});
+  ASSERT_NE(window, nullptr);
+  PostKey(FocusOf(window), VK_F4);
+  ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) == 314; }, 5000));
+  struct Expected {
+    int gadget;
+    const wchar_t* name;
+    LONG role;  // 0: the system's, not asked (Wine calls every control a client area)
+  };
+  const Expected table[] = {
+      {kPlaceButton, L"Place", 0},
+      {kPlacesCombo, L"Place", 0},
+      {4, L"Keep", 0},
+      {kNameField, L"Name", 0},
+      {6, L"Choose an existing archive", 0},
+      {kPackCountLabel, L"1 items in packing list", ROLE_SYSTEM_STATUSBAR},
+      {kSettingsToggle, L"Hide settings", 0},
+      {17, L"Locate the packer", 0},
+      {18, L"Default", 0},
+      {19, L"Explorer", 0},
+      {21, L"Locate the viewer", 0},
+      {31, L"One archive per item", 0},
+      {32, L"Start in the items' folder", 0},
+      {33, L"Compression", 0},
+      {34, L"Password...", 0},
+      {22, L"Remember window position (default: centered)", 0},
+  };
+  for (const Expected& want : table) {
+    SCOPED_TRACE("gadget " + std::to_string(want.gadget));
+    const HWND control = Control(window, want.gadget);
+    ASSERT_NE(control, nullptr);
+    IAccessible* accessible = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                         reinterpret_cast<void**>(&accessible)),
+              S_OK);
+    ASSERT_NE(accessible, nullptr);
+    VARIANT self = {};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    EXPECT_EQ(accessible->get_accName(self, &name), S_OK);
+    EXPECT_EQ(std::wstring(name != nullptr ? name : L""), want.name);
+    SysFreeString(name);
+    if (want.role != 0) {
+      VARIANT role = {};
+      EXPECT_EQ(accessible->get_accRole(self, &role), S_OK);
+      EXPECT_EQ(role.vt == VT_I4 ? role.lVal : -1, want.role);
+    }
+    accessible->Release();
+  }
+  // Screen readers name a field by the label before it.
+  EXPECT_EQ(GetWindow(Control(window, kNameField), GW_HWNDPREV), GetDlgItem(window, 1001));
+  EXPECT_EQ(WindowText(GetDlgItem(window, 1001)), L"&Name");
+  EXPECT_EQ(GetWindow(Control(window, kPlacesCombo), GW_HWNDPREV), Control(window, kPlaceButton));
+  PostKey(FocusOf(window), VK_ESCAPE);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
+  CoUninitialize();
+}
+
+// The system's colours for a while, as the control panel's high contrast
+// schemes set them, and back afterwards.
+class SystemColours {
+ public:
+  SystemColours(std::initializer_list<std::pair<int, COLORREF>> colours) {
+    for (const auto& [element, colour] : colours) {
+      elements_.push_back(element);
+      before_.push_back(GetSysColor(element));
+      after_.push_back(colour);
+    }
+    SetSysColors(static_cast<int>(elements_.size()), elements_.data(), after_.data());
+    contrast_.cbSize = sizeof contrast_;
+    SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast_, &contrast_, 0);
+    HIGHCONTRASTW on = contrast_;
+    on.dwFlags |= HCF_HIGHCONTRASTON;
+    on.lpszDefaultScheme = nullptr;
+    SystemParametersInfoW(SPI_SETHIGHCONTRAST, sizeof on, &on, SPIF_SENDCHANGE);
+  }
+  ~SystemColours() {
+    SetSysColors(static_cast<int>(elements_.size()), elements_.data(), before_.data());
+    contrast_.lpszDefaultScheme = nullptr;
+    SystemParametersInfoW(SPI_SETHIGHCONTRAST, sizeof contrast_, &contrast_, SPIF_SENDCHANGE);
+  }
+  SystemColours(const SystemColours&) = delete;
+  SystemColours& operator=(const SystemColours&) = delete;
+
+ private:
+  std::vector<int> elements_;
+  std::vector<COLORREF> before_, after_;
+  HIGHCONTRASTW contrast_ = {};
+};
+
+double Luminance(COLORREF colour) {
+  const auto channel = [](BYTE value) {
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(GetRValue(colour)) + 0.7152 * channel(GetGValue(colour)) + 0.0722 * channel(GetBValue(colour));
+}
+
+// The contrast (WCAG's ratio) between the background of a control as shown
+// on the screen, its most common colour, and the pixel that stands out most
+// from it: its text.
+double TextContrast(HWND control) {
+  RECT rect = {};
+  GetWindowRect(control, &rect);
+  HDC screen = GetDC(nullptr);
+  std::vector<COLORREF> pixels;
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    for (int x = rect.left; x < rect.right; ++x) pixels.push_back(GetPixel(screen, x, y) & 0xFFFFFF);
+  }
+  ReleaseDC(nullptr, screen);
+  if (pixels.empty()) return 0;
+  std::vector<COLORREF> sorted = pixels;
+  std::sort(sorted.begin(), sorted.end());
+  COLORREF background = sorted[0];
+  std::size_t best = 0;
+  for (std::size_t i = 0; i < sorted.size();) {
+    std::size_t j = i;
+    while (j < sorted.size() && sorted[j] == sorted[i]) ++j;
+    if (j - i > best) {
+      best = j - i;
+      background = sorted[i];
+    }
+    i = j;
+  }
+  const double back = Luminance(background);
+  double contrast = 1;
+  for (COLORREF pixel : pixels) {
+    const double l = Luminance(pixel);
+    contrast = std::max(contrast, (std::max(l, back) + 0.05) / (std::min(l, back) + 0.05));
+  }
+  return contrast;
+}
+
+// High Contrast Black: white text on black. The ZIP command text (and every
+// other) is drawn in the system's text colour, so it stands out as any
+// text of the system does.
+TEST_F(KeyboardEndToEnd, InHighContrastTheZipCommandTextIsReadable) {
+  const SystemColours black({{COLOR_BTNFACE, RGB(0, 0, 0)},
+                             {COLOR_BTNTEXT, RGB(255, 255, 255)},
+                             {COLOR_WINDOW, RGB(0, 0, 0)},
+                             {COLOR_WINDOWTEXT, RGB(255, 255, 255)},
+                             {COLOR_GRAYTEXT, RGB(63, 242, 63)},
+                             {COLOR_3DFACE, RGB(0, 0, 0)}});
+  Quillbox quillbox(root_ / "program");
+  KeepPlace(quillbox, root_);
+  const fs::path file = root_ / "one.txt";
+  WriteBytes(file, "one");
+  quillbox.Start({file});
+  const HWND window = quillbox.Window();
+  ASSERT_NE(window, nullptr);
+  PostKey(FocusOf(window), VK_F4);
+  ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) == 314; }, 5000));
+  Screenshot(window, "quillbox-high-contrast");
+  const double contrast = TextContrast(Control(window, 16));
+  std::printf("ZIP command text in high contrast: contrast %.1f:1\n", contrast);
+  EXPECT_GE(contrast, 7.0) << "the ZIP command text does not stand out from its background";
+  PostKey(FocusOf(window), VK_ESCAPE);
+  EXPECT_EQ(quillbox.ExitCode(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // Each test posts the messages a user's action would cause, then a marker
 // (a menu command no gadget uses) and collects the events up to the marker.
 #include <windows.h>
+#include <oleacc.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <commctrl.h>
@@ -605,8 +606,8 @@ bool IsTriangle(const std::vector<int>& lines, bool baseFirst) {
 }
 
 std::wstring ControlText(HWND control) {
-  wchar_t text[16] = {};
-  GetWindowTextW(control, text, 16);
+  wchar_t text[64] = {};
+  GetWindowTextW(control, text, 64);
   return text;
 }
 
@@ -614,37 +615,92 @@ TEST_F(ToolkitTest, WhereTheSymbolFontIsNotMarlettTheGlyphsAreDrawnAsTriangles) 
   tk::SetClientHeight(258);  // the locate button is in the settings panel
   Collect();
   tk::SetGadgetFont(kLocateButton, tk::FontRole::kSymbol);
+  tk::SetAccessibleName(kToggle, u"Show settings");
+  tk::SetAccessibleName(kLocateButton, u"Locate the packer");
   tk::win32::MakeFont(tk::FontRole::kSymbol, u"No Such Symbol Font", 9, false);
   struct Case {
     int gadget;
     const char16_t* glyph;
     bool rows;       // the triangle's lines run across its rows (else its columns)
     bool baseFirst;  // its base at the top or left
+    const wchar_t* name;
   };
   const Case cases[] = {
-      {kToggle, tk::kGlyphDown, true, true},
-      {kToggle, tk::kGlyphUp, true, false},
-      {kLocateButton, tk::kGlyphRight, false, true},
+      {kToggle, tk::kGlyphDown, true, true, L"Show settings"},
+      {kToggle, tk::kGlyphUp, true, false, L"Show settings"},
+      {kLocateButton, tk::kGlyphRight, false, true, L"Locate the packer"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.glyph[0]));
     tk::SetGadgetText(c.gadget, c.glyph);
-    // The program still reads the text it set; the control shows no letter.
+    // The program still reads the text it set; the control's own text, which
+    // a screen reader reads, is its name in words, and no letter is drawn.
     EXPECT_EQ(tk::GadgetText(c.gadget), Text(c.glyph));
-    EXPECT_EQ(ControlText(Control(c.gadget)), L"");
+    EXPECT_EQ(ControlText(Control(c.gadget)), c.name);
     const std::vector<int> lines = DarkPixels(Control(c.gadget), c.rows);
     EXPECT_TRUE(IsTriangle(lines, c.baseFirst)) << ::testing::PrintToString(lines);
   }
 
-  // With Marlett the letters are the glyphs again.
+  // With Marlett the letters are the glyphs again; the names stay the window texts.
   tk::CreateFont(tk::FontRole::kSymbol, 9, false);
-  EXPECT_EQ(ControlText(Control(kToggle)), L"t");
-  EXPECT_EQ(ControlText(Control(kLocateButton)), L"4");
   EXPECT_EQ(tk::GadgetText(kToggle), Text(tk::kGlyphUp));
+  EXPECT_EQ(ControlText(Control(kToggle)), L"Show settings");
+  EXPECT_EQ(ControlText(Control(kLocateButton)), L"Locate the packer");
+  // Without a name the window text is Marlett's letter.
+  tk::SetAccessibleName(kToggle, u"");
+  tk::SetAccessibleName(kLocateButton, u"");
   tk::SetGadgetText(kToggle, tk::kGlyphDown);
   EXPECT_EQ(ControlText(Control(kToggle)), L"u");
   tk::SetGadgetFont(kLocateButton, tk::FontRole::kNormal);
   EXPECT_EQ(Collect(), std::vector<Seen>{});
+}
+
+// What MSAA reads (and UI Automation through it): the name the program gave
+// where the text does not say it, the system's own name and role elsewhere,
+// and the status role of the count text.
+TEST_F(ToolkitTest, ScreenReadersGetTheNamesAndTheStatusRole) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  tk::SetAccessibleName(kPlacesCombo, u"Place");
+  tk::SetAccessibleName(kKeepCheck, u"Keep");
+  tk::SetAccessibleName(kNameField, u"Name");
+  tk::MarkAsStatus(kCaption);
+  struct Case {
+    int gadget;
+    const wchar_t* name;
+    LONG role;  // 0: the system's, not asked (Wine calls every control a client area)
+  };
+  const Case cases[] = {
+      {kPlacesCombo, L"Place", 0},
+      {kKeepCheck, L"Keep", 0},
+      {kNameField, L"Name", 0},
+      {kPlaceButton, L"Place", 0},
+      {kCaption, L"Name", ROLE_SYSTEM_STATUSBAR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("gadget " + std::to_string(c.gadget));
+    IAccessible* accessible = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(Control(c.gadget), static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                         reinterpret_cast<void**>(&accessible)),
+              S_OK);
+    ASSERT_NE(accessible, nullptr);
+    VARIANT self = {};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    EXPECT_EQ(accessible->get_accName(self, &name), S_OK);
+    EXPECT_EQ(std::wstring(name != nullptr ? name : L""), c.name);
+    SysFreeString(name);
+    if (c.role != 0) {
+      VARIANT role = {};
+      EXPECT_EQ(accessible->get_accRole(self, &role), S_OK);
+      EXPECT_EQ(role.vt == VT_I4 ? role.lVal : -1, c.role);
+    }
+    accessible->Release();
+  }
+  tk::SetAccessibleName(kPlacesCombo, u"");
+  tk::SetAccessibleName(kKeepCheck, u"");
+  tk::SetAccessibleName(kNameField, u"");
+  CoUninitialize();
 }
 
 // The roles' fonts are the dialog font and Marlett, whose letters are the arrows.

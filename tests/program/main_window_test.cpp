@@ -31,42 +31,47 @@ struct ExpectedGadget {
   const char16_t* text;
   FontRole font;
   const char16_t* tooltip;
+  const char16_t* name;  // what a screen reader says where the text does not say it
+  int labelFor;          // the gadget it labels
 };
 
 constexpr FontRole N = FontRole::kNormal, B = FontRole::kBold, S = FontRole::kSymbol;
 
-// The gadget table of a 96-dpi screen, in creation order.
+// The gadget table of a 96-dpi screen, in creation order. A label comes
+// before what it labels; every glyph has a name in words, no name begins
+// with a blank.
 constexpr ExpectedGadget kTable[] = {
-    {3, GadgetKind::kButton, 0, 10, 15, 60, 24, u"Place", N, u"Browse"},
-    {2, GadgetKind::kDropDownList, 0, 75, 15, 295, 24, u"", N, u"Place of ZIP file; right click for menu"},
-    {4, GadgetKind::kCheckBox, 0, 75, 40, 147, 22, u" Keep", N, u"Keep in List of places?"},
-    {NameCaption, GadgetKind::kCentredText, 0, 10, 71, 60, 22, u"Name", N, u""},
-    {5, GadgetKind::kStringField, 0, 75, 68, 122, 24, u".zip", B, u""},
-    {6, GadgetKind::kButton, 0, 197, 68, 20, 24, toolkit::kGlyphDown, S, u""},
-    {7, GadgetKind::kButton, 0, 222, 68, 147, 24, u"", B, u""},
-    {PackCountLabel, GadgetKind::kCentredText, 0, 75, 96, 141, 20, u"3 files", N, u""},
-    {11, GadgetKind::kClickableText, 0, 0, 110, 50, 15, toolkit::kGlyphDown, S, u"Settings"},
-    {12, GadgetKind::kPanel, 0, 10, 132, 360, 28, u"", N, u""},
-    {15, GadgetKind::kText, 12, 10, 7, 90, 20, u"ZIP command:", N, u""},
-    {16, GadgetKind::kText, 12, 100, 7, 265, 20, u"", N, u""},
-    {17, GadgetKind::kButton, 12, 338, 3, 20, 22, toolkit::kGlyphRight, S, u"Locate 7z.exe"},
-    {13, GadgetKind::kPanel, 0, 10, 161, 360, 28, u"", N, u""},
-    {OpenWithCaption, GadgetKind::kText, 13, 10, 8, 70, 22, u"Open with:", N, u""},
-    {18, GadgetKind::kOptionButton, 13, 95, 5, 70, 22, u"Default", N, u""},
-    {19, GadgetKind::kOptionButton, 13, 170, 5, 70, 22, u"Explorer", N, u""},
-    {20, GadgetKind::kOptionButton, 13, 245, 5, 70, 22, u"Other..", N, u""},
-    {21, GadgetKind::kButton, 13, 338, 5, 20, 22, toolkit::kGlyphRight, S, u"Locate Zip UI"},
-    {30, GadgetKind::kPanel, 0, 10, 191, 360, 54, u"", N, u""},
-    {31, GadgetKind::kCheckBox, 30, 10, 3, 150, 22, u" One archive per item", N,
-     u"Each item of the packing list becomes an archive of its own, named after it"},
-    {32, GadgetKind::kCheckBox, 30, 170, 3, 180, 22, u" Start in the items' folder", N,
-     u"Start with the folder that holds the items as the place"},
-    {LevelCaption, GadgetKind::kText, 30, 10, 34, 80, 22, u"Compression:", N, u""},
-    {33, GadgetKind::kDropDownList, 30, 95, 28, 95, 24, u"", N, u""},
-    {34, GadgetKind::kButton, 30, 200, 29, 100, 22, u"Password...", N, u""},
-    {14, GadgetKind::kPanel, 0, 10, 247, 360, 30, u"", N, u""},
-    {22, GadgetKind::kCheckBox, 14, 10, 3, 330, 22, u"  Remember window position (default: centered)", N, u""},
-    {23, GadgetKind::kCentredText, 0, 10, 289, 360, 22, u"Quillbox 1.00 b13, Unicode, x64", N, u""},
+    {3, GadgetKind::kButton, 0, 10, 15, 60, 24, u"&Place", N, u"Browse", u"", 2},
+    {2, GadgetKind::kDropDownList, 0, 75, 15, 295, 24, u"", N, u"Place of ZIP file; right click for menu", u"Place", 0},
+    {4, GadgetKind::kCheckBox, 0, 75, 40, 147, 22, u" &Keep", N, u"Keep in List of places?", u"Keep", 0},
+    {NameCaption, GadgetKind::kCentredText, 0, 10, 71, 60, 22, u"&Name", N, u"", u"", 5},
+    {5, GadgetKind::kStringField, 0, 75, 68, 122, 24, u".zip", B, u"", u"Name", 0},
+    {6, GadgetKind::kButton, 0, 197, 68, 20, 24, toolkit::kGlyphDown, S, u"", u"Choose an existing archive", 0},
+    {7, GadgetKind::kButton, 0, 222, 68, 147, 24, u"", B, u"", u"", 0},
+    {PackCountLabel, GadgetKind::kCentredText, 0, 75, 96, 141, 20, u"3 files", N, u"", u"", 0},
+    {11, GadgetKind::kClickableText, 0, 0, 110, 50, 15, toolkit::kGlyphDown, S, u"Settings (F4)", u"Show settings", 0},
+    {12, GadgetKind::kPanel, 0, 10, 132, 360, 28, u"", N, u"", u"", 0},
+    {15, GadgetKind::kText, 12, 10, 7, 90, 20, u"ZIP command:", N, u"", u"", 16},
+    {16, GadgetKind::kText, 12, 100, 7, 265, 20, u"", N, u"", u"", 0},
+    {17, GadgetKind::kButton, 12, 338, 3, 20, 22, toolkit::kGlyphRight, S, u"Locate 7z.exe", u"Locate the packer", 0},
+    {13, GadgetKind::kPanel, 0, 10, 161, 360, 28, u"", N, u"", u"", 0},
+    {OpenWithCaption, GadgetKind::kText, 13, 10, 8, 70, 22, u"Open with:", N, u"", u"", 13},
+    {18, GadgetKind::kOptionButton, 13, 95, 5, 70, 22, u"&Default", N, u"", u"", 0},
+    {19, GadgetKind::kOptionButton, 13, 170, 5, 70, 22, u"&Explorer", N, u"", u"", 0},
+    {20, GadgetKind::kOptionButton, 13, 245, 5, 70, 22, u"&Other..", N, u"", u"", 0},
+    {21, GadgetKind::kButton, 13, 338, 5, 20, 22, toolkit::kGlyphRight, S, u"Locate Zip UI", u"Locate the viewer", 0},
+    {30, GadgetKind::kPanel, 0, 10, 191, 360, 54, u"", N, u"", u"", 0},
+    {31, GadgetKind::kCheckBox, 30, 10, 3, 150, 22, u" One &archive per item", N,
+     u"Each item of the packing list becomes an archive of its own, named after it", u"One archive per item", 0},
+    {32, GadgetKind::kCheckBox, 30, 170, 3, 180, 22, u" Start in the &items' folder", N,
+     u"Start with the folder that holds the items as the place", u"Start in the items' folder", 0},
+    {LevelCaption, GadgetKind::kText, 30, 10, 34, 80, 22, u"&Compression:", N, u"", u"", 33},
+    {33, GadgetKind::kDropDownList, 30, 95, 28, 95, 24, u"", N, u"", u"Compression", 0},
+    {34, GadgetKind::kButton, 30, 200, 29, 100, 22, u"Pass&word...", N, u"", u"", 0},
+    {14, GadgetKind::kPanel, 0, 10, 247, 360, 30, u"", N, u"", u"", 0},
+    {22, GadgetKind::kCheckBox, 14, 10, 3, 330, 22, u"  &Remember window position (default: centered)", N, u"",
+     u"Remember window position (default: centered)", 0},
+    {23, GadgetKind::kCentredText, 0, 10, 289, 360, 22, u"Quillbox 1.00 b13, Unicode, x64", N, u"", u"", 0},
 };
 
 TEST_F(MainWindowTest, BuildsEveryGadgetOfTheTableInTabOrder) {
@@ -90,7 +95,12 @@ TEST_F(MainWindowTest, BuildsEveryGadgetOfTheTableInTabOrder) {
     EXPECT_EQ(got->def.text, Text(want.text));
     EXPECT_EQ(got->font, want.font);
     EXPECT_EQ(got->tooltip, Text(want.tooltip));
+    EXPECT_EQ(got->accessibleName, Text(want.name));
+    EXPECT_EQ(got->labelFor, want.labelFor);
+    EXPECT_EQ(got->status, want.number == PackCountLabel);
     EXPECT_EQ(got->innerLeftMargin, want.number == NameField ? 3 : 0);
+    // The window opens folded: the panel's rows and the version label below it are not shown.
+    EXPECT_EQ(got->shown, want.parent != 0 || want.y < 125) << "shown";
   }
   EXPECT_FALSE(scripted::FindGadget(RememberPositionCheck)->checked);
 }
@@ -154,6 +164,7 @@ TEST_F(MainWindowTest, OpensHiddenWithFontsMenuShortcutsAndBounds) {
   EXPECT_EQ(menu.items[1], (std::pair<int, Text>{10, u"Open Explorer window"}));
   EXPECT_EQ(state.shortcuts.at(toolkit::Key::kReturn), 7);
   EXPECT_EQ(state.shortcuts.at(toolkit::Key::kEscape), 8);
+  EXPECT_EQ(state.shortcuts.at(toolkit::Key::kF4), SettingsToggle);
 }
 
 // The desktop names its file manager; the place menu item and the viewer
@@ -161,7 +172,7 @@ TEST_F(MainWindowTest, OpensHiddenWithFontsMenuShortcutsAndBounds) {
 TEST_F(MainWindowTest, TheFileManagerIsCalledWhatTheDesktopCallsIt) {
   Scripted().fileManagerWords = {u"Open in file manager", u"Files"};
   ASSERT_TRUE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
-  EXPECT_EQ(scripted::TextOf(ExplorerOption), u"Files");
+  EXPECT_EQ(scripted::TextOf(ExplorerOption), u"&Files");
   const auto& menu = Scripted().menus.at(program.window.PlaceMenu);
   ASSERT_EQ(menu.items.size(), 2u);
   EXPECT_EQ(menu.items[1], (std::pair<int, Text>{kExplorePlaceCommand, u"Open in file manager"}));
@@ -256,12 +267,13 @@ TEST_F(MainWindowTest, ToggleFoldsAndUnfoldsAtTheThreshold) {
     const char16_t* glyphBefore;
     int heightAfter;
     const char16_t* glyphAfter;
+    const char16_t* nameAfter;
   };
   const Case cases[] = {
-      {125, toolkit::kGlyphDown, 314, toolkit::kGlyphUp},
-      {135, toolkit::kGlyphDown, 314, toolkit::kGlyphUp},
-      {136, toolkit::kGlyphUp, 125, toolkit::kGlyphDown},
-      {314, toolkit::kGlyphUp, 125, toolkit::kGlyphDown},
+      {125, toolkit::kGlyphDown, 314, toolkit::kGlyphUp, u"Hide settings"},
+      {135, toolkit::kGlyphDown, 314, toolkit::kGlyphUp, u"Hide settings"},
+      {136, toolkit::kGlyphUp, 125, toolkit::kGlyphDown, u"Show settings"},
+      {314, toolkit::kGlyphUp, 125, toolkit::kGlyphDown, u"Show settings"},
   };
   ASSERT_TRUE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
   for (const Case& c : cases) {
@@ -272,6 +284,7 @@ TEST_F(MainWindowTest, ToggleFoldsAndUnfoldsAtTheThreshold) {
     ToggleSettingsPanel(program.window);
     EXPECT_EQ(Scripted().window.clientHeight, c.heightAfter);
     EXPECT_EQ(scripted::TextOf(SettingsToggle), c.glyphAfter);
+    EXPECT_EQ(scripted::FindGadget(SettingsToggle)->accessibleName, c.nameAfter);
     EXPECT_EQ(Scripted().window.clientWidth, 380);
   }
 }

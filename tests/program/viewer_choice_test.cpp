@@ -48,7 +48,7 @@ TEST_F(ViewerChoiceTest, StartStateCommandAndWhatIsWrittenAtExit) {
     EXPECT_EQ(Checked(ExplorerOption), c.explorerChecked);
     EXPECT_EQ(Checked(OtherOption), c.otherChecked);
     EXPECT_EQ(Enabled(OtherOption), !c.zipViewer.empty());
-    EXPECT_EQ(TextOf(OtherOption), c.zipViewer.empty() ? "Other.." : "ArcView");
+    EXPECT_EQ(TextOf(OtherOption), c.zipViewer.empty() ? "&Other.." : "ArcView");
     ApplyViewerCommand(program.viewer);
     EXPECT_EQ(Utf8FromText(program.viewer.ViewerCommand), c.command);
     ShutDown(program);
@@ -99,6 +99,15 @@ TEST_F(ViewerChoiceTest, ChoosingAViewerOffersItWithoutCheckingIt) {
   ShutDown(program);
   EXPECT_EQ(Saved("Selected"), "2");
   EXPECT_EQ(Saved("ZipViewer"), chosen);
+}
+
+// The caption is a program's name, not a mnemonic: its "&" shows as it is.
+TEST_F(ViewerChoiceTest, AnAmpersandInTheViewersNameIsShownAsItIs) {
+  RestartWith("");
+  Scripted().requesterAnswers.push_back(TextFromUtf8(Path("bin/Arc&View.exe")));
+  scripted::UserClicks(LocateViewerButton);
+  Handle();
+  EXPECT_EQ(TextOf(OtherOption), "Arc&&View");
 }
 
 TEST_F(ViewerChoiceTest, WithoutProgramFilesTheRequesterStartsNowhere) {

@@ -146,11 +146,60 @@ void UserSelects(int gadget, int index) {
 void UserFocuses(int gadget) { MoveFocus(gadget); }
 
 void UserPresses(toolkit::Key key) {
+  const GadgetRecord* focused = Find(TheState().focus);
+  if (key == toolkit::Key::kReturn && focused != nullptr && focused->def.kind == GadgetKind::kClickableText) {
+    UserClicks(TheState().focus);
+    return;
+  }
   auto& shortcuts = TheState().shortcuts;
   auto it = shortcuts.find(key);
   if (it == shortcuts.end()) return;
   Event event = Simple(EventType::kMenu);
   event.id = it->second;
+  QueueSystem(event);
+}
+
+namespace {
+
+bool IsShownWithItsPanel(const GadgetRecord& record) {
+  if (!record.shown) return false;
+  const GadgetRecord* panel = Find(record.def.parent);
+  return panel == nullptr || IsShownWithItsPanel(*panel);
+}
+
+bool TakesFocus(const GadgetRecord& record) {
+  switch (record.def.kind) {
+    case GadgetKind::kText:
+    case GadgetKind::kCentredText:
+    case GadgetKind::kPanel:
+    case GadgetKind::kProgressBar:
+      return false;
+    default:
+      return record.enabled && IsShownWithItsPanel(record);
+  }
+}
+
+}  // namespace
+
+std::vector<int> TabOrder() {
+  std::vector<int> order;
+  for (int number : TheState().creationOrder) {
+    if (TakesFocus(*Find(number))) order.push_back(number);
+  }
+  return order;
+}
+
+void UserPressesTab(bool forwards) {
+  std::vector<int> order = TabOrder();
+  if (order.empty()) return;
+  if (!forwards) std::reverse(order.begin(), order.end());
+  auto at = std::find(order.begin(), order.end(), TheState().focus);
+  MoveFocus(at == order.end() || at + 1 == order.end() ? order.front() : *(at + 1));
+}
+
+void UserPressesMenuKey() {
+  Event event = Simple(EventType::kContextMenuKey);
+  event.gadget = TheState().focus;
   QueueSystem(event);
 }
 
@@ -402,10 +451,6 @@ void SetTooltip(int gadget, const Text& tip) {
   if (auto* record = Gadget(gadget)) record->tooltip = tip;
 }
 
-void ShowGadget(int gadget, bool shown) {
-  if (auto* record = Gadget(gadget)) record->shown = shown;
-}
-
 void SetProgress(int gadget, int percent) {
   if (auto* record = Gadget(gadget)) {
     record->progress = percent;
@@ -474,6 +519,43 @@ void SetCaret(int gadget, int position) {
 }
 
 FileManagerTexts FileManagerWords() { return Scripted().fileManagerWords; }
+
+LocateTexts LocateWords() { return LocateTexts{u"Locate 7z.exe", u"Locate Zip UI"}; }
+
+void ShowGadget(int gadget, bool shown) {
+  auto* record = Gadget(gadget);
+  if (record == nullptr) return;
+  scripted::Log("ShowGadget " + std::to_string(gadget) + (shown ? " shown" : " hidden"));
+  record->shown = shown;
+}
+
+bool IsGadgetShown(int gadget) {
+  auto* record = Gadget(gadget);
+  return record != nullptr && record->shown;
+}
+
+int FocusedGadget() { return Scripted().focus; }
+
+void SetAccessibleName(int gadget, const Text& name) {
+  auto* record = Gadget(gadget);
+  if (record == nullptr) return;
+  scripted::Log("SetAccessibleName " + std::to_string(gadget));
+  record->accessibleName = name;
+}
+
+void SetLabelFor(int label, int gadget) {
+  auto* record = Gadget(label);
+  if (record == nullptr || Gadget(gadget) == nullptr) return;
+  scripted::Log("SetLabelFor " + std::to_string(label));
+  record->labelFor = gadget;
+}
+
+void MarkAsStatus(int gadget) {
+  auto* record = Gadget(gadget);
+  if (record == nullptr) return;
+  scripted::Log("MarkAsStatus " + std::to_string(gadget));
+  record->status = true;
+}
 
 void MoveGadget(int gadget, int x, int y, int width, int height) {
   auto* record = Gadget(gadget);

@@ -36,6 +36,9 @@ struct GadgetRecord {
   toolkit::TextColour colour = toolkit::TextColour::kNormal;
   std::vector<Text> items;  // drop-down list items
   int selected = -1;
+  Text accessibleName;  // as SetAccessibleName put it; empty before
+  int labelFor = 0;     // the gadget this one labels, 0 for none
+  bool status = false;  // marked as a status
 };
 
 struct FontRecord {
@@ -197,7 +200,15 @@ void UserDoubleClicks(int gadget);  // a click and then a double-click
 void UserTypes(int gadget, const Text& text);  // the string field's whole new text
 void UserSelects(int gadget, int index);       // the drop-down list
 void UserFocuses(int gadget);
+// A shortcut key; Return on a focused clickable text presses it instead.
 void UserPresses(toolkit::Key key);
+// Tab (forwards) or Shift+Tab: the next gadget in creation order that takes
+// the focus (buttons, the list, check boxes, the string field, option
+// buttons and the clickable text, when enabled and shown, panels included).
+void UserPressesTab(bool forwards = true);
+// The gadgets Tab walks through, from the first created, as UserPressesTab moves.
+std::vector<int> TabOrder();
+void UserPressesMenuKey();  // Shift+F10 or the Menu key, on the gadget with the focus
 void UserChoosesMenuItem(int id);  // an item of the popup menu last shown
 void UserDrops(const std::vector<Text>& paths);
 void UserRightClicks(int gadget);   // the button released over a gadget

@@ -225,6 +225,7 @@ std::string Describe(const Event& event) {
     case EventType::kSized: return "sized";
     case EventType::kMenu: return "menu " + std::to_string(event.id);
     case EventType::kRightButtonUp: return "right " + std::to_string(event.gadget);
+    case EventType::kContextMenuKey: return "menu key " + std::to_string(event.gadget);
     case EventType::kFilesDropped: return "dropped";
     case EventType::kProcess: return "process";
     case EventType::kScaleChanged: return "scale";

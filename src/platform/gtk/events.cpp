@@ -70,15 +70,31 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer) {
   return FALSE;
 }
 
-gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
+// Shift+F10 and the Menu key ask for the menu of the gadget with the focus;
+// the program decides which menu that is (the name field's own edit menu
+// gives way to it).
+bool IsContextMenuKey(const GdkEventKey* event) {
+  if (event->keyval == GDK_KEY_Menu) return true;
+  return event->keyval == GDK_KEY_F10 && (event->state & GDK_SHIFT_MASK) != 0;
+}
+
+gboolean OnKeyPress(GtkWidget* window, GdkEventKey* event, gpointer) {
   ToolkitState& state = State();
   constexpr guint kModifiers = GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK;
   if ((event->state & kModifiers) != 0) return FALSE;
+  if (IsContextMenuKey(event)) {
+    toolkit::Event menuKey;
+    menuKey.type = toolkit::EventType::kContextMenuKey;
+    menuKey.gadget = GadgetOfWidget(gtk_window_get_focus(GTK_WINDOW(window)));
+    PostEvent(menuKey);
+    return TRUE;
+  }
   guint key = event->keyval == GDK_KEY_KP_Enter || event->keyval == GDK_KEY_ISO_Enter ? GDK_KEY_Return : event->keyval;
   if (key == GDK_KEY_Tab || key == GDK_KEY_ISO_Left_Tab) {
     bool backwards = key == GDK_KEY_ISO_Left_Tab || (event->state & GDK_SHIFT_MASK) != 0;
     return MoveFocusInTabOrder(!backwards) ? TRUE : FALSE;
   }
+  if (key == GDK_KEY_Return && FocusTakesReturn()) return FALSE;
   auto shortcut = state.shortcuts.find(key);
   if (shortcut == state.shortcuts.end()) return FALSE;
   toolkit::Event menu;
@@ -153,6 +169,10 @@ gboolean OnMap(GtkWidget* widget, GdkEvent*, gpointer) {
 // is reported whichever widget takes it.
 void OnAnyEvent(GdkEvent* event, gpointer) {
   ToolkitState& state = State();
+  if (event->type == GDK_KEY_PRESS || event->type == GDK_BUTTON_PRESS || event->type == GDK_BUTTON_RELEASE) {
+    if (state.lastInput != nullptr) gdk_event_free(state.lastInput);
+    state.lastInput = gdk_event_copy(event);
+  }
   if (event->type == GDK_BUTTON_RELEASE && event->button.button == GDK_BUTTON_SECONDARY && state.window != nullptr) {
     GtkWidget* widget = gtk_get_event_widget(event);
     if (widget != nullptr && gtk_widget_get_toplevel(widget) == state.window) {
@@ -234,7 +254,10 @@ void ConnectWindowEvents(GtkWidget* window) {
 namespace quillbox::toolkit {
 
 void AddShortcut(Key key, int id) {
-  gtk::State().shortcuts[key == Key::kReturn ? GDK_KEY_Return : GDK_KEY_Escape] = id;
+  guint value = GDK_KEY_Escape;
+  if (key == Key::kReturn) value = GDK_KEY_Return;
+  if (key == Key::kF4) value = GDK_KEY_F4;
+  gtk::State().shortcuts[value] = id;
 }
 
 void WatchProcess(int process) {

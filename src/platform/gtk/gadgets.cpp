@@ -116,10 +116,56 @@ bool TakesMnemonics(GadgetKind kind) {
 
 void ShowText(Gadget& gadget) {
   if (gadget.label == nullptr) return;
+  const bool symbol = gadget.font == toolkit::FontRole::kSymbol;
+  if (!symbol && (TakesMnemonics(gadget.kind) || gadget.labelFor != 0)) {
+    gtk_label_set_text_with_mnemonic(GTK_LABEL(gadget.label), MnemonicText(gadget.text).c_str());
+    return;
+  }
   // Static texts show an ampersand as it stands (a path may hold one).
-  bool converted = TakesMnemonics(gadget.kind) || gadget.font == toolkit::FontRole::kSymbol;
-  std::string shown = converted ? DisplayText(gadget.text, gadget.font) : Utf8FromText(gadget.text);
+  std::string shown = symbol ? DisplayText(gadget.text, gadget.font) : Utf8FromText(gadget.text);
   gtk_label_set_text(GTK_LABEL(gadget.label), shown.c_str());
+}
+
+// Space and Return press the toggle through GTK's own "clicked"; the mouse
+// through the press and release above, which tell a double-click apart.
+void OnKeyboardPress(GtkButton*, gpointer data) { PostGadgetEvent(NumberOf(data), GadgetEventKind::kClicked); }
+
+AtkObject* AccessibleOf(GtkWidget* widget) { return widget != nullptr ? gtk_widget_get_accessible(widget) : nullptr; }
+
+// A drop-down list takes the focus on a button of its own, which is what a
+// screen reader announces; it gets the list's name and label.
+void FindOwnButton(GtkWidget* child, gpointer found) {
+  if (*static_cast<GtkWidget**>(found) != nullptr) return;
+  if (GTK_IS_TOGGLE_BUTTON(child)) {
+    *static_cast<GtkWidget**>(found) = child;
+  } else if (GTK_IS_CONTAINER(child)) {
+    gtk_container_forall(GTK_CONTAINER(child), FindOwnButton, found);
+  }
+}
+
+GtkWidget* FocusedPart(const Gadget& gadget) {
+  if (gadget.kind != GadgetKind::kDropDownList) return nullptr;
+  GtkWidget* button = nullptr;
+  gtk_container_forall(GTK_CONTAINER(gadget.widget), FindOwnButton, &button);
+  return button;
+}
+
+void Relate(AtkObject* label, AtkObject* labelled) {
+  if (label == nullptr || labelled == nullptr) return;
+  atk_object_add_relationship(label, ATK_RELATION_LABEL_FOR, labelled);
+  atk_object_add_relationship(labelled, ATK_RELATION_LABELLED_BY, label);
+}
+
+// The list's own button is made anew as the list takes its look from the
+// theme; once shown, the button there gets the list's name and label.
+void NameFocusedPart(GtkWidget* widget, gpointer) {
+  Gadget* gadget = FindGadget(GadgetOfWidget(widget));
+  if (gadget == nullptr) return;
+  AtkObject* part = AccessibleOf(FocusedPart(*gadget));
+  if (part == nullptr) return;
+  if (!gadget->accessibleName.empty()) atk_object_set_name(part, gadget->accessibleName.c_str());
+  Gadget* label = FindGadget(gadget->labelledBy);
+  if (label != nullptr) Relate(AccessibleOf(label->widget), part);
 }
 
 GtkWidget* NewLabel(float xalign) {
@@ -154,6 +200,7 @@ GtkWidget* NewWidget(Gadget& gadget) {
       GtkWidget* button = gtk_button_new();
       gadget.label = NewLabel(0.5f);
       gtk_container_add(GTK_CONTAINER(button), gadget.label);
+      gtk_label_set_mnemonic_widget(GTK_LABEL(gadget.label), button);
       g_signal_connect(button, "clicked", G_CALLBACK(OnClicked), NumberData(gadget.number));
       return button;
     }
@@ -167,6 +214,7 @@ GtkWidget* NewWidget(Gadget& gadget) {
       }
       gadget.label = NewLabel(0.0f);
       gtk_container_add(GTK_CONTAINER(button), gadget.label);
+      gtk_label_set_mnemonic_widget(GTK_LABEL(gadget.label), button);
       g_signal_connect(button, "clicked", G_CALLBACK(OnClicked), NumberData(gadget.number));
       return button;
     }
@@ -179,6 +227,7 @@ GtkWidget* NewWidget(Gadget& gadget) {
       }
       g_list_free(cells);
       g_signal_connect(combo, "changed", G_CALLBACK(OnSelectionChanged), NumberData(gadget.number));
+      g_signal_connect_after(combo, "map", G_CALLBACK(NameFocusedPart), nullptr);
       return combo;
     }
     case GadgetKind::kText:
@@ -186,12 +235,19 @@ GtkWidget* NewWidget(Gadget& gadget) {
       gadget.label = NewLabel(gadget.kind == GadgetKind::kText ? 0.0f : 0.5f);
       return gadget.label;
     case GadgetKind::kClickableText: {
-      GtkWidget* box = gtk_event_box_new();
+      // A flat button: it looks like its text, takes the focus from the
+      // keyboard (not from a click, so typing goes on where it was) and is
+      // a push button to a screen reader.
+      GtkWidget* button = gtk_button_new();
+      gtk_button_set_relief(GTK_BUTTON(button), GTK_RELIEF_NONE);
+      gtk_widget_set_focus_on_click(button, FALSE);
+      gtk_style_context_add_class(gtk_widget_get_style_context(button), "qb-toggle");
       gadget.label = NewLabel(0.5f);
-      gtk_container_add(GTK_CONTAINER(box), gadget.label);
-      g_signal_connect(box, "button-press-event", G_CALLBACK(OnTextPress), NumberData(gadget.number));
-      g_signal_connect(box, "button-release-event", G_CALLBACK(OnTextRelease), NumberData(gadget.number));
-      return box;
+      gtk_container_add(GTK_CONTAINER(button), gadget.label);
+      g_signal_connect(button, "button-press-event", G_CALLBACK(OnTextPress), NumberData(gadget.number));
+      g_signal_connect(button, "button-release-event", G_CALLBACK(OnTextRelease), NumberData(gadget.number));
+      g_signal_connect(button, "clicked", G_CALLBACK(OnKeyboardPress), NumberData(gadget.number));
+      return button;
     }
     case GadgetKind::kStringField: {
       GtkWidget* entry = gtk_entry_new();
@@ -362,6 +418,7 @@ void ApplyOwnStyle(Gadget& gadget) {
 
 bool TakesFocus(const Gadget& gadget) {
   switch (gadget.kind) {
+    case GadgetKind::kClickableText:
     case GadgetKind::kButton:
     case GadgetKind::kDropDownList:
     case GadgetKind::kCheckBox:
@@ -375,11 +432,20 @@ bool TakesFocus(const Gadget& gadget) {
 
 }  // namespace
 
+bool FocusTakesReturn() {
+  ToolkitState& state = State();
+  if (state.window == nullptr) return false;
+  Gadget* focused = FindGadget(GadgetOfWidget(gtk_window_get_focus(GTK_WINDOW(state.window))));
+  return focused != nullptr && focused->kind == GadgetKind::kClickableText;
+}
 void PutTextsOnTheirLines(GtkWidget* container, GdkRectangle*, gpointer) { LineUpTexts(container); }
 
 gboolean ShowGadgetsBelowTheFold(gpointer) {
   ToolkitState& state = State();
-  for (GtkWidget* widget : state.belowTheFold) gtk_widget_show(widget);
+  for (GtkWidget* widget : state.belowTheFold) {
+    const Gadget* gadget = FindGadget(GadgetOfWidget(widget));
+    if (gadget == nullptr || gadget->shown) gtk_widget_show(widget);
+  }
   state.belowTheFold.clear();
   return G_SOURCE_REMOVE;
 }
@@ -471,11 +537,6 @@ void SetGadgetFont(int number, FontRole role) {
 void SetTooltip(int number, const Text& tip) {
   Gadget* gadget = FindGadget(number);
   if (gadget != nullptr) gtk_widget_set_tooltip_text(gadget->widget, Utf8FromText(tip).c_str());
-}
-
-void ShowGadget(int number, bool shown) {
-  Gadget* gadget = FindGadget(number);
-  if (gadget != nullptr) gtk_widget_set_visible(gadget->widget, shown);
 }
 
 void SetProgress(int number, int percent) {
@@ -611,6 +672,70 @@ void SetTextColour(int number, TextColour colour) {
     case TextColour::kError: gadget->colour = "@error_color"; break;
   }
   gtk::ApplyOwnStyle(*gadget);
+}
+
+void ShowGadget(int number, bool shown) {
+  gtk::ToolkitState& state = gtk::State();
+  Gadget* gadget = FindGadget(number);
+  if (gadget == nullptr) return;
+  gadget->shown = shown;
+  // Held back below the fold, it is shown by the idle step (or not).
+  const bool heldBack =
+      std::find(state.belowTheFold.begin(), state.belowTheFold.end(), gadget->widget) != state.belowTheFold.end();
+  if (!shown || !heldBack) gtk_widget_set_visible(gadget->widget, shown);
+  // A screen reader counts a hidden widget that can take the focus among
+  // those that can; the gadget and those inside it cannot while hidden.
+  for (auto& [childNumber, child] : state.gadgets) {
+    if (childNumber != number && child.parent != number) continue;
+    if (!gtk::TakesMnemonics(child.kind) && child.kind != GadgetKind::kClickableText &&
+        child.kind != GadgetKind::kStringField && child.kind != GadgetKind::kDropDownList) {
+      continue;  // it never takes the focus
+    }
+    // A drop-down list takes the focus on its own button.
+    GtkWidget* focusable = child.kind == GadgetKind::kDropDownList ? gtk::FocusedPart(child) : child.widget;
+    if (focusable != nullptr) gtk_widget_set_can_focus(focusable, shown);
+  }
+}
+
+bool IsGadgetShown(int number) {
+  Gadget* gadget = FindGadget(number);
+  return gadget != nullptr && gadget->shown;
+}
+
+int FocusedGadget() {
+  gtk::ToolkitState& state = gtk::State();
+  if (state.window == nullptr) return 0;
+  return gtk::GadgetOfWidget(gtk_window_get_focus(GTK_WINDOW(state.window)));
+}
+
+void SetAccessibleName(int number, const Text& name) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget == nullptr) return;
+  gadget->accessibleName = Utf8FromText(name);
+  AtkObject* accessible = gtk::AccessibleOf(gadget->widget);
+  if (accessible != nullptr) atk_object_set_name(accessible, gadget->accessibleName.c_str());
+  gtk::NameFocusedPart(gadget->widget, nullptr);
+}
+
+void SetLabelFor(int label, int number) {
+  Gadget* labelGadget = FindGadget(label);
+  Gadget* gadget = FindGadget(number);
+  if (labelGadget == nullptr || gadget == nullptr) return;
+  labelGadget->labelFor = number;
+  if (!GTK_IS_BUTTON(labelGadget->widget) && labelGadget->label != nullptr) {
+    gtk_label_set_mnemonic_widget(GTK_LABEL(labelGadget->label), gadget->widget);
+    gtk::ShowText(*labelGadget);
+  }
+  gadget->labelledBy = label;
+  gtk::Relate(gtk::AccessibleOf(labelGadget->widget), gtk::AccessibleOf(gadget->widget));
+  gtk::NameFocusedPart(gadget->widget, nullptr);
+}
+
+void MarkAsStatus(int number) {
+  Gadget* gadget = FindGadget(number);
+  if (gadget == nullptr) return;
+  AtkObject* accessible = gtk::AccessibleOf(gadget->widget);
+  if (accessible != nullptr) atk_object_set_role(accessible, ATK_ROLE_STATUSBAR);
 }
 
 void ClearList(int number) {

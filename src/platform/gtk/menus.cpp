@@ -62,7 +62,7 @@ void ShowPopupMenu(MenuHandle handle, Point screen) {
     at.y -= originY;
   }
   gtk_menu_popup_at_rect(GTK_MENU(menu->menu), anchor, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
-                         nullptr);
+                         state.lastInput);
 }
 
 Text MenuItemText(MenuHandle handle, int id) {
@@ -85,6 +85,8 @@ void DestroyPopupMenu(MenuHandle handle) {
 // Linux users know the file manager by that name, not as Explorer.
 FileManagerTexts FileManagerWords() { return FileManagerTexts{u"Open in file manager", u"Files"}; }
 
+// Linux has no .exe to name: the programs by what they are.
+LocateTexts LocateWords() { return LocateTexts{u"Locate the 7-Zip program", u"Locate the archive viewer"}; }
 bool IsAskingTheUser() {
   const gtk::ToolkitState& state = gtk::State();
   if (state.dialogsShown > 0) return true;

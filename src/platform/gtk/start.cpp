@@ -79,6 +79,7 @@ window.quillbox combobox arrow {
                     linear-gradient(to bottom right, currentColor 50%, transparent 50%);
   background-size: $5 $5; background-position: 0 center, $5 center; background-repeat: no-repeat;
 }
+window.quillbox button.qb-toggle { padding: 0; border-width: 0; outline-offset: -1px; }
 window.quillbox frame.qb-panel > border {
   border-style: solid; border-width: 1px; border-radius: 0; border-color: @borders;
 }
@@ -257,6 +258,8 @@ void ReleaseToolkit() {
     if (menu.menu != nullptr) gtk_widget_destroy(menu.menu);
   }
   state.menus.clear();
+  if (state.lastInput != nullptr) gdk_event_free(state.lastInput);
+  state.lastInput = nullptr;
   for (auto& [number, gadget] : state.gadgets) {
     if (gadget.ownStyle != nullptr) g_object_unref(gadget.ownStyle);
   }

@@ -28,6 +28,10 @@ struct Gadget {
   GtkCssProvider* ownStyle = nullptr;  // margin and colour of this gadget alone
   int innerLeftMargin = -1;
   std::string colour;  // CSS colour, empty for the theme's
+  bool shown = true;   // as the program asked
+  int labelFor = 0;    // the gadget this label names, 0 for none
+  int labelledBy = 0;  // the gadget that names this one, 0 for none
+  std::string accessibleName;  // as the program gave it, empty for none
 };
 
 struct Menu {
@@ -73,6 +77,9 @@ struct ToolkitState {
   // folded settings panel): shown in an idle step after the first map, so
   // that the first frame does not wait for what it cannot show.
   std::vector<GtkWidget*> belowTheFold;
+  // The user's last key or button, which a popup menu is shown for: GTK
+  // places and grabs for it by the event that asked for it.
+  GdkEvent* lastInput = nullptr;
   bool releaseAfterDoubleClick = false;  // the clickable text's release that ends a double-click
   int watchedProcess = 0;                // 0: none
   std::vector<guint> watchSources;       // its descriptors and its clock in the main loop
@@ -108,6 +115,8 @@ void RebuildStyle();
 // Tab and Shift+Tab: the gadgets that take the focus, in creation order,
 // wrapping around. False when none takes it.
 bool MoveFocusInTabOrder(bool forwards);
+// Whether Return goes to the focused gadget rather than to the window's shortcut.
+bool FocusTakesReturn();
 
 void ConnectWindowEvents(GtkWidget* window);
 // Shows the gadgets held back below the fold; the idle step after the first map.

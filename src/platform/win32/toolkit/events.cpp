@@ -97,8 +97,8 @@ void OnCommand(WPARAM wParam, LPARAM lParam) {
       if (code == BN_CLICKED) Deliver(GadgetEvent(id, GadgetEventKind::kClicked));
       return;
     case GadgetKind::kClickableText:
-      if (code == STN_CLICKED) Deliver(GadgetEvent(id, GadgetEventKind::kClicked));
-      if (code == STN_DBLCLK) Deliver(GadgetEvent(id, GadgetEventKind::kDoubleClicked));
+      if (code == BN_CLICKED) Deliver(GadgetEvent(id, GadgetEventKind::kClicked));
+      if (code == BN_DOUBLECLICKED) Deliver(GadgetEvent(id, GadgetEventKind::kDoubleClicked));
       return;
     default:
       return;
@@ -107,17 +107,57 @@ void OnCommand(WPARAM wParam, LPARAM lParam) {
 
 }  // namespace win32
 
-namespace {
-
 // The gadget a message for `control` belongs to: the control itself or the
 // nearest enclosing gadget (a combo box's own child windows).
-int OwningGadget(HWND control) {
+int win32::OwningGadget(HWND control) {
   const HWND window = State().window;
   for (HWND walk = control; walk != nullptr && walk != window; walk = GetParent(walk)) {
     const int number = win32::GadgetNumber(walk);
     if (number != 0) return number;
   }
   return 0;
+}
+
+namespace {
+
+bool IsKeyDown(const MSG& message) { return message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN; }
+bool IsKeyUp(const MSG& message) { return message.message == WM_KEYUP || message.message == WM_SYSKEYUP; }
+
+// Shift+F10 and the Menu key: down asks for the menu, up is taken with it
+// (F10 alone would go on into the window menu, the Menu key's release into
+// the control's own menu).
+bool IsContextMenuKey(const MSG& message) {
+  if (message.wParam == VK_APPS) return true;
+  return message.wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+}
+
+// While a drop-down list is open its keys are its own: Escape and Return
+// only close it, F4 opens and closes it as everywhere in Windows.
+bool ListTakesTheKey(const MSG& message, const win32::GadgetInfo* focused) {
+  if (focused == nullptr || focused->kind != GadgetKind::kDropDownList || !IsKeyDown(message)) return false;
+  if (message.wParam == VK_F4) return true;
+  return SendMessageW(focused->handle, CB_GETDROPPEDSTATE, 0, 0) != FALSE;
+}
+
+// Keys that become an event of their own rather than a message for a control.
+std::optional<Event> KeyEvent(const MSG& message, int focus) {
+  const win32::GadgetInfo* focused = focus != 0 ? win32::FindGadget(focus) : nullptr;
+  if ((IsKeyDown(message) || IsKeyUp(message)) && IsContextMenuKey(message)) {
+    Event event;
+    event.type = IsKeyDown(message) ? EventType::kContextMenuKey : EventType::kOther;
+    event.gadget = focus;
+    return event;
+  }
+  // Return presses the toggle that has the focus, as Space does.
+  if (focused != nullptr && focused->kind == GadgetKind::kClickableText && message.wParam == VK_RETURN &&
+      (IsKeyDown(message) || IsKeyUp(message))) {
+    Event event;
+    event.type = IsKeyDown(message) ? EventType::kGadget : EventType::kOther;
+    event.gadget = focus;
+    event.kind = GadgetEventKind::kClicked;
+    return event;
+  }
+  return std::nullopt;
 }
 
 // Dispatches one message; an event straight from it, if any.
@@ -131,11 +171,18 @@ std::optional<Event> DispatchOne(MSG& message) {
     return win32::DroppedFilesEvent(reinterpret_cast<HDROP>(message.wParam));
   }
 
+  const int focus = forWindow ? win32::OwningGadget(GetFocus()) : 0;
+  if (forWindow) {
+    if (std::optional<Event> key = KeyEvent(message, focus)) return key;
+  }
+
   state.direct.reset();
   state.dispatching = true;
   bool handled = false;
   if (forWindow) {
-    handled = state.accelerators != nullptr && TranslateAcceleratorW(window, state.accelerators, &message) != 0;
+    const bool listKey = ListTakesTheKey(message, focus != 0 ? win32::FindGadget(focus) : nullptr);
+    handled = !listKey && state.accelerators != nullptr &&
+              TranslateAcceleratorW(window, state.accelerators, &message) != 0;
     if (!handled) handled = IsDialogMessageW(window, &message) != 0;
   }
   if (!handled) {
@@ -148,7 +195,7 @@ std::optional<Event> DispatchOne(MSG& message) {
     // Over the window's own background it is nothing the program acts on.
     Event event;
     event.type = message.hwnd == window ? EventType::kOther : EventType::kRightButtonUp;
-    event.gadget = message.hwnd == window ? 0 : OwningGadget(message.hwnd);
+    event.gadget = message.hwnd == window ? 0 : win32::OwningGadget(message.hwnd);
     return event;
   }
   std::optional<Event> direct = state.direct;

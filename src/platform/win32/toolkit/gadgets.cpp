@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include <commctrl.h>
+
+#include <cmath>
 #include <oleacc.h>
 
 #include "platform/win32/apartment.h"
@@ -47,18 +49,46 @@ int GadgetNumber(HWND control) {
   return 0;
 }
 
-// Windows has no theme colours for texts: the program's own black, grey and red.
-COLORREF ColourValue(TextColour colour) {
-  switch (colour) {
-    case TextColour::kDimmed: return RGB(0x77, 0x77, 0x77);
-    case TextColour::kError: return RGB(0xCC, 0, 0);
-    case TextColour::kNormal: break;
-  }
-  return RGB(0, 0, 0);
+namespace {
+
+bool HighContrast() {
+  HIGHCONTRASTW contrast = {};
+  contrast.cbSize = sizeof contrast;
+  return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) != FALSE &&
+         (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
 }
 
+// The relative luminance of WCAG 2.
+double Luminance(COLORREF colour) {
+  const auto channel = [](BYTE value) {
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(GetRValue(colour)) + 0.7152 * channel(GetGValue(colour)) + 0.0722 * channel(GetBValue(colour));
+}
+
+double Contrast(COLORREF a, COLORREF b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+COLORREF ShownColour(TextColour colour) {
+  const COLORREF text = GetSysColor(COLOR_BTNTEXT);
+  if (colour == TextColour::kNormal) return text;
+  const COLORREF system = colour == TextColour::kDimmed ? GetSysColor(COLOR_GRAYTEXT) : text;
+  // The program's own grey and red.
+  const COLORREF own = colour == TextColour::kDimmed ? RGB(0x77, 0x77, 0x77) : RGB(0xCC, 0, 0);
+  // WCAG's 3:1 for text that must be read; the program's grey and red have
+  // about 4.5:1 on the normal face.
+  if (HighContrast() || Contrast(own, GetSysColor(COLOR_BTNFACE)) < 3.0) return system;
+  return own;
+}
+
+
 LRESULT OnControlColour(HDC dc, HWND control) {
-  SetTextColor(dc, State().textColours[control]);
+  SetTextColor(dc, ShownColour(State().textColours[control]));
   SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
   return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
 }
@@ -97,7 +127,8 @@ ControlClass ClassFor(GadgetKind kind) {
     case GadgetKind::kCentredText:
       return {L"STATIC", SS_CENTER | SS_NOPREFIX, 0};
     case GadgetKind::kClickableText:
-      return {L"STATIC", SS_CENTER | SS_NOPREFIX | SS_NOTIFY, 0};
+      // A button without a face: it takes the focus and Space presses it.
+      return {L"BUTTON", BS_OWNERDRAW | BS_NOTIFY | WS_TABSTOP, 0};
     case GadgetKind::kStringField:
       return {L"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
     case GadgetKind::kPanel:
@@ -170,7 +201,7 @@ void MakeGadget(const GadgetSpec& def, FontRole fontRole) {
                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.number)), state.instance,
                                       nullptr);
   if (handle == nullptr) return;
-  state.gadgets[def.number] = win32::GadgetInfo{handle, def.kind, def.parent, fontRole, def.text};
+  state.gadgets[def.number] = win32::GadgetInfo{handle, def.kind, def.parent, fontRole, def.text, Text(), false};
   state.creationOrder.push_back(def.number);
   HFONT font = state.fonts[FontIndex(fontRole)];
   if (font != nullptr) SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -221,6 +252,10 @@ void SetGadgetFont(int gadget, FontRole role) {
   if (found == State().gadgets.end() || State().fonts[FontIndex(role)] == nullptr) return;
   const bool wasSymbol = found->second.font == FontRole::kSymbol;
   found->second.font = role;
+  if (found->second.kind == GadgetKind::kButton) {
+    const LONG_PTR style = GetWindowLongPtrW(found->second.handle, GWL_STYLE) & ~static_cast<LONG_PTR>(BS_TYPEMASK);
+    SetWindowLongPtrW(found->second.handle, GWL_STYLE, style | (role == FontRole::kSymbol ? BS_OWNERDRAW : BS_PUSHBUTTON));
+  }
   win32::ApplyFont(found->second);
   if (wasSymbol || role == FontRole::kSymbol) win32::ShowGadgetText(gadget, found->second);
 }
@@ -234,12 +269,6 @@ constexpr GUID kAccPropServicesInterface = {0x6e26e776, 0x04f0, 0x495d, {0x80, 0
 constexpr GUID kDescriptionProperty = {0x4d48dfe4, 0xbd3f, 0x491f, {0xa6, 0x48, 0x49, 0x2d, 0x6f, 0x20, 0xc5, 0x88}};
 
 }  // namespace
-
-void ShowGadget(int gadget, bool shown) {
-  if (win32::Postpone(gadget, [=] { ShowGadget(gadget, shown); })) return;
-  const HWND handle = GadgetHandle(gadget);
-  if (handle != nullptr) ShowWindow(handle, shown ? SW_SHOWNA : SW_HIDE);
-}
 
 void SetProgress(int gadget, int percent) {
   if (win32::Postpone(gadget, [=] { SetProgress(gadget, percent); })) return;
@@ -316,7 +345,7 @@ void SetGadgetText(int gadget, const Text& text) {
 Text GadgetText(int gadget) {
   const win32::GadgetInfo* info = win32::FindGadget(gadget);
   if (info == nullptr) return Text();
-  if (win32::ShowsGlyph(*info)) return info->text;
+  if (win32::ShowsGlyph(*info) || win32::IsOwnerDrawn(*info)) return info->text;
   const int length = GetWindowTextLengthW(info->handle);
   if (length <= 0) return Text();
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
@@ -397,8 +426,67 @@ void SetTextColour(int gadget, TextColour colour) {
   if (win32::Postpone(gadget, [=] { SetTextColour(gadget, colour); })) return;
   const HWND handle = GadgetHandle(gadget);
   if (handle == nullptr) return;
-  State().textColours[handle] = win32::ColourValue(colour);
+  State().textColours[handle] = colour;
   InvalidateRect(handle, nullptr, TRUE);
+}
+
+void ShowGadget(int gadget, bool shown) {
+  win32::ToolkitState& state = State();
+  if (shown) {
+    state.hiddenGadgets.erase(gadget);
+  } else {
+    state.hiddenGadgets.insert(gadget);
+  }
+  if (win32::Postpone(gadget, [=] { ShowGadget(gadget, shown); })) return;
+  const HWND handle = GadgetHandle(gadget);
+  // Hidden, it is skipped by Tab and its mnemonic, and a screen reader finds it invisible.
+  if (handle != nullptr) ShowWindow(handle, shown ? SW_SHOWNA : SW_HIDE);
+}
+
+bool IsGadgetShown(int gadget) {
+  const win32::ToolkitState& state = State();
+  const bool exists = state.gadgets.count(gadget) != 0 || state.laterNumbers.count(gadget) != 0;
+  return exists && state.hiddenGadgets.count(gadget) == 0;
+}
+
+int FocusedGadget() {
+  const HWND focus = GetFocus();
+  return focus != nullptr && IsChild(State().window, focus) ? win32::OwningGadget(focus) : 0;
+}
+
+void SetAccessibleName(int gadget, const Text& name) {
+  if (win32::Postpone(gadget, [=] { SetAccessibleName(gadget, name); })) return;
+  const auto found = State().gadgets.find(gadget);
+  if (found == State().gadgets.end()) return;
+  found->second.accessibleName = name;
+  // A gadget that draws its glyph has the name as its window text; the
+  // others answer screen readers with it.
+  if (win32::IsOwnerDrawn(found->second)) {
+    win32::ShowGadgetText(gadget, found->second);
+  } else {
+    win32::AnswerScreenReaders(gadget, found->second);
+  }
+}
+
+void SetLabelFor(int label, int gadget) {
+  if (win32::Postpone(label, [=] { SetLabelFor(label, gadget); })) return;
+  const win32::GadgetInfo* info = win32::FindGadget(label);
+  if (info == nullptr) return;
+  // What labels a field comes before it in creation order, where screen
+  // readers look for the label; a text that labels shows its mnemonic.
+  if (info->kind == GadgetKind::kText || info->kind == GadgetKind::kCentredText) {
+    const LONG_PTR style = GetWindowLongPtrW(info->handle, GWL_STYLE);
+    SetWindowLongPtrW(info->handle, GWL_STYLE, style & ~static_cast<LONG_PTR>(SS_NOPREFIX));
+    InvalidateRect(info->handle, nullptr, TRUE);
+  }
+}
+
+void MarkAsStatus(int gadget) {
+  if (win32::Postpone(gadget, [=] { MarkAsStatus(gadget); })) return;
+  const auto found = State().gadgets.find(gadget);
+  if (found == State().gadgets.end()) return;
+  found->second.status = true;
+  win32::AnswerScreenReaders(gadget, found->second);
 }
 
 void ClearList(int gadget) {

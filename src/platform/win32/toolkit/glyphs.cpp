@@ -4,6 +4,9 @@
 #include "platform/win32/toolkit/state.h"
 
 #include <commctrl.h>
+#include <uxtheme.h>
+#include <vssym32.h>
+
 
 #include <algorithm>
 
@@ -131,10 +134,21 @@ bool ShowsGlyph(const GadgetInfo& info) {
 
 bool DrawsGlyph(const GadgetInfo& info) { return State().drawGlyphs && ShowsGlyph(info); }
 
+bool IsOwnerDrawn(const GadgetInfo& info) {
+  return info.kind == GadgetKind::kClickableText || (info.kind == GadgetKind::kButton && info.font == FontRole::kSymbol);
+}
+
 void ShowGadgetText(int gadget, const GadgetInfo& info) {
   ProgramChange change;
-  if (DrawsGlyph(info)) {
-    SetWindowSubclass(info.handle, GlyphProcedure, kGlyphSubclass, static_cast<DWORD_PTR>(gadget));
+  if (DrawsGlyph(info)) SetWindowSubclass(info.handle, GlyphProcedure, kGlyphSubclass, static_cast<DWORD_PTR>(gadget));
+  if (IsOwnerDrawn(info)) {
+    // It draws its glyph itself; its window text is what a screen reader reads.
+    if (!info.accessibleName.empty()) {
+      SetWindowTextW(info.handle, Wide(info.accessibleName));
+    } else {
+      SetWindowTextW(info.handle, ShowsGlyph(info) ? MarlettLetter(GlyphOf(info.text)) : Wide(info.text));
+    }
+  } else if (DrawsGlyph(info)) {
     SetWindowTextW(info.handle, L"");
   } else if (ShowsGlyph(info)) {
     SetWindowTextW(info.handle, MarlettLetter(GlyphOf(info.text)));
@@ -142,6 +156,51 @@ void ShowGadgetText(int gadget, const GadgetInfo& info) {
     SetWindowTextW(info.handle, Wide(info.text));
   }
   InvalidateRect(info.handle, nullptr, TRUE);
+  // UI Automation's way of telling a screen reader that a status changed.
+  constexpr DWORD kLiveRegionChanged = 0x8019;  // EVENT_OBJECT_LIVEREGIONCHANGED
+  if (info.status) NotifyWinEvent(kLiveRegionChanged, info.handle, OBJID_CLIENT, CHILDID_SELF);
+}
+
+// The face of a push button as the theme draws it, or as Windows draws a
+// plain one without a theme (and in high contrast); the toggle has none.
+// Then the glyph in the symbol font, and the focus mark.
+void DrawOwnerDrawnGadget(const DRAWITEMSTRUCT& item) {
+  const GadgetInfo* info = FindGadget(static_cast<int>(item.CtlID));
+  if (info == nullptr || info->handle != item.hwndItem) return;
+  RECT face = item.rcItem;
+  const bool pushed = (item.itemState & ODS_SELECTED) != 0;
+  const bool disabled = (item.itemState & ODS_DISABLED) != 0;
+  FillRect(item.hDC, &face, GetSysColorBrush(COLOR_BTNFACE));
+  COLORREF glyphColour = GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
+  if (info->kind == GadgetKind::kButton) {
+    HTHEME theme = IsAppThemed() ? OpenThemeData(item.hwndItem, L"BUTTON") : nullptr;
+    if (theme != nullptr) {
+      // On the theme's face, in the theme's colour for its text, as the other buttons.
+      const int part = disabled ? PBS_DISABLED : pushed ? PBS_PRESSED : PBS_NORMAL;
+      DrawThemeBackground(theme, item.hDC, BP_PUSHBUTTON, part, &face, nullptr);
+      COLORREF themed = 0;
+      if (SUCCEEDED(GetThemeColor(theme, BP_PUSHBUTTON, part, TMT_TEXTCOLOR, &themed))) glyphColour = themed;
+      CloseThemeData(theme);
+    } else {
+      DrawFrameControl(item.hDC, &face, DFC_BUTTON,
+                       DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0) | (disabled ? DFCS_INACTIVE : 0));
+    }
+  }
+  if (!DrawsGlyph(*info)) {
+    RECT text = face;
+    if (pushed) OffsetRect(&text, 1, 1);
+    const HGDIOBJ oldFont = SelectObject(item.hDC, State().fonts[static_cast<int>(info->font)]);
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, glyphColour);
+    const wchar_t* shown = ShowsGlyph(*info) ? MarlettLetter(GlyphOf(info->text)) : Wide(info->text);
+    DrawTextW(item.hDC, shown, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(item.hDC, oldFont);
+  }
+  if ((item.itemState & ODS_FOCUS) != 0 && (item.itemState & ODS_NOFOCUSRECT) == 0) {
+    const int inset = info->kind == GadgetKind::kButton ? 3 : 1;
+    InflateRect(&face, -inset, -inset);
+    DrawFocusRect(item.hDC, &face);
+  }
 }
 
 }  // namespace quillbox::toolkit::win32

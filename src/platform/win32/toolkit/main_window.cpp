@@ -104,6 +104,15 @@ bool CommonMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRES
         return true;
       }
       return false;
+    case WM_DRAWITEM:
+      DrawOwnerDrawnGadget(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      result = TRUE;
+      return true;
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+      // High contrast on or off: every gadget is drawn again in the new colours.
+      RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+      return false;
     case WM_SETCURSOR:
       if (OnSetCursor(reinterpret_cast<HWND>(wParam))) {
         result = TRUE;

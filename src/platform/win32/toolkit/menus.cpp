@@ -61,7 +61,9 @@ void AddShortcut(Key key, int id) {
   win32::ToolkitState& state = State();
   ACCEL shortcut = {};
   shortcut.fVirt = FVIRTKEY;
-  shortcut.key = key == Key::kReturn ? VK_RETURN : VK_ESCAPE;
+  shortcut.key = VK_ESCAPE;
+  if (key == Key::kReturn) shortcut.key = VK_RETURN;
+  if (key == Key::kF4) shortcut.key = VK_F4;
   shortcut.cmd = static_cast<WORD>(id);
   state.shortcuts.push_back(shortcut);
   if (state.accelerators != nullptr) DestroyAcceleratorTable(state.accelerators);
@@ -69,5 +71,7 @@ void AddShortcut(Key key, int id) {
 }
 
 FileManagerTexts FileManagerWords() { return FileManagerTexts{u"Open Explorer window", u"Explorer"}; }
+
+LocateTexts LocateWords() { return LocateTexts{u"Locate 7z.exe", u"Locate Zip UI"}; }
 
 }  // namespace quillbox::toolkit

@@ -28,6 +28,8 @@ struct GadgetInfo {
   int parent = 0;
   FontRole font = FontRole::kNormal;
   Text text;  // as the program set it; a string field's or list's own text is the control's
+  Text accessibleName;  // what a screen reader calls it; empty: its text
+  bool status = false;  // a screen reader announces its changes
 };
 
 struct ToolkitState {
@@ -62,7 +64,8 @@ struct ToolkitState {
   std::vector<std::function<void()>> laterCalls;
   std::set<int> tooltipGadgets;
   std::set<HWND> handCursorGadgets;
-  std::map<HWND, COLORREF> textColours;
+  std::map<HWND, TextColour> textColours;
+  std::set<int> hiddenGadgets;  // as the program asked, made or only noted
 
   std::vector<HMENU> menus;  // MenuHandle n is menus[n - 1]; null once destroyed
   std::vector<ACCEL> shortcuts;
@@ -131,6 +134,21 @@ UINT WindowDpi(HWND window);
 int AtCurrentDpi(int pixels);
 // Gives the gadget the font of its role as it is now.
 void ApplyFont(const GadgetInfo& info);
+// The gadget that holds `control` (itself, or a combo box's own child window); 0 for none.
+int OwningGadget(HWND control);
+
+// The toggle and the buttons of the symbol font draw their glyph themselves,
+// so that their window text, which screen readers read, can say in words
+// what they do.
+bool IsOwnerDrawn(const GadgetInfo& info);
+void DrawOwnerDrawnGadget(const DRAWITEMSTRUCT& item);
+// The colour a text of the program's colour is drawn in: the system's own
+// text colour for its text, and in high contrast, or where the program's
+// colour would not stand out from the face, the system's for all three.
+COLORREF ShownColour(TextColour colour);
+// From now on a screen reader asking for the gadget gets its name and role
+// as the program gave them (accessible.cpp).
+void AnswerScreenReaders(int gadget, const GadgetInfo& info);
 
 // The font of a role in a face of this system's own; CreateFont takes the
 // dialog font and Marlett.
