@@ -1,12 +1,15 @@
 // The whole action for 10,000 small files against bare 7-Zip on the same
 // list, in pairs of rounds: start-up's packing list, the packer run with its
 // output captured, the archive made sure of and handed to a viewer. Prints
-// both medians and the median of the rounds' ratios.
+// both medians and the median of the rounds' ratios, for the wall time and
+// for the CPU time (this process and the children it reaped, 7-Zip among
+// them, on both sides), and the CPU time the program spends itself.
 //
 // Usage: program_action_bench [files] [rounds]   (needs 7zz on PATH)
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +29,7 @@
 #include "paired.h"
 #include "platform/system.h"
 #include "platform/toolkit.h"
+#include "scripted/scripted_toolkit.h"
 #include "window/packer_display.h"
 
 extern char** environ;
@@ -50,6 +54,25 @@ bool BarePack(const std::string& packer, const fs::path& archive, const fs::path
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
   return failed == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// CPU seconds, user and system, of this process or of its reaped children.
+double CpuSeconds(int who) {
+  struct rusage usage {};
+  getrusage(who, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Runs `side` and adds the CPU it took, all of it and this process's own.
+template <typename Side>
+bool Costing(Side&& side, std::vector<double>& all, std::vector<double>* own) {
+  const double self = CpuSeconds(RUSAGE_SELF), children = CpuSeconds(RUSAGE_CHILDREN);
+  const bool ok = side();
+  const double selfTook = CpuSeconds(RUSAGE_SELF) - self;
+  all.push_back(selfTook + CpuSeconds(RUSAGE_CHILDREN) - children);
+  if (own != nullptr) own->push_back(selfTook);
+  return ok;
 }
 
 std::string FindOnPath(const std::string& name) {
@@ -78,8 +101,9 @@ void CreateGadgets() {
   toolkit::SetCheck(OtherOption, true);
 }
 
-// Start-up's part and the action, as the program runs them.
-bool QuillboxPack(const TextList& arguments, const Text& packer, const fs::path& folder,
+// Start-up's part and the action, as the program runs them; `displays` gains
+// the number of times the progress bar was set.
+bool QuillboxPack(std::vector<double>& displays, const TextList& arguments, const Text& packer, const fs::path& folder,
                   const std::string& name) {
   Program program;
   program.start.arguments = arguments;
@@ -89,8 +113,10 @@ bool QuillboxPack(const TextList& arguments, const Text& packer, const fs::path&
   program.places.CurrentPlace = TextFromUtf8(folder.string());
   program.viewer.ZipViewer = u"/bin/true";
   toolkit::SetGadgetText(NameField, TextFromUtf8(name));
+  scripted::Scripted().gadgets[ProgressBar].progressSteps.clear();
   DispatchCommand(program, kActionCommand);
   while (program.archive.packing) HandleEvent(program, toolkit::WaitEvent());
+  displays.push_back(static_cast<double>(scripted::Scripted().gadgets[ProgressBar].progressSteps.size()));
   if (program.frame.QuitReason != QuitReasons::kQuitAfterAction) {
     std::fprintf(stderr, "the action failed: %s\n", Utf8FromText(program.archive.StatusMessage).c_str());
     return false;
@@ -186,21 +212,38 @@ int main(int argc, char** argv) {
   std::ofstream(bareList, std::ios::binary) << list;
 
   CreateGadgets();
-  bench::Pairs pairs;
+  bench::Pairs pairs, cpu;
+  std::vector<double> ownCpu, displays;
   const bool done = bench::RunPairs(
       rounds,
       [&](int round) {
-        return QuillboxPack(arguments, TextFromUtf8(packer), root / "out", "ours-" + std::to_string(round) + ".zip");
+        return Costing(
+            [&] {
+              return QuillboxPack(displays, arguments, TextFromUtf8(packer), root / "out",
+                                  "ours-" + std::to_string(round) + ".zip");
+            },
+            cpu.ours, &ownCpu);
       },
       [&](int round) {
-        const bool packed = BarePack(packer, root / "out" / ("bare-" + std::to_string(round) + ".zip"), bareList);
+        const bool packed = Costing(
+            [&] { return BarePack(packer, root / "out" / ("bare-" + std::to_string(round) + ".zip"), bareList); },
+            cpu.peer, nullptr);
         if (!packed) std::fprintf(stderr, "bare 7-Zip failed\n");
         return packed;
       },
       pairs);
   if (!done) return 1;
-  std::printf("The action on %d files against bare 7zz a:\n", files);
-  bench::PrintPairs("quillbox action", "bare 7zz a", pairs, "<= 1.03");
+  for (std::size_t i = 0; i < cpu.ours.size(); ++i) cpu.ratios.push_back(cpu.ours[i] / cpu.peer[i]);
+  std::printf("The action on %d files against bare 7zz a, wall time:\n", files);
+  bench::PrintPairs("quillbox action", "bare 7zz a", pairs, "<= 1.02");
+  std::printf("The same, CPU time (user and system, with 7-Zip's):\n");
+  bench::PrintPairs("quillbox action", "bare 7zz a", cpu, "<= 1.03");
+  const bench::Spread own = bench::SpreadOf(ownCpu);
+  std::printf("  the program's own CPU, packing list and action: median %.1f ms (quartiles %.1f-%.1f)\n", own.median * 1e3,
+              own.lowQuartile * 1e3, own.highQuartile * 1e3);
+  const bench::Spread shown = bench::SpreadOf(displays);
+  std::printf("  progress shown: median %.0f times a pack (quartiles %.0f-%.0f)\n", shown.median, shown.lowQuartile,
+              shown.highQuartile);
 
   // The cancel, on a file that takes 7-Zip seconds.
   const fs::path big = root / "big.bin";

@@ -1,5 +1,7 @@
 #include "archive/packer_progress.h"
 
+#include <algorithm>
+
 namespace quillbox {
 namespace {
 
@@ -35,18 +37,27 @@ void TakePiece(PackProgress& progress, std::string_view piece) {
   progress.item = item;
 }
 
-bool IsLineControl(char c) { return c == '\b' || c == '\r' || c == '\n'; }
+constexpr std::size_t kLongestPiece = 4096;
+constexpr std::string_view kLineControls = "\b\r\n";
 
 }  // namespace
 
+// Whole pieces are read where they lie; only a piece cut by the end of the
+// bytes is kept, for the bytes that finish it.
 void ReadProgress(ProgressReader& reader, std::string_view bytes) {
-  for (char c : bytes) {
-    if (IsLineControl(c)) {
-      if (!reader.pending.empty()) TakePiece(reader.latest, reader.pending);
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find_first_of(kLineControls);
+    const std::string_view piece = bytes.substr(0, end);
+    if (end == std::string_view::npos || !reader.pending.empty()) {
+      const std::size_t room = kLongestPiece - std::min(reader.pending.size(), kLongestPiece);
+      reader.pending.append(piece.substr(0, room));
+      if (end == std::string_view::npos) return;
+      TakePiece(reader.latest, reader.pending);
       reader.pending.clear();
-    } else if (reader.pending.size() < 4096) {
-      reader.pending += c;
+    } else if (!piece.empty()) {
+      TakePiece(reader.latest, piece.substr(0, kLongestPiece));
     }
+    bytes.remove_prefix(end + 1);
   }
 }
 

@@ -91,7 +91,9 @@ void ShowProgress(const ActionScope& scope) {
              DecimalText(static_cast<std::int64_t>(job.targets.size())) + u" " +
              ShortenInMiddle(FilePart(job.targets[job.current].itemName), kShownItemLength - 4) + u" ";
   }
-  const std::int64_t elapsed = sys::MonotonicMilliseconds() - display.startedAt;
+  const std::int64_t now = sys::MonotonicMilliseconds();
+  display.progressShownAt = now;
+  const std::int64_t elapsed = now - display.startedAt;
   if (progress.percent >= 0) {
     Text text = prefix + DecimalText(progress.percent) + u"%";
     if (!job.perItem && !progress.item.empty()) {
@@ -315,9 +317,15 @@ ActionOutcome FollowPacking(const ActionScope& scope) {
   if (!archive.packing) return ActionOutcome::kGoesOn;
   if (!FollowPacker(archive.run)) {
     WatchRun(archive);
-    ShowProgress(scope);
+    const PackingDisplay& display = scope.window.packingDisplay;
+    if (display.progressShownAt < 0 ||
+        sys::MonotonicMilliseconds() - display.progressShownAt >= kProgressShownEveryMilliseconds) {
+      ShowProgress(scope);
+    }
     return ActionOutcome::kGoesOn;
   }
+  // What the packer said last, before the window moves on.
+  ShowProgress(scope);
   const JobResult packed = FinishPacker(archive.run);
   if (!packed.ok) return JobFailed(scope, packed);
   if (!packed.warning.empty()) {

@@ -22,6 +22,12 @@ struct ActionScope {
 // to locate one from its message.
 enum class ActionOutcome { kGoesOn, kSucceeded, kLocatePacker };
 
+// The progress on show changes at most this often while the packer runs,
+// however fast it reports: each display costs a repaint, and the user reads
+// no faster. What it reports in between is shown at the next chance (the
+// toolkit's process tick), and the last of it always before the end.
+inline constexpr int kProgressShownEveryMilliseconds = 150;
+
 // The action command. With files to pack it only starts the packer; the
 // event loop then hands each of the packer's events to FollowPacking.
 ActionOutcome PerformAction(const ActionScope& scope);

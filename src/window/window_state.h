@@ -66,6 +66,7 @@ struct PackingDisplay {
   Text shown;                                       // the progress text on show
   Text timeLeftShown;                               // the time-left text on show
   int barShown = -2;                                // the bar's percent on show; -2 none yet
+  std::int64_t progressShownAt = -1;                // when the progress was last shown; -1 not yet
 };
 
 // What the action button would do. The numbers are those the program has

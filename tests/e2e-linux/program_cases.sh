@@ -749,6 +749,23 @@ case_bar_and_time_left_during_a_big_pack() {
   program_ended
 }
 
+# A name without an archive's ending: the line under the name says why, and
+# Return says it too, opening no menu (so one Escape ends the program).
+case_a_refused_name_says_why() {
+  new_program
+  printf 'item\n' >"$program_dir/item.txt"
+  write_settings "[MRU]" "mru1=$program_dir/target/"
+  start_program "$program_dir/item.txt" || return 1
+  type_name report
+  sleep 0.3
+  screenshot "$program_window" "$artefacts/name-reason$suffix.png"
+  xdotool key Return
+  sleep 0.5
+  kill -0 "$program_pid" || { echo "Return on a refused name ended the program" >&2; return 1; }
+  xdotool key Escape
+  program_ended
+}
+
 # The launcher entry's progress: on a session bus of its own, a monitor
 # hears the program's Update signals while it packs, and the last one hides
 # the bar again after the cancel.
@@ -997,6 +1014,7 @@ run_program_cases() {
   check "program: progress while 7-Zip packs; Escape cancels and no partial archive stays" \
     case_progress_and_escape_cancel_a_new_archive
   check "program: the bar and the time left while 400 MB are packed" case_bar_and_time_left_during_a_big_pack
+  check "program: a refused name says why, and Return says it instead of opening a menu" case_a_refused_name_says_why
   check "program: the launcher entry shows the progress over the session bus" case_launcher_entry_shows_the_progress
   check "program: the commonest failures say why in plain words, 7-Zip's words behind Details" \
     case_messages_of_the_commonest_failures

@@ -204,6 +204,43 @@ TEST_F(PackingRunTest, TheBarTheTimeLeftAndTheTaskbarFollowThePack) {
   }
 }
 
+TEST_F(PackingRunTest, AFloodOfProgressIsShownAFewTimesASecondAndItsLastPercentAlways) {
+  // A hundred reports 5 ms apart, the last at once before the end.
+  std::vector<std::string> orders;
+  for (int percent = 1; percent <= 100; ++percent) {
+    orders.push_back("progress " + std::to_string(percent) + " file" + std::to_string(percent) + ".txt");
+    if (percent < 100) orders.push_back("sleep 5");
+  }
+  orders.push_back("archive 40");
+  UsePacker({.then = orders});
+  Start("new.zip");
+  ASSERT_TRUE(program.archive.packing);
+  Scripted().gadgets[ProgressBar].progressSteps.clear();
+  int labelChanges = 0;
+  std::string lastPercentLabel;
+  Scripted().onCall = [&](const std::string& call) {
+    if (call != "SetGadgetText " + std::to_string(PackCountLabel)) return;
+    ++labelChanges;
+    if (Label().find('%') != std::string::npos) lastPercentLabel = Label();
+  };
+  const auto started = std::chrono::steady_clock::now();
+  Play();
+  const auto took = std::chrono::steady_clock::now() - started;
+  Scripted().onCall = nullptr;
+  // One display per interval, and the last one at the end; the label also
+  // takes the count back at the end.
+  const long long allowed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(took).count() / kProgressShownEveryMilliseconds + 2;
+  const std::vector<int>& steps = Scripted().gadgets[ProgressBar].progressSteps;
+  EXPECT_LE(static_cast<long long>(steps.size()), allowed) << ::testing::PrintToString(steps);
+  EXPECT_LE(labelChanges, allowed + 1);
+  ASSERT_FALSE(steps.empty());
+  EXPECT_EQ(steps.back(), 100);
+  EXPECT_EQ(lastPercentLabel, "100% file100.txt");
+  EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
+  EXPECT_EQ(Label(), U(program.archive.packCountLabel));
+}
+
 TEST_F(PackingRunTest, APackerThatGivesNoProgressShowsThatItIsStillAtWork) {
   const Text custom = u"a -mx1 \"%zipfile%\" @%temp%/PackList.txt";
   UsePacker({.record = PackerRecord(), .then = {"progress 50 a.txt", "sleep 1300", "archive 40"}}, custom);

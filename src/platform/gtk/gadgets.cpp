@@ -473,11 +473,13 @@ bool MoveFocusInTabOrder(bool forwards) {
   auto at = std::find(order.begin(), order.end(), current);
   std::size_t start = at == order.end() ? order.size() - 1 : static_cast<std::size_t>(at - order.begin());
   for (std::size_t step = 1; step <= order.size(); ++step) {
-    Gadget& candidate = state.gadgets[order[(start + step) % order.size()]];
-    if (TakesFocus(candidate)) {
-      gtk_widget_grab_focus(candidate.widget);
-      return true;
-    }
+    const int number = order[(start + step) % order.size()];
+    Gadget& candidate = state.gadgets[number];
+    if (!TakesFocus(candidate)) continue;
+    gtk_widget_grab_focus(candidate.widget);
+    // A widget that refuses the focus (a drop-down list with nothing to
+    // choose) is passed over, as Windows passes over a control that does.
+    if (GadgetOfWidget(gtk_window_get_focus(GTK_WINDOW(state.window))) == number) return true;
   }
   return false;
 }
