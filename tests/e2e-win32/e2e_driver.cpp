@@ -1355,12 +1355,18 @@ TEST_F(KeyboardEndToEnd, FoldedTheTabOrderHoldsOnlyWhatIsSeenAndF4OpensThePanel)
   EXPECT_NE(ReadBytes(quillbox.Settings()).find("KeepPos=0"), std::string::npos);
 }
 
-// The toggle takes the focus and Return presses it there; elsewhere Return
-// is the action's.
-TEST_F(KeyboardEndToEnd, ReturnOnTheTogglePressesIt) {
+// The toggle takes the focus from the keyboard and Return presses it there;
+// elsewhere Return is the action's. A click on it leaves the keyboard where
+// it was, so that typing goes on in the name.
+TEST_F(KeyboardEndToEnd, ReturnOnTheTogglePressesItAndAClickLeavesTheFocus) {
   Quillbox quillbox(root_ / "program");
   const HWND window = StartWithFocusInTheName(quillbox);
   ASSERT_NE(window, nullptr);
+  Click(Control(window, kSettingsToggle));
+  ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) == 314; }, 5000)) << ClientHeight(window);
+  EXPECT_TRUE(WaitFor([&] { return FocusedNumber(window) == kNameField; }, 2000)) << FocusedNumber(window);
+  Click(Control(window, kSettingsToggle));
+  ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) == 125; }, 5000)) << ClientHeight(window);
   TabTo(window, kSettingsToggle);
   ASSERT_EQ(FocusedNumber(window), kSettingsToggle);
   PostKey(FocusOf(window), VK_RETURN);
@@ -1373,7 +1379,8 @@ TEST_F(KeyboardEndToEnd, ReturnOnTheTogglePressesIt) {
 }
 
 // Escape in the open list closes the list, not the program (and with it the
-// packing list); the next Escape ends it.
+// packing list); the next Escape ends it. The list opens by Alt+Down, and by
+// F4 as everywhere in Windows (which there does not fold the panel).
 TEST_F(KeyboardEndToEnd, EscapeInTheOpenPlaceListClosesOnlyTheList) {
   Quillbox quillbox(root_ / "program");
   const HWND window = StartWithFocusInTheName(quillbox);
@@ -1381,13 +1388,20 @@ TEST_F(KeyboardEndToEnd, EscapeInTheOpenPlaceListClosesOnlyTheList) {
   TabTo(window, kPlacesCombo);
   const HWND combo = Control(window, kPlacesCombo);
   ASSERT_EQ(FocusOf(window), combo);
-  // Alt+Down, as the user opens it.
-  PostMessageW(combo, WM_SYSKEYDOWN, VK_DOWN, static_cast<LPARAM>(1u | (1u << 29)));
-  PostMessageW(combo, WM_SYSKEYUP, VK_DOWN, static_cast<LPARAM>(1u | (1u << 29) | (3u << 30)));
-  ASSERT_TRUE(WaitFor([&] { return Ask(combo, CB_GETDROPPEDSTATE, 0, 0) == TRUE; }, 5000));
-  PostKey(combo, VK_ESCAPE);
-  EXPECT_TRUE(WaitFor([&] { return Ask(combo, CB_GETDROPPEDSTATE, 0, 0) == FALSE; }, 5000));
-  EXPECT_EQ(quillbox.ExitCode(0, 1500), -1) << "Escape in the open list ended the program";
+  for (const bool altDown : {true, false}) {
+    SCOPED_TRACE(altDown ? "Alt+Down" : "F4");
+    if (altDown) {
+      PostMessageW(combo, WM_SYSKEYDOWN, VK_DOWN, static_cast<LPARAM>(1u | (1u << 29)));
+      PostMessageW(combo, WM_SYSKEYUP, VK_DOWN, static_cast<LPARAM>(1u | (1u << 29) | (3u << 30)));
+    } else {
+      PostKey(combo, VK_F4);
+    }
+    ASSERT_TRUE(WaitFor([&] { return Ask(combo, CB_GETDROPPEDSTATE, 0, 0) == TRUE; }, 5000));
+    EXPECT_EQ(ClientHeight(window), 125);
+    PostKey(combo, VK_ESCAPE);
+    EXPECT_TRUE(WaitFor([&] { return Ask(combo, CB_GETDROPPEDSTATE, 0, 0) == FALSE; }, 5000));
+    EXPECT_EQ(quillbox.ExitCode(0, 1500), -1) << "Escape in the open list ended the program";
+  }
   PostKey(FocusOf(window), VK_ESCAPE);
   EXPECT_EQ(quillbox.ExitCode(), 0);
 }
