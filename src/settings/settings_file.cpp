@@ -104,6 +104,7 @@ bool WriteSettings(SettingsStore& store) {
   const std::string_view filler = encoding == SettingsEncoding::kUtf16Le ? std::string_view(" \0", 2) : " ";
   if (!sys::ReplaceFileAtomically(store.SettingsPath, bytes, filler)) return false;
   store.encoding = encoding;
+  store.loadedBytes = std::move(bytes);
   return true;
 }
 
@@ -111,7 +112,7 @@ bool WriteSettings(SettingsStore& store) {
 
 bool LoadSettings(SettingsStore& store) {
   store.encoding = SettingsEncoding::kUtf8;
-  const sys::FileRead file = sys::ReadWholeFile(store.SettingsPath);
+  sys::FileRead file = sys::ReadWholeFile(store.SettingsPath);
   // A file that is there but cannot be read must survive the save at exit.
   store.mayReplaceFile = file.status != sys::ReadStatus::kUnreadable;
   if (file.status == sys::ReadStatus::kMissing) store.loaded = SettingsDocument();
@@ -120,6 +121,7 @@ bool LoadSettings(SettingsStore& store) {
   store.document.clear();
   store.encoding = DocumentOf(file.bytes, store.document);
   store.loaded = store.document;
+  store.loadedBytes = std::move(file.bytes);
   return true;
 }
 
@@ -133,10 +135,13 @@ bool SaveSettings(SettingsStore& store) {
   if (file.status != sys::ReadStatus::kUnreadable) {
     SettingsDocument onDisk;
     if (file.status == sys::ReadStatus::kOk) {
-      const SettingsEncoding encoding = DocumentOf(file.bytes, onDisk);
-      if (onDisk != *store.loaded) {
-        store.document = MergeSettings(*store.loaded, store.document, onDisk);
-        store.encoding = encoding;
+      // The same bytes as this run read or wrote last: nothing to merge.
+      if (file.bytes != store.loadedBytes) {
+        const SettingsEncoding encoding = DocumentOf(file.bytes, onDisk);
+        if (onDisk != *store.loaded) {
+          store.document = MergeSettings(*store.loaded, store.document, onDisk);
+          store.encoding = encoding;
+        }
       }
     } else if (!store.loaded->empty()) {
       // Removed meanwhile: what this run changed goes into a new file.

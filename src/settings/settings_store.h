@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "text/text.h"
@@ -48,6 +49,9 @@ struct SettingsStore {
   // The document as LoadSettings read it (empty for a missing file), to tell
   // what this run changed; unset for a document that was never loaded.
   std::optional<SettingsDocument> loaded;
+  // The file's bytes as this run last read or wrote them: a save finds the
+  // file unchanged by comparing them, without reading it into a document.
+  std::string loadedBytes;
 };
 
 // Reads the file at SettingsPath into the document; false when it cannot be

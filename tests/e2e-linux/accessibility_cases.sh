@@ -50,7 +50,8 @@ start_program_for_readers() {
   [ "$started" = 0 ] || return 1
   accessible wait "$program_pid" || { echo "the window is not in the accessible tree" >&2; return 1; }
   focus_log=$(mktemp)
-  accessible follow "$program_pid" 120 >"$focus_log" 2>&1 &
+  # Python itself in the background, not a subshell around it, so that its pid is the follower's.
+  "$accessibility_python" "$accessible_tree" follow "$program_pid" 120 >"$focus_log" 2>&1 &
   follow_pid=$!
   wait_for_line "$focus_log" '^following' || return 1
 }

@@ -862,10 +862,10 @@ bool TabTo(HWND window, HWND target) {
   return Focused(window) == target;
 }
 
-// Characters typed into the control with the focus.
-void TypeText(HWND window, const std::wstring& text) {
+// Characters typed into a control, as they reach it from the keyboard.
+void TypeText(HWND control, const std::wstring& text) {
   for (wchar_t c : text) {
-    PostMessageW(Focused(window), WM_CHAR, c, 1);
+    PostMessageW(control, WM_CHAR, c, 1);
     Sleep(10);
   }
 }
@@ -897,25 +897,26 @@ TEST_F(EndToEnd, TheLevelAndAPasswordSetByKeyboardProtectTheArchive) {
   HWND requester = nullptr;
   ASSERT_TRUE(WaitFor([&] {
     requester = FindWindowW(nullptr, L"Password");
-    return requester != nullptr && IsWindowVisible(requester) && Focused(requester) != nullptr;
+    return requester != nullptr && IsWindowVisible(requester) && Focused(requester) == GetDlgItem(requester, 101);
   }, 5000));
   const std::wstring secret = L"kb s3cret";
-  TypeText(requester, secret);
-  const HWND first = Focused(requester);
+  // The requester's two fields, the first with the focus.
+  const HWND first = GetDlgItem(requester, 101), second = GetDlgItem(requester, 102);
+  ASSERT_EQ(Focused(requester), first);
+  TypeText(first, secret);
   PostKey(first, VK_TAB);
-  ASSERT_TRUE(WaitFor([&] { return Focused(requester) != first; }, 2000));
+  ASSERT_TRUE(WaitFor([&] { return Focused(requester) == second; }, 2000));
   // While the two differ, OK is greyed and Return does not take them.
-  TypeText(requester, secret.substr(0, secret.size() - 1));
-  Sleep(200);
+  TypeText(second, secret.substr(0, secret.size() - 1));
+  Sleep(300);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(requester, IDOK)));
-  PostKey(Focused(requester), VK_RETURN);
+  PostKey(second, VK_RETURN);
   Sleep(500);
   ASSERT_TRUE(IsWindow(requester) && IsWindowVisible(requester)) << "the requester took two different passwords";
-  TypeText(requester, secret.substr(secret.size() - 1));
-  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(requester, IDOK)) != FALSE; }, 2000));
-  Sleep(200);
+  TypeText(second, secret.substr(secret.size() - 1));
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(requester, IDOK)) != FALSE; }, 5000));
   Screenshot(requester, "password-requester");
-  PostKey(Focused(requester), VK_RETURN);
+  PostKey(second, VK_RETURN);
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(requester) || !IsWindowVisible(requester); }, 5000));
   EXPECT_TRUE(WaitFor([&] { return TextOf(Control(window, kPackCountLabel)).find(L", encrypted") != std::wstring::npos; },
                       5000))
@@ -1354,12 +1355,18 @@ TEST_F(KeyboardEndToEnd, FoldedTheTabOrderHoldsOnlyWhatIsSeenAndF4OpensThePanel)
   EXPECT_NE(ReadBytes(quillbox.Settings()).find("KeepPos=0"), std::string::npos);
 }
 
-// The toggle takes the focus and Return presses it there; elsewhere Return
-// is the action's.
-TEST_F(KeyboardEndToEnd, ReturnOnTheTogglePressesIt) {
+// The toggle takes the focus from the keyboard and Return presses it there;
+// elsewhere Return is the action's. A click on it leaves the keyboard where
+// it was, so that typing goes on in the name.
+TEST_F(KeyboardEndToEnd, ReturnOnTheTogglePressesItAndAClickLeavesTheFocus) {
   Quillbox quillbox(root_ / "program");
   const HWND window = StartWithFocusInTheName(quillbox);
   ASSERT_NE(window, nullptr);
+  Click(Control(window, kSettingsToggle));
+  ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) == 314; }, 5000)) << ClientHeight(window);
+  EXPECT_TRUE(WaitFor([&] { return FocusedNumber(window) == kNameField; }, 2000)) << FocusedNumber(window);
+  Click(Control(window, kSettingsToggle));
+  ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) == 125; }, 5000)) << ClientHeight(window);
   TabTo(window, kSettingsToggle);
   ASSERT_EQ(FocusedNumber(window), kSettingsToggle);
   PostKey(FocusOf(window), VK_RETURN);
@@ -1372,7 +1379,8 @@ TEST_F(KeyboardEndToEnd, ReturnOnTheTogglePressesIt) {
 }
 
 // Escape in the open list closes the list, not the program (and with it the
-// packing list); the next Escape ends it.
+// packing list); the next Escape ends it. The list opens by Alt+Down, and by
+// F4 as everywhere in Windows (which there does not fold the panel).
 TEST_F(KeyboardEndToEnd, EscapeInTheOpenPlaceListClosesOnlyTheList) {
   Quillbox quillbox(root_ / "program");
   const HWND window = StartWithFocusInTheName(quillbox);
@@ -1380,13 +1388,20 @@ TEST_F(KeyboardEndToEnd, EscapeInTheOpenPlaceListClosesOnlyTheList) {
   TabTo(window, kPlacesCombo);
   const HWND combo = Control(window, kPlacesCombo);
   ASSERT_EQ(FocusOf(window), combo);
-  // Alt+Down, as the user opens it.
-  PostMessageW(combo, WM_SYSKEYDOWN, VK_DOWN, static_cast<LPARAM>(1u | (1u << 29)));
-  PostMessageW(combo, WM_SYSKEYUP, VK_DOWN, static_cast<LPARAM>(1u | (1u << 29) | (3u << 30)));
-  ASSERT_TRUE(WaitFor([&] { return Ask(combo, CB_GETDROPPEDSTATE, 0, 0) == TRUE; }, 5000));
-  PostKey(combo, VK_ESCAPE);
-  EXPECT_TRUE(WaitFor([&] { return Ask(combo, CB_GETDROPPEDSTATE, 0, 0) == FALSE; }, 5000));
-  EXPECT_EQ(quillbox.ExitCode(0, 1500), -1) << "Escape in the open list ended the program";
+  for (const bool altDown : {true, false}) {
+    SCOPED_TRACE(altDown ? "Alt+Down" : "F4");
+    if (altDown) {
+      PostMessageW(combo, WM_SYSKEYDOWN, VK_DOWN, static_cast<LPARAM>(1u | (1u << 29)));
+      PostMessageW(combo, WM_SYSKEYUP, VK_DOWN, static_cast<LPARAM>(1u | (1u << 29) | (3u << 30)));
+    } else {
+      PostKey(combo, VK_F4);
+    }
+    ASSERT_TRUE(WaitFor([&] { return Ask(combo, CB_GETDROPPEDSTATE, 0, 0) == TRUE; }, 5000));
+    EXPECT_EQ(ClientHeight(window), 125);
+    PostKey(combo, VK_ESCAPE);
+    EXPECT_TRUE(WaitFor([&] { return Ask(combo, CB_GETDROPPEDSTATE, 0, 0) == FALSE; }, 5000));
+    EXPECT_EQ(quillbox.ExitCode(0, 1500), -1) << "Escape in the open list ended the program";
+  }
   PostKey(FocusOf(window), VK_ESCAPE);
   EXPECT_EQ(quillbox.ExitCode(), 0);
 }

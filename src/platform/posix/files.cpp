@@ -317,9 +317,11 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
 // every save, and the folder needs no lock file of its own. The lock goes
 // with its descriptor, also when its holder is killed.
 std::intptr_t LockForUpdate(const Text& path) {
+  if (path.empty()) return 0;
   const std::string folder = FolderOf(Utf8FromText(path));
-  if (path.empty() || !MakeFolders(folder)) return 0;
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // The folder is made only when it is not there yet (the first save).
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT && MakeFolders(folder)) fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return 0;
   for (int waited = 0; waited < 5000; waited += 10) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd + 1;

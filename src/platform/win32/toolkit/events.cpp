@@ -139,25 +139,54 @@ bool ListTakesTheKey(const MSG& message, const win32::GadgetInfo* focused) {
   return SendMessageW(focused->handle, CB_GETDROPPEDSTATE, 0, 0) != FALSE;
 }
 
-// Keys that become an event of their own rather than a message for a control.
-std::optional<Event> KeyEvent(const MSG& message, int focus) {
+bool IsClickableText(HWND control) {
+  const int gadget = win32::GadgetNumber(control);
+  const win32::GadgetInfo* info = gadget != 0 ? win32::FindGadget(gadget) : nullptr;
+  return info != nullptr && info->kind == GadgetKind::kClickableText;
+}
+
+// The mouse on the toggle: its button is pressed by the keyboard only, so a
+// click leaves the keyboard where it was (typing goes on in the name), as on
+// GTK. A double-click is a click and a double-click; its release is no
+// third.
+bool TakeToggleClick(const MSG& message, std::optional<Event>& event) {
+  if (!IsClickableText(message.hwnd)) return false;
+  win32::ToolkitState& state = State();
+  Event click{.type = EventType::kGadget, .gadget = win32::GadgetNumber(message.hwnd), .kind = GadgetEventKind::kClicked,
+              .id = 0, .files = {}};
+  switch (message.message) {
+    case WM_LBUTTONDOWN:
+      return true;
+    case WM_LBUTTONDBLCLK:
+      state.releaseAfterDoubleClick = true;
+      click.kind = GadgetEventKind::kDoubleClicked;
+      event = click;
+      return true;
+    case WM_LBUTTONUP:
+      if (!state.releaseAfterDoubleClick) event = click;
+      state.releaseAfterDoubleClick = false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Keys that become an event of their own rather than a message for a
+// control; their releases are taken with them.
+bool TakeKey(const MSG& message, int focus, std::optional<Event>& event) {
   const win32::GadgetInfo* focused = focus != 0 ? win32::FindGadget(focus) : nullptr;
-  if ((IsKeyDown(message) || IsKeyUp(message)) && IsContextMenuKey(message)) {
-    Event event;
-    event.type = IsKeyDown(message) ? EventType::kContextMenuKey : EventType::kOther;
-    event.gadget = focus;
-    return event;
+  const bool down = IsKeyDown(message);
+  if (!down && !IsKeyUp(message)) return false;
+  if (IsContextMenuKey(message)) {
+    if (down) event = Event{.type = EventType::kContextMenuKey, .gadget = focus, .kind = {}, .id = 0, .files = {}};
+    return true;
   }
   // Return presses the toggle that has the focus, as Space does.
-  if (focused != nullptr && focused->kind == GadgetKind::kClickableText && message.wParam == VK_RETURN &&
-      (IsKeyDown(message) || IsKeyUp(message))) {
-    Event event;
-    event.type = IsKeyDown(message) ? EventType::kGadget : EventType::kOther;
-    event.gadget = focus;
-    event.kind = GadgetEventKind::kClicked;
-    return event;
+  if (focused != nullptr && focused->kind == GadgetKind::kClickableText && message.wParam == VK_RETURN) {
+    if (down) event = Event{.type = EventType::kGadget, .gadget = focus, .kind = GadgetEventKind::kClicked, .id = 0, .files = {}};
+    return true;
   }
-  return std::nullopt;
+  return false;
 }
 
 // Dispatches one message; an event straight from it, if any.
@@ -173,7 +202,8 @@ std::optional<Event> DispatchOne(MSG& message) {
 
   const int focus = forWindow ? win32::OwningGadget(GetFocus()) : 0;
   if (forWindow) {
-    if (std::optional<Event> key = KeyEvent(message, focus)) return key;
+    std::optional<Event> taken;
+    if (TakeKey(message, focus, taken) || TakeToggleClick(message, taken)) return taken;
   }
 
   state.direct.reset();

@@ -37,6 +37,7 @@ struct ToolkitState {
   HWND window = nullptr;
   HWND tooltips = nullptr;
   HWND focusBeforeDeactivation = nullptr;
+  bool releaseAfterDoubleClick = false;   // the toggle's release that ends a double-click
   // What the program runs when the Windows session ends under it.
   EndRequestHandler endRequested = nullptr;
   void* endRequestedData = nullptr;
