@@ -119,7 +119,7 @@ bool IsThere(const Text& path) { return sys::FileSize(path) != -1; }
 // Where the file name of a path begins: the archive's name holds no separator
 // of either kind, so the last one ends its folder.
 std::size_t NameStart(TextView path) {
-  const std::size_t slash = path.find_last_of(sys::PathSeparator() == u'\\' ? TextView(u"\\/") : TextView(u"/"));
+  const std::size_t slash = LastSeparator(path, sys::SystemPathRules());
   return slash == TextView::npos ? 0 : slash + 1;
 }
 

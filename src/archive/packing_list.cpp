@@ -147,13 +147,13 @@ Text NoPrivateFolderMessage(const sys::PrivateFolderCheck& check) {
 
 namespace {
 
-bool IsStepSeparator(char16_t c) { return c == u'/' || c == sys::PathSeparator(); }
+bool IsStepSeparator(char16_t c) { return IsSeparator(c, sys::SystemPathRules()); }
 
 bool IsAbsolute(TextView item) {
   if (item.empty()) return false;
   if (IsStepSeparator(item.front())) return true;
   // A drive ("C:") where the system has drives.
-  return sys::PathSeparator() == u'\\' && item.size() >= 2 && item[1] == u':';
+  return sys::SystemPathRules().drives && item.size() >= 2 && item[1] == u':';
 }
 
 Text Resolved(TextView item, const Text& startFolder) {

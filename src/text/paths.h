@@ -1,7 +1,8 @@
 // The path rules of the system the program runs on, as a value: its
-// separator, whether a backslash divides a path too, and whether names may
-// hold "*" and "?". Every rule of the program for dividing and joining paths
-// is here, so the rest asks these functions and compares no separators itself.
+// separator, whether a backslash divides a path too, whether names may hold
+// "*" and "?", whether it has drives. Every rule of the program for dividing
+// and joining paths is here, so the rest asks these functions and compares
+// no separators itself.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +15,10 @@ struct PathRules {
   char16_t separator = u'\\';       // what the program appends to a folder
   bool backslashSeparates = true;   // Windows: "\" and "/" both divide; POSIX: only "/"
   bool namesHoldWildcards = false;  // POSIX: "*" and "?" are ordinary characters of a name
+  bool drives = true;               // Windows: "C:" begins a path of its own
 };
-inline constexpr PathRules kWindowsPaths{u'\\', true, false};
-inline constexpr PathRules kPosixPaths{u'/', false, true};
+inline constexpr PathRules kWindowsPaths{u'\\', true, false, true};
+inline constexpr PathRules kPosixPaths{u'/', false, true, false};
 
 bool IsSeparator(char16_t c, const PathRules& rules);
 // Where the last separator is; npos when there is none.

@@ -862,10 +862,10 @@ bool TabTo(HWND window, HWND target) {
   return Focused(window) == target;
 }
 
-// Characters typed into the control with the focus.
-void TypeText(HWND window, const std::wstring& text) {
+// Characters typed into a control, as they reach it from the keyboard.
+void TypeText(HWND control, const std::wstring& text) {
   for (wchar_t c : text) {
-    PostMessageW(Focused(window), WM_CHAR, c, 1);
+    PostMessageW(control, WM_CHAR, c, 1);
     Sleep(10);
   }
 }
@@ -897,25 +897,26 @@ TEST_F(EndToEnd, TheLevelAndAPasswordSetByKeyboardProtectTheArchive) {
   HWND requester = nullptr;
   ASSERT_TRUE(WaitFor([&] {
     requester = FindWindowW(nullptr, L"Password");
-    return requester != nullptr && IsWindowVisible(requester) && Focused(requester) != nullptr;
+    return requester != nullptr && IsWindowVisible(requester) && Focused(requester) == GetDlgItem(requester, 101);
   }, 5000));
   const std::wstring secret = L"kb s3cret";
-  TypeText(requester, secret);
-  const HWND first = Focused(requester);
+  // The requester's two fields, the first with the focus.
+  const HWND first = GetDlgItem(requester, 101), second = GetDlgItem(requester, 102);
+  ASSERT_EQ(Focused(requester), first);
+  TypeText(first, secret);
   PostKey(first, VK_TAB);
-  ASSERT_TRUE(WaitFor([&] { return Focused(requester) != first; }, 2000));
+  ASSERT_TRUE(WaitFor([&] { return Focused(requester) == second; }, 2000));
   // While the two differ, OK is greyed and Return does not take them.
-  TypeText(requester, secret.substr(0, secret.size() - 1));
-  Sleep(200);
+  TypeText(second, secret.substr(0, secret.size() - 1));
+  Sleep(300);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(requester, IDOK)));
-  PostKey(Focused(requester), VK_RETURN);
+  PostKey(second, VK_RETURN);
   Sleep(500);
   ASSERT_TRUE(IsWindow(requester) && IsWindowVisible(requester)) << "the requester took two different passwords";
-  TypeText(requester, secret.substr(secret.size() - 1));
-  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(requester, IDOK)) != FALSE; }, 2000));
-  Sleep(200);
+  TypeText(second, secret.substr(secret.size() - 1));
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(requester, IDOK)) != FALSE; }, 5000));
   Screenshot(requester, "password-requester");
-  PostKey(Focused(requester), VK_RETURN);
+  PostKey(second, VK_RETURN);
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(requester) || !IsWindowVisible(requester); }, 5000));
   EXPECT_TRUE(WaitFor([&] { return TextOf(Control(window, kPackCountLabel)).find(L", encrypted") != std::wstring::npos; },
                       5000))
