@@ -2,7 +2,7 @@
 #include <X11/Xlib.h>
 
 int main(void) {
-  Display *x = XOpenDisplay(0);
+  Display* x = XOpenDisplay(0);
   if (x == 0) return 1;
   Window window = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 380, 125, 0, 0, 0xf0f0f0);
   XStoreName(x, window, "bare window");

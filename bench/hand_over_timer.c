@@ -25,21 +25,21 @@ static double now_ms(void) {
 }
 
 /* The request as the program sends it: the path and a NUL. */
-static int bare_client(const char *socket_path, const char *file) {
+static int bare_client(const char* socket_path, const char* file) {
   struct sockaddr_un at;
   memset(&at, 0, sizeof at);
   at.sun_family = AF_UNIX;
   if (strlen(socket_path) >= sizeof at.sun_path) return 2;
   strcpy(at.sun_path, socket_path);
   int s = socket(AF_UNIX, SOCK_STREAM, 0);
-  if (s < 0 || connect(s, (struct sockaddr *)&at, sizeof at) != 0) return 1;
+  if (s < 0 || connect(s, (struct sockaddr*)&at, sizeof at) != 0) return 1;
   if (send(s, file, strlen(file) + 1, MSG_NOSIGNAL) != (ssize_t)(strlen(file) + 1)) return 1;
   shutdown(s, SHUT_WR);
   char answer = 0;
   return recv(s, &answer, 1, 0) == 1 && answer == 'T' ? 0 : 1;
 }
 
-static double run(char **command) {
+static double run(char** command) {
   double start = now_ms();
   pid_t pid = fork();
   if (pid == 0) {
@@ -55,11 +55,14 @@ static double run(char **command) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
-static void print_ms(double ms, const char *end) {
-  if (ms < 0) printf("nan%s", end); else printf("%.3f%s", ms, end);
+static void print_ms(double ms, const char* end) {
+  if (ms < 0)
+    printf("nan%s", end);
+  else
+    printf("%.3f%s", ms, end);
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc == 4 && strcmp(argv[1], "--bare") == 0) return bare_client(argv[2], argv[3]);
   if (argc < 6 || strcmp(argv[4], "--") != 0) {
     fprintf(stderr, "usage: hand_over_timer ROUNDS SOCKET FILE -- PROGRAM ARGS...\n");
@@ -70,8 +73,8 @@ int main(int argc, char **argv) {
   ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
   if (length <= 0) return 2;
   self[length] = '\0';
-  char *bare[] = {self, "--bare", argv[2], argv[3], NULL};
-  char **program = argv + 5;
+  char* bare[] = {self, "--bare", argv[2], argv[3], NULL};
+  char** program = argv + 5;
   for (int round = 0; round < rounds; ++round) {
     double a, b;
     if (round % 2 == 0) {

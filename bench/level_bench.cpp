@@ -127,11 +127,12 @@ int main(int argc, char** argv) {
       rounds, [&](int round) { return packed(0, round, storeSizes); },
       [&](int round) { return packed(kNormalLevel, round, normalSizes); }, pairs);
   if (!done) return 1;
-  std::printf("Store against Normal, %zu photos of JPEG-like data (%.0f MB) into .%s, %d pairs:\n", photos,
-              input / 1e6, form.c_str(), rounds);
+  std::printf("Store against Normal, %zu photos of JPEG-like data (%.0f MB) into .%s, %d pairs:\n", photos, input / 1e6,
+              form.c_str(), rounds);
   bench::PrintPairs("Store (-mx0)", "Normal (no switch)", pairs, "");
   const double store = bench::SpreadOf(storeSizes).median, normal = bench::SpreadOf(normalSizes).median;
-  std::printf("  archive size: Store %.0f bytes (%.5f of the input), Normal %.0f bytes (%.5f); Store over Normal %.5f\n",
-              store, store / input, normal, normal / input, store / normal);
+  std::printf(
+      "  archive size: Store %.0f bytes (%.5f of the input), Normal %.0f bytes (%.5f); Store over Normal %.5f\n", store,
+      store / input, normal, normal / input, store / normal);
   return 0;
 }

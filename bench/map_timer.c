@@ -27,7 +27,7 @@ static double now_ms(void) {
 static long peak_kib(pid_t pid) {
   char path[64], line[256];
   snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
-  FILE *status = fopen(path, "r");
+  FILE* status = fopen(path, "r");
   long kib = -1;
   if (status == NULL) return -1;
   while (fgets(line, sizeof line, status) != NULL) {
@@ -38,7 +38,7 @@ static long peak_kib(pid_t pid) {
 }
 
 /* Waits for a MapNotify of a top-level (root child, not override-redirect). */
-static int wait_for_map(Display *x, double deadline) {
+static int wait_for_map(Display* x, double deadline) {
   int fd = ConnectionNumber(x);
   for (;;) {
     while (XPending(x) > 0) {
@@ -66,7 +66,7 @@ struct result {
   long kib;
 };
 
-static struct result measure(Display *x, char **command, int settle) {
+static struct result measure(Display* x, char** command, int settle) {
   struct result result = {-1, -1};
   XSync(x, True);
   double start = now_ms();
@@ -86,7 +86,7 @@ static struct result measure(Display *x, char **command, int settle) {
   return result;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc < 5 || strcmp(argv[3], "--") != 0) {
     fprintf(stderr, "usage: map_timer ROUNDS SETTLE_MS -- PROGRAM ARGS... [-- PROGRAM ARGS...]...\n");
     return 2;
@@ -94,14 +94,14 @@ int main(int argc, char **argv) {
   int rounds = atoi(argv[1]);
   int settle = atoi(argv[2]);
   /* Each "--" ends the command before it, so argv holds every command in place. */
-  char **commands[16];
+  char** commands[16];
   int count = 0;
   for (int i = 3; i < argc; ++i) {
     if (strcmp(argv[i], "--") != 0) continue;
     argv[i] = NULL;
     if (i + 1 < argc && count < 16) commands[count++] = argv + i + 1;
   }
-  Display *x = XOpenDisplay(NULL);
+  Display* x = XOpenDisplay(NULL);
   if (x == NULL) {
     fprintf(stderr, "map_timer: no display\n");
     return 2;

@@ -239,8 +239,8 @@ int main(int argc, char** argv) {
   std::printf("The same, CPU time (user and system, with 7-Zip's):\n");
   bench::PrintPairs("quillbox action", "bare 7zz a", cpu, "<= 1.03");
   const bench::Spread own = bench::SpreadOf(ownCpu);
-  std::printf("  the program's own CPU, packing list and action: median %.1f ms (quartiles %.1f-%.1f)\n", own.median * 1e3,
-              own.lowQuartile * 1e3, own.highQuartile * 1e3);
+  std::printf("  the program's own CPU, packing list and action: median %.1f ms (quartiles %.1f-%.1f)\n",
+              own.median * 1e3, own.lowQuartile * 1e3, own.highQuartile * 1e3);
   const bench::Spread shown = bench::SpreadOf(displays);
   std::printf("  progress shown: median %.0f times a pack (quartiles %.0f-%.0f)\n", shown.median, shown.lowQuartile,
               shown.highQuartile);

@@ -16,7 +16,7 @@
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
-#define SI_NO_CONVERSION  // UTF-8 kept as bytes, as our file is
+#define SI_NO_CONVERSION   // UTF-8 kept as bytes, as our file is
 #define SI_IMPLEMENTATION  // Debian's header keeps the templates' bodies behind this
 #include <SimpleIni.h>
 #include <fcntl.h>

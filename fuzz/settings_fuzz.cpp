@@ -22,7 +22,8 @@ namespace {
 // Kept for the whole run (never destroyed), so the clean-up at exit can use it.
 const std::string& ScratchFolder() {
   static const std::string* folder = [] {
-    std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string();
+    std::string base =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string();
     std::string pattern = base + "/quillbox-fuzz-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
       std::perror("mkdtemp");

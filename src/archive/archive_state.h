@@ -35,8 +35,8 @@ struct ArchiveState {
   // the packer as arguments instead.
   std::vector<Text> unlistedItems;
   bool wildcardItems = false;  // some parameter holds "*" or "?"
-  Text packCountLabel;           // the PackCountLabel text; empty without parameters
-  Text packingListPath;          // where the packing list was (or should have been) written
+  Text packCountLabel;         // the PackCountLabel text; empty without parameters
+  Text packingListPath;        // where the packing list was (or should have been) written
   bool packingListWritten = false;
   Text ZipCommand;
   Text ZipArguments;

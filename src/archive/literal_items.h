@@ -31,8 +31,7 @@ char* WriteListLine(char* out, TextView item, bool& wildcard);
 // holds a wildcard character and the template does not turn matching off
 // already (7-Zip refuses a switch given twice), then "--" and the unlisted
 // items when there are any.
-std::vector<Text> LiteralArguments(const Text& argumentTemplate, bool wildcardItems,
-                                   const std::vector<Text>& unlisted);
+std::vector<Text> LiteralArguments(const Text& argumentTemplate, bool wildcardItems, const std::vector<Text>& unlisted);
 
 // The arguments, in order, that do not fit in `room`: any single one too
 // long, and every one from where the room runs out.

@@ -56,14 +56,10 @@ OptionsStanding StandingOfOptions(const Text& zipCommand, const Text& zipArgumen
 
 Text StandingReason(OptionStanding standing) {
   switch (standing) {
-    case OptionStanding::kApplies:
-      return Text();
-    case OptionStanding::kNothingToPack:
-      return u"No files to pack: an empty archive is made as it is";
-    case OptionStanding::kOtherPacker:
-      return u"Only 7-Zip takes this option; the packer is another program";
-    case OptionStanding::kTemplateDecides:
-      return u"The ZIP command's own arguments set this";
+    case OptionStanding::kApplies: return Text();
+    case OptionStanding::kNothingToPack: return u"No files to pack: an empty archive is made as it is";
+    case OptionStanding::kOtherPacker: return u"Only 7-Zip takes this option; the packer is another program";
+    case OptionStanding::kTemplateDecides: return u"The ZIP command's own arguments set this";
   }
   return Text();
 }

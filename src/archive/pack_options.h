@@ -38,9 +38,9 @@ struct PackOptions {
 // Whether an option reaches the packer, and when not, why.
 enum class OptionStanding {
   kApplies,
-  kNothingToPack,     // started without files: an empty archive has nothing to compress or protect
-  kOtherPacker,       // the packer is not 7-Zip
-  kTemplateDecides,   // the user's argument template has a switch of the same kind
+  kNothingToPack,    // started without files: an empty archive has nothing to compress or protect
+  kOtherPacker,      // the packer is not 7-Zip
+  kTemplateDecides,  // the user's argument template has a switch of the same kind
 };
 struct OptionsStanding {
   OptionStanding level = OptionStanding::kApplies;

@@ -151,7 +151,8 @@ PackerReading ReadPackerEnd(const sys::RunResult& end, std::string_view output, 
     if (!Says(said, row.words)) continue;
     reading.outcome = row.outcome;
     // A place that is there but gives "not found" takes no files at all (/proc).
-    if (reading.outcome == PackerOutcome::kPlaceMissing && placeExists) reading.outcome = PackerOutcome::kPlaceUnwritable;
+    if (reading.outcome == PackerOutcome::kPlaceMissing && placeExists)
+      reading.outcome = PackerOutcome::kPlaceUnwritable;
     return reading;
   }
   reading.outcome = end.exitCode == kExitUserBreak ? PackerOutcome::kStopped : PackerOutcome::kOtherError;
@@ -162,20 +163,18 @@ Text PlainWords(const PackerReading& reading, const Text& archivePath) {
   const Text place = PlaceOf(archivePath);
   const Text name = FilePart(archivePath);
   switch (reading.outcome) {
-    case PackerOutcome::kPacked:
-      return Text();
+    case PackerOutcome::kPacked: return Text();
     case PackerOutcome::kItemsLeftOut:
       if (reading.items.empty()) return u"7-Zip made the archive but warned about something; the details say what.";
-      return ItemCount(reading.items.size()) + u" could not be read and " + (reading.items.size() == 1 ? u"is" : u"are") +
-             u" not in the archive: " + NamedItems(reading.items) + u".";
+      return ItemCount(reading.items.size()) + u" could not be read and " +
+             (reading.items.size() == 1 ? u"is" : u"are") + u" not in the archive: " + NamedItems(reading.items) + u".";
     case PackerOutcome::kNothingRead:
       return u"No item could be read, so no archive was made: " + NamedItems(reading.items) + u".";
     case PackerOutcome::kPlaceForbidden:
       return u"You may not write in the folder " + place + u": choose another place, or ask for write permission.";
     case PackerOutcome::kPlaceReadOnly:
       return u"The folder " + place + u" is on a read-only disk: choose another place.";
-    case PackerOutcome::kPlaceMissing:
-      return u"The folder " + place + u" does not exist: choose another place.";
+    case PackerOutcome::kPlaceMissing: return u"The folder " + place + u" does not exist: choose another place.";
     case PackerOutcome::kPlaceUnwritable:
       return u"No file can be written in the folder " + place + u": choose another place.";
     case PackerOutcome::kDiskFull:
@@ -189,12 +188,9 @@ Text PlainWords(const PackerReading& reading, const Text& archivePath) {
       return u"The archive " + name + u" is protected by a password: give its password to add to it.";
     case PackerOutcome::kCommandLine:
       return Text(u"7-Zip did not accept its command line: check the ZIP command in the settings.");
-    case PackerOutcome::kOutOfMemory:
-      return Text(u"7-Zip ran out of memory: close other programs and try again.");
-    case PackerOutcome::kStopped:
-      return Text(u"7-Zip stopped before it had finished: try again.");
-    case PackerOutcome::kOtherError:
-      break;
+    case PackerOutcome::kOutOfMemory: return Text(u"7-Zip ran out of memory: close other programs and try again.");
+    case PackerOutcome::kStopped: return Text(u"7-Zip stopped before it had finished: try again.");
+    case PackerOutcome::kOtherError: break;
   }
   return Text(u"7-Zip could not make the archive; the details say why.");
 }
@@ -205,7 +201,7 @@ Text CannotCreateWords(const Text& archivePath) {
   }
   PackerReading reading;
   reading.outcome = sys::GetFileAttributes(PlaceOf(archivePath)).readable ? PackerOutcome::kPlaceUnwritable
-                                                                           : PackerOutcome::kPlaceMissing;
+                                                                          : PackerOutcome::kPlaceMissing;
   return PlainWords(reading, archivePath);
 }
 

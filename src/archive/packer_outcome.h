@@ -25,8 +25,8 @@ enum class PackerOutcome {
   kNeedsPassword,    // the archive there is protected and no password was given
   kCommandLine,      // 7-Zip refused its command line (a template of the user's own)
   kOutOfMemory,
-  kStopped,          // it ended without finishing: killed, or it broke off
-  kOtherError,       // none of the above; its own words say what
+  kStopped,     // it ended without finishing: killed, or it broke off
+  kOtherError,  // none of the above; its own words say what
 };
 
 struct PackerReading {

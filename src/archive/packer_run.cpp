@@ -19,25 +19,28 @@ constexpr std::string_view kEmptyZipRecord("PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0
 // A 7z signature header that names no next header: the signature, version
 // 0.4, the CRC of the 20 bytes that follow, and those 20 zero bytes (next
 // header offset, size and CRC).
-constexpr std::string_view kEmpty7zRecord("7z\xBC\xAF\x27\x1C\x00\x04\x8D\x9B\xD5\x0F"
-                                          "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0",
-                                          32);
+constexpr std::string_view kEmpty7zRecord(
+    "7z\xBC\xAF\x27\x1C\x00\x04\x8D\x9B\xD5\x0F"
+    "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0",
+    32);
 // An empty tar is its two closing blocks of zeros; the compressed forms are
 // those 1,024 bytes compressed once and kept here.
 const std::string kEmptyTar(1024, '\0');
-constexpr std::string_view kEmptyTarGz("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x63\x60\x18\x05\xa3\x60\x14\x8c"
-                                       "\x54\x00\x00\x2e\xaf\xb5\xef\x00\x04\x00\x00",
-                                       29);
+constexpr std::string_view kEmptyTarGz(
+    "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x63\x60\x18\x05\xa3\x60\x14\x8c"
+    "\x54\x00\x00\x2e\xaf\xb5\xef\x00\x04\x00\x00",
+    29);
 constexpr std::string_view kEmptyTarXz(
     "\xfd\x37\x7a\x58\x5a\x00\x00\x04\xe6\xd6\xb4\x46\x02\x00\x21\x01\x16\x00\x00\x00\x74\x2f\xe5\xa3"
     "\xe0\x03\xff\x00\x0b\x5d\x00\x00\x6f\xfd\xff\xff\xa3\xb7\x7f\x46\x32\x00\x00\x00\x0c\x27\x69\x20"
     "\x97\x63\x78\xc3\x00\x01\x27\x80\x08\x00\x00\x00\x2e\x79\xae\xad\xb1\xc4\x67\xfb\x02\x00\x00\x00"
     "\x00\x04\x59\x5a",
     76);
-constexpr std::string_view kEmptyTarBz2("\x42\x5a\x68\x39\x31\x41\x59\x26\x53\x59\x74\xf5\xad\xf7\x00\x00\x04\x40"
-                                        "\x00\xc0\x00\x00\x08\x20\x00\x30\x80\x2a\x69\x45\xac\x38\xbb\x92\x29\xc2"
-                                        "\x84\x83\xa7\xad\x6f\xb8",
-                                        42);
+constexpr std::string_view kEmptyTarBz2(
+    "\x42\x5a\x68\x39\x31\x41\x59\x26\x53\x59\x74\xf5\xad\xf7\x00\x00\x04\x40"
+    "\x00\xc0\x00\x00\x08\x20\x00\x30\x80\x2a\x69\x45\xac\x38\xbb\x92\x29\xc2"
+    "\x84\x83\xa7\xad\x6f\xb8",
+    42);
 
 // How many of the packer's last output lines a message shows.
 constexpr std::size_t kReportedLines = 12;
@@ -356,8 +359,8 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
   }
   run.archivePath = request.archivePath;
   run.archiveExisted = IsThere(request.archivePath);
-  run.workPath = run.archiveExisted ? request.archivePath
-                                    : PartialArchivePath(request.archivePath, sys::MonotonicMilliseconds());
+  run.workPath =
+      run.archiveExisted ? request.archivePath : PartialArchivePath(request.archivePath, sys::MonotonicMilliseconds());
 
   sys::RunRequest command;
   sys::RunRequest compressor;

@@ -72,7 +72,7 @@ struct PackerRun {
   // Where the run is recorded until its end, so that the next start removes
   // what a killed run left; empty without a private folder.
   Text recordPath;
-  bool reportsProgress = false;  // 7-Zip was asked for its progress
+  bool reportsProgress = false;   // 7-Zip was asked for its progress
   bool progressOnErrors = false;  // ... on its error output, its standard output being the tar
   ProgressReader progress;
   bool ended = true;

@@ -13,10 +13,10 @@ namespace quillbox {
 
 // What the process was started with, gathered by the platform's entry point.
 struct StartInfo {
-  Text programFile;               // the executable's full file name
+  Text programFile;  // the executable's full file name
   bool hasCommandLineText = false;
-  Text commandLineText;           // Windows: the whole command line, split by the program's own rule
-  TextList arguments;             // POSIX: the arguments as given, the program's path first
+  Text commandLineText;  // Windows: the whole command line, split by the program's own rule
+  TextList arguments;    // POSIX: the arguments as given, the program's path first
 };
 
 // The parameters of this start: the command line without the program's path.

@@ -78,14 +78,11 @@ void TakeEvent(Program& program, const Event& event) {
       CancelPacking(Action(program));
       frame.QuitReason = QuitReasons::kQuitByClose;
       break;
-    case EventType::kSized:
-      LayoutGadgets(program.window);
-      break;
-    case EventType::kScaleChanged:
-      RescaleMainWindow(program.window);
-      break;
+    case EventType::kSized: LayoutGadgets(program.window); break;
+    case EventType::kScaleChanged: RescaleMainWindow(program.window); break;
     case EventType::kGadget:
-      if (event.gadget == NameField && event.kind == toolkit::GadgetEventKind::kTextChanged) program.window.nameEdited = true;
+      if (event.gadget == NameField && event.kind == toolkit::GadgetEventKind::kTextChanged)
+        program.window.nameEdited = true;
       frame.CommandNumber = event.gadget;
       frame.ChangeEvent = toolkit::IsChangeKind(event.kind);
       break;
@@ -106,17 +103,14 @@ void TakeEvent(Program& program, const Event& event) {
                         ShownCountLabel(program.archive), event.id);
       }
       break;
-    case EventType::kProcess:
-      TakePackerNews(program, event);
-      break;
+    case EventType::kProcess: TakePackerNews(program, event); break;
     case EventType::kNone:
       // The toolkit can no longer wait (its display is gone): end as a close
       // request would, so the settings are still saved.
       CancelPacking(Action(program));
       frame.QuitReason = QuitReasons::kQuitByClose;
       break;
-    case EventType::kOther:
-      break;
+    case EventType::kOther: break;
   }
 }
 
@@ -149,18 +143,12 @@ void DispatchCommand(Program& program, int command) {
     case PlacesCombo:
       if (frame.ChangeEvent) ChoosePlace(program.places, program.window);
       break;
-    case PlaceButton:
-      BrowseForPlace(program.places, program.window);
-      break;
-    case KeepCheck:
-      KeepPlace(program.places, program.window);
-      break;
+    case PlaceButton: BrowseForPlace(program.places, program.window); break;
+    case KeepCheck: KeepPlace(program.places, program.window); break;
     case NameField:
       if (frame.ChangeEvent) program.window.ActionUpdatePending = 1;
       break;
-    case kPickerCommand:
-      ShowArchivePicker(program.window, program.places);
-      break;
+    case kPickerCommand: ShowArchivePicker(program.window, program.places); break;
     case kActionCommand:
       if (program.archive.packing) {
         CancelPacking(Action(program));
@@ -178,15 +166,9 @@ void DispatchCommand(Program& program, int command) {
         frame.QuitReason = QuitReasons::kQuitByClose;
       }
       break;
-    case kRemovePlaceCommand:
-      RemovePlace(program.places, program.window);
-      break;
-    case kExplorePlaceCommand:
-      ExplorePlace(program.places);
-      break;
-    case SettingsToggle:
-      ToggleSettingsPanel(program.window);
-      break;
+    case kRemovePlaceCommand: RemovePlace(program.places, program.window); break;
+    case kExplorePlaceCommand: ExplorePlace(program.places); break;
+    case SettingsToggle: ToggleSettingsPanel(program.window); break;
     case LocatePackerButton:
       LocatePacker(program.archive, program.settings);
       UpdatePackerDisplay(program.archive, program.window);
@@ -195,21 +177,11 @@ void DispatchCommand(Program& program, int command) {
     case LevelList:
       if (frame.ChangeEvent) ChooseLevel(program.archive, program.settings);
       break;
-    case PasswordButton:
-      ChoosePassword(program.archive, program.window);
-      break;
-    case LocateViewerButton:
-      ChooseViewer(program.viewer);
-      break;
-    case RememberPositionCheck:
-      ToggleRememberPosition(program.window);
-      break;
-    case OnePerItemCheck:
-      ToggleOnePerItem(program.archive, program.window, program.settings);
-      break;
-    case ItemsFolderCheck:
-      ToggleStartInItemsFolder(program.places, program.settings);
-      break;
+    case PasswordButton: ChoosePassword(program.archive, program.window); break;
+    case LocateViewerButton: ChooseViewer(program.viewer); break;
+    case RememberPositionCheck: ToggleRememberPosition(program.window); break;
+    case OnePerItemCheck: ToggleOnePerItem(program.archive, program.window, program.settings); break;
+    case ItemsFolderCheck: ToggleStartInItemsFolder(program.places, program.settings); break;
     default:
       // Panels, captions, the command text, the viewer options (read only
       // when the viewer is needed) and the version label do nothing.

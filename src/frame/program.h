@@ -23,7 +23,7 @@ struct FrameState {
   int CommandNumber = 0;
   bool ChangeEvent = false;  // the last gadget event was of a change kind
   QuitReasons QuitReason = QuitReasons::kRunning;
-  int ExitCode = 0;  // 1 when no window could be shown at all
+  int ExitCode = 0;             // 1 when no window could be shown at all
   bool toolkitStarted = false;  // a start that handed its paths over never starts it
 };
 

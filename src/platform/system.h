@@ -187,7 +187,7 @@ struct RunRequest {
   std::vector<Text> leadingArguments;
   // Passed after `parameters`, each as exactly one argument.
   std::vector<Text> arguments;
-  Text workingFolder;   // empty: the current directory
+  Text workingFolder;  // empty: the current directory
   // A document (the archive) for the desktop's default application: on POSIX
   // it is never started itself, even when it carries the execute permission
   // and begins like a script.
@@ -208,11 +208,11 @@ struct RunResult {
   // kCancelled: the user declined the default action's start when asked.
   StartOutcome start = StartOutcome::kFailed;
   bool started() const { return start == StartOutcome::kStarted; }
-  bool exited = false;      // it ended normally (a watched program)
+  bool exited = false;  // it ended normally (a watched program)
   int exitCode = 0;
-  bool signalled = false;   // it was killed by a signal (a watched program)
-  std::string output;       // captured standard output, where it was collected
-  std::string errors;       // captured error output, where it was collected
+  bool signalled = false;  // it was killed by a signal (a watched program)
+  std::string output;      // captured standard output, where it was collected
+  std::string errors;      // captured error output, where it was collected
 };
 
 // Starts `program` with its parameters, shown, and does not wait for it: the
@@ -258,8 +258,7 @@ ProcessId StartWatchedProgram(const RunRequest& request);
 // that StartWatchedProgram started, but the first's standard output is the
 // pipe and not captured. False, with neither running, when either cannot be
 // started.
-bool StartWatchedPipeline(const RunRequest& first, const RunRequest& second, ProcessId& firstId,
-                          ProcessId& secondId);
+bool StartWatchedPipeline(const RunRequest& first, const RunRequest& second, ProcessId& firstId, ProcessId& secondId);
 
 struct ProcessNews {
   std::string output;  // written to the standard output since the last take

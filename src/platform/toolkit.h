@@ -24,9 +24,9 @@ namespace quillbox::toolkit {
 // What happened to a gadget. The change kinds (IsChangeKind) are those after
 // which the program reads the gadget's text or selection again.
 enum class GadgetEventKind {
-  kClicked,           // a button, check box, option button or the clickable text
-  kDoubleClicked,     // the clickable text
-  kFocusGained,       // a string field, as the system reports it
+  kClicked,        // a button, check box, option button or the clickable text
+  kDoubleClicked,  // the clickable text
+  kFocusGained,    // a string field, as the system reports it
   kFocusLost,
   kTextChanged,       // a string field's text, after it is shown
   kSelectionChanged,  // the drop-down list's choice
@@ -42,26 +42,24 @@ inline constexpr bool IsChangeKind(GadgetEventKind kind) {
   switch (kind) {
     case GadgetEventKind::kClicked:
     case GadgetEventKind::kDoubleClicked:
-    case GadgetEventKind::kAboutToRedraw:
-      return false;
-    default:
-      return true;
+    case GadgetEventKind::kAboutToRedraw: return false;
+    default: return true;
   }
 }
 
 enum class EventType {
-  kNone,           // nothing (a toolkit that could not wait)
-  kClose,          // the window's close request; the window is not destroyed
-  kSized,          // a resize, or the restore after minimising; never the minimise itself
-  kGadget,         // something happened to a gadget: `gadget` and `kind`
-  kFilesDropped,   // files dropped on the window or any gadget: `files`, in drop order;
-                   // an item that is no local file is an empty text in its place
-  kRightButtonUp,  // the right button released over a gadget: `gadget`
-  kContextMenuKey, // Shift+F10 or the Menu key: `gadget` the gadget with the keyboard focus
-  kMenu,           // a popup-menu item or a keyboard shortcut: `id`
-  kProcess,        // a watched process wrote something or ended, or its clock ticked: `id` the process
-  kScaleChanged,   // the window is now on a screen of another DisplayScale; the system has resized it
-  kOther,          // anything the program does not act on
+  kNone,            // nothing (a toolkit that could not wait)
+  kClose,           // the window's close request; the window is not destroyed
+  kSized,           // a resize, or the restore after minimising; never the minimise itself
+  kGadget,          // something happened to a gadget: `gadget` and `kind`
+  kFilesDropped,    // files dropped on the window or any gadget: `files`, in drop order;
+                    // an item that is no local file is an empty text in its place
+  kRightButtonUp,   // the right button released over a gadget: `gadget`
+  kContextMenuKey,  // Shift+F10 or the Menu key: `gadget` the gadget with the keyboard focus
+  kMenu,            // a popup-menu item or a keyboard shortcut: `id`
+  kProcess,         // a watched process wrote something or ended, or its clock ticked: `id` the process
+  kScaleChanged,    // the window is now on a screen of another DisplayScale; the system has resized it
+  kOther,           // anything the program does not act on
 };
 
 struct Event {
@@ -124,8 +122,8 @@ enum class Key { kReturn, kEscape, kF4 };
 
 enum class BeepKind { kDefault, kWarning };
 
-using MenuHandle = int;                  // 0 for none
-using WindowHandle = std::uintptr_t;     // another program's top-level window; 0 for none
+using MenuHandle = int;               // 0 for none
+using WindowHandle = std::uintptr_t;  // another program's top-level window; 0 for none
 
 inline constexpr int kUnchanged = -0x7FFFFFFF;  // MoveGadget: keep this coordinate
 
@@ -202,9 +200,9 @@ void MakeTopmost();
 
 // --- gadgets -----------------------------------------------------------
 struct GadgetSpec {
-  int number = 0;       // its command number, or a private number >= 1000 for a gadget without one
+  int number = 0;  // its command number, or a private number >= 1000 for a gadget without one
   GadgetKind kind = GadgetKind::kText;
-  int parent = 0;       // 0: the main window; else the number of the enclosing panel
+  int parent = 0;                           // 0: the main window; else the number of the enclosing panel
   int x = 0, y = 0, width = 0, height = 0;  // client pixels of the parent
   Text text;
 };
@@ -352,7 +350,7 @@ struct PasswordTexts {
   Text confirmation;  // the second field's label
   Text show;          // the toggle
   Text checkBox;
-  Text explanation;   // one line below the check box
+  Text explanation;  // one line below the check box
   Text ok;
   Text cancel;
 };

@@ -16,8 +16,8 @@ bool IsHeader(const SettingsLine& line) { return line.Key.empty(); }
 bool IsComment(const SettingsLine& line) { return !line.Key.empty() && line.Key.front() == u';'; }
 
 // Key names without regard to case, each with a number; the first of a name
-// is kept. It points into the names it is given, which must stay in place. A few names are compared in place; many go through a hash of
-// their lower-case forms, so a section of any size is indexed in linear time.
+// is kept. It points into the names it is given, which must stay in place. A few names are compared in place; many go
+// through a hash of their lower-case forms, so a section of any size is indexed in linear time.
 class KeyIndex {
  public:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);

@@ -12,7 +12,8 @@ std::uint32_t ByteAt(std::string_view bytes, std::size_t at) { return static_cas
 bool StartsWith(std::string_view bytes, std::string_view mark) { return bytes.substr(0, mark.size()) == mark; }
 
 std::uint32_t Unit32(std::string_view bytes, std::size_t at, bool bigEndian) {
-  if (bigEndian) return ByteAt(bytes, at) << 24 | ByteAt(bytes, at + 1) << 16 | ByteAt(bytes, at + 2) << 8 | ByteAt(bytes, at + 3);
+  if (bigEndian)
+    return ByteAt(bytes, at) << 24 | ByteAt(bytes, at + 1) << 16 | ByteAt(bytes, at + 2) << 8 | ByteAt(bytes, at + 3);
   return ByteAt(bytes, at + 3) << 24 | ByteAt(bytes, at + 2) << 16 | ByteAt(bytes, at + 1) << 8 | ByteAt(bytes, at);
 }
 
@@ -30,7 +31,6 @@ bool IsWholeUtf32Le(std::string_view bytes) {
   }
   return true;
 }
-
 
 Text DecodeUtf16(std::string_view bytes, bool bigEndian) {
   Text text;
@@ -102,7 +102,8 @@ DetectedEncoding DetectSettingsEncoding(std::string_view bytes) {
   if (StartsWith(bytes, "\xEF\xBB\xBF"sv)) return {SettingsEncoding::kUtf8, 3};
   if (StartsWith(bytes, "\xFE\xFF"sv)) return {SettingsEncoding::kUtf16Be, 2};
   if (StartsWith(bytes, "\0\0\xFE\xFF"sv)) return {SettingsEncoding::kUtf32Be, 4};
-  if (sys::EditorsWriteBareUtf8() && !IsPlainAscii(bytes) && IsValidUtf8(bytes)) return {SettingsEncoding::kUtf8Bare, 0};
+  if (sys::EditorsWriteBareUtf8() && !IsPlainAscii(bytes) && IsValidUtf8(bytes))
+    return {SettingsEncoding::kUtf8Bare, 0};
   return {SettingsEncoding::kAnsi, 0};
 }
 
@@ -127,9 +128,7 @@ std::string EncodeSettingsText(TextView text, SettingsEncoding encoding, bool* e
       bytes = "\xEF\xBB\xBF";
       bytes += Utf8FromText(text);
       break;
-    case SettingsEncoding::kUtf8Bare:
-      bytes = Utf8FromText(text);
-      break;
+    case SettingsEncoding::kUtf8Bare: bytes = Utf8FromText(text); break;
     case SettingsEncoding::kUtf16Le:
       bytes = "\xFF\xFE";
       AppendUtf16(bytes, text, false);
@@ -146,9 +145,7 @@ std::string EncodeSettingsText(TextView text, SettingsEncoding encoding, bool* e
       bytes = std::string("\0\0\xFE\xFF", 4);
       AppendUtf32(bytes, text, true);
       break;
-    case SettingsEncoding::kAnsi:
-      bytes = sys::AnsiFromText(text, exact);
-      break;
+    case SettingsEncoding::kAnsi: bytes = sys::AnsiFromText(text, exact); break;
   }
   return bytes;
 }

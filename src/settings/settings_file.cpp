@@ -154,5 +154,4 @@ bool SaveSettings(SettingsStore& store) {
   return saved;
 }
 
-
 }  // namespace quillbox

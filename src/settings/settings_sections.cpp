@@ -78,7 +78,8 @@ PackSection LoadPackSection(SettingsStore& store) {
   PackSection pack;
   store.CurrentSection = kPackSection;
   pack.OnePerItem = SettingsNumber(store, SettingsMode::kRead, kOnePerItemKey, defaults.OnePerItem);
-  pack.StartInItemsFolder = SettingsNumber(store, SettingsMode::kRead, kStartInItemsFolderKey, defaults.StartInItemsFolder);
+  pack.StartInItemsFolder =
+      SettingsNumber(store, SettingsMode::kRead, kStartInItemsFolderKey, defaults.StartInItemsFolder);
   // Words are no level: "fast" would otherwise read as 0, Store.
   const Text level = SettingsAccess(store, SettingsMode::kRead, kLevelKey, Text());
   if (level.find_first_of(u"0123456789") != Text::npos) {

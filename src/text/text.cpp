@@ -134,7 +134,8 @@ std::size_t Utf8Length(TextView text) {
       length += 1;
     } else if (unit < 0x800) {
       length += 2;
-    } else if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+    } else if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+               text[i + 1] <= 0xDFFF) {
       length += 4;
       ++i;
     } else {

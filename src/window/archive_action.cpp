@@ -17,10 +17,10 @@ namespace {
 
 // The gadgets that would change what is being packed, or where to: they rest
 // while the packer runs.
-constexpr int kRestingWhilePacking[] = {PlacesCombo,    PlaceButton,   KeepCheck,          NameField,
-                                        PickerButton,   LocatePackerButton, DefaultOption,
-                                        ExplorerOption, OtherOption,   LocateViewerButton,
-                                        OnePerItemCheck, ItemsFolderCheck, LevelList, PasswordButton};
+constexpr int kRestingWhilePacking[] = {PlacesCombo,  PlaceButton,        KeepCheck,       NameField,
+                                        PickerButton, LocatePackerButton, DefaultOption,   ExplorerOption,
+                                        OtherOption,  LocateViewerButton, OnePerItemCheck, ItemsFolderCheck,
+                                        LevelList,    PasswordButton};
 
 // The progress label is narrow: an item's name keeps its start and its end.
 constexpr std::size_t kShownItemLength = 18;
@@ -111,8 +111,8 @@ void ShowProgress(const ActionScope& scope) {
   // is still at work; 7-Zip's own first word is only a moment away.
   ShowBar(display, scope.archive.run.reportsProgress ? 0 : toolkit::kMovingProgress);
   const std::int64_t seconds = elapsed / 1000;
-  ShowLabel(display, prefix.empty() ? u"Packing\u2026 " + DecimalText(seconds) + u" s"
-                                    : prefix + DecimalText(seconds) + u" s");
+  ShowLabel(display,
+            prefix.empty() ? u"Packing\u2026 " + DecimalText(seconds) + u" s" : prefix + DecimalText(seconds) + u" s");
 }
 
 // Puts back what the pack changed; the label shows `label`.
@@ -152,7 +152,8 @@ ActionOutcome Failed(ArchiveState& archive, const JobResult& result) {
 }
 
 ActionOutcome OpenArchive(const ActionScope& scope, const Text& path) {
-  const JobResult opened = CreateOrOpenArchive(path, scope.viewer.ViewerCommand, scope.viewer.Selected == ViewerChoice::kFileManager);
+  const JobResult opened =
+      CreateOrOpenArchive(path, scope.viewer.ViewerCommand, scope.viewer.Selected == ViewerChoice::kFileManager);
   if (!opened.ok) return Failed(scope.archive, opened);
   scope.archive.StatusMessage.clear();
   return ActionOutcome::kSucceeded;
@@ -186,7 +187,8 @@ std::vector<PackTarget> TargetsPerItem(const ArchiveState& archive, const Text& 
     const Text name = ItemName(item);
     const bool folderItem = sys::GetFileAttributes(where).folder;
     const Text path = folder + ArchiveNameForItem(name, folderItem, ending);
-    auto same = std::find_if(targets.begin(), targets.end(), [&](const PackTarget& t) { return t.archivePath == path; });
+    auto same =
+        std::find_if(targets.begin(), targets.end(), [&](const PackTarget& t) { return t.archivePath == path; });
     if (same != targets.end()) {
       same->items.push_back(item);
       continue;

@@ -24,15 +24,17 @@ constexpr FontRole kSymbol = FontRole::kSymbol;
 // LayoutGadgets stretches them to another width.
 constexpr GadgetRow kGadgetTable[] = {
     {PlaceButton, GadgetKind::kButton, 0, 10, 15, 60, 24, u"&Place", kNormal, u"Browse", nullptr},
-    {PlacesCombo, GadgetKind::kDropDownList, 0, 75, 15, 295, 24, u"", kNormal, u"Place of ZIP file; right click for menu",
-     u"Place"},
+    {PlacesCombo, GadgetKind::kDropDownList, 0, 75, 15, 295, 24, u"", kNormal,
+     u"Place of ZIP file; right click for menu", u"Place"},
     {KeepCheck, GadgetKind::kCheckBox, 0, 75, 40, 147, 22, u" &Keep", kNormal, u"Keep in List of places?", u"Keep"},
     {NameCaption, GadgetKind::kCentredText, 0, 10, 71, 60, 22, u"&Name", kNormal, nullptr, nullptr},
     {NameField, GadgetKind::kStringField, 0, 75, 68, 122, 24, u".zip", kBold, nullptr, u"Name"},
-    {PickerButton, GadgetKind::kButton, 0, 197, 68, 20, 24, toolkit::kGlyphDown, kSymbol, nullptr, u"Choose an existing archive"},
+    {PickerButton, GadgetKind::kButton, 0, 197, 68, 20, 24, toolkit::kGlyphDown, kSymbol, nullptr,
+     u"Choose an existing archive"},
     {ActionButton, GadgetKind::kButton, 0, 222, 68, 147, 24, u"", kBold, nullptr, nullptr},
     {PackCountLabel, GadgetKind::kCentredText, 0, 75, 96, 141, 20, u"", kNormal, nullptr, nullptr},
-    {SettingsToggle, GadgetKind::kClickableText, 0, 0, 110, 50, 15, toolkit::kGlyphDown, kSymbol, u"Settings (F4)", kShowSettingsName},
+    {SettingsToggle, GadgetKind::kClickableText, 0, 0, 110, 50, 15, toolkit::kGlyphDown, kSymbol, u"Settings (F4)",
+     kShowSettingsName},
     {CommandPanel, GadgetKind::kPanel, 0, 10, 132, 360, 28, u"", kNormal, nullptr, nullptr},
     {CommandCaption, GadgetKind::kText, CommandPanel, 10, 7, 90, 20, u"ZIP command:", kNormal, nullptr, nullptr},
     {CommandText, GadgetKind::kText, CommandPanel, 100, 7, 265, 20, u"", kNormal, nullptr, nullptr},
@@ -71,11 +73,8 @@ struct LabelRow {
   int gadget;
 };
 constexpr LabelRow kLabels[] = {
-    {PlaceButton, PlacesCombo},
-    {NameCaption, NameField},
-    {CommandCaption, CommandText},
-    {OpenWithCaption, ViewerPanel},
-    {LevelCaption, LevelList},
+    {PlaceButton, PlacesCombo},     {NameCaption, NameField},  {CommandCaption, CommandText},
+    {OpenWithCaption, ViewerPanel}, {LevelCaption, LevelList},
 };
 
 // The progress bar and the time left under the action button, made at the

@@ -118,7 +118,8 @@ void UpdateAction(WindowState& window, const PlacesState& places, int packCount,
   if (pickable != window.pickerOffered) {
     toolkit::EnableGadget(PickerButton, pickable != 0);
     if (window.pickerOffered != -1 || pickable == 0) {
-      toolkit::SetTooltip(PickerButton, pickable != 0 ? Text(u"Archives in this place") : Text(u"No archive in this place"));
+      toolkit::SetTooltip(PickerButton,
+                          pickable != 0 ? Text(u"Archives in this place") : Text(u"No archive in this place"));
     }
     window.pickerOffered = pickable;
   }

@@ -7,7 +7,8 @@
 namespace quillbox {
 namespace {
 
-constexpr char16_t kLevelTooltip[] = u"Compression level; Store for files already compressed, such as photos and videos";
+constexpr char16_t kLevelTooltip[] =
+    u"Compression level; Store for files already compressed, such as photos and videos";
 
 bool PasswordApplies(const ArchiveState& archive) {
   const OptionsStanding standing = StandingOfOptions(archive.ZipCommand, archive.ZipArguments, archive.PackCount);

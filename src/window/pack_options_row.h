@@ -28,7 +28,8 @@ void ChoosePassword(ArchiveState& archive, WindowState& window);
 // Enables the level and password gadgets as the packer and its template let
 // them apply, with the reason in the tooltip of one that does not; the
 // password button and the count text say whether the archive will be
-// encrypted (the text then spans the width under the name row). After the packer display, whenever the packer or the count changed.
+// encrypted (the text then spans the width under the name row). After the packer display, whenever the packer or the
+// count changed.
 void UpdatePackOptionsRow(const ArchiveState& archive, WindowState& window);
 // The count text as the window shows it: the packing list's count, and
 // ", encrypted" while a password that applies is set.

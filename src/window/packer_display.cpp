@@ -31,7 +31,8 @@ void UpdatePackerDisplay(ArchiveState& archive, const WindowState& window) {
 }
 
 void ShowPackerCount(const ArchiveState& archive) {
-  if (archive.packerShown) toolkit::SetTextColour(CommandText, archive.PackCount > 0 ? kFoundColour : kNothingToPackColour);
+  if (archive.packerShown)
+    toolkit::SetTextColour(CommandText, archive.PackCount > 0 ? kFoundColour : kNothingToPackColour);
 }
 
 void LocatePacker(ArchiveState& archive, SettingsStore& settings) {

@@ -206,7 +206,8 @@ void OfferItemsFolder(PlacesState& places, const Text& itemsFolder) {
   if (itemsFolder.empty()) return;
   AddDefaultPlaceWhenEmpty(places);
   auto& list = places.PlacesList;
-  auto same = std::find_if(list.begin(), list.end(), [&](const PlaceEntry& entry) { return entry.Folder == itemsFolder; });
+  auto same =
+      std::find_if(list.begin(), list.end(), [&](const PlaceEntry& entry) { return entry.Folder == itemsFolder; });
   PlaceEntry entry{0, itemsFolder, true};
   if (same != list.end()) {
     entry = *same;

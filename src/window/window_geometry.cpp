@@ -60,9 +60,10 @@ void ShowRowsInView(const WindowState& window, int clientHeight) {
     const bool inView = ScalePixels(row.y + row.height, window.LayoutScale) <= clientHeight;
     if (inView == toolkit::IsGadgetShown(row.number)) continue;
     if (!inView && focused != 0) {
-      const bool focusInside = focused == row.number || std::ranges::any_of(MainWindowGadgets(), [&](const GadgetRow& child) {
-        return child.number == focused && child.parent == row.number;
-      });
+      const bool focusInside =
+          focused == row.number || std::ranges::any_of(MainWindowGadgets(), [&](const GadgetRow& child) {
+            return child.number == focused && child.parent == row.number;
+          });
       if (focusInside) toolkit::FocusGadget(SettingsToggle);
     }
     toolkit::ShowGadget(row.number, inView);
@@ -84,8 +85,8 @@ void UpdateSettingsToggle(const WindowState& window) { ShowFold(window, toolkit:
 // The rows follow the height asked for at once, so that the focus can go
 // into the opened panel before the system has resized the window.
 void ToggleSettingsPanel(const WindowState& window) {
-  const int height = ScalePixels(IsExpanded(window, toolkit::ClientHeight()) ? kCollapsedHeight : kExpandedHeight,
-                                 window.LayoutScale);
+  const int height =
+      ScalePixels(IsExpanded(window, toolkit::ClientHeight()) ? kCollapsedHeight : kExpandedHeight, window.LayoutScale);
   toolkit::SetClientHeight(height);
   ShowFold(window, height);
 }

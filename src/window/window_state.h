@@ -50,12 +50,12 @@ enum Gadget : int {
 
 enum Command : int {
   kNoCommand = 0,
-  kPickerCommand = 6,        // PickerButton; Return while the action is disabled
-  kActionCommand = 7,        // ActionButton; Return while the action is enabled
+  kPickerCommand = 6,  // PickerButton; Return while the action is disabled
+  kActionCommand = 7,  // ActionButton; Return while the action is enabled
   kEscapeCommand = 8,
-  kRemovePlaceCommand = 9,   // PlaceMenu "Remove from list"
-  kExplorePlaceCommand = 10, // PlaceMenu "Open Explorer window"
-  kFirstPickerItem = 24,     // PickerMenu items: 24, 25, ...
+  kRemovePlaceCommand = 9,    // PlaceMenu "Remove from list"
+  kExplorePlaceCommand = 10,  // PlaceMenu "Open Explorer window"
+  kFirstPickerItem = 24,      // PickerMenu items: 24, 25, ...
 };
 
 // What the window showed before a pack, to be put back after it.

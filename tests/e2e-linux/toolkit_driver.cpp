@@ -254,7 +254,8 @@ int CheckColours() {
   const double text = Contrast(shown[0], background), dimmed = Contrast(shown[1], background),
                error = Contrast(shown[2], background);
   if (text < 4.5) Print("the text colour has a contrast of %.1f only", text), ++wrong;
-  if (dimmed < 2.0 || dimmed >= text) Print("the dimmed colour has a contrast of %.1f, the text %.1f", dimmed, text), ++wrong;
+  if (dimmed < 2.0 || dimmed >= text)
+    Print("the dimmed colour has a contrast of %.1f, the text %.1f", dimmed, text), ++wrong;
   if (error < 2.0 || shown[2].red < shown[2].green + 0.3) Print("the error colour is no readable red"), ++wrong;
   return wrong;
 }
@@ -330,7 +331,8 @@ int CheckFrames() {
     const struct {
       const char* side;
       int x, y;
-    } edges[] = {{"top", middleX, top}, {"bottom", middleX, bottom}, {"left", left, middleY}, {"right", right, middleY}};
+    } edges[] = {
+        {"top", middleX, top}, {"bottom", middleX, bottom}, {"left", left, middleY}, {"right", right, middleY}};
     for (const auto& edge : edges) {
       if (std::abs(brightness(edge.x, edge.y) - inside) < 24) {
         Print("panel %d has no %s edge (%d against %d)", number, edge.side, brightness(edge.x, edge.y), inside);
@@ -510,7 +512,8 @@ class GtkDriver : public contract::Driver {
     for (const char16_t* item : {u"/one/", u"/two/", u"/three/"}) AppendListItem(contract::kPlacesList, item);
     SelectListItem(contract::kPlacesList, 0);
     SetGadgetText(contract::kNameField, u".zip");
-    for (int box : {contract::kKeepCheck, contract::kDefaultOption, contract::kExplorerOption, contract::kOtherOption}) {
+    for (int box :
+         {contract::kKeepCheck, contract::kDefaultOption, contract::kExplorerOption, contract::kOtherOption}) {
       SetCheck(box, false);
     }
     FocusGadget(contract::kPlaceButton);

@@ -8,7 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-static int close_window(Display *x, Window window) {
+static int close_window(Display* x, Window window) {
   XEvent close;
   memset(&close, 0, sizeof close);
   close.xclient.type = ClientMessage;
@@ -22,18 +22,18 @@ static int close_window(Display *x, Window window) {
   return 0;
 }
 
-static int stale_wm_check(Display *x) {
+static int stale_wm_check(Display* x) {
   Window gone = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
   long value = (long)gone;
   Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
-  XChangeProperty(x, DefaultRootWindow(x), check, XA_WINDOW, 32, PropModeReplace, (unsigned char *)&value, 1);
+  XChangeProperty(x, DefaultRootWindow(x), check, XA_WINDOW, 32, PropModeReplace, (unsigned char*)&value, 1);
   XDestroyWindow(x, gone);
   XSync(x, False);
   return 0;
 }
 
-int main(int argc, char **argv) {
-  Display *x = XOpenDisplay(NULL);
+int main(int argc, char** argv) {
+  Display* x = XOpenDisplay(NULL);
   if (x == NULL) {
     fprintf(stderr, "x_tool: no display\n");
     return 2;

@@ -57,7 +57,8 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
 }
 
 std::string Utf8(const std::wstring& text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<std::size_t>(size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
   return bytes;
@@ -106,7 +107,8 @@ std::string RunForOutput(const std::wstring& commandLine) {
 std::wstring RegisteredPacker() {
   wchar_t folder[1024] = {};
   DWORD size = sizeof folder;
-  if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\7-ZIP", L"path", RRF_RT_REG_SZ, nullptr, folder, &size) != ERROR_SUCCESS) {
+  if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\7-ZIP", L"path", RRF_RT_REG_SZ, nullptr, folder, &size) !=
+      ERROR_SUCCESS) {
     return std::wstring();
   }
   std::wstring path = folder;
@@ -170,7 +172,8 @@ class Quillbox {
       found = FindWindowW(nullptr, kTitle);
       DWORD owner = 0;
       if (found != nullptr) GetWindowThreadProcessId(found, &owner);
-      return found != nullptr && owner == started_[static_cast<std::size_t>(start)].dwProcessId && IsWindowVisible(found);
+      return found != nullptr && owner == started_[static_cast<std::size_t>(start)].dwProcessId &&
+             IsWindowVisible(found);
     });
     // Input only once the start-up is over and the program waits for events.
     if (found != nullptr) WaitForInputIdle(started_[static_cast<std::size_t>(start)].hProcess, 10000);
@@ -528,7 +531,8 @@ TEST_F(EndToEnd, OneArchivePerItemOfTwoFolders) {
   WriteBytes(photos / "a.jpg", "a");
   WriteBytes(docs / "x.txt", "x");
   Quillbox quillbox(root_ / "program");
-  WriteBytes(quillbox.Settings(), kUtf8Mark + "[Pack]\r\nOnePerItem=1\r\n[MRU]\r\nmru1=" + Utf8(out.wstring()) + "\\\r\n");
+  WriteBytes(quillbox.Settings(),
+             kUtf8Mark + "[Pack]\r\nOnePerItem=1\r\n[MRU]\r\nmru1=" + Utf8(out.wstring()) + "\\\r\n");
   quillbox.Start({photos, docs});
   const HWND window = quillbox.Window();
   ASSERT_NE(window, nullptr);
@@ -539,7 +543,8 @@ TEST_F(EndToEnd, OneArchivePerItemOfTwoFolders) {
   for (const auto& entry : fs::directory_iterator(out)) made.push_back(entry.path().filename().wstring());
   std::sort(made.begin(), made.end());
   EXPECT_EQ(made, (std::vector<std::wstring>{L"docs.zip", L"photos.zip"}));
-  const std::string photosListing = RunForOutput(L"\"" + packer + L"\" l -ba \"" + (out / "photos.zip").wstring() + L"\"");
+  const std::string photosListing =
+      RunForOutput(L"\"" + packer + L"\" l -ba \"" + (out / "photos.zip").wstring() + L"\"");
   EXPECT_NE(photosListing.find("photos\\a.jpg"), std::string::npos) << photosListing;
   const std::string docsListing = RunForOutput(L"\"" + packer + L"\" l -ba \"" + (out / "docs.zip").wstring() + L"\"");
   EXPECT_NE(docsListing.find("docs\\x.txt"), std::string::npos) << docsListing;
@@ -895,10 +900,12 @@ TEST_F(EndToEnd, TheLevelAndAPasswordSetByKeyboardProtectTheArchive) {
   ASSERT_TRUE(TabTo(window, password));
   PostKey(password, VK_SPACE);
   HWND requester = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
-    requester = FindWindowW(nullptr, L"Password");
-    return requester != nullptr && IsWindowVisible(requester) && Focused(requester) == GetDlgItem(requester, 101);
-  }, 5000));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        requester = FindWindowW(nullptr, L"Password");
+        return requester != nullptr && IsWindowVisible(requester) && Focused(requester) == GetDlgItem(requester, 101);
+      },
+      5000));
   const std::wstring secret = L"kb s3cret";
   // The requester's two fields, the first with the focus.
   const HWND first = GetDlgItem(requester, 101), second = GetDlgItem(requester, 102);
@@ -918,8 +925,8 @@ TEST_F(EndToEnd, TheLevelAndAPasswordSetByKeyboardProtectTheArchive) {
   Screenshot(requester, "password-requester");
   PostKey(second, VK_RETURN);
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(requester) || !IsWindowVisible(requester); }, 5000));
-  EXPECT_TRUE(WaitFor([&] { return TextOf(Control(window, kPackCountLabel)).find(L", encrypted") != std::wstring::npos; },
-                      5000))
+  EXPECT_TRUE(WaitFor(
+      [&] { return TextOf(Control(window, kPackCountLabel)).find(L", encrypted") != std::wstring::npos; }, 5000))
       << Utf8(TextOf(Control(window, kPackCountLabel)));
   Screenshot(window, "quillbox-options-set");
   SetName(window, L"secret.7z");
@@ -957,10 +964,18 @@ TEST_F(EndToEnd, AtEveryDisplayScaleTheLayoutIsScaledAndNoTextIsCut) {
     int x, y, width, height;
   };
   const Placed placed[] = {
-      {kPlaceButton, 10, 15, 60, 24}, {4, 75, 40, 147, 22},   {kNameField, 75, 68, 0, 24},
-      {kSettingsToggle, 0, 110, 50, 15}, {15, 10, 7, 90, 20}, {16, 100, 7, 265, 20},
-      {18, 95, 5, 70, 22},            {19, 170, 5, 70, 22},   {20, 245, 5, 70, 22},
-      {31, 10, 3, 150, 22},           {32, 170, 3, 180, 22},  {33, 95, 28, 95, 24},
+      {kPlaceButton, 10, 15, 60, 24},
+      {4, 75, 40, 147, 22},
+      {kNameField, 75, 68, 0, 24},
+      {kSettingsToggle, 0, 110, 50, 15},
+      {15, 10, 7, 90, 20},
+      {16, 100, 7, 265, 20},
+      {18, 95, 5, 70, 22},
+      {19, 170, 5, 70, 22},
+      {20, 245, 5, 70, 22},
+      {31, 10, 3, 150, 22},
+      {32, 170, 3, 180, 22},
+      {33, 95, 28, 95, 24},
       {34, 200, 29, 100, 22},
       {22, 10, 3, 330, 22},
   };
@@ -970,7 +985,8 @@ TEST_F(EndToEnd, AtEveryDisplayScaleTheLayoutIsScaledAndNoTextIsCut) {
     int number;
     int besideText;  // 96-dpi pixels
   };
-  const Labelled labelled[] = {{kPlaceButton, 6}, {4, 16}, {15, 0}, {18, 16}, {19, 16}, {20, 16}, {31, 16}, {32, 16}, {34, 6}, {22, 16}, {23, 0}};
+  const Labelled labelled[] = {{kPlaceButton, 6}, {4, 16},  {15, 0}, {18, 16}, {19, 16}, {20, 16},
+                               {31, 16},          {32, 16}, {34, 6}, {22, 16}, {23, 0}};
   const fs::path file = root_ / "one file.txt";
   WriteBytes(file, "data");
   for (const Case& c : cases) {
@@ -1033,7 +1049,8 @@ TEST_F(EndToEnd, AtEveryDisplayScaleTheLayoutIsScaledAndNoTextIsCut) {
       EXPECT_LE(glyph.cy, rect.bottom - rect.top);
     }
     const SIZE name = TextSize(L".zip", c.dpi, true);
-    EXPECT_LE(name.cx + at(3), ChildRect(Control(window, kNameField)).right - ChildRect(Control(window, kNameField)).left);
+    EXPECT_LE(name.cx + at(3),
+              ChildRect(Control(window, kNameField)).right - ChildRect(Control(window, kNameField)).left);
     Screenshot(window, "quillbox-" + std::to_string(c.dpi) + "dpi-collapsed");
     Click(Control(window, kSettingsToggle));
     EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == c.expanded; }, 5000)) << ClientHeight(window);
@@ -1073,7 +1090,8 @@ class PackingEndToEnd : public EndToEnd {
     const bool wrote = WaitFor([&] { return fs::exists(written) || !PartialOf(written).empty(); }, 20000);
     // A message instead of the pack says why.
     const HWND box = wrote ? nullptr : FindWindowW(L"#32770", L"Quillbox");
-    EXPECT_TRUE(wrote) << written.string() << (box != nullptr ? "; the program says: " + Utf8(TextOf(GetDlgItem(box, 0xFFFF))) : "");
+    EXPECT_TRUE(wrote) << written.string()
+                       << (box != nullptr ? "; the program says: " + Utf8(TextOf(GetDlgItem(box, 0xFFFF))) : "");
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     return window;
   }
@@ -1129,7 +1147,8 @@ TEST_F(PackingEndToEnd, ProgressShowsWhilePackingAndEscapeCancels) {
 TEST_F(PackingEndToEnd, CancelDuringAnUpdateLeavesTheOldArchiveAsItWas) {
   const fs::path small = root_ / "old.txt";
   WriteBytes(small, "old contents\r\n");
-  RunForOutput(L"\"" + RegisteredPacker() + L"\" a \"" + (out_ / "old.7z").wstring() + L"\" \"" + small.wstring() + L"\"");
+  RunForOutput(L"\"" + RegisteredPacker() + L"\" a \"" + (out_ / "old.7z").wstring() + L"\" \"" + small.wstring() +
+               L"\"");
   const std::string before = ReadBytes(out_ / "old.7z");
   ASSERT_FALSE(before.empty());
   Quillbox quillbox(root_ / "program");
@@ -1175,11 +1194,14 @@ TEST_F(PackingEndToEnd, TheBarAndTheTimeLeftShowWhile400MBArePacked) {
   SetName(window, L"big.zip");
   PostKey(Control(window, kNameField), VK_RETURN);
   std::wstring timeLeft;
-  EXPECT_TRUE(WaitFor([&] {
-    const HWND label = Control(window, kTimeLeftLabel);
-    if (label != nullptr) timeLeft = TextOf(label);
-    return timeLeft.find(L" left") != std::wstring::npos;
-  }, 60000)) << Utf8(timeLeft);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const HWND label = Control(window, kTimeLeftLabel);
+        if (label != nullptr) timeLeft = TextOf(label);
+        return timeLeft.find(L" left") != std::wstring::npos;
+      },
+      60000))
+      << Utf8(timeLeft);
   const HWND bar = Control(window, kProgressBar);
   ASSERT_NE(bar, nullptr);
   EXPECT_TRUE(IsWindowVisible(bar));
@@ -1209,8 +1231,9 @@ TEST_F(PackingEndToEnd, TheCommonestFailuresSayWhyInPlainWords) {
     std::wstring offer;
     bool holdTheItem;
   } cases[] = {
-      {"message-packer-missing", "[Command]\r\nZipCommand=C:\\nowhere\\7z.exe\r\n[MRU]\r\nmru1=" + Utf8(out_.wstring()) + "\\\r\n",
-       L"x.zip", L"Command line packer not defined\r\n7-Zip was not found. Install 7-Zip from www.7-zip.org",
+      {"message-packer-missing",
+       "[Command]\r\nZipCommand=C:\\nowhere\\7z.exe\r\n[MRU]\r\nmru1=" + Utf8(out_.wstring()) + "\\\r\n", L"x.zip",
+       L"Command line packer not defined\r\n7-Zip was not found. Install 7-Zip from www.7-zip.org",
        L"Locate 7z.exe\u2026", false},
       {"message-not-an-archive", "", L"notes.zip",
        L"Zip command failed\r\nThe file notes.zip in the place is not a ZIP archive", L"", false},
@@ -1234,7 +1257,8 @@ TEST_F(PackingEndToEnd, TheCommonestFailuresSayWhyInPlainWords) {
     SetName(window, c.name);
     PostKey(Control(window, kNameField), VK_RETURN);
     HWND box = nullptr;
-    EXPECT_TRUE(WaitFor([&] { return (box = FindWindowW(L"#32770", L"Quillbox")) != nullptr && IsWindowVisible(box); }));
+    EXPECT_TRUE(
+        WaitFor([&] { return (box = FindWindowW(L"#32770", L"Quillbox")) != nullptr && IsWindowVisible(box); }));
     if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
     ASSERT_NE(box, nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -1339,7 +1363,8 @@ TEST_F(KeyboardEndToEnd, FoldedTheTabOrderHoldsOnlyWhatIsSeenAndF4OpensThePanel)
   ASSERT_TRUE(WaitFor([&] { return ClientHeight(window) == 314; }, 5000)) << ClientHeight(window);
   // Into the viewer's option buttons Tab goes to the checked one (the
   // arrow keys move among them), as in every Windows dialog.
-  EXPECT_EQ(TabStops(window), (std::vector<int>{kSettingsToggle, 20, 21, 31, 32, 33, 34, 22, kPlaceButton, kPlacesCombo}));
+  EXPECT_EQ(TabStops(window),
+            (std::vector<int>{kSettingsToggle, 20, 21, 31, 32, 33, 34, 22, kPlaceButton, kPlacesCombo}));
 
   // Folded again, Tab four times and Space (which ticked the unseen
   // "Remember window position") come round to the name field.
@@ -1443,7 +1468,8 @@ TEST_F(KeyboardEndToEnd, TheMenuKeyOpensThePickerAndThePlaceMenuAndEscapeGivesTh
   PostKey(FindWindowW(L"#32768", nullptr), VK_DOWN);
   PostKey(FindWindowW(L"#32768", nullptr), VK_RETURN);
   EXPECT_TRUE(WaitFor([] { return !MenuIsOpen(); }, 5000));
-  EXPECT_TRUE(WaitFor([&] { return SelectedPlace(window) != root_.wstring() + L"\\"; }, 5000)) << Utf8(SelectedPlace(window));
+  EXPECT_TRUE(WaitFor([&] { return SelectedPlace(window) != root_.wstring() + L"\\"; }, 5000))
+      << Utf8(SelectedPlace(window));
   PostKey(FocusOf(window), VK_ESCAPE);
   EXPECT_EQ(quillbox.ExitCode(), 0);
 }
@@ -1551,7 +1577,8 @@ double Luminance(COLORREF colour) {
     const double c = value / 255.0;
     return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
   };
-  return 0.2126 * channel(GetRValue(colour)) + 0.7152 * channel(GetGValue(colour)) + 0.0722 * channel(GetBValue(colour));
+  return 0.2126 * channel(GetRValue(colour)) + 0.7152 * channel(GetGValue(colour)) +
+         0.0722 * channel(GetBValue(colour));
 }
 
 // The contrast (WCAG's ratio) between the background of an area of the

@@ -119,7 +119,6 @@ bool KeyExists(HKEY root, const wchar_t* key) {
   return true;
 }
 
-
 class InstallerCheck : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
@@ -173,7 +172,8 @@ TEST_F(Installed, TheSetupAndTheUninstallerHaveTheProgramsIcon) {
   for (const fs::path& other : {setup, InstallFolder() / "uninstall.exe"}) {
     const std::set<std::string> images = IconImages(other);
     ASSERT_FALSE(images.empty()) << other;
-    for (const std::string& image : images) EXPECT_EQ(program.count(image), 1u) << other << ": an image of another icon";
+    for (const std::string& image : images)
+      EXPECT_EQ(program.count(image), 1u) << other << ": an image of another icon";
   }
 }
 

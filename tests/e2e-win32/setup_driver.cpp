@@ -84,7 +84,8 @@ HWND FindButton(const std::wstring& text, HWND* dialog) {
 }
 
 void Print(const std::wstring& line) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<std::size_t>(size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), bytes.data(), size, nullptr, nullptr);
   std::printf("%s\n", bytes.c_str());
@@ -159,11 +160,11 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (command == L"wait-quillbox" && argc == 2) {
     return WaitFor([] {
-             for (HWND window : QuillboxWindows()) {
-               if (IsWindowVisible(window)) return true;
-             }
-             return false;
-           })
+      for (HWND window : QuillboxWindows()) {
+        if (IsWindowVisible(window)) return true;
+      }
+      return false;
+    })
                ? 0
                : 1;
   }

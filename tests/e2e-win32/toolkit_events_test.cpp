@@ -46,8 +46,8 @@ struct Seen {
 };
 
 std::ostream& operator<<(std::ostream& out, const Seen& seen) {
-  return out << "{type " << static_cast<int>(seen.type) << ", gadget " << seen.gadget << ", kind " << quillbox::contract::KindName(seen.kind)
-             << ", id " << seen.id << "}";
+  return out << "{type " << static_cast<int>(seen.type) << ", gadget " << seen.gadget << ", kind "
+             << quillbox::contract::KindName(seen.kind) << ", id " << seen.id << "}";
 }
 
 Seen GadgetSeen(int gadget, tk::GadgetEventKind kind) { return {tk::EventType::kGadget, gadget, kind, 0}; }
@@ -153,8 +153,8 @@ TEST_F(ToolkitTest, ReturnAndEscapeAreShortcutsWhateverHasTheFocus) {
     int id;
   };
   const Case cases[] = {
-      {kNameField, VK_RETURN, 7}, {kPlacesCombo, VK_RETURN, 7}, {kPlaceButton, VK_RETURN, 7},
-      {kLocateButton, VK_RETURN, 7}, {kNameField, VK_ESCAPE, 8}, {kKeepCheck, VK_ESCAPE, 8},
+      {kNameField, VK_RETURN, 7},    {kPlacesCombo, VK_RETURN, 7}, {kPlaceButton, VK_RETURN, 7},
+      {kLocateButton, VK_RETURN, 7}, {kNameField, VK_ESCAPE, 8},   {kKeepCheck, VK_ESCAPE, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.focus);
@@ -458,9 +458,9 @@ TEST_F(ToolkitTest, OnAScreenOfAnotherDpiTheWindowTakesTheSuggestedSizeAndFontsA
 // with FOS_PICKFOLDERS), not the old "Browse for Folder"; the folder typed
 // into it comes back whole, as a place.
 TEST_F(ToolkitTest, TheFolderRequesterIsTheFileDialogChoosingFolders) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("quillbox-folder-" + std::to_string(GetCurrentProcessId())) /
-      "the chosen folder";
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("quillbox-folder-" + std::to_string(GetCurrentProcessId())) /
+                                       "the chosen folder";
   std::filesystem::create_directories(folder);
   const std::wstring title = L"Pick the folder";
   std::atomic<bool> found{false}, folderView{false};
@@ -549,8 +549,8 @@ TEST_F(ToolkitTest, TheOpenFileRequesterOffersOnlyAnAcceptableStartName) {
       }
       PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
-    const tk::RequesterResult answer = tk::OpenFileRequester(
-        std::u16string(title.begin(), title.end()), folder.u16string() + u"\\" + c.name, u"Programs|*.exe");
+    const tk::RequesterResult answer = tk::OpenFileRequester(std::u16string(title.begin(), title.end()),
+                                                             folder.u16string() + u"\\" + c.name, u"Programs|*.exe");
     user.join();
     ASSERT_TRUE(found) << "the requester did not open";
     EXPECT_EQ(shown, c.offered);
@@ -724,7 +724,6 @@ TEST_F(ToolkitTest, OperationsOnGadgetsNeverCreatedDoNothing) {
   EXPECT_EQ(tk::SelectedListItem(77), -1);
   EXPECT_EQ(Collect(), std::vector<Seen>{});
 }
-
 
 // The user's actions as the system delivers them to the controls, for the
 // event contract every toolkit keeps.

@@ -135,7 +135,7 @@ TEST_F(ActionTest, EveryFailureShowsItsMessageAndKeepsTheWindow) {
     std::vector<std::string> parameters;
     std::optional<std::string> zipCommand;  // nothing: as found on PATH
     std::string place;
-    std::string zipViewer;                  // empty: the recording viewer
+    std::string zipViewer;  // empty: the recording viewer
     std::string name;
     std::string message;
     std::string details;
@@ -146,22 +146,67 @@ TEST_F(ActionTest, EveryFailureShowsItsMessageAndKeepsTheWindow) {
       {"packer missing", {items}, U8(bin / "7z-gone"), "", "", "x.zip", notDefined, U8(bin / "7z-gone"), locate, false},
       {"packer a folder", {items}, U8(bin), "", "", "x.zip", notDefined, U8(bin), locate, false},
       {"packer empty", {items}, U8(bin / "empty-7z"), "", "", "x.zip", notDefined, U8(bin / "empty-7z"), locate, false},
-      {"packer cannot run", {items}, U8(bin / "pack.txt"), "", "", "x.zip",
+      {"packer cannot run",
+       {items},
+       U8(bin / "pack.txt"),
+       "",
+       "",
+       "x.zip",
        failed + "The file " + U8(bin / "pack.txt") + " cannot be run: locate 7z.exe in the settings.",
-       U8(bin / "pack.txt"), locate, false},
-      {"packer fails", {items}, failing, "", "", "x.zip",
+       U8(bin / "pack.txt"),
+       locate,
+       false},
+      {"packer fails",
+       {items},
+       failing,
+       "",
+       "",
+       "x.zip",
        failed + "7-Zip could not make the archive; the details say why.",
-       failing + "\r\nERROR: the disk is on fire", "", false},
-      {"packer killed", {items}, killed, "", "", "x.zip", failed + "7-Zip stopped before it had finished: try again.",
-       killed, "", false},
-      {"place missing", {}, std::nullopt, U8(root / "no such place"), "", "x.zip",
-       "Cannot create zip file\r\nThe folder " + missingPlace + " does not exist: choose another place.", "", "", false},
-      {"a folder of that name", {}, std::nullopt, "", "", "taken.zip",
-       "Cannot create zip file\r\nA folder named taken.zip is already in the place: choose another name.", "", "", true},
-      {"viewer missing", {}, std::nullopt, "", U8(root / "no-viewer"), "y.zip",
+       failing + "\r\nERROR: the disk is on fire",
+       "",
+       false},
+      {"packer killed",
+       {items},
+       killed,
+       "",
+       "",
+       "x.zip",
+       failed + "7-Zip stopped before it had finished: try again.",
+       killed,
+       "",
+       false},
+      {"place missing",
+       {},
+       std::nullopt,
+       U8(root / "no such place"),
+       "",
+       "x.zip",
+       "Cannot create zip file\r\nThe folder " + missingPlace + " does not exist: choose another place.",
+       "",
+       "",
+       false},
+      {"a folder of that name",
+       {},
+       std::nullopt,
+       "",
+       "",
+       "taken.zip",
+       "Cannot create zip file\r\nA folder named taken.zip is already in the place: choose another name.",
+       "",
+       "",
+       true},
+      {"viewer missing",
+       {},
+       std::nullopt,
+       "",
+       U8(root / "no-viewer"),
+       "y.zip",
        "Canot open packer user interface\r\nThe archive is made, but the program to open it with could not be "
        "started: choose another in the settings.",
-       "", "", true},
+       "",
+       "",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -258,7 +303,8 @@ TEST_F(ActionTest, WithoutAPrivateFolderTheMessageNamesTheFolderAndWhy) {
   const std::string why = U8(root / "missing" / "deeper") + "/quillbox-" + std::to_string(geteuid()) +
                           ": cannot be made: No such file or directory";
 #endif
-  EXPECT_EQ(Messages(), std::vector<Text>{T("Cannot write packing list\r\nNo private folder for temporary files\r\n" + why)});
+  EXPECT_EQ(Messages(),
+            std::vector<Text>{T("Cannot write packing list\r\nNo private folder for temporary files\r\n" + why)});
   EXPECT_FALSE(fs::exists(out / "x.zip"));
 }
 

@@ -92,5 +92,4 @@ inline void WriteNoise(const fs::path& path, int megabytes) {
   }
 }
 
-
 }  // namespace quillbox::archive_test

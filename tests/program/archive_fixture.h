@@ -71,7 +71,8 @@ inline std::vector<std::string> ArchiveNames(const fs::path& archive) {
 inline const std::string kEmptyZip = std::string("PK\x05\x06", 4) + std::string(18, '\0');
 // The empty 7z archive: the signature header, version 0.4, the CRC32 of the
 // 20 zero bytes that follow, and those bytes.
-inline const std::string kEmpty7z = std::string("7z\xBC\xAF\x27\x1C\x00\x04", 8) + "\x8D\x9B\xD5\x0F" + std::string(20, '\0');
+inline const std::string kEmpty7z =
+    std::string("7z\xBC\xAF\x27\x1C\x00\x04", 8) + "\x8D\x9B\xD5\x0F" + std::string(20, '\0');
 
 class ArchiveTest : public testing::ProgramTest {
  protected:
@@ -97,9 +98,7 @@ class ArchiveTest : public testing::ProgramTest {
   }
 
   // A viewer that records its arguments.
-  void UseRecordingViewer() {
-    SelectViewer(2, testing::MakeStandIn(bin, "viewer", {.record = Record()}).u16string());
-  }
+  void UseRecordingViewer() { SelectViewer(2, testing::MakeStandIn(bin, "viewer", {.record = Record()}).u16string()); }
 
   // The viewer options as a user left them, and what the action derives from them.
   void SelectViewer(int selected, const Text& zipViewer) {

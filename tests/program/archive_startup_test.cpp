@@ -17,7 +17,6 @@ namespace {
 
 using testing::kDefaultTemplate;
 
-
 class ArchiveStartUpTest : public ProgramTest {
  protected:
   void SetUp() override {
@@ -42,7 +41,9 @@ TEST_F(ArchiveStartUpTest, WithAPackerAndParametersTheListIsWrittenAndTheCommand
   MakeStandIn(bin, "7z");
   SetParameters({u"a.txt", u"My File.doc"});
   EXPECT_EQ(RunUntilEscape(), 0);
-  EXPECT_EQ(ReadFile(runtimeFolder + "PackList.txt"), "\xEF\xBB\xBF" "a.txt\r\nMy File.doc\r\n");
+  EXPECT_EQ(ReadFile(runtimeFolder + "PackList.txt"),
+            "\xEF\xBB\xBF"
+            "a.txt\r\nMy File.doc\r\n");
   EXPECT_EQ(scripted::TextOf(PackCountLabel), u"2 items in packing list");
   EXPECT_EQ(scripted::TextOf(CommandText), TextFromUtf8(InstalledPacker::FileName()) + u" " + kDefaultTemplate);
   EXPECT_EQ(scripted::FindGadget(CommandText)->colour, toolkit::TextColour::kNormal);
@@ -81,7 +82,9 @@ TEST_F(ArchiveStartUpTest, TheUserNamesTheArchivePressesReturnAndTheProgramPacks
   const std::string record = scratch + "viewer-record";
   WriteSettings(SettingsFile(),
                 "[Viewer]\nSelected=2\nZipViewer=" + RecordingViewer(record) + "\n[MRU]\nmru1=" + place + "\n");
-  const std::string uber = otherFolder + "\xC3\xBC" "ber";
+  const std::string uber = otherFolder +
+                           "\xC3\xBC"
+                           "ber";
   WriteFile(otherFolder + "one file.txt", "1");
   WriteFile(uber + kSeparator + "zwei.txt", "2");
   SetParameters({TextFromUtf8(otherFolder + "one file.txt"), TextFromUtf8(uber)});
@@ -91,8 +94,11 @@ TEST_F(ArchiveStartUpTest, TheUserNamesTheArchivePressesReturnAndTheProgramPacks
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   EXPECT_TRUE(scripted::Scripted().messages.empty());
-  EXPECT_EQ(at::ArchiveNames(PathFromUtf8(place + "backup.7z")),
-            (std::vector<std::string>{"one file.txt", "\xC3\xBC" "ber", "\xC3\xBC" "ber/zwei.txt"}));
+  EXPECT_EQ(at::ArchiveNames(PathFromUtf8(place + "backup.7z")), (std::vector<std::string>{"one file.txt",
+                                                                                           "\xC3\xBC"
+                                                                                           "ber",
+                                                                                           "\xC3\xBC"
+                                                                                           "ber/zwei.txt"}));
   EXPECT_EQ(RecordedArguments(PathFromUtf8(record)), std::vector<std::string>{place + "backup.7z"});
   // The found packer is not stored; the place is kept.
   bool stored = true;
@@ -119,7 +125,9 @@ TEST_F(ArchiveStartUpTest, PathsGivenRelativeToTheStartingFolderArePackedFromThe
   EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   EXPECT_TRUE(scripted::Scripted().messages.empty());
   // The list holds the paths as given; the program itself ends in its own folder.
-  EXPECT_EQ(ReadFile(runtimeFolder + "PackList.txt"), "\xEF\xBB\xBF" "notes.txt\r\nsub\r\n");
+  EXPECT_EQ(ReadFile(runtimeFolder + "PackList.txt"),
+            "\xEF\xBB\xBF"
+            "notes.txt\r\nsub\r\n");
   EXPECT_EQ(at::ArchiveNames(PathFromUtf8(place + "rel.zip")),
             (std::vector<std::string>{"notes.txt", "sub", "sub/inner.txt"}));
 }

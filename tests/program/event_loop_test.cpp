@@ -89,10 +89,9 @@ TEST_F(EventLoopTest, ChangeEventFollowsTheKind) {
     bool change;
   };
   const Case cases[] = {
-      {K::kTextChanged, true},      {K::kSelectionChanged, true}, {K::kFocusGained, true},
-      {K::kFocusLost, true},        {K::kOwnFocusGained, true},   {K::kOwnFocusLost, true},
-      {K::kOutOfRoom, true},        {K::kScrolled, true},         {K::kDirectionChanged, true},
-      {K::kAboutToRedraw, false},   {K::kDoubleClicked, false},   {K::kClicked, false},
+      {K::kTextChanged, true},      {K::kSelectionChanged, true}, {K::kFocusGained, true},    {K::kFocusLost, true},
+      {K::kOwnFocusGained, true},   {K::kOwnFocusLost, true},     {K::kOutOfRoom, true},      {K::kScrolled, true},
+      {K::kDirectionChanged, true}, {K::kAboutToRedraw, false},   {K::kDoubleClicked, false}, {K::kClicked, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("kind ") + contract::KindName(c.kind));
@@ -223,12 +222,8 @@ TEST_F(EventLoopTest, CursorOverGadgetCountsLeftAndTopEdgesOnly) {
     bool inside;
   };
   const Case cases[] = {
-      {rect.left, rect.top, true},
-      {rect.right - 1, rect.bottom - 1, true},
-      {rect.right, rect.top, false},
-      {rect.left, rect.bottom, false},
-      {rect.left - 1, rect.top + 5, false},
-      {rect.left + 5, rect.top - 1, false},
+      {rect.left, rect.top, true},     {rect.right - 1, rect.bottom - 1, true}, {rect.right, rect.top, false},
+      {rect.left, rect.bottom, false}, {rect.left - 1, rect.top + 5, false},    {rect.left + 5, rect.top - 1, false},
   };
   for (const Case& c : cases) {
     Scripted().cursor = {c.x, c.y};
@@ -267,7 +262,7 @@ TEST_F(ProgramTest, ReturnWithADisabledActionOffersTheArchivesAndAChoiceNamesOne
   });
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(nameAfterChoice, u"old.zip");
-  EXPECT_EQ(actionAfterChoice, 3);  // an existing archive, before any other event
+  EXPECT_EQ(actionAfterChoice, 3);               // an existing archive, before any other event
   EXPECT_EQ(ReadFile(place + "old.zip"), "PK");  // nothing was packed
 }
 

@@ -90,8 +90,7 @@ TEST_F(HandOverWhilePackingTest, WhileTheUserIsAskedALaterStartWaits) {
 }
 
 TEST_F(HandOverWhilePackingTest, AStartWithoutPathsBringsThePackingWindowForwardAndEnds) {
-  program.archive.ZipCommand =
-      testing::MakeStandIn(bin, "7z", {.exitCode = 2, .then = {"sleep 300"}}).u16string();
+  program.archive.ZipCommand = testing::MakeStandIn(bin, "7z", {.exitCode = 2, .then = {"sleep 300"}}).u16string();
   program.archive.ZipArguments = DefaultArgumentTemplate();
   toolkit::SetGadgetText(NameField, u"new.zip");
   program.window.ActionState = ActionStates::kNewArchive;

@@ -22,12 +22,9 @@ struct HostileName {
 // mistaken for.
 inline std::vector<HostileName> HostileNames() {
   std::vector<HostileName> names = {
-      {"leading blank", " sp", {"sp"}},
-      {"leading dash", "-x", {"x"}},
-      {"double dash", "--", {"x"}},
-      {"leading at", "@at", {"at"}},
-      {"brackets", "[ab]", {"a", "b", "ab"}},
-      {"mark at the start", "\xEF\xBB\xBFmark", {"mark"}},
+      {"leading blank", " sp", {"sp"}},       {"leading dash", "-x", {"x"}},
+      {"double dash", "--", {"x"}},           {"leading at", "@at", {"at"}},
+      {"brackets", "[ab]", {"a", "b", "ab"}}, {"mark at the start", "\xEF\xBB\xBFmark", {"mark"}},
   };
 #ifndef _WIN32  // no Windows name holds these characters
   const std::vector<HostileName> posix = {
@@ -56,7 +53,8 @@ inline std::vector<std::string> RealPackers() {
 #else
   std::vector<std::string> packers;
   for (const char* name : {"7z", "7zz", "7za"}) {
-    if (std::filesystem::exists(std::filesystem::path("/usr/bin") / name)) packers.push_back(std::string("/usr/bin/") + name);
+    if (std::filesystem::exists(std::filesystem::path("/usr/bin") / name))
+      packers.push_back(std::string("/usr/bin/") + name);
   }
   return packers;
 #endif

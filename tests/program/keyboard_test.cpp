@@ -66,9 +66,9 @@ TEST_F(KeyboardTest, FoldedTheTabOrderHoldsOnlyWhatIsSeenAndF4OpensAndClosesTheP
   EXPECT_EQ(scripted::FindGadget(SettingsToggle)->accessibleName, u"Hide settings");
   // The packer is found, so its locate button rests; no other viewer is
   // chosen, so that option rests too.
-  const std::vector<int> open = {SettingsToggle,        DefaultOption, ExplorerOption, LocateViewerButton,
-                                 OnePerItemCheck,       ItemsFolderCheck, RememberPositionCheck, PlaceButton,
-                                 PlacesCombo};
+  const std::vector<int> open = {SettingsToggle,        DefaultOption,   ExplorerOption,
+                                 LocateViewerButton,    OnePerItemCheck, ItemsFolderCheck,
+                                 RememberPositionCheck, PlaceButton,     PlacesCombo};
   EXPECT_EQ(TabStops(), open);
 
   scripted::UserPresses(Key::kF4);

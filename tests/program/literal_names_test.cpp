@@ -83,8 +83,9 @@ class LiteralNamesTest : public ArchiveTest {
 TEST_F(LiteralNamesTest, EachHostileNameIsPackedAloneUnderItsExactName) {
   ASSERT_FALSE(RealPackers().empty());
   // The figures the reliability stage reports.
-  std::printf("hostile names: %zu names, each alone beside its look-alikes (as given and as a full path), with %zu packers\n",
-              HostileNames().size(), RealPackers().size());
+  std::printf(
+      "hostile names: %zu names, each alone beside its look-alikes (as given and as a full path), with %zu packers\n",
+      HostileNames().size(), RealPackers().size());
   for (const std::string& sevenZip : RealPackers()) {
     for (const HostileName& hostile : HostileNames()) {
       SCOPED_TRACE(sevenZip + ": " + hostile.what);
@@ -156,7 +157,7 @@ TEST(LiteralArguments, ThoseBeyondTheSystemsRoomAreNamed) {
   } cases[] = {
       {{a, b, c}, sys::ArgumentSize(a) + sys::ArgumentSize(b) + sys::ArgumentSize(c), {}},
       {{a, b, c}, sys::ArgumentSize(a) + sys::ArgumentSize(b), {c}},
-      {{a, b, c}, sys::ArgumentSize(a), {b, c}},  // once the room is gone nothing later fits
+      {{a, b, c}, sys::ArgumentSize(a), {b, c}},             // once the room is gone nothing later fits
       {{a, huge, b}, 10 * sys::ArgumentSize(huge), {huge}},  // too long on its own
   };
   for (const auto& row : cases) {

@@ -302,7 +302,7 @@ TEST_F(MainWindowTest, OnAScreenOfAnotherScaleTheWindowIsBuiltAnewAtThatScale) {
   // From a 96-dpi screen, 381 x 125 or 381 x 314.
   const Case cases[] = {
       {false, 144, 571, 188, 443, toolkit::kGlyphDown},  // the system's 187 snaps to the collapsed height
-      {true, 120, 476, 393, 370, toolkit::kGlyphUp},   // the system's 392 snaps to the expanded height
+      {true, 120, 476, 393, 370, toolkit::kGlyphUp},     // the system's 392 snaps to the expanded height
       {false, 96, 381, 125, 296, toolkit::kGlyphDown},   // no other scale: nothing is built again
   };
   for (const Case& c : cases) {

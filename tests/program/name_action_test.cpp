@@ -207,11 +207,9 @@ TEST_F(NameActionTest, NoArchiveToPickDisablesThePickerAndShowsNoMenu) {
     Text name;
     bool offered;
   } cases[] = {
-      {desk, u".zip", true},
-      {desk, u"nothing", false},       // a pattern that matches nothing
-      {desk, u"folder.zip", false},    // folders are never offered
-      {desk, u".tar.gz", false},
-      {scratch + "Gone/", u".zip", false},  // a missing place
+      {desk, u".zip", true},        {desk, u"nothing", false},            // a pattern that matches nothing
+      {desk, u"folder.zip", false},                                       // folders are never offered
+      {desk, u".tar.gz", false},    {scratch + "Gone/", u".zip", false},  // a missing place
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Utf8FromText(c.name) + " in " + c.place);

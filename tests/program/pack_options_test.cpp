@@ -89,8 +89,9 @@ TEST_F(PackOptionsTest, EachLevelGivesItsSwitchAndNormalNone) {
     Act("x.zip");
     const std::vector<std::string> arguments = PackerArguments();
     ASSERT_GT(arguments.size(), c.leading.size());
-    EXPECT_EQ(std::vector<std::string>(arguments.begin(), arguments.begin() + static_cast<std::ptrdiff_t>(c.leading.size())),
-              c.leading);
+    EXPECT_EQ(
+        std::vector<std::string>(arguments.begin(), arguments.begin() + static_cast<std::ptrdiff_t>(c.leading.size())),
+        c.leading);
     EXPECT_EQ(arguments[c.leading.size()], "a");
   }
 }
@@ -229,7 +230,7 @@ TEST_F(PasswordTest, AnEncryptedArchiveIsAddedToOnlyWithItsPassword) {
     const char* name;
     const char16_t* given;  // nullptr: no password set
     bool added;
-    const char* says;       // in the message
+    const char* says;  // in the message
   } cases[] = {
       {"old.7z", u"right", true, nullptr},
       {"old.7z", u"wrong", false, "is protected by a password, and the one given does not open it"},
@@ -315,7 +316,7 @@ TEST_F(PasswordTest, ATemplateOrAnotherPackerTakesTheOptionsOutOfForce) {
     const char* packer;     // the stand-in's name
     const char* arguments;  // the template; nullptr: the default
     bool levelInForce, passwordInForce;
-    const char* reason;  // a word of the tooltip of an option out of force
+    const char* reason;                // a word of the tooltip of an option out of force
     std::vector<std::string> leading;  // what comes before the template's first argument
   } cases[] = {
       {"7z", nullptr, true, true, "", {"-bsp1", "-mx9", "-p", "-sccUTF-8", "-mem=AES256"}},
@@ -332,8 +333,7 @@ TEST_F(PasswordTest, ATemplateOrAnotherPackerTakesTheOptionsOutOfForce) {
     StartUp(OneFile());
     program.archive.options.level = 9;
     program.archive.options.password = u"pw";
-    program.archive.ZipCommand =
-        testing::MakeStandIn(bin, c.packer, {.record = root / "packer-record"}).u16string();
+    program.archive.ZipCommand = testing::MakeStandIn(bin, c.packer, {.record = root / "packer-record"}).u16string();
     program.archive.ZipArguments = c.arguments ? T(c.arguments) : DefaultArgumentTemplate();
     UpdatePackOptionsRow(program.archive, program.window);
     const scripted::GadgetRecord* list = scripted::FindGadget(LevelList);
@@ -350,8 +350,9 @@ TEST_F(PasswordTest, ATemplateOrAnotherPackerTakesTheOptionsOutOfForce) {
     Act("x.zip");
     const std::vector<std::string> arguments = PackerArguments();
     ASSERT_GT(arguments.size(), c.leading.size());
-    EXPECT_EQ(std::vector<std::string>(arguments.begin(), arguments.begin() + static_cast<std::ptrdiff_t>(c.leading.size())),
-              c.leading);
+    EXPECT_EQ(
+        std::vector<std::string>(arguments.begin(), arguments.begin() + static_cast<std::ptrdiff_t>(c.leading.size())),
+        c.leading);
     EXPECT_EQ(arguments[c.leading.size()], "a");
     for (const std::string& argument : arguments) EXPECT_EQ(argument.find("pw"), std::string::npos) << argument;
   }

@@ -104,7 +104,12 @@ TEST_F(PackerDisplayTest, NoUsablePackerShowsTheRedNotFound) {
   } cases[] = {
       {"nothing installed", [this] { Packer().LookNowhere(); }, false},
       {"no packer where the system looks", [] {}, kNamedFileIsTaken},
-      {"an empty packer", [&] { WriteScript(packerFile, ""); fs::resize_file(packerFile, 0); }, true},
+      {"an empty packer",
+       [&] {
+         WriteScript(packerFile, "");
+         fs::resize_file(packerFile, 0);
+       },
+       true},
       {"a folder in the packer's place", [&] { fs::create_directory(packerFile); }, kNamedFileIsTaken},
   };
   for (const auto& c : cases) {
@@ -140,7 +145,7 @@ TEST_F(PackerDisplayTest, SevenZipForEveryoneOrInProgramFilesIsFound) {
   const struct {
     const char* what;
     std::function<void()> arrange;
-    fs::path found;   // empty: none
+    fs::path found;  // empty: none
     bool exists;
   } cases[] = {
       {"everyone's Path", [&] { Packer().InstallForEveryone(L"Path", first); }, first / "7z.exe", true},

@@ -67,8 +67,8 @@ std::string AsAnyUser() {
 // A file system of its own for 7-Zip, mounted over out/ in a mount namespace
 // of its own; empty when this system gives none.
 std::string OwnFileSystem(const std::string& options, const fs::path& at) {
-  const std::string probe = "unshare -rm sh -c 'mount -t tmpfs -o " + options + " tmpfs \"" + at.string() +
-                            "\"' >/dev/null 2>&1";
+  const std::string probe =
+      "unshare -rm sh -c 'mount -t tmpfs -o " + options + " tmpfs \"" + at.string() + "\"' >/dev/null 2>&1";
   if (std::system(probe.c_str()) != 0) return "";
   return "exec unshare -rm sh -c 'mount -t tmpfs -o " + options + " tmpfs \"" + at.string() +
          "\" && exec \"$0\" \"$@\"'";
@@ -80,7 +80,7 @@ TEST_F(PackerOutcomeTest, APlaceThatCannotBeWrittenIsNamedWithItsReason) {
   const struct {
     const char* what;
     std::function<std::string()> arrange;  // the prefix for 7-Zip; empty: the case cannot be made here
-    std::string place;                      // empty: out/
+    std::string place;                     // empty: out/
     std::string sentence;
     std::string sevenZipSays;
   } cases[] = {
@@ -178,7 +178,8 @@ TEST_F(PackerOutcomeTest, ItemsThatCouldNotBeReadAreNamedAndTheArchiveStillOpens
 #else
     for (std::size_t i = 0; i < c.count; ++i) fs::permissions(locked[i], fs::perms::none);
     PackWithRealSevenZip(these, "partly.zip", AsAnyUser());
-    for (std::size_t i = 0; i < c.count; ++i) fs::permissions(locked[i], fs::perms::owner_read | fs::perms::owner_write);
+    for (std::size_t i = 0; i < c.count; ++i)
+      fs::permissions(locked[i], fs::perms::owner_read | fs::perms::owner_write);
 #endif
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Text0(), "Zip command finished with warnings\r\n" + c.named);
@@ -222,7 +223,8 @@ TEST_F(PackerOutcomeTest, AProtectedArchiveAsksForItsPassword) {
   // An archive whose very listing is encrypted.
   sys::RunRequest make;
   make.program = T(testing::RealSevenZip());
-  make.arguments = {u"a", u"-prightword", u"-mhe=on", (out / "locked.7z").u16string(), (root / "in" / "inside.txt").u16string()};
+  make.arguments = {u"a", u"-prightword", u"-mhe=on", (out / "locked.7z").u16string(),
+                    (root / "in" / "inside.txt").u16string()};
   ASSERT_TRUE(testing::RunHidden(make).exited);
   const std::string before = ReadFile(out / "locked.7z");
   const struct {

@@ -141,16 +141,22 @@ TEST_F(PackingRunTest, TheBarTheTimeLeftAndTheTaskbarFollowThePack) {
     Text arguments;
     TaskbarProgress beforeTheEnd;  // while the message is read; kNone: no message
   } cases[] = {
-      {"packed", {.then = {"progress 10 a.txt", "sleep 3300", "progress 60 b.txt", "sleep 200", "archive 40"}},
-       DefaultArgumentTemplate(), TaskbarProgress::kNone},
+      {"packed",
+       {.then = {"progress 10 a.txt", "sleep 3300", "progress 60 b.txt", "sleep 200", "archive 40"}},
+       DefaultArgumentTemplate(),
+       TaskbarProgress::kNone},
       {"packed with warnings",
-       {.exitCode = 1, .then = {"progress 10 a.txt", "sleep 3300", "progress 60 b.txt", "sleep 200", "archive 40",
-                                "err WARNING: errno=13 : Permission denied", "err b.txt"}},
-       DefaultArgumentTemplate(), TaskbarProgress::kPaused},
+       {.exitCode = 1,
+        .then = {"progress 10 a.txt", "sleep 3300", "progress 60 b.txt", "sleep 200", "archive 40",
+                 "err WARNING: errno=13 : Permission denied", "err b.txt"}},
+       DefaultArgumentTemplate(),
+       TaskbarProgress::kPaused},
       {"failed",
-       {.exitCode = 2, .then = {"progress 10 a.txt", "sleep 3300", "progress 60 b.txt", "sleep 200",
-                                "err ERROR: the disk is on fire"}},
-       DefaultArgumentTemplate(), TaskbarProgress::kError},
+       {.exitCode = 2,
+        .then = {"progress 10 a.txt", "sleep 3300", "progress 60 b.txt", "sleep 200",
+                 "err ERROR: the disk is on fire"}},
+       DefaultArgumentTemplate(),
+       TaskbarProgress::kError},
       {"another command", {.then = {"sleep 600", "archive 40"}}, custom, TaskbarProgress::kNone},
   };
   for (const auto& c : cases) {
@@ -405,7 +411,10 @@ TEST_F(PackingRunTest, AFailedPackLeavesNoArchiveOfOurs) {
     std::string lastLine;
   } cases[] = {
       {"dies half-way", {"archive 3000"}, 0, true, ""},
-      {"fails after writing", {"archive 3000", "err ERROR: No space left on device"}, 2, false,
+      {"fails after writing",
+       {"archive 3000", "err ERROR: No space left on device"},
+       2,
+       false,
        "ERROR: No space left on device"},
       // A warning exit with nothing packed: no empty record may stand in for the archive.
       {"warns without an archive", {"err WARNING: No such file"}, 1, false, "WARNING: No such file"},
@@ -461,9 +470,10 @@ class EndedFromOutsideTest : public testing::ProgramTest {
     ProgramTest::SetUp();
     WriteFile(root / "in" / "a.txt", "one");
     SetParameters({T(U8(root / "in" / "a.txt"))});
-    const fs::path packer = testing::MakeStandIn(bin, "7z", {.then = {"child " + U8(ChildId()), "archive 4000", "hang"}});
-    WriteSettings(SettingsFile(), "[Main]\nWidth=400\n[Command]\nZipCommand=" + U8(packer) + "\n[MRU]\nmru1=" +
-                                      U8(out) + testing::kSeparator + "\n");
+    const fs::path packer =
+        testing::MakeStandIn(bin, "7z", {.then = {"child " + U8(ChildId()), "archive 4000", "hang"}});
+    WriteSettings(SettingsFile(), "[Main]\nWidth=400\n[Command]\nZipCommand=" + U8(packer) +
+                                      "\n[MRU]\nmru1=" + U8(out) + testing::kSeparator + "\n");
     ASSERT_TRUE(Start());
     // The user changed the viewer and the window's width in this run.
     scripted::UserResizes(420, toolkit::ClientHeight());
@@ -541,7 +551,8 @@ TEST(ReadableMessageTest, SentencesKeepTheirWordsAndOnlyALongPathIsShortened) {
   const Text shortened = ReadableSentences(u"Zip command failed\r\n" + sentence, 1920);
   EXPECT_EQ(shortened, u"Zip command failed\r\nThe folder /a/" + Text(47, u'p') + u"\u2026" + Text(48, u'p') +
                            u"/ does not exist: choose another place.");
-  const Text plain = u"7-Zip was not found. " + Text(30, u'x') + u" " + Text(30, u'y') + u" " + Text(30, u'z') + u" end.";
+  const Text plain =
+      u"7-Zip was not found. " + Text(30, u'x') + u" " + Text(30, u'y') + u" " + Text(30, u'z') + u" end.";
   EXPECT_EQ(ReadableSentences(plain, 1920), plain);
 }
 

@@ -38,8 +38,8 @@ using scripted::Scripted;
 
 // What was read of the processes below this one while the packer ran.
 struct Reading {
-  std::set<std::string> programs;  // the command lines' first words
-  int read = 0;                    // command lines and environments read
+  std::set<std::string> programs;   // the command lines' first words
+  int read = 0;                     // command lines and environments read
   std::vector<std::string> places;  // "pid cmdline" / "pid environ" where the secret was found
   int looks = 0;
 };
@@ -212,9 +212,10 @@ TEST_F(PasswordSecrecyTest, ThePasswordIsOnNoCommandLineEnvironmentOrFile) {
     ASSERT_TRUE(HasSevenZip(reading.programs)) << "7-Zip was never seen at work in " << reading.looks << " looks";
     std::string seen;
     for (const std::string& name : reading.programs) seen += " " + name;
-    std::printf("secrecy, %s: %d looks while 7-Zip packed, %d command lines and environments read, of:%s; "
-                "the secret found in %zu of them\n",
-                c.what, reading.looks, reading.read, seen.c_str(), reading.places.size());
+    std::printf(
+        "secrecy, %s: %d looks while 7-Zip packed, %d command lines and environments read, of:%s; "
+        "the secret found in %zu of them\n",
+        c.what, reading.looks, reading.read, seen.c_str(), reading.places.size());
     if (c.templatePassword) {
       EXPECT_FALSE(reading.places.empty()) << "the reading missed a password on the command line";
       continue;

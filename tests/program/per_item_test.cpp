@@ -80,7 +80,8 @@ TEST_F(PerItemTest, EachItemBecomesItsOwnArchiveNamedAfterIt) {
     EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
     const std::string ending = c.ending;
     EXPECT_EQ(FilesBelow(out), (std::vector<std::string>{"docs" + ending, "photos" + ending, "report" + ending}));
-    EXPECT_EQ(ArchiveNames(out / ("photos" + ending)), (std::vector<std::string>{"photos", "photos/a.jpg", "photos/b.jpg"}));
+    EXPECT_EQ(ArchiveNames(out / ("photos" + ending)),
+              (std::vector<std::string>{"photos", "photos/a.jpg", "photos/b.jpg"}));
     EXPECT_EQ(ArchiveNames(out / ("docs" + ending)), (std::vector<std::string>{"docs", "docs/x.txt"}));
     EXPECT_EQ(ArchiveNames(out / ("report" + ending)), std::vector<std::string>{"report.pdf"});
     // The place is shown instead of each archive opened; the list is whole again.
@@ -140,8 +141,9 @@ TEST_F(PerItemTest, ACancelInTheSecondKeepsTheFirstAndNeverStartsTheThird) {
   EXPECT_EQ(ReadFile(PackingListPath()), listBefore);
   // Which archive, whose, and how far.
   const std::regex second("2/3 big\\.bin [0-9]+%");
-  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const std::string& l) { return std::regex_match(l, second); }))
-      << ::testing::PrintToString(labels);
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const std::string& l) {
+    return std::regex_match(l, second);
+  })) << ::testing::PrintToString(labels);
   EXPECT_TRUE(std::none_of(labels.begin(), labels.end(), [](const std::string& l) { return l.rfind("3/3", 0) == 0; }));
 }
 

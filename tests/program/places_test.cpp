@@ -76,7 +76,8 @@ TEST_F(PlacesTest, LoadsSectionMruUpToTheFirstEmptyValueAndWritesItBack) {
     ExpectPlaces(c.places, true);
     ShutDown(program);
     std::vector<std::string> written;
-    for (std::size_t i = 0; i < c.places.size(); ++i) written.push_back("mru" + std::to_string(i + 1) + "=" + c.places[i]);
+    for (std::size_t i = 0; i < c.places.size(); ++i)
+      written.push_back("mru" + std::to_string(i + 1) + "=" + c.places[i]);
     EXPECT_EQ(SavedMru(), written);
   }
 }
@@ -268,12 +269,18 @@ TEST_F(PlacesTest, TheItemsFolderIsOfferedBelowTheFirstPlaceMarkedAsSuch) {
     std::string current;
   } cases[] = {
       {"below the first place", "[MRU]\r\nmru1=" + a + "\r\nmru2=" + b + "\r\n", true, {a, marked, b}, a},
-      {"first with the option", "[Pack]\r\nStartInItemsFolder=1\r\n[MRU]\r\nmru1=" + a + "\r\nmru2=" + b + "\r\n",
-       true, {marked, a, b}, in},
+      {"first with the option",
+       "[Pack]\r\nStartInItemsFolder=1\r\n[MRU]\r\nmru1=" + a + "\r\nmru2=" + b + "\r\n",
+       true,
+       {marked, a, b},
+       in},
       {"below a new user's desktop", "[Main]\r\nWidth=380\r\n", true, {DesktopPlace(), marked}, DesktopPlace()},
       {"not without items", "[Pack]\r\nStartInItemsFolder=1\r\n[MRU]\r\nmru1=" + a + "\r\n", false, {a}, a},
-      {"a kept place marked, not given twice", "[MRU]\r\nmru1=" + a + "\r\nmru2=" + b + "\r\nmru3=" + in + "\r\n",
-       true, {a, marked, b}, a},
+      {"a kept place marked, not given twice",
+       "[MRU]\r\nmru1=" + a + "\r\nmru2=" + b + "\r\nmru3=" + in + "\r\n",
+       true,
+       {a, marked, b},
+       a},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -71,7 +71,8 @@ void ProgramTest::SetUp() {
   otherFolder = scratch + "elsewhere" + kSeparator;
   bin = root / "bin";
   out = root / "out";
-  for (const std::string& folder : {programFolder, configHome, home, otherFolder, Utf8FromPath(bin), Utf8FromPath(out)}) {
+  for (const std::string& folder :
+       {programFolder, configHome, home, otherFolder, Utf8FromPath(bin), Utf8FromPath(out)}) {
     MakeFolder(folder, 0755);
   }
   MakeFolder(runtimeFolder, 0700);
@@ -319,8 +320,8 @@ bool AnswerAsScripted(void* context, const std::vector<Text>& paths) {
 
 LockHolder::LockHolder(std::string answers, bool endAfterAnswers) {
   static int holders = 0;
-  record_ = Utf8FromPath(std::filesystem::temp_directory_path()) + "/quillbox-holder-" + std::to_string(getpid()) + "-" +
-            std::to_string(++holders);
+  record_ = Utf8FromPath(std::filesystem::temp_directory_path()) + "/quillbox-holder-" + std::to_string(getpid()) +
+            "-" + std::to_string(++holders);
   std::filesystem::remove(record_);
   int report[2];
   int release[2];

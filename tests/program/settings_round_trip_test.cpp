@@ -41,13 +41,15 @@ TEST_F(SettingsRoundTripTest, AFirstRunCreatesTheSettingsFileAtExit) {
 TEST_F(SettingsRoundTripTest, EveryEndingSavesTheSameWay) {
   const std::string place = scratch + "out/";
   std::filesystem::create_directories(place);
-  const std::string stored = "; kept\r\n[Main]\r\nWidth=420\r\nWinX=5\r\nWinY=6\r\nKeepPos=0\r\n[MRU]\r\nmru1=" + place +
-                             "\r\n[Viewer]\r\nSelected=2\r\nZipViewer=/bin/true\r\n[Other]\r\nAnything=as it was\r\n";
+  const std::string stored =
+      "; kept\r\n[Main]\r\nWidth=420\r\nWinX=5\r\nWinY=6\r\nKeepPos=0\r\n[MRU]\r\nmru1=" + place +
+      "\r\n[Viewer]\r\nSelected=2\r\nZipViewer=/bin/true\r\n[Other]\r\nAnything=as it was\r\n";
   // How the run ends: Escape, the close box, or the action's success.
   const std::vector<std::pair<const char*, std::function<void(Program&)>>> endings = {
       {"Escape", [](Program&) { scripted::UserPresses(toolkit::Key::kEscape); }},
       {"close box", [](Program&) { scripted::UserCloses(); }},
-      {"success", [](Program&) {
+      {"success",
+       [](Program&) {
          scripted::UserTypes(NameField, u"new.zip");
          scripted::UserPresses(toolkit::Key::kReturn);
        }},
@@ -77,8 +79,9 @@ TEST_F(SettingsRoundTripTest, AMinimisedOrMaximisedWindowWritesNoMainSection) {
   const std::string second = scratch + "second/";
   std::filesystem::create_directories(first);
   std::filesystem::create_directories(second);
-  const std::string stored = "[Main]\r\nWidth=500\r\nWinX=10\r\nWinY=20\r\nKeepPos=1\r\n[Viewer]\r\nSelected=1\r\n[MRU]\r\nmru1=" +
-                             first + "\r\nmru2=" + second + "\r\n";
+  const std::string stored =
+      "[Main]\r\nWidth=500\r\nWinX=10\r\nWinY=20\r\nKeepPos=1\r\n[Viewer]\r\nSelected=1\r\n[MRU]\r\nmru1=" + first +
+      "\r\nmru2=" + second + "\r\n";
   const std::vector<std::pair<const char*, void (*)()>> states = {
       {"minimised", [] { scripted::UserMinimises(); }},
       {"maximised", [] { scripted::UserMaximises(); }},
@@ -151,8 +154,8 @@ TEST_F(SettingsRoundTripTest, AStoredPositionIsUsedAsItIsAndKeptUpToDate) {
 TEST_F(SettingsRoundTripTest, AStoredWidthOpensTheWindowThatWide) {
   struct Case {
     const char* width;
-    int opened;  // client width
-    int combo;   // the places' width as laid out at the opening
+    int opened;                  // client width
+    int combo;                   // the places' width as laid out at the opening
     const char* afterNarrowing;  // the width written after the user narrowed the window to 300
   };
   const Case cases[] = {
@@ -185,14 +188,14 @@ TEST_F(SettingsRoundTripTest, OnAScaledScreenAResizedWidthIsKeptIn96DpiPixelsThe
   struct Case {
     int dpi;
     const char* width;
-    int opened;       // client width
-    int resizedTo;    // by the user
+    int opened;     // client width
+    int resizedTo;  // by the user
     const char* written;
   };
   const Case cases[] = {
-      {144, "380", 570, 571, "381"}, // 380.67
-      {192, "380", 760, 761, "381"}, // 380.5: halves round up
-      {144, "300", 450, 450, "380"}, // narrower than the scaled minimum of 570: held to it
+      {144, "380", 570, 571, "381"},  // 380.67
+      {192, "380", 760, 761, "381"},  // 380.5: halves round up
+      {144, "300", 450, 450, "380"},  // narrower than the scaled minimum of 570: held to it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.dpi) + " dpi, Width " + c.width);

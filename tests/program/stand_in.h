@@ -10,12 +10,12 @@
 namespace quillbox::testing {
 
 struct StandInOrders {
-  std::vector<std::string> out{};      // lines on the standard output
-  std::vector<std::string> errors{};   // lines on the error output
+  std::vector<std::string> out{};     // lines on the standard output
+  std::vector<std::string> errors{};  // lines on the error output
   int exitCode = 0;
-  bool die = false;                  // end abnormally instead (a signal, a crash status)
-  std::filesystem::path record{};      // where its arguments are recorded; empty: nowhere
-  std::vector<std::string> then{};     // further orders of tests/stand_in, carried out after the record
+  bool die = false;                 // end abnormally instead (a signal, a crash status)
+  std::filesystem::path record{};   // where its arguments are recorded; empty: nowhere
+  std::vector<std::string> then{};  // further orders of tests/stand_in, carried out after the record
 };
 
 // A stand-in at folder/name (with the system's program ending, ".exe" on

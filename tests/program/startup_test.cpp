@@ -24,7 +24,8 @@ class StartUpTest : public ProgramTest {
   std::vector<std::pair<std::string, std::string>> Files() const {
     std::vector<std::pair<std::string, std::string>> files;
     for (const std::string& name : FilesBelow(scratch)) {
-      if (name != "runtime/Quillbox.lock" && name != "runtime/Quillbox.socket") files.emplace_back(name, ReadFile(scratch + name));
+      if (name != "runtime/Quillbox.lock" && name != "runtime/Quillbox.socket")
+        files.emplace_back(name, ReadFile(scratch + name));
     }
     return files;
   }
@@ -46,9 +47,8 @@ TEST_F(StartUpTest, RunsTheStepsInOrderAndEndsWithZero) {
   scripted::Then([] { scripted::UserPresses(toolkit::Key::kEscape); });
   EXPECT_EQ(Run(), 0);
   const std::vector<std::string> order = {
-      "InitialiseToolkit", "FindTopLevelWindow", "OpenMainWindow", "CreateGadget 23",
-      "ShowMainWindow",    "MakeTopmost",        "SetHandCursor 11", "FocusGadget 5",
-      "WaitEvent",         "ReleaseToolkit",
+      "InitialiseToolkit", "FindTopLevelWindow", "OpenMainWindow", "CreateGadget 23", "ShowMainWindow",
+      "MakeTopmost",       "SetHandCursor 11",   "FocusGadget 5",  "WaitEvent",       "ReleaseToolkit",
   };
   // Each call as the start-up's last one of its kind before the loop.
   const int loop = scripted::CallIndex("WaitEvent");
@@ -83,7 +83,7 @@ TEST_F(StartUpTest, FindsTheProgramFolderFromItsFileName) {
   };
   const Case cases[] = {
       {u"\"/opt/quill box/quillbox", u"/opt/quill box/"},
-      {u"/opt/a|b/quillbox", u"/opt/a|b/"},         // a bar is part of a POSIX name
+      {u"/opt/a|b/quillbox", u"/opt/a|b/"},              // a bar is part of a POSIX name
       {u"/opt/odd\\name/quillbox", u"/opt/odd\\name/"},  // so is a backslash
       {u"quillbox", u""},
   };
@@ -170,7 +170,8 @@ TEST_F(StartUpTest, OfManyConcurrentStartsExactlyOneOpensItsWindow) {
   ASSERT_NE(running, std::string::npos);
   const std::string list = ReadFile(runtimeFolder + "PackList.txt");
   EXPECT_EQ(list.rfind("\xEF\xBB\xBF" + packed(running) + "\r\n", 0), 0u) << list;
-  for (std::size_t start = 0; start < 6; ++start) EXPECT_NE(list.find(packed(start) + "\r\n"), std::string::npos) << start;
+  for (std::size_t start = 0; start < 6; ++start)
+    EXPECT_NE(list.find(packed(start) + "\r\n"), std::string::npos) << start;
 }
 
 #endif  // _WIN32

@@ -106,7 +106,8 @@ TEST_F(TarPackTest, EachFormHoldsExactlyTheHostileNamesAndAFolder) {
   WriteFile(in / "folder" / "inner.txt", "inner");
   for (const HostileName& hostile : HostileNames()) {
     WriteFile(in / testing::PathFromUtf8(hostile.name), "content of " + hostile.name);
-    for (const std::string& lookAlike : hostile.lookAlikes) WriteFile(in / testing::PathFromUtf8(lookAlike), "not chosen");
+    for (const std::string& lookAlike : hostile.lookAlikes)
+      WriteFile(in / testing::PathFromUtf8(lookAlike), "not chosen");
     chosen.push_back(hostile.name);
     expected.insert(hostile.name);
   }

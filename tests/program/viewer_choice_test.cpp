@@ -32,14 +32,10 @@ TEST_F(ViewerChoiceTest, StartStateCommandAndWhatIsWrittenAtExit) {
     std::string command;
     int written;
   } cases[] = {
-      {0, "", true, false, false, "", 0},
-      {1, "", false, true, false, "Explorer.exe", 1},
-      {2, "", true, false, false, "", 0},
-      {7, "", false, false, false, "", 0},
-      {0, viewer, true, false, false, "", 0},
-      {1, viewer, false, true, false, "Explorer.exe", 1},
-      {2, viewer, false, false, true, viewer, 2},
-      {7, viewer, false, false, false, "", 0},
+      {0, "", true, false, false, "", 0},         {1, "", false, true, false, "Explorer.exe", 1},
+      {2, "", true, false, false, "", 0},         {7, "", false, false, false, "", 0},
+      {0, viewer, true, false, false, "", 0},     {1, viewer, false, true, false, "Explorer.exe", 1},
+      {2, viewer, false, false, true, viewer, 2}, {7, viewer, false, false, false, "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("Selected " + std::to_string(c.selected) + ", ZipViewer [" + c.zipViewer + "]");

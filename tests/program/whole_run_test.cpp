@@ -56,7 +56,7 @@ TEST_F(WholeRunTest, TwoFilesPackedIntoANewArchiveInAChosenKeptPlace) {
   WriteFile(Path("in/two.txt"), "second file\n");
   SetParameters({TextFromUtf8(Path("in/one.txt")), TextFromUtf8(Path("in/two.txt"))});
   WriteSettings(SettingsFile(), "[Viewer]\r\nSelected=2\r\nZipViewer=" + viewer + "\r\n[MRU]\r\nmru1=" + desk +
-                                        "\r\nmru2=" + backups + "\r\n");
+                                    "\r\nmru2=" + backups + "\r\n");
 
   // Right below the first place the items' folder is offered; the second kept place follows.
   scripted::Then([] { scripted::UserSelects(PlacesCombo, 2); });
@@ -153,7 +153,8 @@ TEST_F(WholeRunTest, AnEmpty7zIsA7zArchiveThatThenTakesFiles) {
     scripted::UserPresses(toolkit::Key::kReturn);
   });
   EXPECT_EQ(Run(), 0);
-  EXPECT_TRUE(Scripted().messages.empty()) << (Scripted().messages.empty() ? "" : Utf8FromText(Scripted().messages[0].text));
+  EXPECT_TRUE(Scripted().messages.empty())
+      << (Scripted().messages.empty() ? "" : Utf8FromText(Scripted().messages[0].text));
   EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   const std::string unpacked = Folder("unpacked");
   ASSERT_TRUE(SevenZip({u"x", TextFromUtf8("-o" + unpacked), TextFromUtf8(desk + "empty.7z")}));

@@ -48,7 +48,10 @@ int main(int argc, char** argv) {
       struct pollfd closed = {s, POLLIN, 0};
       if (poll(&closed, 1, interval) > 0) {
         char c = answer_of(s);
-        if (c != 0) printf("answered %c\n", c); else printf("dropped after %d\n", i);
+        if (c != 0)
+          printf("answered %c\n", c);
+        else
+          printf("dropped after %d\n", i);
         return 0;
       }
       if (send(s, "x", 1, MSG_NOSIGNAL) != 1) {

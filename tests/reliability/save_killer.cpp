@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     std::ofstream out(file, std::ios::binary);
     out << "\xEF\xBB\xBF[Main]\r\nGeneration=0\r\n[MRU]\r\n";
     const std::string tail(60, 'x');
-    for (long i = 0; out.tellp() < static_cast<long>(megabytes) << 20; ++i) out << "mru" << i << "=/home/u/" << tail << i << "/\r\n";
+    for (long i = 0; out.tellp() < static_cast<long>(megabytes) << 20; ++i)
+      out << "mru" << i << "=/home/u/" << tail << i << "/\r\n";
   }
   if (!SaveGeneration(file, 0)) return 2;
 

@@ -122,7 +122,8 @@ void UserDoubleClicks(int gadget) {
   GadgetRecord* record = Find(gadget);
   if (record == nullptr || !record->enabled) return;
   UserClicks(gadget);
-  if (record->def.kind == GadgetKind::kClickableText) QueueSystem(GadgetEvent(gadget, toolkit::GadgetEventKind::kDoubleClicked));
+  if (record->def.kind == GadgetKind::kClickableText)
+    QueueSystem(GadgetEvent(gadget, toolkit::GadgetEventKind::kDoubleClicked));
 }
 
 void UserTypes(int gadget, const Text& text) {
@@ -131,7 +132,8 @@ void UserTypes(int gadget, const Text& text) {
   MoveFocus(gadget);
   record->def.text = text;
   // Typing sends "about to be redrawn" and then "changed"; only the last becomes an event.
-  SystemMessage({GadgetEvent(gadget, toolkit::GadgetEventKind::kAboutToRedraw), GadgetEvent(gadget, toolkit::GadgetEventKind::kTextChanged)});
+  SystemMessage({GadgetEvent(gadget, toolkit::GadgetEventKind::kAboutToRedraw),
+                 GadgetEvent(gadget, toolkit::GadgetEventKind::kTextChanged)});
 }
 
 void UserSelects(int gadget, int index) {
@@ -172,10 +174,8 @@ bool TakesFocus(const GadgetRecord& record) {
     case GadgetKind::kText:
     case GadgetKind::kCentredText:
     case GadgetKind::kPanel:
-    case GadgetKind::kProgressBar:
-      return false;
-    default:
-      return record.enabled && IsShownWithItsPanel(record);
+    case GadgetKind::kProgressBar: return false;
+    default: return record.enabled && IsShownWithItsPanel(record);
   }
 }
 

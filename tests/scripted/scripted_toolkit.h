@@ -26,7 +26,7 @@ struct GadgetRecord {
   Text tooltip;
   Text description;  // the accessible description
   bool shown = true;
-  int progress = 0;             // a progress bar's percent, or kMovingProgress
+  int progress = 0;                // a progress bar's percent, or kMovingProgress
   std::vector<int> progressSteps;  // each percent it was set to, in order
   bool checked = false;
   bool enabled = true;
@@ -103,14 +103,14 @@ struct State {
   bool failInitialise = false;
   bool failOpenWindow = false;
   toolkit::Size screen{1920, 1080};
-  double displayScale = 1.0;          // of the primary screen, and of the window's screen later
-  toolkit::Size frameExtra{16, 39};   // outer size minus client size
-  toolkit::Point clientOffset{8, 31}; // client area's top-left inside the outer frame
+  double displayScale = 1.0;              // of the primary screen, and of the window's screen later
+  toolkit::Size frameExtra{16, 39};       // outer size minus client size
+  toolkit::Point clientOffset{8, 31};     // client area's top-left inside the outer frame
   std::vector<OtherWindow> otherWindows;  // top-level windows of other programs
   std::deque<Text> requesterAnswers;      // answers for the next requesters; empty: cancelled
   // What the user leaves the next password requesters with; none left: Escape.
   std::deque<toolkit::PasswordAnswer> passwordAnswers;
-  bool takeOffers = false;                // a message box's offer is chosen, not OK
+  bool takeOffers = false;  // a message box's offer is chosen, not OK
   toolkit::FileManagerTexts fileManagerWords{u"Open Explorer window", u"Explorer"};
 
   // Recorded.
@@ -153,7 +153,6 @@ struct State {
   bool menuShown = false;
   int mainWindowRaised = 0;
 
-
   // Steps a test runs when the program waits and no event is left; a step
   // with a condition waits until the condition holds.
   struct Step {
@@ -195,8 +194,8 @@ bool RequestEnd();
 void Log(const std::string& call);
 
 // --- a user's actions ------------------------------------------------------------
-void UserClicks(int gadget);        // buttons, check boxes, option buttons, the clickable text
-void UserDoubleClicks(int gadget);  // a click and then a double-click
+void UserClicks(int gadget);                   // buttons, check boxes, option buttons, the clickable text
+void UserDoubleClicks(int gadget);             // a click and then a double-click
 void UserTypes(int gadget, const Text& text);  // the string field's whole new text
 void UserSelects(int gadget, int index);       // the drop-down list
 void UserFocuses(int gadget);
@@ -208,11 +207,11 @@ void UserPresses(toolkit::Key key);
 void UserPressesTab(bool forwards = true);
 // The gadgets Tab walks through, from the first created, as UserPressesTab moves.
 std::vector<int> TabOrder();
-void UserPressesMenuKey();  // Shift+F10 or the Menu key, on the gadget with the focus
+void UserPressesMenuKey();         // Shift+F10 or the Menu key, on the gadget with the focus
 void UserChoosesMenuItem(int id);  // an item of the popup menu last shown
 void UserDrops(const std::vector<Text>& paths);
-void UserRightClicks(int gadget);   // the button released over a gadget
-void UserRightClicksBackground();   // on the window's own background
+void UserRightClicks(int gadget);  // the button released over a gadget
+void UserRightClicksBackground();  // on the window's own background
 void UserCloses();
 void UserResizes(int clientWidth, int clientHeight);
 void UserMinimises();

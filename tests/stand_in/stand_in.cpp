@@ -76,7 +76,8 @@ std::vector<std::string> Arguments(int, char**) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> arguments;
-  for (int i = 1; wide != nullptr && i < count; ++i) arguments.push_back(Utf8(wide[i], static_cast<int>(std::wcslen(wide[i]))));
+  for (int i = 1; wide != nullptr && i < count; ++i)
+    arguments.push_back(Utf8(wide[i], static_cast<int>(std::wcslen(wide[i]))));
   LocalFree(wide);
   return arguments;
 }
@@ -228,7 +229,8 @@ int main(int argc, char** argv) {
       if (!StartHangingCopy(value)) return 124;
     } else if (order == "archive") {
       const std::string archive = Variable("zipfile");
-      if (!WriteFile(Exists(archive) ? archive + ".tmp" : archive, std::string(std::strtoul(value.c_str(), nullptr, 10), 'P'))) {
+      if (!WriteFile(Exists(archive) ? archive + ".tmp" : archive,
+                     std::string(std::strtoul(value.c_str(), nullptr, 10), 'P'))) {
         return 123;
       }
     } else if (order == "bulk") {

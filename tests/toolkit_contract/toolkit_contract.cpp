@@ -68,7 +68,8 @@ void ProgramFocusRaisesTheOwnFocusKinds(Driver& driver, Faults& faults) {
     return event.type == EventType::kGadget &&
            (event.kind == toolkit::GadgetEventKind::kFocusGained || event.kind == toolkit::GadgetEventKind::kFocusLost);
   });
-  ExpectEvents(faults, "the focus moved in and out", Described(events), {"gadget 5 own-focus-gained", "gadget 5 own-focus-lost"});
+  ExpectEvents(faults, "the focus moved in and out", Described(events),
+               {"gadget 5 own-focus-gained", "gadget 5 own-focus-lost"});
 }
 
 void OnlyTheLastNotificationOfTypingIsAnEvent(Driver& driver, Faults& faults) {
@@ -108,7 +109,9 @@ void ClicksFollowTheGadgetsKinds(Driver& driver, Faults& faults) {
       {kPlaceButton, false, {"gadget 3 clicked"}},
       {kKeepCheck, false, {"gadget 4 clicked"}},
       {kToggle, false, {"gadget 11 clicked"}},
-      {kToggle, true, {"gadget 11 clicked", "gadget 11 double-clicked"}},  // a double click is a click and a double click
+      {kToggle,
+       true,
+       {"gadget 11 clicked", "gadget 11 double-clicked"}},  // a double click is a click and a double click
   };
   for (const Click& click : clicks) {
     if (click.twice) {
@@ -239,14 +242,16 @@ const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
       {"program-made changes raise no event", ProgramChangesRaiseNoEvent},
       {"the program moving the focus raises the name field's own focus kinds", ProgramFocusRaisesTheOwnFocusKinds},
-      {"of the notifications of one typed character only the last is an event", OnlyTheLastNotificationOfTypingIsAnEvent},
+      {"of the notifications of one typed character only the last is an event",
+       OnlyTheLastNotificationOfTypingIsAnEvent},
       {"the own queue is served first and holds no twin at its end", TheOwnQueueIsServedFirstWithoutTwins},
       {"clicks are reported as the gadgets' kinds say", ClicksFollowTheGadgetsKinds},
       {"the option buttons of a panel form one group", OptionButtonsOfAPanelAreOneGroup},
       {"the drop-down list reports the user's choice", TheListReportsTheUsersChoice},
       {"minimising raises no size event, restoring does", MinimisingRaisesNoSizeEventRestoringDoes},
       {"the close box is a request", TheCloseBoxIsARequest},
-      {"a watched program's news comes as events between the user's input", AWatchedProgramsNewsComesBetweenTheUsersInput},
+      {"a watched program's news comes as events between the user's input",
+       AWatchedProgramsNewsComesBetweenTheUsersInput},
   };
   return cases;
 }

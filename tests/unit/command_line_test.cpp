@@ -27,9 +27,9 @@ TEST(SplitArgumentTemplate, QuotesToggleAndAreDroppedBlanksSeparate) {
       {u"", {}},
       {u" \t ", {}},
       {u"a -spd \"%zipfile%\" @%temp%/PackList.txt", {u"a", u"-spd", u"%zipfile%", u"@%temp%/PackList.txt"}},
-      {u"a\tb  c", {u"a", u"b", u"c"}},                    // tabs separate too
-      {u"\"\"", {u""}},                                  // an empty quoted argument stays
-      {u"x\"y z\"w", {u"xy zw"}},                        // quoting inside a word joins it
+      {u"a\tb  c", {u"a", u"b", u"c"}},  // tabs separate too
+      {u"\"\"", {u""}},                  // an empty quoted argument stays
+      {u"x\"y z\"w", {u"xy zw"}},        // quoting inside a word joins it
       {u"\"open to the end", {u"open to the end"}},
       {u"C:\\dir\\ \"a\\\" b\"", {u"C:\\dir\\", u"a\\", u"b"}},  // a backslash escapes no quote
   };
@@ -47,7 +47,7 @@ TEST(ExpandReferences, KnownNamesExpandUnknownOnesStayAndShareTheirSign) {
       {u"@%temp%/PackList.txt", u"@/run/q/PackList.txt"},
       {u"[%empty%]", u"[]"},
       {u"%unknown%", u"%unknown%"},
-      {u"50% and %temp%", u"50% and /run/q"},            // "% and %" names nothing; its closing sign opens %temp%
+      {u"50% and %temp%", u"50% and /run/q"},  // "% and %" names nothing; its closing sign opens %temp%
       {u"%unknown%temp%", u"%unknown/run/q"},
       {u"%%", u"%%"},
       {u"lone %", u"lone %"},
@@ -65,7 +65,8 @@ TEST(ExpandedArguments, AValueNeverAddsOrSplitsAnArgument) {
       {u"a %zipfile%", {u"a", u"my \"odd\" name.zip"}},
       {u"x%blank%y z", {u"x y", u"z"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(ExpandedArguments(c.parameters, lookup), c.arguments) << Utf8FromText(c.parameters);
+  for (const auto& c : cases)
+    EXPECT_EQ(ExpandedArguments(c.parameters, lookup), c.arguments) << Utf8FromText(c.parameters);
 }
 
 TEST(DropUnexpandedReferences, PercentSignsPairFromTheLeft) {

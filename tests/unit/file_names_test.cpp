@@ -90,12 +90,8 @@ TEST(FileNames, AcceptableName) {
 
 TEST(FileNames, TrimmingRemovesSpacesOnly) {
   const PartCase cases[] = {
-      {u"  backup.zip  ", u"backup.zip"},
-      {u"a b", u"a b"},
-      {u"\tbackup\t", u"\tbackup\t"},
-      {u" \u00A0x\u00A0 ", u"\u00A0x\u00A0"},
-      {u"   ", u""},
-      {u"", u""},
+      {u"  backup.zip  ", u"backup.zip"},     {u"a b", u"a b"}, {u"\tbackup\t", u"\tbackup\t"},
+      {u" \u00A0x\u00A0 ", u"\u00A0x\u00A0"}, {u"   ", u""},    {u"", u""},
   };
   for (const PartCase& c : cases) EXPECT_EQ(TrimSpaces(c.path), c.part) << Shown(c.path);
 }

@@ -118,7 +118,8 @@ TEST(ItemsFolder, IsTheCommonParentOfTheItems) {
   for (const auto& c : cases) {
     TextList items;
     for (const Text& item : c.items) items.push_back(Native(item));
-    EXPECT_EQ(ItemsFolder(items, start), Native(c.folder)) << (c.items.empty() ? std::string() : Utf8FromText(c.items[0]));
+    EXPECT_EQ(ItemsFolder(items, start), Native(c.folder))
+        << (c.items.empty() ? std::string() : Utf8FromText(c.items[0]));
   }
 }
 

@@ -37,7 +37,9 @@ TEST(PackerProgressTest, ReadsPercentAndItemFromTheRewrittenLine) {
       {"not below 100", {Rewritten("101% + x")}, -1, ""},
       // A runaway line is kept to its first 4096 bytes, whole or in pieces.
       {"a name too long to keep", {Rewritten(" 8% 1 + " + std::string(5000, 'n'))}, 8, std::string(4088, 'n')},
-      {"a name too long, split", {" 8% 1 + " + std::string(3000, 'n'), std::string(2000, 'n') + "\b"}, 8,
+      {"a name too long, split",
+       {" 8% 1 + " + std::string(3000, 'n'), std::string(2000, 'n') + "\b"},
+       8,
        std::string(4088, 'n')},
       {"non-ASCII names", {Rewritten(" 3% + \xC3\xA9t\xC3\xA9.txt")}, 3, "\xC3\xA9t\xC3\xA9.txt"},
   };

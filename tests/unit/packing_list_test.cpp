@@ -22,13 +22,13 @@ TEST(SplitCommandLine, FollowsTheQuoteAndSpaceRule) {
       {u"prog a.txt \"My File.doc\"", {u"prog", u"a.txt", u"My File.doc"}},
       {u"\"C:\\Program Files\\q.exe\" a", {u"C:\\Program Files\\q.exe", u"a"}},
       {u"prog    a     b   ", {u"prog", u"a", u"b"}},  // runs of spaces, trailing ones make nothing
-      {u"prog \"\"", {u"prog", u""}},                   // a pair of quotes is an empty parameter
+      {u"prog \"\"", {u"prog", u""}},                  // a pair of quotes is an empty parameter
       {u"prog \"\" \"\"", {u"prog", u"", u""}},
-      {u"prog \"a b\"c", {u"prog", u"a b", u"c"}},      // splitting goes on right after the quote
-      {u"prog x\"y", {u"prog", u"x\"y"}},               // a quote inside a word is kept
+      {u"prog \"a b\"c", {u"prog", u"a b", u"c"}},  // splitting goes on right after the quote
+      {u"prog x\"y", {u"prog", u"x\"y"}},           // a quote inside a word is kept
       {u"prog x\"y z\"", {u"prog", u"x\"y", u"z\""}},
       {u"prog \"open to the end", {u"prog", u"open to the end"}},
-      {u"prog a\tb", {u"prog", u"a\tb"}},               // a tab is an ordinary character
+      {u"prog a\tb", {u"prog", u"a\tb"}},                                    // a tab is an ordinary character
       {u"prog C:\\dir\\ \"D:\\x\\\"", {u"prog", u"C:\\dir\\", u"D:\\x\\"}},  // backslashes are ordinary
       {u"prog \"\"\"", {u"prog", u"", u""}},
   };
@@ -104,10 +104,17 @@ TEST_F(PackingListTest, WritesUtf8WithMarkAndCrLfAfterEveryLine) {
     std::string bytes;
     const char16_t* label;
   } cases[] = {
-      {{"a.txt", "My File.doc"}, "\xEF\xBB\xBF" "a.txt\r\nMy File.doc\r\n", u"2 items in packing list"},
+      {{"a.txt", "My File.doc"},
+       "\xEF\xBB\xBF"
+       "a.txt\r\nMy File.doc\r\n",
+       u"2 items in packing list"},
       {{"\xC3\xA9t\xC3\xA9.txt"}, "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9.txt\r\n", u"1 items in packing list"},
-      {{"a", "", "b"}, "\xEF\xBB\xBF" "a\r\n\r\nb\r\n", u"3 items in packing list"},
-      {{"-x", "@list", "a*", "../rel/path"}, "\xEF\xBB\xBF-x\r\n@list\r\na*\r\n../rel/path\r\n",
+      {{"a", "", "b"},
+       "\xEF\xBB\xBF"
+       "a\r\n\r\nb\r\n",
+       u"3 items in packing list"},
+      {{"-x", "@list", "a*", "../rel/path"},
+       "\xEF\xBB\xBF-x\r\n@list\r\na*\r\n../rel/path\r\n",
        u"4 items in packing list"},
   };
   for (const auto& c : cases) {
@@ -123,7 +130,9 @@ TEST_F(PackingListTest, WritesUtf8WithMarkAndCrLfAfterEveryLine) {
 }
 
 TEST_F(PackingListTest, ReplacesALongerOldListCompletely) {
-  WriteFile(PackingListPath(), "\xEF\xBB\xBF" "old-1\r\nold-2\r\nold-3\r\nold-4\r\n");
+  WriteFile(PackingListPath(),
+            "\xEF\xBB\xBF"
+            "old-1\r\nold-2\r\nold-3\r\nold-4\r\n");
   StartWith({"new"});
   WritePackingList(program.archive, program.start);
   EXPECT_EQ(ReadFile(PackingListPath()), "\xEF\xBB\xBFnew\r\n");
@@ -165,7 +174,13 @@ TEST_F(PackingListTest, NamesALineCannotCarryStayOffTheList) {
       {{"a.txt", "innocent\n/home/ann/.ssh/id_ed25519"}, "a.txt\r\n", {"innocent\n/home/ann/.ssh/id_ed25519"}},
       {{"carriage\rreturn.txt", "tab\t"}, "", {"carriage\rreturn.txt", "tab\t"}},
       {{" sp", "tr ", "\"qu\"", "mid\"quote", "x y"}, "x y\r\n", {" sp", "tr ", "\"qu\"", "mid\"quote"}},
-      {{"bad\xFF" "name", "caf\xE9", "good\xC3\xA9"}, "good\xC3\xA9\r\n", {"bad\xFF" "name", "caf\xE9"}},
+      {{"bad\xFF"
+        "name",
+        "caf\xE9", "good\xC3\xA9"},
+       "good\xC3\xA9\r\n",
+       {"bad\xFF"
+        "name",
+        "caf\xE9"}},
       {{"\xEF\xBB\xBFmarked", "in\xEF\xBB\xBFside"}, "in\xEF\xBB\xBFside\r\n", {"\xEF\xBB\xBFmarked"}},
   };
   for (const auto& c : cases) {
@@ -186,9 +201,12 @@ TEST_F(PackingListTest, NamesALineCannotCarryStayOffTheList) {
 // encoder say, for names of ASCII (its quick path) and all others alike.
 TEST(WriteListLine, AgreesWithTheLineRulesAndTheEncoder) {
   const Text items[] = {
-      u"", u"a", u"../rel/path", u" a", u"a ", u" ", u"a b", u"a\"b", u"\"", u"a*b", u"?", u"*\"", u"tab\t",
-      u"x\x1F", u"\x7F", u"\u00E9", u" \u00E9", u"\u00E9 ", u"\u00E9*", u"\u00E9?\"", u"a\u00E9\nb",
-      u"\uFEFFa", u"a\uFEFF", u"\u4E2D\u6587", u"\xD83D\xDE00", u"a\xD800", u"\xDE00x", u"bad\xDCFFname", u"\xD800*", u"\xDBFF\xDFFF?",
+      u"",           u"a",       u"../rel/path",   u" a",           u"a ",
+      u" ",          u"a b",     u"a\"b",          u"\"",           u"a*b",
+      u"?",          u"*\"",     u"tab\t",         u"x\x1F",        u"\x7F",
+      u"\u00E9",     u" \u00E9", u"\u00E9 ",       u"\u00E9*",      u"\u00E9?\"",
+      u"a\u00E9\nb", u"\uFEFFa", u"a\uFEFF",       u"\u4E2D\u6587", u"\xD83D\xDE00",
+      u"a\xD800",    u"\xDE00x", u"bad\xDCFFname", u"\xD800*",      u"\xDBFF\xDFFF?",
   };
   for (const Text& item : items) {
     SCOPED_TRACE(U(item));

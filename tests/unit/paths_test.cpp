@@ -43,7 +43,8 @@ TEST(PathRulesTest, AFolderGetsOneTrailingSeparatorOfItsSystem) {
       {kPosixPaths, u"/home/ann/", u"/home/ann/"},
       {kPosixPaths, u"/odd\\", u"/odd\\/"},
   };
-  for (const auto& c : cases) EXPECT_EQ(WithTrailingSeparator(c.folder, c.rules), Text(c.joined)) << Utf8FromText(c.folder);
+  for (const auto& c : cases)
+    EXPECT_EQ(WithTrailingSeparator(c.folder, c.rules), Text(c.joined)) << Utf8FromText(c.folder);
 }
 
 }  // namespace

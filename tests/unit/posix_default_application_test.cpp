@@ -25,11 +25,11 @@ class DefaultApplicationTest : public ArchiveTest {
     WriteScript(recorder, "echo \"$1\" > '" + Record().string() + ".part' && mv '" + Record().string() + ".part' '" +
                               Record().string() + "'\n");
     WriteFile(root / "data" / "applications" / "quillbox-recorder.desktop",
-               "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + recorder.string() +
-                   " %f\nMimeType=application/zip;application/x-7z-compressed;inode/directory;\n");
+              "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + recorder.string() +
+                  " %f\nMimeType=application/zip;application/x-7z-compressed;inode/directory;\n");
     WriteFile(root / "config" / "mimeapps.list",
-               "[Default Applications]\napplication/zip=quillbox-recorder.desktop\n"
-               "application/x-7z-compressed=quillbox-recorder.desktop\ninode/directory=quillbox-recorder.desktop\n");
+              "[Default Applications]\napplication/zip=quillbox-recorder.desktop\n"
+              "application/x-7z-compressed=quillbox-recorder.desktop\ninode/directory=quillbox-recorder.desktop\n");
     environment.Set("XDG_DATA_HOME", (root / "data").string());
     environment.Set("XDG_CONFIG_HOME", (root / "config").string());
     environment.Set("XDG_CURRENT_DESKTOP", std::nullopt);
@@ -50,7 +50,9 @@ class DefaultApplicationTest : public ArchiveTest {
                                   const std::string& archive = kEmptyZip, bool executable = false) {
     WriteFile(out / name, archive);
     if (executable) fs::permissions(out / name, fs::perms::owner_exec, fs::perm_options::add);
-    const bool opened = CreateOrOpenArchive(T((out / name).string()), program.viewer.ViewerCommand, program.viewer.Selected == ViewerChoice::kFileManager).ok;
+    const bool opened = CreateOrOpenArchive(T((out / name).string()), program.viewer.ViewerCommand,
+                                            program.viewer.Selected == ViewerChoice::kFileManager)
+                            .ok;
     const std::string recorded = Recorded();
     const bool ran = fs::exists(root / "archive-ran");
     std::error_code ignored;

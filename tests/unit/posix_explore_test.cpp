@@ -22,9 +22,10 @@ class ExplorePlaceTest : public ArchiveTest {
     WriteScript(recorder, "echo \"$@\" > '" + Record().string() + ".part' && mv '" + Record().string() + ".part' '" +
                               Record().string() + "'\n");
     WriteFile(root / "data" / "applications" / "quillbox-file-manager.desktop",
-               "[Desktop Entry]\nType=Application\nName=Files\nExec=" + recorder.string() +
-                   " %f\nMimeType=inode/directory;\n");
-    WriteFile(root / "config" / "mimeapps.list", "[Default Applications]\ninode/directory=quillbox-file-manager.desktop\n");
+              "[Desktop Entry]\nType=Application\nName=Files\nExec=" + recorder.string() +
+                  " %f\nMimeType=inode/directory;\n");
+    WriteFile(root / "config" / "mimeapps.list",
+              "[Default Applications]\ninode/directory=quillbox-file-manager.desktop\n");
     environment.Set("XDG_DATA_HOME", (root / "data").string());
     environment.Set("XDG_DATA_DIRS", (root / "no-system-data").string());
     environment.Set("XDG_CONFIG_HOME", (root / "config").string());

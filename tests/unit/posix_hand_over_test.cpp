@@ -22,7 +22,13 @@ using sys::HandOverResult;
 
 // Names a list line could not carry, and bytes that are not UTF-8.
 const std::vector<Text> kOddPaths = {
-    u"/files/a b", u"", u"/files/line\rend", u"-dash", u"@at", u"/files/*?", TextFromUtf8("/files/\xFF\xFE x"),
+    u"/files/a b",
+    u"",
+    u"/files/line\rend",
+    u"-dash",
+    u"@at",
+    u"/files/*?",
+    TextFromUtf8("/files/\xFF\xFE x"),
     TextFromUtf8("/files/caf\xC3\xA9"),
 };
 

@@ -56,7 +56,8 @@ TEST_F(ProcessTest, SettingsLiveBesideTheProgramOnlyWhenAFileIsThere) {
       {"configuration folder", false, false, "", SettingsInConfig()},
       {"a folder of that name is no file", false, true, "", SettingsInConfig()},
       {"no XDG_CONFIG_HOME", false, false, nullptr, home + ".config/quillbox/Quillbox.ini"},
-      {"a relative XDG_CONFIG_HOME is ignored", false, false, "relative/config", home + ".config/quillbox/Quillbox.ini"},
+      {"a relative XDG_CONFIG_HOME is ignored", false, false, "relative/config",
+       home + ".config/quillbox/Quillbox.ini"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,8 +75,7 @@ TEST_F(ProcessTest, SettingsLiveBesideTheProgramOnlyWhenAFileIsThere) {
 
 // How many of `count` processes trying the lock at the same moment get it.
 int WinnersOfSimultaneousTries(int count) {
-  const std::string got =
-      testing::AtOnceInProcesses(count, [](int) { return sys::AcquireInstanceLock() ? 'y' : 'n'; });
+  const std::string got = testing::AtOnceInProcesses(count, [](int) { return sys::AcquireInstanceLock() ? 'y' : 'n'; });
   if (static_cast<int>(got.size()) != count || got.find('?') != std::string::npos) return -1;
   return static_cast<int>(std::count(got.begin(), got.end(), 'y'));
 }

@@ -16,9 +16,7 @@ class RunnerTest : public ArchiveTest {
     return T(echo.string());
   }
 
-  sys::RunResult RunHidden(sys::RunRequest request) {
-    return testing::RunHidden(request);
-  }
+  sys::RunResult RunHidden(sys::RunRequest request) { return testing::RunHidden(request); }
 };
 
 TEST_F(RunnerTest, SplitsTheParameterTextFirstAndExpandsEachArgumentAfter) {
@@ -91,11 +89,8 @@ TEST_F(RunnerTest, ReportsHowTheProgramEnded) {
     int exitCode;
     bool signalled;
   } cases[] = {
-      {"exit 0\n", true, 0, false},
-      {"exit 1\n", true, 1, false},
-      {"exit 2\n", true, 2, false},
-      {"exit 255\n", true, 255, false},
-      {"kill -KILL $$\n", false, 0, true},
+      {"exit 0\n", true, 0, false},     {"exit 1\n", true, 1, false},        {"exit 2\n", true, 2, false},
+      {"exit 255\n", true, 255, false}, {"kill -KILL $$\n", false, 0, true},
   };
   for (const auto& c : cases) {
     WriteScript(bin / "ending", c.body);
@@ -111,9 +106,10 @@ TEST_F(RunnerTest, ReportsHowTheProgramEnded) {
 
 TEST_F(RunnerTest, CapturesLargeOutputOnBothStreamsWithoutStalling) {
   // Far more than a pipe holds, on both streams at once and interleaved.
-  WriteScript(bin / "chatty",
-              "i=0; while [ $i -lt 24 ]; do head -c 32768 /dev/zero | tr '\\0' o; head -c 32768 /dev/zero | tr '\\0' e >&2;"
-              " i=$((i+1)); done; echo last error line >&2\n");
+  WriteScript(
+      bin / "chatty",
+      "i=0; while [ $i -lt 24 ]; do head -c 32768 /dev/zero | tr '\\0' o; head -c 32768 /dev/zero | tr '\\0' e >&2;"
+      " i=$((i+1)); done; echo last error line >&2\n");
   sys::RunRequest request;
   request.program = T((bin / "chatty").string());
   const sys::RunResult run = RunHidden(request);

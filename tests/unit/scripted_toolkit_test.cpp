@@ -47,18 +47,10 @@ class ScriptedToolkitTest : public ::testing::Test {
       const Event event = toolkit::WaitEvent();
       if (Scripted().ranDry) return events;
       switch (event.type) {
-        case EventType::kGadget:
-          events.push_back(contract::Describe(event));
-          break;
-        case EventType::kClose:
-          events.push_back("close");
-          break;
-        case EventType::kSized:
-          events.push_back("sized");
-          break;
-        default:
-          events.push_back("other");
-          break;
+        case EventType::kGadget: events.push_back(contract::Describe(event)); break;
+        case EventType::kClose: events.push_back("close"); break;
+        case EventType::kSized: events.push_back("sized"); break;
+        default: events.push_back("other"); break;
       }
     }
   }
@@ -157,7 +149,9 @@ TEST_P(ScriptedContractTest, Holds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EventContract, ScriptedContractTest, ::testing::ValuesIn(contract::Cases()),
-                         [](const ::testing::TestParamInfo<contract::Case>& tested) { return contract::TestName(tested.param); });
+                         [](const ::testing::TestParamInfo<contract::Case>& tested) {
+                           return contract::TestName(tested.param);
+                         });
 
 }  // namespace
 }  // namespace quillbox

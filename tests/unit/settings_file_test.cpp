@@ -70,10 +70,10 @@ struct GoldenCase {
 TEST_F(SettingsFile, WholeFilesComeBackNormalised) {
   const std::string longValue(200000, 'x');
   const GoldenCase cases[] = {
-      {"UTF-8 with mark",
-       kUtf8Mark + "[Main]\nWidth = 400\n\n  \n[Viewer]\r\nZipViewer=C:\\V\\v.exe",
+      {"UTF-8 with mark", kUtf8Mark + "[Main]\nWidth = 400\n\n  \n[Viewer]\r\nZipViewer=C:\\V\\v.exe",
        kUtf8Mark + "\r\n[Main]\r\nWidth=400\r\n\r\n[Viewer]\r\nZipViewer=C:\\V\\v.exe\r\n"},
-      {"UTF-8 letters", kUtf8Mark + "name=caf\xC3\xA9 \xE4\xB8\xAD\r\n", kUtf8Mark + "name=caf\xC3\xA9 \xE4\xB8\xAD\r\n"},
+      {"UTF-8 letters", kUtf8Mark + "name=caf\xC3\xA9 \xE4\xB8\xAD\r\n",
+       kUtf8Mark + "name=caf\xC3\xA9 \xE4\xB8\xAD\r\n"},
       {"UTF-8 with bytes that are not UTF-8", kUtf8Mark + "mru1=/tmp/K\xF6ln/\xFF\r\n",
        kUtf8Mark + "mru1=/tmp/K\xF6ln/\xFF\r\n"},
       {"UTF-16 little-endian", "\xFF\xFE" + Utf16(u"[Main]\rWidth=400\r\u00E9=\u4E2D", false),
@@ -83,8 +83,8 @@ TEST_F(SettingsFile, WholeFilesComeBackNormalised) {
       {"UTF-8 without a mark keeps its bytes (8-bit text on Windows)", "name=caf\xC3\xA9\r\n", "name=caf\xC3\xA9\r\n"},
       // FF FE 00 00 starts UTF-32 only when every unit is a character of a
       // plane in use; these units of UTF-16 read as planes 10 and 13.
-      {"UTF-16 after a NUL that whole units would read as UTF-32", "\xFF\xFE" + Utf16(std::u16string(u"\0a\nb\r", 5), false),
-       "\xFF\xFE" + Utf16(u"a=\r\nb=\r\n", false)},
+      {"UTF-16 after a NUL that whole units would read as UTF-32",
+       "\xFF\xFE" + Utf16(std::u16string(u"\0a\nb\r", 5), false), "\xFF\xFE" + Utf16(u"a=\r\nb=\r\n", false)},
       {"empty file", "", ""},
       {"only blank lines", "  \r\n\r\n\n", ""},
       {"longer old file cut to the new length", kUtf8Mark + "k  =  1\r\n" + std::string(5000, ' ') + "\r\n",
@@ -95,7 +95,8 @@ TEST_F(SettingsFile, WholeFilesComeBackNormalised) {
       {"lines before the first header", "top=1\r\n[Main]\r\nx=2\r\n", "top=1\r\n\r\n[Main]\r\nx=2\r\n"},
       {"a line of any length", kUtf8Mark + "long=" + longValue, kUtf8Mark + "long=" + longValue + "\r\n"},
       {"lines that begin with = keep their form", "=value\r\n  = spaced \r\n==\r\n", "=value\r\n= spaced\r\n==\r\n"},
-      {"UTF-16 big-endian, nothing to change", "\xFE\xFF" + Utf16(u"\r\n[Main]\r\nWidth=400\r\n\u00E9=\u4E2D\r\n", true),
+      {"UTF-16 big-endian, nothing to change",
+       "\xFE\xFF" + Utf16(u"\r\n[Main]\r\nWidth=400\r\n\u00E9=\u4E2D\r\n", true),
        "\xFE\xFF" + Utf16(u"\r\n[Main]\r\nWidth=400\r\n\u00E9=\u4E2D\r\n", true)},
       {"UTF-16 big-endian, normalised", "\xFE\xFF" + Utf16(u"[Main]\nWidth = 400", true),
        "\xFE\xFF" + Utf16(u"\r\n[Main]\r\nWidth=400\r\n", true)},
@@ -179,7 +180,7 @@ TEST_F(SettingsFile, FileWithoutAMarkIsUtf8WhereEditorsWriteIt) {
   const struct {
     const char* name;
     std::string file;
-    Text value;   // as read on POSIX
+    Text value;  // as read on POSIX
     Text onWindows;
   } cases[] = {
       {"UTF-8", "mru1=/home/u/Caf\xC3\xA9/\n", u"/home/u/Caf\u00E9/", u"/home/u/Caf\u00C3\u00A9/"},
@@ -351,8 +352,7 @@ TEST_F(SettingsFile, FileThatCannotBeReadIsNeverReplaced) {
   };
   const Case cases[] = {
       {"link that leads to itself",
-       [](const ScratchFolder& f) { std::filesystem::create_symlink("Quillbox.ini", f.Path("Quillbox.ini")); },
-       false},
+       [](const ScratchFolder& f) { std::filesystem::create_symlink("Quillbox.ini", f.Path("Quillbox.ini")); }, false},
       {"folder", [](const ScratchFolder& f) { std::filesystem::create_directory(f.Path("Quillbox.ini")); }, false},
       {"file without read permission",
        [](const ScratchFolder& f) {
@@ -381,18 +381,19 @@ TEST_F(SettingsFile, FileThatCannotBeReadIsNeverReplaced) {
 
 TEST_F(SettingsFile, SaveKeepsALinkAndThePermissionsOfTheFile) {
   folder.Write("real.ini", "[Main]\r\nWidth=380\r\n");
-  std::filesystem::permissions(folder.Path("real.ini"),
-                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                                   std::filesystem::perms::group_read,
-                               std::filesystem::perm_options::replace);
+  std::filesystem::permissions(
+      folder.Path("real.ini"),
+      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read,
+      std::filesystem::perm_options::replace);
   std::filesystem::create_symlink("real.ini", folder.Path("Quillbox.ini"));
   ASSERT_TRUE(LoadSettings(store));
   store.document[1].Value = u"400";
   ASSERT_TRUE(SaveSettings(store));
   EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("Quillbox.ini")));
   EXPECT_EQ(folder.Read("real.ini"), "\r\n[Main]\r\nWidth=400\r\n");
-  EXPECT_EQ(std::filesystem::status(folder.Path("real.ini")).permissions(),
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+  EXPECT_EQ(std::filesystem::status(folder.Path("real.ini")).permissions(), std::filesystem::perms::owner_read |
+                                                                                std::filesystem::perms::owner_write |
+                                                                                std::filesystem::perms::group_read);
 }
 #endif
 

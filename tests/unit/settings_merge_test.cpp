@@ -51,7 +51,10 @@ TEST(SettingsMerge, PlacesAddedOrRemovedByEitherWindowStayAddedOrRemoved) {
   } cases[] = {
       {"each adds one", {u"/a/"}, {u"/b/", u"/a/"}, {u"/c/", u"/a/"}, {u"/b/", u"/a/", u"/c/"}},
       {"the other removed one this run left", {u"/a/", u"/b/"}, {u"/b/", u"/a/"}, {u"/a/"}, {u"/a/"}},
-      {"this run removed one, the other added one", {u"/a/", u"/b/"}, {u"/b/"}, {u"/c/", u"/a/", u"/b/"},
+      {"this run removed one, the other added one",
+       {u"/a/", u"/b/"},
+       {u"/b/"},
+       {u"/c/", u"/a/", u"/b/"},
        {u"/b/", u"/c/"}},
       {"both add the same", {}, {u"/a/"}, {u"/a/"}, {u"/a/"}},
       {"this run re-adds one the other removed", {u"/a/"}, {u"/b/"}, {}, {u"/b/"}},
@@ -74,9 +77,9 @@ TEST(SettingsMerge, KeysThisRunChangedWinAndEveryOtherKeyKeepsTheFilesValue) {
   const SettingsDocument current =
       Doc({u"[Main]", u"Width=380", u"[Viewer]", u"Selected=2", u"ZipViewer=/old", u"[Command]"});
   // Meanwhile another window was made wider, and the user added a comment and a section.
-  const SettingsDocument onDisk = Doc({u"; the user's", u"[Main]", u"Width=500", u"[Viewer]", u"Selected=0",
-                                       u"ZipViewer=/old", u"[Command]", u"ZipCommand=/usr/bin/7z", u"[Mine]",
-                                       u"Kept=yes"});
+  const SettingsDocument onDisk =
+      Doc({u"; the user's", u"[Main]", u"Width=500", u"[Viewer]", u"Selected=0", u"ZipViewer=/old", u"[Command]",
+           u"ZipCommand=/usr/bin/7z", u"[Mine]", u"Kept=yes"});
   const SettingsDocument merged = MergeSettings(loaded, current, onDisk);
   EXPECT_EQ(Value(merged, u"Main", u"Width"), u"500");
   EXPECT_EQ(Value(merged, u"Viewer", u"Selected"), u"2");

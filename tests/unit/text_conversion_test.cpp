@@ -47,8 +47,8 @@ TEST(TextConversion, Utf8ToTextAndBackLosesNothing) {
 // A start's arguments go into one block as they are decoded: each one must
 // come out whole, alone and in order, empty ones included.
 TEST(TextConversion, AListOfTextsDecodesEachAsItsOwnText) {
-  const std::string arguments[] = {"/usr/bin/quillbox", "a.txt", "", "caf\xC3\xA9", "bad\xFF", "x\xC3",
-                                   "\xF0\x9F\x98\x80", "", "My \"File\".doc"};
+  const std::string arguments[] = {
+      "/usr/bin/quillbox", "a.txt", "", "caf\xC3\xA9", "bad\xFF", "x\xC3", "\xF0\x9F\x98\x80", "", "My \"File\".doc"};
   TextList list;
   list.reserve(std::size(arguments), 0);
   for (const std::string& argument : arguments) list.push_back_utf8(argument);
@@ -75,7 +75,11 @@ TEST(TextConversion, AListOfTextsDecodesEachAsItsOwnText) {
 TEST(TextConversion, LoneSurrogatesOutsideTheByteEscapesUseTheThreeByteForm) {
   const Utf8Case cases[] = {
       {"lone high surrogate", "\xED\xA0\x80", u"\xD800"},
-      {"high surrogate before a letter", "\xED\xA0\x80" "a", u"\xD800" u"a"},
+      {"high surrogate before a letter",
+       "\xED\xA0\x80"
+       "a",
+       u"\xD800"
+       u"a"},
       {"low surrogate below the byte escapes", "\xED\xB1\x81", u"\xDC41"},
       {"reversed pair", "\xED\xB8\x80\xED\xA0\xBD", u"\xDE00\xD83D"},
   };
@@ -90,7 +94,10 @@ TEST(TextConversion, AnsiIsWindows1252) {
       {"Y diaeresis", "\x9F", u"\u0178"},
       {"left double quote", "\x93", u"\u201C"},
       {"the five undefined bytes", "\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"},
-      {"undefined byte between letters", "a\x81" "b", u"a\u0081b"},
+      {"undefined byte between letters",
+       "a\x81"
+       "b",
+       u"a\u0081b"},
   };
   for (const Utf8Case& c : cases) {
     EXPECT_EQ(sys::TextFromAnsi(c.bytes), c.text) << c.name;
@@ -140,7 +147,11 @@ TEST(TextConversion, LowerCaseMapsEachCodePoint) {
       {"title-case digraph", u"\u01C4", u"\u01C6"},
       {"Deseret capital outside the first plane", u"\xD801\xDC00", u"\xD801\xDC28"},
       {"lone high surrogate", u"A\xD801", u"a\xD801"},
-      {"lone low surrogate", u"\xDC00" u"B", u"\xDC00" u"b"},
+      {"lone low surrogate",
+       u"\xDC00"
+       u"B",
+       u"\xDC00"
+       u"b"},
       {"escaped byte", u"\xDCC4", u"\xDCC4"},
       {"empty", u"", u""},
   };

@@ -55,8 +55,12 @@ TEST_F(Win32Folders, FileAttributesTellFoldersFilesAndNothing) {
     bool readable;
     bool isFolder;
   } cases[] = {
-      {T(file), true, false},         {T(folder), true, true},       {T(folder + L"\\"), true, true},
-      {u"C:\\", true, true},          {T(root_ + L"\\missing"), false, false}, {u"", false, false},
+      {T(file), true, false},
+      {T(folder), true, true},
+      {T(folder + L"\\"), true, true},
+      {u"C:\\", true, true},
+      {T(root_ + L"\\missing"), false, false},
+      {u"", false, false},
   };
   for (const Case& c : cases) {
     const sys::FileAttributes attributes = sys::GetFileAttributes(c.path);

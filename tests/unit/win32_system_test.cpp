@@ -132,10 +132,8 @@ TEST(Win32Shell, OnlyADeclinedStartIsCancelled) {
     DWORD error;
     sys::StartOutcome outcome;
   } cases[] = {
-      {ERROR_CANCELLED, sys::StartOutcome::kCancelled},
-      {ERROR_NO_ASSOCIATION, sys::StartOutcome::kFailed},
-      {ERROR_FILE_NOT_FOUND, sys::StartOutcome::kFailed},
-      {ERROR_ACCESS_DENIED, sys::StartOutcome::kFailed},
+      {ERROR_CANCELLED, sys::StartOutcome::kCancelled},   {ERROR_NO_ASSOCIATION, sys::StartOutcome::kFailed},
+      {ERROR_FILE_NOT_FOUND, sys::StartOutcome::kFailed}, {ERROR_ACCESS_DENIED, sys::StartOutcome::kFailed},
       {ERROR_SUCCESS, sys::StartOutcome::kFailed},
   };
   for (const auto& c : cases) EXPECT_EQ(win32::StartOutcomeOfShellError(c.error), c.outcome) << c.error;

@@ -18,13 +18,12 @@ bool GoesThroughOwnQueue(const toolkit::Event& event) {
   switch (event.type) {
     case toolkit::EventType::kClose:
     case toolkit::EventType::kSized:
-    case toolkit::EventType::kProcess:
-      return true;
+    case toolkit::EventType::kProcess: return true;
     case toolkit::EventType::kGadget:
-      return event.kind == toolkit::GadgetEventKind::kSelectionChanged || event.kind == toolkit::GadgetEventKind::kOwnFocusGained ||
+      return event.kind == toolkit::GadgetEventKind::kSelectionChanged ||
+             event.kind == toolkit::GadgetEventKind::kOwnFocusGained ||
              event.kind == toolkit::GadgetEventKind::kOwnFocusLost;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -110,7 +109,8 @@ gboolean OnKeyPress(GtkWidget* window, GdkEventKey* event, gpointer) {
 // 2 MB of memory for nothing.
 bool ProgramIconInstalled() {
   std::vector<std::string> folders{g_get_user_data_dir()};
-  for (const gchar* const* system = g_get_system_data_dirs(); *system != nullptr; ++system) folders.emplace_back(*system);
+  for (const gchar* const* system = g_get_system_data_dirs(); *system != nullptr; ++system)
+    folders.emplace_back(*system);
   for (const std::string& folder : folders) {
     for (const char* icon : {"/icons/hicolor/scalable/apps/quillbox.svg", "/icons/hicolor/48x48/apps/quillbox.png"}) {
       if (g_file_test((folder + icon).c_str(), G_FILE_TEST_IS_REGULAR)) return true;
@@ -265,7 +265,8 @@ void WatchProcess(int process) {
   StopWatchingProcess(state.watchedProcess);
   state.watchedProcess = process;
   for (std::intptr_t fd : sys::ProcessWaitables(process)) {
-    state.watchSources.push_back(g_unix_fd_add(static_cast<gint>(fd), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+    state.watchSources.push_back(g_unix_fd_add(static_cast<gint>(fd),
+                                               static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
                                                gtk::OnProcessDescriptor, nullptr));
   }
   state.watchSources.push_back(g_timeout_add(kProcessTickMilliseconds, gtk::OnProcessTick, nullptr));

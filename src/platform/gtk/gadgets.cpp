@@ -25,7 +25,9 @@ void OnClicked(GtkButton* button, gpointer data) {
   PostGadgetEvent(NumberOf(data), toolkit::GadgetEventKind::kClicked);
 }
 
-void OnTextChanged(GtkEditable*, gpointer data) { PostGadgetEvent(NumberOf(data), toolkit::GadgetEventKind::kTextChanged); }
+void OnTextChanged(GtkEditable*, gpointer data) {
+  PostGadgetEvent(NumberOf(data), toolkit::GadgetEventKind::kTextChanged);
+}
 
 void OnSelectionChanged(GtkComboBox*, gpointer data) {
   PostGadgetEvent(NumberOf(data), toolkit::GadgetEventKind::kSelectionChanged);
@@ -304,12 +306,9 @@ bool ShowsLineOfText(const Gadget& gadget) {
     case GadgetKind::kOptionButton:
     case GadgetKind::kCheckBox:
     case GadgetKind::kStringField:
-    case GadgetKind::kDropDownList:
-      return true;
-    case GadgetKind::kButton:
-      return gadget.font != FontRole::kSymbol;
-    default:
-      return false;
+    case GadgetKind::kDropDownList: return true;
+    case GadgetKind::kButton: return gadget.font != FontRole::kSymbol;
+    default: return false;
   }
 }
 
@@ -425,8 +424,7 @@ bool TakesFocus(const Gadget& gadget) {
     case GadgetKind::kStringField:
     case GadgetKind::kOptionButton:
       return gtk_widget_is_sensitive(gadget.widget) && gtk_widget_is_visible(gadget.widget);
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -41,8 +41,8 @@ std::vector<unsigned char> Property(Display* x, Window window, Atom name, Atom t
   int actualFormat = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(x, window, name, 0, 1 << 20, False, type, &actualType, &actualFormat, &count, &after,
-                         &data) != Success) {
+  if (XGetWindowProperty(x, window, name, 0, 1 << 20, False, type, &actualType, &actualFormat, &count, &after, &data) !=
+      Success) {
     return bytes;
   }
   if (data != nullptr && actualType == type && actualFormat == format) {

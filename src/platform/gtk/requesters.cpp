@@ -305,9 +305,9 @@ bool WarningMessage(const Text& text, const Text& title, const Text& details, co
   std::string headline = all.substr(0, lineEnd);
   if (!headline.empty() && headline.back() == '\r') headline.pop_back();
   const std::string rest = lineEnd == std::string::npos ? std::string() : all.substr(lineEnd + 1);
-  GtkWidget* dialog = gtk_message_dialog_new(gtk::MainWindow(),
-                                             static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                             GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE, "%s", headline.c_str());
+  GtkWidget* dialog = gtk_message_dialog_new(
+      gtk::MainWindow(), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+      GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE, "%s", headline.c_str());
   if (!rest.empty()) gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", rest.c_str());
   constexpr int kOfferChosen = 1;
   if (!offer.empty()) gtk_dialog_add_button(GTK_DIALOG(dialog), Utf8FromText(offer).c_str(), kOfferChosen);
@@ -322,7 +322,8 @@ bool WarningMessage(const Text& text, const Text& title, const Text& details, co
     gtk_label_set_line_wrap(GTK_LABEL(lines), TRUE);
     gtk_label_set_line_wrap_mode(GTK_LABEL(lines), PANGO_WRAP_WORD_CHAR);
     gtk_container_add(GTK_CONTAINER(expander), lines);
-    gtk_box_pack_end(GTK_BOX(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog))), expander, FALSE, FALSE, 0);
+    gtk_box_pack_end(GTK_BOX(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog))), expander, FALSE, FALSE,
+                     0);
     gtk_widget_show_all(expander);
   }
   gtk_window_set_title(GTK_WINDOW(dialog), Utf8FromText(title).c_str());

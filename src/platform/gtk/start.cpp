@@ -220,7 +220,8 @@ bool InitialiseToolkit() {
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(state.style),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   const std::intptr_t handOvers = sys::HandOverWaitable();
-  if (handOvers >= 0) state.handOverWatch = g_unix_fd_add(static_cast<gint>(handOvers), G_IO_IN, OnHandOverReady, nullptr);
+  if (handOvers >= 0)
+    state.handOverWatch = g_unix_fd_add(static_cast<gint>(handOvers), G_IO_IN, OnHandOverReady, nullptr);
   state.initialised = true;
   return true;
 }

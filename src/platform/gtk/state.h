@@ -27,10 +27,10 @@ struct Gadget {
   toolkit::FontRole font = toolkit::FontRole::kNormal;
   GtkCssProvider* ownStyle = nullptr;  // margin and colour of this gadget alone
   int innerLeftMargin = -1;
-  std::string colour;  // CSS colour, empty for the theme's
-  bool shown = true;   // as the program asked
-  int labelFor = 0;    // the gadget this label names, 0 for none
-  int labelledBy = 0;  // the gadget that names this one, 0 for none
+  std::string colour;          // CSS colour, empty for the theme's
+  bool shown = true;           // as the program asked
+  int labelFor = 0;            // the gadget this label names, 0 for none
+  int labelledBy = 0;          // the gadget that names this one, 0 for none
   std::string accessibleName;  // as the program gave it, empty for none
 };
 
@@ -60,16 +60,16 @@ struct ToolkitState {
   toolkit::EventQueue queue;
   guint handOverWatch = 0;  // the main loop's watch of the hand-over service; 0 for none
   int dialogsShown = 0;     // message boxes and requesters up, each in a loop of its own
-  int configuredWidth = 0;   // the client size of the last configure
+  int configuredWidth = 0;  // the client size of the last configure
   int configuredHeight = 0;
-  int minWidth = 0;          // the client-size bounds
+  int minWidth = 0;  // the client-size bounds
   int minHeight = 0;
   int maxHeight = 0;
-  bool boundsWhole = true;     // false while an opening width below the minimum is let be
+  bool boundsWhole = true;                      // false while an opening width below the minimum is let be
   GdkRectangle boundedDecorations{0, 0, 0, 0};  // the drawn decorations the bounds allow for
-  bool frameAsked = false;     // the window manager was asked for the frame of a new window
-  GdkRectangle expectedFrame{0, 0, 0, 0};  // its answer: left and top, then the sizes it adds
-  int pendingHeight = 0;     // a height asked for and not yet configured; 0 for none
+  bool frameAsked = false;                      // the window manager was asked for the frame of a new window
+  GdkRectangle expectedFrame{0, 0, 0, 0};       // its answer: left and top, then the sizes it adds
+  int pendingHeight = 0;                        // a height asked for and not yet configured; 0 for none
   bool minimised = false;
   bool maximised = false;
   bool mappedOnce = false;

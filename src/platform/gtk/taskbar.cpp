@@ -8,7 +8,6 @@
 
 namespace quillbox::toolkit {
 
-
 namespace {
 
 // The desktop entry the program is installed under, which the docks match.

@@ -117,7 +117,8 @@ void RemoveLeftovers(int folderFd, const std::string& name) {
       if (!IsTemporaryName(entry->d_name, name)) continue;
       const int fd = openat(folderFd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
       if (fd < 0) continue;
-      struct stat opened {}, named {};
+      struct stat opened {
+      }, named{};
       // Still the same file under that name once locked: not renamed meanwhile.
       if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
           fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == opened.st_ino &&
@@ -141,10 +142,9 @@ bool RewriteInPlace(const std::string& target, std::string_view bytes, std::stri
   std::string content(bytes);
   const std::size_t oldSize = static_cast<std::size_t>(info.st_size);
   while (!filler.empty() && content.size() + filler.size() <= oldSize) content += filler;
-  return posix::ReplaceFileSteps().write(fd, content) && fsync(fd) == 0 && ftruncate(fd, static_cast<off_t>(content.size())) == 0 &&
-         fsync(fd) == 0 && file.Close();
+  return posix::ReplaceFileSteps().write(fd, content) && fsync(fd) == 0 &&
+         ftruncate(fd, static_cast<off_t>(content.size())) == 0 && fsync(fd) == 0 && file.Close();
 }
-
 
 // Opening never blocks on a FIFO planted at the path, and only a regular file
 // is accepted.
@@ -218,7 +218,8 @@ bool ReplaceFileAtomically(const Text& path, std::string_view bytes, std::string
   if (exists && !MayWrite(target, old)) return false;
   // The folder stays open from the sweep of leftovers to the flush of the rename.
   const Descriptor folderFile(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folderFile.get() >= 0) RemoveLeftovers(folderFile.get(), target.substr(slash == std::string::npos ? 0 : slash + 1));
+  if (folderFile.get() >= 0)
+    RemoveLeftovers(folderFile.get(), target.substr(slash == std::string::npos ? 0 : slash + 1));
 
   const posix::ReplaceSteps& steps = posix::ReplaceFileSteps();
   std::string temporary;
@@ -260,7 +261,6 @@ ReplaceSteps& ReplaceFileSteps() {
 }
 
 }  // namespace posix
-
 
 // O_NOFOLLOW: a link planted at the path makes this fail rather than write
 // through it to another file.
@@ -381,7 +381,6 @@ std::int64_t FileSize(const Text& path) {
   if (S_ISDIR(info.st_mode)) return -2;
   return static_cast<std::int64_t>(info.st_size);
 }
-
 
 FileIdentity IdentityOf(const Text& path) {
   FileIdentity identity;

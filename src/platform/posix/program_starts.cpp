@@ -135,7 +135,8 @@ ProcessId StartWatchedProgram(const RunRequest& request) {
   std::string executable;
   std::vector<std::string> arguments;
   if (!ResolveProgram(request, executable, arguments)) return 0;
-  if (request.secretInput.empty()) return posix::SpawnWatched(executable, arguments, Utf8FromText(request.workingFolder), request.variables);
+  if (request.secretInput.empty())
+    return posix::SpawnWatched(executable, arguments, Utf8FromText(request.workingFolder), request.variables);
   int secret[2] = {-1, -1};
   if (pipe2(secret, O_CLOEXEC) != 0) return 0;
   // Written whole before the start: it is a line or two, far less than a
@@ -145,17 +146,16 @@ ProcessId StartWatchedProgram(const RunRequest& request) {
   const bool written = WriteWhole(secret[1], bytes);
   WipeBytes(bytes);
   close(secret[1]);
-  const ProcessId process =
-      written ? posix::SpawnWatched(executable, arguments, Utf8FromText(request.workingFolder), request.variables,
-                                    secret[0]) : 0;
+  const ProcessId process = written ? posix::SpawnWatched(executable, arguments, Utf8FromText(request.workingFolder),
+                                                          request.variables, secret[0])
+                                    : 0;
   close(secret[0]);
   return process;
 }
 
 Text PackerInstallAdvice() { return u"Install the 7zip package (for example: sudo apt install 7zip)."; }
 
-bool StartWatchedPipeline(const RunRequest& first, const RunRequest& second, ProcessId& firstId,
-                          ProcessId& secondId) {
+bool StartWatchedPipeline(const RunRequest& first, const RunRequest& second, ProcessId& firstId, ProcessId& secondId) {
   firstId = 0;
   secondId = 0;
   std::string firstExecutable, secondExecutable;
@@ -170,8 +170,8 @@ bool StartWatchedPipeline(const RunRequest& first, const RunRequest& second, Pro
   secondId = posix::SpawnWatched(secondExecutable, secondArguments, Utf8FromText(second.workingFolder),
                                  second.variables, joint[0]);
   if (secondId != 0) {
-    firstId = posix::SpawnWatched(firstExecutable, firstArguments, Utf8FromText(first.workingFolder),
-                                  first.variables, -1, joint[1]);
+    firstId = posix::SpawnWatched(firstExecutable, firstArguments, Utf8FromText(first.workingFolder), first.variables,
+                                  -1, joint[1]);
   }
   // Only the children hold the pipe now: each side sees the other's end.
   close(joint[0]);

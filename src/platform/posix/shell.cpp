@@ -26,7 +26,6 @@ bool ShowItemInFileManager(const std::string& path) {
   return true;
 }
 
-
 // The folder of a user-dirs.dirs line such as XDG_DESKTOP_DIR="$HOME/Desktop":
 // a path below the home folder or an absolute one, in double quotes, where a
 // backslash escapes the next character. False for any other line.

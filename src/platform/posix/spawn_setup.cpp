@@ -18,8 +18,8 @@ namespace {
 // In the child of fork: its own process group (a stop reaches all it
 // starts), killed when this program ends however it ends, default signal
 // handling and no terminal, then the program. Only async-signal-safe calls.
-[[noreturn]] void StartChild(pid_t parent, const char* path, char* const* argv, char* const* envp,
-                             const char* folder, int in, int out, int err, int report) {
+[[noreturn]] void StartChild(pid_t parent, const char* path, char* const* argv, char* const* envp, const char* folder,
+                             int in, int out, int err, int report) {
   setpgid(0, 0);
   // SIGKILL: a packer blocked on a FIFO item ignores a polite request.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -58,7 +58,8 @@ SpawnSetup::SpawnSetup(const std::vector<std::string>& arguments, const std::vec
     for (const std::string& name : names) replaced = replaced || std::strncmp(*entry, name.c_str(), name.size()) == 0;
     if (!replaced) environment_.emplace_back(*entry);
   }
-  for (std::size_t i = 0; i < variables.size(); ++i) environment_.push_back(names[i] + Utf8FromText(variables[i].value));
+  for (std::size_t i = 0; i < variables.size(); ++i)
+    environment_.push_back(names[i] + Utf8FromText(variables[i].value));
 }
 
 SpawnSetup::~SpawnSetup() {
@@ -104,8 +105,8 @@ bool SpawnSetup::SpawnTiedToThisProgram(const std::string& executable, pid_t& pi
   const pid_t parent = getpid();
   const pid_t child = fork();
   if (child == 0) {
-    StartChild(parent, executable.c_str(), argv.data(), envp.data(), folder.empty() ? nullptr : folder.c_str(), in,
-               out, err, report[1]);
+    StartChild(parent, executable.c_str(), argv.data(), envp.data(), folder.empty() ? nullptr : folder.c_str(), in, out,
+               err, report[1]);
   }
   close(report[1]);
   if (child < 0) {

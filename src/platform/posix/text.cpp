@@ -138,7 +138,8 @@ std::string AnsiFromText(TextView text, bool* exact) {
   // Characters the converter is not asked about: surrogates, which have no
   // form, and the five C1 controls that stand for the undefined bytes.
   const auto handledHere = [](char16_t unit) {
-    return (unit >= 0xD800 && unit <= 0xDFFF) || (unit <= 0xFF && IsUndefinedAnsiByte(static_cast<unsigned char>(unit)));
+    return (unit >= 0xD800 && unit <= 0xDFFF) ||
+           (unit <= 0xFF && IsUndefinedAnsiByte(static_cast<unsigned char>(unit)));
   };
   std::size_t at = 0;
   while (at < text.size()) {

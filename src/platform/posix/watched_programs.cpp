@@ -119,7 +119,6 @@ bool ReapWithin(Child& child, int milliseconds) {
   return true;
 }
 
-
 }  // namespace
 
 namespace posix {
@@ -181,7 +180,8 @@ ProcessNews TakeProcessNews(ProcessId process) {
 void WaitForProcessNews(ProcessId process, int milliseconds) {
   Child* child = Find(process);
   if (child == nullptr || child->reaped) return;
-  struct pollfd fds[3] = {{PolledFd(child->out), POLLIN, 0}, {PolledFd(child->err), POLLIN, 0}, {child->pidfd, POLLIN, 0}};
+  struct pollfd fds[3] = {
+      {PolledFd(child->out), POLLIN, 0}, {PolledFd(child->err), POLLIN, 0}, {child->pidfd, POLLIN, 0}};
   // Without a pidfd, an end with both pipes closed is noticed at the time-out.
   if (poll(fds, 3, milliseconds) < 0 && errno != EINTR) usleep(1000);
 }

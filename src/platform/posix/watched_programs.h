@@ -19,7 +19,7 @@ namespace quillbox::sys::posix {
 // caller's to close.
 // The run's `variables` are put into its environment.
 ProcessId SpawnWatched(const std::string& executable, const std::vector<std::string>& arguments,
-                       const std::string& folder, const std::vector<TemplateVariable>& variables = {},
-                       int input = -1, int output = -1);
+                       const std::string& folder, const std::vector<TemplateVariable>& variables = {}, int input = -1,
+                       int output = -1);
 
 }  // namespace quillbox::sys::posix

@@ -55,7 +55,8 @@ bool CreateParentFolders(const Text& path) {
 }
 
 HANDLE CreateBeside(const Text& beside) {
-  return CreateFileW(WidePath(beside).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileW(WidePath(beside).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
 }
 
 bool RenameOver(const Text& beside, const Text& path) {
@@ -95,12 +96,13 @@ bool RewriteInPlace(const Text& path, std::string_view bytes, std::string_view f
 FileRead ReadWholeFile(const Text& path) {
   FileRead result;
   if (path.empty()) return result;
-  FileHandle file(CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  FileHandle file(CreateFileW(WidePath(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsOpen()) {
     const DWORD error = GetLastError();
     result.status = (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) ? ReadStatus::kMissing
-                                                                                      : ReadStatus::kUnreadable;
+                                                                                     : ReadStatus::kUnreadable;
     return result;
   }
   char buffer[65536];
@@ -144,8 +146,6 @@ bool ReplaceFileAtomically(const Text& path, std::string_view bytes, std::string
   return replaced;
 }
 
-
-
 // The link itself is opened, never what it points to, and then refused.
 bool WriteNewFile(const Text& path, std::string_view bytes) {
   if (path.empty()) return false;
@@ -170,7 +170,8 @@ std::intptr_t LockForUpdate(const Text& path) {
   if (path.empty()) return 0;
   CreateParentFolders(path);
   HANDLE mutex = CreateMutexW(nullptr, FALSE, win32::ObjectNameFor(L"Global\\Quillbox.Settings.", path).c_str());
-  if (mutex == nullptr) mutex = CreateMutexW(nullptr, FALSE, win32::ObjectNameFor(L"Local\\Quillbox.Settings.", path).c_str());
+  if (mutex == nullptr)
+    mutex = CreateMutexW(nullptr, FALSE, win32::ObjectNameFor(L"Local\\Quillbox.Settings.", path).c_str());
   if (mutex == nullptr) return 0;
   const DWORD waited = WaitForSingleObject(mutex, 5000);
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
@@ -216,8 +217,8 @@ bool CommitFile(const Text& from, const Text& to) {
 
 bool FillFileIfEmpty(const Text& path, std::string_view bytes) {
   if (path.empty()) return false;
-  HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size{};
   bool ok = GetFileSizeEx(file, &size) != FALSE;
@@ -235,13 +236,13 @@ std::int64_t FileSize(const Text& path) {
   return (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-
 // Opened for no access at all: any file or folder, even one in use.
 FileIdentity IdentityOf(const Text& path) {
   FileIdentity identity;
   if (path.empty()) return identity;
-  FileHandle file(CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  FileHandle file(CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                              nullptr));
   BY_HANDLE_FILE_INFORMATION info{};
   if (!file.IsOpen() || !GetFileInformationByHandle(file.get(), &info)) return identity;
   identity.known = true;

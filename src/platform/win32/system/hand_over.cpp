@@ -124,7 +124,8 @@ std::intptr_t AnswerHandOverMessage(const void* copyData) {
   const auto* data = static_cast<const COPYDATASTRUCT*>(copyData);
   if (data == nullptr || data->dwData != kHandOverTag || data->cbData % sizeof(char16_t) != 0) return 0;
   if (data->cbData > kMostHandOverBytes) return kRefusedAnswer;
-  const std::vector<Text> paths = DecodeRequest(static_cast<const char16_t*>(data->lpData), data->cbData / sizeof(char16_t));
+  const std::vector<Text> paths =
+      DecodeRequest(static_cast<const char16_t*>(data->lpData), data->cbData / sizeof(char16_t));
   return AnswerHandOver(paths) ? kTakenAnswer : kBusyAnswer;
 }
 

@@ -9,8 +9,8 @@
 
 namespace quillbox::sys {
 
-using win32::TextFromWide;
 using win32::GrowingText;
+using win32::TextFromWide;
 using win32::Wide;
 
 PathRules SystemPathRules() { return kWindowsPaths; }
@@ -43,15 +43,14 @@ Text PrivateFolder() {
 
 void Pause(int milliseconds) { Sleep(milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0); }
 
-
 namespace {
 
 // The system's own words for an error code, without the line end it adds.
 Text SystemMessage(DWORD error) {
   wchar_t* words = nullptr;
-  const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                          FORMAT_MESSAGE_IGNORE_INSERTS,
-                                      nullptr, error, 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
   Text text;
   if (length != 0 && words != nullptr) text = TextFromWide(words, length);
   if (words != nullptr) LocalFree(words);

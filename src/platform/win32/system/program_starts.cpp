@@ -125,7 +125,8 @@ RunResult RunProgram(const RunRequest& request) {
 ProcessId StartWatchedProgram(const RunRequest& request) {
   if (request.program.empty() || request.document) return 0;
   const std::wstring commandLine = WideFromText(CommandLine(request, ParameterText(request)));
-  if (request.secretInput.empty()) return win32::SpawnWatched(commandLine, WideFromText(request.workingFolder), request.variables);
+  if (request.secretInput.empty())
+    return win32::SpawnWatched(commandLine, WideFromText(request.workingFolder), request.variables);
   // The secret in UTF-8, which the program is told to read (7-Zip: -sccUTF-8).
   std::string bytes = Utf8FromText(request.secretInput);
   HANDLE read = nullptr, write = nullptr;
@@ -139,18 +140,18 @@ ProcessId StartWatchedProgram(const RunRequest& request) {
   // Only the reading end goes to the program: with the writing end it would never see the end.
   SetHandleInformation(write, HANDLE_FLAG_INHERIT, 0);
   DWORD wrote = 0;
-  const bool written = WriteFile(write, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr) &&
-                       wrote == bytes.size();
+  const bool written =
+      WriteFile(write, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr) && wrote == bytes.size();
   WipeBytes(bytes);
   CloseHandle(write);
   const ProcessId process =
-      written ? win32::SpawnWatched(commandLine, WideFromText(request.workingFolder), request.variables, read, nullptr) : 0;
+      written ? win32::SpawnWatched(commandLine, WideFromText(request.workingFolder), request.variables, read, nullptr)
+              : 0;
   CloseHandle(read);
   return process;
 }
 
-bool StartWatchedPipeline(const RunRequest& first, const RunRequest& second, ProcessId& firstId,
-                          ProcessId& secondId) {
+bool StartWatchedPipeline(const RunRequest& first, const RunRequest& second, ProcessId& firstId, ProcessId& secondId) {
   firstId = 0;
   secondId = 0;
   if (first.program.empty() || first.document || second.program.empty() || second.document) return false;
@@ -218,9 +219,7 @@ Text RegisteredSevenZipFolder() {
 
 }  // namespace
 
-Text PackerInstallAdvice() {
-  return u"Install 7-Zip from www.7-zip.org (the 64-bit Windows x64 download).";
-}
+Text PackerInstallAdvice() { return u"Install 7-Zip from www.7-zip.org (the 64-bit Windows x64 download)."; }
 
 Text InstalledPackerPath() {
   const Text registered = RegisteredSevenZipFolder();

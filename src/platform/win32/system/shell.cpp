@@ -15,9 +15,9 @@
 namespace quillbox::sys {
 namespace {
 
+using win32::EndsWithSeparator;
 using win32::TextFromWide;
 using win32::WideFromText;
-using win32::EndsWithSeparator;
 
 // The known folder "Profile" ({5E6C858F-0E22-4760-9AFE-EA3317B67173}), so that
 // the system services need no GUID library.

@@ -12,8 +12,8 @@ namespace {
 constexpr DWORD kLowerCase = LCMAP_LOWERCASE | LCMAP_LINGUISTIC_CASING;
 
 int MapLower(const char16_t* text, int length, wchar_t* out, int capacity) {
-  return LCMapStringEx(LOCALE_NAME_INVARIANT, kLowerCase, reinterpret_cast<const wchar_t*>(text), length, out,
-                       capacity, nullptr, nullptr, 0);
+  return LCMapStringEx(LOCALE_NAME_INVARIANT, kLowerCase, reinterpret_cast<const wchar_t*>(text), length, out, capacity,
+                       nullptr, nullptr, 0);
 }
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
@@ -72,7 +72,6 @@ std::string AnsiFromText(TextView text, bool* exact) {
   return bytes;
 }
 
-
 Text FileNameKey(TextView name) { return LowerCase(name); }
 
 Text LowerCase(TextView text) {
@@ -101,8 +100,9 @@ bool SameLowerCase(TextView a, TextView b) {
     wchar_t lowerB[8];
     const int lengthA = MapLower(a.data() + i, static_cast<int>(unitsA), lowerA, 8);
     const int lengthB = MapLower(b.data() + j, static_cast<int>(unitsB), lowerB, 8);
-    if (lengthA <= 0 || lengthA != lengthB || TextView(reinterpret_cast<char16_t*>(lowerA), static_cast<std::size_t>(lengthA)) !=
-                                                   TextView(reinterpret_cast<char16_t*>(lowerB), static_cast<std::size_t>(lengthB))) {
+    if (lengthA <= 0 || lengthA != lengthB ||
+        TextView(reinterpret_cast<char16_t*>(lowerA), static_cast<std::size_t>(lengthA)) !=
+            TextView(reinterpret_cast<char16_t*>(lowerB), static_cast<std::size_t>(lengthB))) {
       return false;
     }
     i += unitsA;

@@ -25,9 +25,9 @@ void CloseIfOpen(HANDLE& handle) {
 
 struct Child {
   HANDLE process = nullptr;
-  HANDLE job = nullptr;       // null when the system gave none; the process alone is stopped then
-  HANDLE news = nullptr;      // auto-reset: set whenever a reader took output
-  std::mutex lock;            // guards the two texts between the readers and the caller
+  HANDLE job = nullptr;   // null when the system gave none; the process alone is stopped then
+  HANDLE news = nullptr;  // auto-reset: set whenever a reader took output
+  std::mutex lock;        // guards the two texts between the readers and the caller
   std::string output;
   std::string errors;
   std::thread readers[2];
@@ -130,7 +130,8 @@ std::wstring EnvironmentBlock(const std::vector<sys::TemplateVariable>& variable
     const std::size_t equals = line.find(L'=', 1);
     const Text name = TextFromWide(line.data(), equals == std::wstring::npos ? line.size() : equals);
     bool replaced = false;
-    for (const sys::TemplateVariable& variable : variables) replaced = replaced || sys::SameLowerCase(variable.name, name);
+    for (const sys::TemplateVariable& variable : variables)
+      replaced = replaced || sys::SameLowerCase(variable.name, name);
     if (!replaced) block += line + L'\0';
   }
   if (own != nullptr) FreeEnvironmentStringsW(own);

@@ -30,7 +30,8 @@ Event DroppedFilesEvent(HDROP drop) {
 void AcceptDroppedFiles() {
   // What DragAcceptFiles does, without loading the shell's library before the window is up.
   const HWND window = State().window;
-  if (window != nullptr) SetWindowLongPtrW(window, GWL_EXSTYLE, GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_ACCEPTFILES);
+  if (window != nullptr)
+    SetWindowLongPtrW(window, GWL_EXSTYLE, GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_ACCEPTFILES);
 }
 
 }  // namespace quillbox::toolkit

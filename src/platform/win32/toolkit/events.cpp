@@ -100,8 +100,7 @@ void OnCommand(WPARAM wParam, LPARAM lParam) {
       if (code == BN_CLICKED) Deliver(GadgetEvent(id, GadgetEventKind::kClicked));
       if (code == BN_DOUBLECLICKED) Deliver(GadgetEvent(id, GadgetEventKind::kDoubleClicked));
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -152,11 +151,13 @@ bool IsClickableText(HWND control) {
 bool TakeToggleClick(const MSG& message, std::optional<Event>& event) {
   if (!IsClickableText(message.hwnd)) return false;
   win32::ToolkitState& state = State();
-  Event click{.type = EventType::kGadget, .gadget = win32::GadgetNumber(message.hwnd), .kind = GadgetEventKind::kClicked,
-              .id = 0, .files = {}};
+  Event click{.type = EventType::kGadget,
+              .gadget = win32::GadgetNumber(message.hwnd),
+              .kind = GadgetEventKind::kClicked,
+              .id = 0,
+              .files = {}};
   switch (message.message) {
-    case WM_LBUTTONDOWN:
-      return true;
+    case WM_LBUTTONDOWN: return true;
     case WM_LBUTTONDBLCLK:
       state.releaseAfterDoubleClick = true;
       click.kind = GadgetEventKind::kDoubleClicked;
@@ -166,8 +167,7 @@ bool TakeToggleClick(const MSG& message, std::optional<Event>& event) {
       if (!state.releaseAfterDoubleClick) event = click;
       state.releaseAfterDoubleClick = false;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -183,7 +183,9 @@ bool TakeKey(const MSG& message, int focus, std::optional<Event>& event) {
   }
   // Return presses the toggle that has the focus, as Space does.
   if (focused != nullptr && focused->kind == GadgetKind::kClickableText && message.wParam == VK_RETURN) {
-    if (down) event = Event{.type = EventType::kGadget, .gadget = focus, .kind = GadgetEventKind::kClicked, .id = 0, .files = {}};
+    if (down)
+      event =
+          Event{.type = EventType::kGadget, .gadget = focus, .kind = GadgetEventKind::kClicked, .id = 0, .files = {}};
     return true;
   }
   return false;
@@ -211,8 +213,8 @@ std::optional<Event> DispatchOne(MSG& message) {
   bool handled = false;
   if (forWindow) {
     const bool listKey = ListTakesTheKey(message, focus != 0 ? win32::FindGadget(focus) : nullptr);
-    handled = !listKey && state.accelerators != nullptr &&
-              TranslateAcceleratorW(window, state.accelerators, &message) != 0;
+    handled =
+        !listKey && state.accelerators != nullptr && TranslateAcceleratorW(window, state.accelerators, &message) != 0;
     if (!handled) handled = IsDialogMessageW(window, &message) != 0;
   }
   if (!handled) {

@@ -64,7 +64,8 @@ double Luminance(COLORREF colour) {
     const double c = value / 255.0;
     return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
   };
-  return 0.2126 * channel(GetRValue(colour)) + 0.7152 * channel(GetGValue(colour)) + 0.0722 * channel(GetBValue(colour));
+  return 0.2126 * channel(GetRValue(colour)) + 0.7152 * channel(GetGValue(colour)) +
+         0.0722 * channel(GetBValue(colour));
 }
 
 double Contrast(COLORREF a, COLORREF b) {
@@ -85,7 +86,6 @@ COLORREF ShownColour(TextColour colour) {
   if (HighContrast() || Contrast(own, GetSysColor(COLOR_BTNFACE)) < 3.0) return system;
   return own;
 }
-
 
 LRESULT OnControlColour(HDC dc, HWND control) {
   SetTextColor(dc, ShownColour(State().textColours[control]));
@@ -116,27 +116,18 @@ struct ControlClass {
 
 ControlClass ClassFor(GadgetKind kind) {
   switch (kind) {
-    case GadgetKind::kButton:
-      return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
-    case GadgetKind::kDropDownList:
-      return {WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0};
-    case GadgetKind::kCheckBox:
-      return {L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, 0};
-    case GadgetKind::kText:
-      return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0};
-    case GadgetKind::kCentredText:
-      return {L"STATIC", SS_CENTER | SS_NOPREFIX, 0};
+    case GadgetKind::kButton: return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
+    case GadgetKind::kDropDownList: return {WC_COMBOBOXW, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0};
+    case GadgetKind::kCheckBox: return {L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, 0};
+    case GadgetKind::kText: return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0};
+    case GadgetKind::kCentredText: return {L"STATIC", SS_CENTER | SS_NOPREFIX, 0};
     case GadgetKind::kClickableText:
       // A button without a face: it takes the focus and Space presses it.
       return {L"BUTTON", BS_OWNERDRAW | BS_NOTIFY | WS_TABSTOP, 0};
-    case GadgetKind::kStringField:
-      return {L"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
-    case GadgetKind::kPanel:
-      return {win32::PanelClassName(), WS_CLIPSIBLINGS, WS_EX_STATICEDGE | WS_EX_CONTROLPARENT};
-    case GadgetKind::kOptionButton:
-      return {L"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0};
-    case GadgetKind::kProgressBar:
-      return {PROGRESS_CLASSW, 0, 0};
+    case GadgetKind::kStringField: return {L"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
+    case GadgetKind::kPanel: return {win32::PanelClassName(), WS_CLIPSIBLINGS, WS_EX_STATICEDGE | WS_EX_CONTROLPARENT};
+    case GadgetKind::kOptionButton: return {L"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0};
+    case GadgetKind::kProgressBar: return {PROGRESS_CLASSW, 0, 0};
   }
   return {L"STATIC", 0, 0};
 }
@@ -196,10 +187,9 @@ void MakeGadget(const GadgetSpec& def, FontRole fontRole) {
   const int height =
       def.kind == GadgetKind::kDropDownList ? def.height + win32::AtCurrentDpi(kDroppedListHeight) : def.height;
   win32::ProgramChange change;
-  const HWND handle = CreateWindowExW(control.exStyle, control.name, Wide(def.text), style, def.x, def.y,
-                                      def.width, height, parent,
-                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.number)), state.instance,
-                                      nullptr);
+  const HWND handle =
+      CreateWindowExW(control.exStyle, control.name, Wide(def.text), style, def.x, def.y, def.width, height, parent,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.number)), state.instance, nullptr);
   if (handle == nullptr) return;
   state.gadgets[def.number] = win32::GadgetInfo{handle, def.kind, def.parent, fontRole, def.text, Text(), false};
   state.creationOrder.push_back(def.number);
@@ -215,9 +205,9 @@ void win32::MakeLaterGadgets() {
   ToolkitState& state = State();
   if (state.window == nullptr) return;
   if (state.tooltips == nullptr) {
-    state.tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, state.window, nullptr,
-                                     state.instance, nullptr);
+    state.tooltips =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, state.window, nullptr, state.instance, nullptr);
   }
   // Taken out first: what the calls look up is made by then.
   const std::vector<ToolkitState::LaterGadget> gadgets = std::move(state.laterGadgets);
@@ -254,7 +244,8 @@ void SetGadgetFont(int gadget, FontRole role) {
   found->second.font = role;
   if (found->second.kind == GadgetKind::kButton) {
     const LONG_PTR style = GetWindowLongPtrW(found->second.handle, GWL_STYLE) & ~static_cast<LONG_PTR>(BS_TYPEMASK);
-    SetWindowLongPtrW(found->second.handle, GWL_STYLE, style | (role == FontRole::kSymbol ? BS_OWNERDRAW : BS_PUSHBUTTON));
+    SetWindowLongPtrW(found->second.handle, GWL_STYLE,
+                      style | (role == FontRole::kSymbol ? BS_OWNERDRAW : BS_PUSHBUTTON));
   }
   win32::ApplyFont(found->second);
   if (wasSymbol || role == FontRole::kSymbol) win32::ShowGadgetText(gadget, found->second);
@@ -265,7 +256,8 @@ namespace {
 // The accessibility property service of Windows (oleacc), by its published
 // identifiers, so that nothing but ole32 is linked for it.
 constexpr GUID kAccPropServicesClass = {0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
-constexpr GUID kAccPropServicesInterface = {0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+constexpr GUID kAccPropServicesInterface = {
+    0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
 constexpr GUID kDescriptionProperty = {0x4d48dfe4, 0xbd3f, 0x491f, {0xa6, 0x48, 0x49, 0x2d, 0x6f, 0x20, 0xc5, 0x88}};
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <uxtheme.h>
 #include <vssym32.h>
 
-
 #include <algorithm>
 
 namespace quillbox::toolkit::win32 {
@@ -62,8 +61,7 @@ void DrawTriangle(HWND control, Pointing pointing) {
       points[1] = {cx - half / 2, cy + half};
       points[2] = {cx - half / 2 + half, cy};
       break;
-    case Pointing::kNone:
-      return;
+    case Pointing::kNone: return;
   }
   HDC dc = GetDC(control);
   if (dc == nullptr) return;
@@ -94,10 +92,8 @@ bool MayHavePainted(UINT message) {
     case WM_MOUSELEAVE:
     case WM_UPDATEUISTATE:
     case WM_SETTEXT:
-    case BM_SETSTATE:
-      return true;
-    default:
-      return false;
+    case BM_SETSTATE: return true;
+    default: return false;
   }
 }
 
@@ -135,7 +131,8 @@ bool ShowsGlyph(const GadgetInfo& info) {
 bool DrawsGlyph(const GadgetInfo& info) { return State().drawGlyphs && ShowsGlyph(info); }
 
 bool IsOwnerDrawn(const GadgetInfo& info) {
-  return info.kind == GadgetKind::kClickableText || (info.kind == GadgetKind::kButton && info.font == FontRole::kSymbol);
+  return info.kind == GadgetKind::kClickableText ||
+         (info.kind == GadgetKind::kButton && info.font == FontRole::kSymbol);
 }
 
 void ShowGadgetText(int gadget, const GadgetInfo& info) {

@@ -33,7 +33,8 @@ Function User32Function(const char* name) {
 struct DpiFunctions {
   GetDpiForWindowFunction forWindow = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
   GetDpiForSystemFunction forSystem = User32Function<GetDpiForSystemFunction>("GetDpiForSystem");
-  AdjustWindowRectExForDpiFunction adjust = User32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
+  AdjustWindowRectExForDpiFunction adjust =
+      User32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
 };
 
 const DpiFunctions& Dpi() {
@@ -124,9 +125,7 @@ bool CommonMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRES
       QueueOwnEvent(DroppedFilesEvent(reinterpret_cast<HDROP>(wParam)));
       result = 0;
       return true;
-    default:
-      (void)window;
-      return false;
+    default: (void)window; return false;
   }
 }
 
@@ -158,12 +157,8 @@ LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM wParam, L
       return 0;
     case WM_COPYDATA:
       return static_cast<LRESULT>(sys::AnswerHandOverMessage(reinterpret_cast<const COPYDATASTRUCT*>(lParam)));
-    case WM_GETMINMAXINFO:
-      OnMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
-      return 0;
-    case kDpiChangedMessage:
-      OnDpiChanged(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-      return 0;
+    case WM_GETMINMAXINFO: OnMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
+    case kDpiChangedMessage: OnDpiChanged(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_ACTIVATE:
       // Give the focus back to the control that had it, as a dialog does.
       if (LOWORD(wParam) == WA_INACTIVE) {
@@ -174,8 +169,7 @@ LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM wParam, L
         return 0;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -256,9 +250,9 @@ bool OpenMainWindow(const WindowSpec& def) {
   // Topmost from its creation: once it owns its tooltips (a topmost popup),
   // a later SetWindowPos(HWND_TOPMOST) does not always hold (under Wine it never does).
   // The tooltips are made after the first paint, with the gadgets below the fold.
-  state.window = CreateWindowExW(win32::kMainExStyle | WS_EX_TOPMOST, ::quillbox::win32::kMainWindowClass, win32::Wide(def.title),
-                                 win32::kMainStyle, def.outerPosition.x, def.outerPosition.y, outer.width,
-                                 outer.height, nullptr, nullptr, state.instance, nullptr);
+  state.window = CreateWindowExW(win32::kMainExStyle | WS_EX_TOPMOST, ::quillbox::win32::kMainWindowClass,
+                                 win32::Wide(def.title), win32::kMainStyle, def.outerPosition.x, def.outerPosition.y,
+                                 outer.width, outer.height, nullptr, nullptr, state.instance, nullptr);
   if (state.window == nullptr) return false;
   // A window opened on a screen of another DPI than the one it was sized for
   // is scaled as a move there would scale it.

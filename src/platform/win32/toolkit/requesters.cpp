@@ -85,16 +85,16 @@ class DialogTemplate {
   DialogTemplate(const Text& title, short width, short height) {
     const DWORD style = DS_MODALFRAME | DS_SHELLFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
     AddDword(style);
-    AddDword(0);     // extended style
-    AddWord(0);      // the number of controls, counted as they come
-    AddWord(0);      // x
-    AddWord(0);      // y
+    AddDword(0);  // extended style
+    AddWord(0);   // the number of controls, counted as they come
+    AddWord(0);   // x
+    AddWord(0);   // y
     AddWord(static_cast<WORD>(width));
     AddWord(static_cast<WORD>(height));
-    AddWord(0);      // no menu
-    AddWord(0);      // the standard dialog class
+    AddWord(0);  // no menu
+    AddWord(0);  // the standard dialog class
     AddText(title);
-    AddWord(8);      // the shell's dialog font, 8 points
+    AddWord(8);  // the shell's dialog font, 8 points
     AddText(u"MS Shell Dlg");
   }
 
@@ -111,7 +111,7 @@ class DialogTemplate {
     AddWord(0xFFFF);
     AddWord(kind);
     AddText(text);
-    AddWord(0);  // no creation data
+    AddWord(0);                                    // no creation data
     words_[4] = static_cast<WORD>(words_[4] + 1);  // cdit
   }
 
@@ -215,8 +215,7 @@ INT_PTR CALLBACK PasswordDialogProcedure(HWND dialog, UINT message, WPARAM wPara
       }
       return TRUE;
     }
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 
@@ -318,8 +317,8 @@ RequesterResult BrowseForFolder(const Text& title, const Text& startFolder) {
 RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
   quillbox::win32::EnterComApartment();
   quillbox::win32::ComReference<IFileOpenDialog> dialog;
-  const bool modern =
-      SUCCEEDED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog, dialog.out()));
+  const bool modern = SUCCEEDED(
+      CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog, dialog.out()));
   State().askingUser += 1;
   const RequesterResult chosen =
       modern ? PickFolder(dialog.get(), title, startFolder) : BrowseForFolder(title, startFolder);

@@ -27,7 +27,7 @@ struct GadgetInfo {
   GadgetKind kind = GadgetKind::kText;
   int parent = 0;
   FontRole font = FontRole::kNormal;
-  Text text;  // as the program set it; a string field's or list's own text is the control's
+  Text text;            // as the program set it; a string field's or list's own text is the control's
   Text accessibleName;  // what a screen reader calls it; empty: its text
   bool status = false;  // a screen reader announces its changes
 };
@@ -37,7 +37,7 @@ struct ToolkitState {
   HWND window = nullptr;
   HWND tooltips = nullptr;
   HWND focusBeforeDeactivation = nullptr;
-  bool releaseAfterDoubleClick = false;   // the toggle's release that ends a double-click
+  bool releaseAfterDoubleClick = false;  // the toggle's release that ends a double-click
   // What the program runs when the Windows session ends under it.
   EndRequestHandler endRequested = nullptr;
   void* endRequestedData = nullptr;
@@ -115,8 +115,8 @@ class ProgramChange {
 };
 
 // A gadget noted for later is made, with all the others, when it is looked up.
-HWND GadgetHandle(int gadget);     // null for a number never created
-int GadgetNumber(HWND control);    // 0 for a window that is no gadget
+HWND GadgetHandle(int gadget);   // null for a number never created
+int GadgetNumber(HWND control);  // 0 for a window that is no gadget
 const GadgetInfo* FindGadget(int gadget);
 // True when the gadget is only noted: `call` is then played back once it is made.
 bool Postpone(int gadget, std::function<void()> call);

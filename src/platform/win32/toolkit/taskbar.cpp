@@ -32,16 +32,11 @@ ITaskbarList3* Taskbar() {
 
 TBPFLAG FlagOf(TaskbarProgress progress) {
   switch (progress) {
-    case TaskbarProgress::kNone:
-      return TBPF_NOPROGRESS;
-    case TaskbarProgress::kNormal:
-      return TBPF_NORMAL;
-    case TaskbarProgress::kPaused:
-      return TBPF_PAUSED;
-    case TaskbarProgress::kError:
-      return TBPF_ERROR;
-    case TaskbarProgress::kMoving:
-      return TBPF_INDETERMINATE;
+    case TaskbarProgress::kNone: return TBPF_NOPROGRESS;
+    case TaskbarProgress::kNormal: return TBPF_NORMAL;
+    case TaskbarProgress::kPaused: return TBPF_PAUSED;
+    case TaskbarProgress::kError: return TBPF_ERROR;
+    case TaskbarProgress::kMoving: return TBPF_INDETERMINATE;
   }
   return TBPF_NOPROGRESS;
 }
