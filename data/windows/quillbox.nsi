@@ -11,8 +11,9 @@
 ;
 ; Built by the CMake target `installer`, which defines VERSION (1.0.0.13),
 ; VERSION_TEXT (1.00 b13), STAGE (the folder holding quillbox.exe, LICENSE.txt
-; and README.txt), ICON, OUTFILE, and SIGN_CMAKE with SIGN_SCRIPT, the
-; signing step run on the uninstaller and the installer once each is made.
+; and README.txt), ICON, OUTFILE, LANGUAGES (the languages and their texts),
+; and SIGN_CMAKE with SIGN_SCRIPT, the signing step run on the uninstaller
+; and the installer once each is made.
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -75,10 +76,13 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (c) 2026 the Quillbox author
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
-; The languages: each is its MUI_LANGUAGE line and the file of the
-; installer's own texts in it. The first is the default.
-!insertmacro MUI_LANGUAGE "English"
-!include "installer-english.nsh"
+; The languages: MUI2's own pages in English and in the twelve languages of
+; the program's catalogs, each with the installer's own texts from its
+; catalog (written by the build from data/windows/installer-texts.sh).
+; English, the first, is the default. The setup and the uninstaller take the
+; user's UI language (NSIS's own choice, without a language dialog): the
+; language the program itself follows, and no question more.
+!include /CHARSET=UTF8 "${LANGUAGES}"
 
 ; --- helpers, each for the installer and (prefix un.) the uninstaller ---------
 
@@ -183,7 +187,7 @@ Function ${un}CloseQuillbox
     ${EndIf}
     ${If} ${Silent}
       ${If} $0 >= ${SILENT_WAIT_ROUNDS}
-        Push "Quillbox is still running from $INSTDIR; nothing was changed. Close it and run this again."
+        Push "$(StillRunning)"
         Call ${un}LogLine
         SetErrorLevel 2
         ${Break}
@@ -192,7 +196,7 @@ Function ${un}CloseQuillbox
       IntOp $0 $0 + 1
     ${Else}
       MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(${message})" IDRETRY retry
-      Push "Quillbox is running from $INSTDIR; stopped by the user, nothing was changed."
+      Push "$(StoppedByUser)"
       Call ${un}LogLine
       SetErrorLevel 2
       ${Break}
@@ -207,9 +211,26 @@ FunctionEnd
 
 ; --- the installer -----------------------------------------------------------
 
+; NSIS takes a language of the user's language family when it has none of
+; the user's own: Traditional Chinese would get the Simplified pages. It
+; gets English, as the program gives it.
+!macro TraditionalChineseInEnglish
+  ${If} $LANGUAGE = ${LANG_SIMPCHINESE}
+    System::Call "kernel32::GetUserDefaultUILanguage() i.r0"
+    ; zh-TW, zh-HK, zh-MO and zh-Hant
+    ${If} $0 = 0x0404
+    ${OrIf} $0 = 0x0C04
+    ${OrIf} $0 = 0x1404
+    ${OrIf} $0 = 0x7C04
+      StrCpy $LANGUAGE ${LANG_ENGLISH}
+    ${EndIf}
+  ${EndIf}
+!macroend
+
 ; The user's own Start menu and Send to folders, not everyone's.
 Function .onInit
   SetShellVarContext current
+  !insertmacro TraditionalChineseInEnglish
 FunctionEnd
 
 ; Asked as soon as the folder is chosen, so that a cancel leaves everything as it was.
@@ -236,7 +257,7 @@ Section "Quillbox"
   ClearErrors
   File "${STAGE}\quillbox.exe"
   ${If} ${Errors}
-    Push "$INSTDIR\quillbox.exe cannot be replaced (is Quillbox running?); nothing was changed."
+    Push "$(CannotReplace)"
     Call LogLine
     SetErrorLevel 2
     Abort
@@ -268,7 +289,7 @@ Section "Quillbox"
   ${GetSize} "$INSTDIR" "/M=*.* /S=0K /G=0" $0 $1 $2
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 
-  Push "installed into $INSTDIR"
+  Push "$(InstalledInto)"
   Call LogLine
 SectionEnd
 
@@ -276,6 +297,7 @@ SectionEnd
 
 Function un.onInit
   SetShellVarContext current
+  !insertmacro TraditionalChineseInEnglish
 FunctionEnd
 
 ; Removes the shortcut on the stack when it starts $INSTDIR\quillbox.exe: a
@@ -304,7 +326,7 @@ Function un.RemoveShortcutOfThisFolder
   ${If} $4 == "$INSTDIR\quillbox.exe"
     Delete "$0"
   ${ElseIf} ${FileExists} "$0"
-    DetailPrint "Kept $0: it starts $4"
+    DetailPrint "$(KeptShortcut)"
   ${EndIf}
   Pop $4
   Pop $3
@@ -328,7 +350,7 @@ Section "Uninstall"
   ${If} $0 == "$INSTDIR"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
   ${Else}
-    DetailPrint "Kept the uninstall entry: it is that of $0"
+    DetailPrint "$(KeptUninstallEntry)"
   ${EndIf}
 
   Delete "$INSTDIR\quillbox.exe"
@@ -351,6 +373,6 @@ Section "Uninstall"
   Delete "$INSTDIR\uninstall.exe"
   ; Only when empty: files the user put there, and kept settings, stay.
   RMDir "$INSTDIR"
-  Push "removed Quillbox from $INSTDIR"
+  Push "$(RemovedFrom)"
   Call un.LogLine
 SectionEnd

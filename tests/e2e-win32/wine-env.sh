@@ -42,6 +42,18 @@ wine_register_packer() {
   "$WINE" reg add 'HKCU\Software\7-ZIP' /v path /d "$folder" /f >/dev/null 2>&1
 }
 
+# Makes the locale $1 (de_DE.UTF-8) in <build folder>/locales and prints that
+# folder, for a program started with it as LOCPATH and LC_ALL=$1: Wine takes
+# the user's UI language from the locale, and reads the texts given to the
+# Windows programs in its character set. The machine's locales stay as they are.
+wine_locale() {
+  local name=$1 folder=$2/locales
+  mkdir -p "$folder"
+  [ -d "$folder/$name" ] || localedef -i "${name%%.*}" -f "${name#*.}" "$folder/$name" >/dev/null 2>&1 || true
+  [ -d "$folder/$name" ] || echo "wine_locale: localedef could not make $name (Debian's locales package)" >&2
+  echo "$folder"
+}
+
 wine_teardown() {
   wineserver -k >/dev/null 2>&1 || true
   if [ -n "${QUILLBOX_XVFB_PID:-}" ]; then
