@@ -71,6 +71,7 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (c) 2026 the Quillbox author
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "$(OpenSendTo)"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 !define MUI_FINISHPAGE_SHOWREADME_FUNCTION OpenSendToFolder
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW FinishPageShow
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -239,6 +240,36 @@ Function DirectoryLeave
   ${If} $R9 = 1
     Quit
   ${EndIf}
+FunctionEnd
+
+; Puts a control of the finish page at a rectangle in dialog units.
+!macro PlaceFinishControl control left top right bottom
+  Push $0
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  System::Call "*(i ${left}, i ${top}, i ${right}, i ${bottom}) p .r0"
+  System::Call "user32::MapDialogRect(p $mui.FinishPage, p r0)"
+  System::Call "*$0(i .r1, i .r2, i .r3, i .r4)"
+  System::Free $0
+  IntOp $3 $3 - $1
+  IntOp $4 $4 - $2
+  ; SWP_NOZORDER | SWP_NOACTIVATE
+  System::Call "user32::SetWindowPos(p ${control}, p 0, i r1, i r2, i r3, i r4, i 0x14)"
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+!macroend
+
+; The finish page's text gets the page's height down to the check box,
+; which moves to the page's foot: MUI2 gives the text 60 units, less than
+; the longer languages need.
+Function FinishPageShow
+  !insertmacro PlaceFinishControl $mui.FinishPage.Text 120 45 315 172
+  !insertmacro PlaceFinishControl $mui.FinishPage.ShowReadme 120 178 315 188
 FunctionEnd
 
 Function OpenSendToFolder
