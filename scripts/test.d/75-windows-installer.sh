@@ -1,6 +1,7 @@
 # The Windows installer and the portable zip: built (NSIS, the target
 # `installer`; the target `portable`) and signed with a throwaway certificate
-# made here, each signature verified; then under Wine, in a prefix of its
+# made here, each signature verified, and the program built again in another
+# folder, the same file; then under Wine, in a prefix of its
 # own: an installation into a chosen folder and an upgrade that finds it
 # again, an orphaned older installation whose uninstaller leaves the current
 # one alone, an upgrade while Quillbox runs (silent: exit code 2, the old
@@ -42,6 +43,20 @@ signed() { osslsigncode verify -in "$1" -CAfile "$signing/cert.pem" >"$signing/v
   { cat "$signing/verify.txt"; return 1; }; }
 check "the installer is signed" signed "$setup"
 check "the program is signed" signed "$build/dist/quillbox.exe"
+
+# --- reproducible: built again in another folder, the same program ------------
+# (its catalogs built in as resources included), once stripped.
+again="$PWD/$build/built-again"
+rm -rf "$again"
+cmake -S . -B "$again" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-toolchain.cmake -DQUILLBOX_WERROR=ON \
+  -DQUILLBOX_TESTS=OFF >/dev/null
+cmake --build "$again" --target quillbox >/dev/null
+for program in "$build/quillbox.exe" "$again/quillbox.exe"; do
+  x86_64-w64-mingw32-strip --strip-all -o "$program.stripped" "$program"
+done
+check "quillbox.exe built again in another folder is the same file" \
+  cmp -s "$build/quillbox.exe.stripped" "$again/quillbox.exe.stripped"
+rm -rf "$again" "$build/quillbox.exe.stripped"
 
 if [ "$(7z l -ba -slt "$portable" | sed -n 's/^Path = //p' | sort | tr '\n' ' ')" = "LICENSE.txt README.txt quillbox.exe " ]; then
   ok "the portable zip holds quillbox.exe, the README and the licence"
