@@ -30,14 +30,15 @@ wine_setup() {
   # "MS Shell Dlg 2") are not found from the data folder by this Wine; the
   # prefix's font folder is searched.
   cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-  # Chinese, Japanese and Korean characters: as Windows links its dialog font
-  # to fonts that have them, the prefix links Tahoma to Debian's Droid Sans
-  # Fallback.
+  # Chinese, Japanese and Korean characters: Wine links Tahoma, as Windows
+  # does, to MS UI Gothic and others for them, which the prefix has not; MS
+  # UI Gothic is Debian's Droid Sans Fallback there. (Wine writes the links
+  # themselves anew whenever the code page changes.)
   local cjk=/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf
   if [ -e "$cjk" ]; then
     cp -n "$cjk" "$WINEPREFIX/drive_c/windows/Fonts/"
-    "$WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma \
-      /t REG_MULTI_SZ /d 'DroidSansFallbackFull.ttf,Droid Sans Fallback' /f >/dev/null 2>&1
+    "$WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v "MS UI Gothic" \
+      /d "Droid Sans Fallback" /f >/dev/null 2>&1
   fi
   # Without a window manager every window close costs about two seconds
   # unless the X11 driver leaves the windows unmanaged.
