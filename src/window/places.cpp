@@ -164,26 +164,56 @@ void SavePlaces(const PlacesState& places, SettingsStore& settings) {
 }
 
 Text PlaceText(const PlaceEntry& entry) {
-  return entry.itemsFolder ? entry.Folder + u"  (the items' folder)" : entry.Folder;
+  // The folder, then a note in brackets after two blanks.
+  return entry.itemsFolder ? FormatText(Tr("%s  (the items' folder)"), {entry.Folder}) : entry.Folder;
 }
 
+namespace {
+
+// True when WithoutDotSteps would give the path back as it is, with a
+// separator at its end: each separator the system's own, none doubled, no
+// "." or ".." step. A start with a hundred thousand items asks this of each.
+bool HasPlainSteps(TextView path, const PathRules& rules) {
+  std::size_t stepStart = 0;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && !IsSeparator(path[i], rules)) continue;
+    if (i < path.size() && path[i] != rules.separator) return false;
+    const TextView step = path.substr(stepStart, i - stepStart);
+    if (step == u"." || step == u"..") return false;
+    if (step.empty() && i > 0 && i < path.size()) return false;
+    stepStart = i + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 Text ItemsFolder(const TextList& items, const Text& startDirectory) {
+  const PathRules rules = sys::SystemPathRules();
+  Text start = startDirectory;
+  if (!start.empty()) EndWithSeparator(start);
   Text common;
   bool first = true;
+  Text path;
+  Text normal;
   for (TextView item : items) {
-    Text path(item);
-    if (path.empty()) continue;
-    if (sys::AbsolutePath(path) != path && !startDirectory.empty()) {
-      Text start = startDirectory;
-      EndWithSeparator(start);
-      path = start + path;
-    }
+    if (item.empty()) continue;
+    path.clear();
+    if (!IsAbsolutePath(item, rules)) path = start;
+    path += item;
     // The folder the item stands in: its last step goes.
-    Text folder = WithoutDotSteps(path);
-    if (folder.size() > 1) folder.pop_back();
+    TextView folder;
+    if (HasPlainSteps(path, rules)) {
+      folder = path;
+      if (folder.size() > 1 && IsSeparator(folder.back(), rules)) folder.remove_suffix(1);
+    } else {
+      normal = WithoutDotSteps(path);
+      folder = normal;
+      if (folder.size() > 1) folder.remove_suffix(1);
+    }
     std::size_t cut = folder.size();
-    while (cut > 0 && !IsSeparator(folder[cut - 1], sys::SystemPathRules())) --cut;
-    folder.resize(cut);
+    while (cut > 0 && !IsSeparator(folder[cut - 1], rules)) --cut;
+    folder = folder.substr(0, cut);
     if (folder.empty()) return Text();
     if (first) {
       common = folder;
@@ -194,7 +224,7 @@ Text ItemsFolder(const TextList& items, const Text& startDirectory) {
     std::size_t same = 0;
     std::size_t lastSeparator = 0;
     while (same < common.size() && same < folder.size() && common[same] == folder[same]) {
-      if (IsSeparator(common[same], sys::SystemPathRules())) lastSeparator = same + 1;
+      if (IsSeparator(common[same], rules)) lastSeparator = same + 1;
       ++same;
     }
     common.resize(lastSeparator);
