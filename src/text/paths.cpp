@@ -2,8 +2,6 @@
 
 namespace quillbox {
 
-bool IsSeparator(char16_t c, const PathRules& rules) { return c == u'/' || (rules.backslashSeparates && c == u'\\'); }
-
 bool IsAbsolutePath(TextView path, const PathRules& rules) {
   if (path.empty()) return false;
   if (IsSeparator(path[0], rules)) return true;

@@ -115,6 +115,8 @@ TEST(ItemsFolder, IsTheCommonParentOfTheItems) {
       {{u"./d.txt"}, u"/home/ann/work/"},
       {{u"/home/ann//x/a", u"/home/ann/x/b"}, u"/home/ann/x/"},  // a doubled separator is one
       {{u"sub/../e.txt", u"f.txt"}, u"/home/ann/work/"},
+      {{u"x/a", u"/home/ann/y/b", u"x/c"}, u"/home/ann/"},  // relative and whole paths together
+      {{u"../../../../a", u"b"}, u"/"},
       {{}, u""},
   };
   for (const auto& c : cases) {
