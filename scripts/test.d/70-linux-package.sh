@@ -133,7 +133,7 @@ for language in $languages; do
   translation=$(help_line "$language" "$unpacked/usr/share/locale")
   help=$(env LANGUAGE="$language" LC_ALL= LC_MESSAGES= LANG=C.UTF-8 "$unpacked/usr/bin/quillbox" --help 2>&1) || true
   if [ "$translation" != "$english" ] && grep -q -F -x -e "$translation" <<<"$help"; then
-    ok "$language: the package's program, unpacked, finds its catalog (--help: \"${translation# }\")"
+    ok "$language: the package's program, unpacked, finds its catalog (--help: \"$(sed "s/^ *//" <<<"$translation")\")"
   else
     fail "$language: the package's program, unpacked, finds its catalog"
     head -n 3 <<<"$help"
