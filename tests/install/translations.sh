@@ -111,18 +111,33 @@ cp "$build/locale/$language/LC_MESSAGES/quillbox.mo" "$scratch/usr/share/locale/
 cp "$build/locale/$language/LC_MESSAGES/quillbox.mo" "$scratch/portable/locale/$language/LC_MESSAGES/"
 cp "$scratch/usr/bin/quillbox" "$scratch/portable/"
 cp "$scratch/usr/bin/quillbox" "$scratch/bare/"
-english="  --version  show the version and end"
-pseudo=$(translated "$english\\n")
-[ -n "$pseudo" ] && [ "$pseudo" != "$english" ] || fail "the pseudo-language translates \"$english\""
+# Two texts, each from one of the program's ways to end at once: the line
+# of --help, and what a start without a display says (the window program's
+# own word, once it has been started).
+help_english="  --version  show the version and end"
+display_english="quillbox: cannot open display"
+help_pseudo=$(translated "$help_english\\n")
+display_pseudo=$(translated "$display_english")
+[ "$help_pseudo" != "$help_english" ] && [ "$display_pseudo" != "$display_english" ] ||
+  fail "the pseudo-language translates \"$help_english\" and \"$display_english\""
+mkdir -p -m 0700 "$scratch/run"
 while read -r program expected; do
   case $expected in
-  pseudo) line=$pseudo ;;
-  english) line=$english ;;
+  pseudo) help_line=$help_pseudo display_line=$display_pseudo ;;
+  english) help_line=$help_english display_line=$display_english ;;
   esac
-  help=$(env LANGUAGE=$language LC_ALL= LC_MESSAGES= LANG=C.UTF-8 "$scratch/$program" --help 2>&1) || true
-  if grep -q -F -x -e "$line" <<<"$help"; then ok "$program --help speaks $expected"; else
-    fail "$program --help speaks $expected"
-    echo "$help" | head -n 5
+  speak() {
+    env -u DISPLAY -u WAYLAND_DISPLAY HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/run" \
+      LANGUAGE=$language LC_ALL= LC_MESSAGES= LANG=C.UTF-8 "$scratch/$program" "$@" 2>&1 || true
+  }
+  help=$(speak --help)
+  display=$(speak)
+  if grep -q -F -x -e "$help_line" <<<"$help" && grep -q -F -x -e "$display_line" <<<"$display"; then
+    ok "$program speaks $expected (--help, and without a display)"
+  else
+    fail "$program speaks $expected (--help, and without a display)"
+    head -n 3 <<<"$help"
+    echo "$display"
   fi
 done <<EOF
 usr/bin/quillbox pseudo
