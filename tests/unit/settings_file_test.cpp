@@ -331,7 +331,6 @@ TEST_F(SettingsFile, LeftoversOfKilledSavesAreRemoved) {
   EXPECT_EQ(folder.Names(),
             (std::vector<std::string>{"Other.ini.abcdef", "Quillbox.ini", "Quillbox.ini.bak", "Quillbox.ini.zzzzzz"}));
 }
-#endif
 
 // A save of a loaded file, under the lock, writes beside it under one fixed
 // name: what a killed one left there is taken over, and something that
@@ -360,6 +359,7 @@ TEST_F(SettingsFile, SaveUnderTheLockTakesOverWhatAKilledOneLeft) {
     EXPECT_EQ(here.Names(), c.names);
   }
 }
+#endif
 
 TEST_F(SettingsFile, SaveThatCannotCreateTheFileFails) {
   folder.Write("taken", "not a folder");
