@@ -208,8 +208,8 @@ void PlaceGadgets(const WindowState& window) {
 
 void SetSizeBounds(const WindowState& window) {
   const double scale = window.LayoutScale;
-  toolkit::SetClientSizeBounds(ScalePixels(MinimumClientWidth(window.growth), scale), ScalePixels(kCollapsedHeight, scale),
-                               ScalePixels(kExpandedHeight, scale));
+  toolkit::SetClientSizeBounds(ScalePixels(MinimumClientWidth(window.growth), scale),
+                               ScalePixels(kCollapsedHeight, scale), ScalePixels(kExpandedHeight, scale));
 }
 
 double ScreenScale() {
@@ -258,8 +258,7 @@ TextNeed ActionButtonNeed() {
 bool TextsMayOutgrowTheTable() {
   if (!sys::CurrentLanguage().empty()) return true;
   return std::ranges::any_of(kGadgetTable, [](const GadgetRow& row) {
-    return row.text != nullptr && row.text[0] != '\0' && GrowsForItsText(row) &&
-           Tr(row.text) != TextFromUtf8(row.text);
+    return row.text != nullptr && row.text[0] != '\0' && GrowsForItsText(row) && Tr(row.text) != TextFromUtf8(row.text);
   });
 }
 

@@ -50,7 +50,7 @@ void LayoutCountLabel(const WindowState& window) {
   const int column = ShiftOf(window.growth, PackCountLabel);
   // A reason why the name is refused takes the name row's width too.
   const int width = window.countLabelWide || window.reasonShown ? toolkit::ClientWidth() - px(85 + column)
-                                                                 : px(141 + GrowthOf(window.growth, PackCountLabel));
+                                                                : px(141 + GrowthOf(window.growth, PackCountLabel));
   toolkit::MoveGadget(PackCountLabel, kUnchanged, kUnchanged, width, kUnchanged);
 }
 

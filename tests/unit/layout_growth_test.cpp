@@ -122,8 +122,7 @@ TEST(LayoutGrowthTest, EachTextThatLacksRoomWidensItsGadgetAndMovesTheRestOfItsR
     EXPECT_EQ(growth.gadgets.size(), c.moved.size()) << Describe(growth);
     for (const Moved& moved : c.moved) {
       EXPECT_EQ(ShiftOf(growth, moved.gadget), moved.shift) << "gadget " << moved.gadget << ": " << Describe(growth);
-      EXPECT_EQ(GrowthOf(growth, moved.gadget), moved.growth)
-          << "gadget " << moved.gadget << ": " << Describe(growth);
+      EXPECT_EQ(GrowthOf(growth, moved.gadget), moved.growth) << "gadget " << moved.gadget << ": " << Describe(growth);
     }
     EXPECT_EQ(growth.minimumWidth, c.minimumWidth) << Describe(growth);
     EXPECT_EQ(MinimumClientWidth(growth), std::max(380, c.minimumWidth));
@@ -135,11 +134,11 @@ TEST(LayoutGrowthTest, OnlyGadgetsWithATextOfTheirOwnFollowIt) {
     int gadget;
     bool grows;
   } cases[] = {
-      {PlaceButton, true},      {KeepCheck, true},           {NameCaption, true},    {OpenWithCaption, true},
-      {ExplorerOption, true},   {PasswordButton, true},      {LevelCaption, true},   {RememberPositionCheck, true},
-      {PickerButton, false},    {LocatePackerButton, false}, {SettingsToggle, false}, {NameField, false},
-      {PlacesCombo, false},     {LevelList, false},          {CommandText, false},   {VersionLabel, false},
-      {CommandPanel, false},    {ActionButton, false},       {PackCountLabel, false},
+      {PlaceButton, true},    {KeepCheck, true},           {NameCaption, true},     {OpenWithCaption, true},
+      {ExplorerOption, true}, {PasswordButton, true},      {LevelCaption, true},    {RememberPositionCheck, true},
+      {PickerButton, false},  {LocatePackerButton, false}, {SettingsToggle, false}, {NameField, false},
+      {PlacesCombo, false},   {LevelList, false},          {CommandText, false},    {VersionLabel, false},
+      {CommandPanel, false},  {ActionButton, false},       {PackCountLabel, false},
   };
   for (const auto& c : cases) {
     bool found = false;
