@@ -26,9 +26,13 @@ const GadgetRow* FindRow(std::span<const GadgetRow> rows, int gadget) {
   return found != rows.end() ? &*found : nullptr;
 }
 
+// A gadget with several texts (a list's items) needs what the widest needs.
 int NeedOf(std::span<const TextNeed> needs, int gadget) {
-  const auto found = std::ranges::find(needs, gadget, &TextNeed::gadget);
-  return found != needs.end() ? found->width : 0;
+  int widest = 0;
+  for (const TextNeed& need : needs) {
+    if (need.gadget == gadget) widest = std::max(widest, need.width);
+  }
+  return widest;
 }
 
 // What the gadget's text lacks of the table's width.

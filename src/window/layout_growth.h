@@ -14,7 +14,8 @@
 
 namespace quillbox {
 
-// The width a gadget's text needs, in 96-dpi pixels.
+// The width a gadget's text needs, in 96-dpi pixels; a gadget of several
+// texts (a list and its items) has one for each.
 struct TextNeed {
   int gadget = 0;
   int width = 0;

@@ -12,6 +12,7 @@
 #include "platform/toolkit.h"
 #include "settings/settings_sections.h"
 #include "text/translation.h"
+#include "archive/pack_options.h"
 #include "platform/system.h"
 #include "window/layout_growth.h"
 #include "window/name_action.h"
@@ -225,7 +226,7 @@ std::vector<GadgetRow> LaidOutRows() {
 }
 
 // The texts whose width the layout follows, as the gadgets are created with
-// them: the table's captions and the count text.
+// them: the table's captions, the count text, and the level list's items.
 std::vector<MeasuredText> TextsToMeasure(const WindowState& window) {
   std::vector<MeasuredText> texts;
   for (const GadgetRow& row : kGadgetTable) {
@@ -234,6 +235,9 @@ std::vector<MeasuredText> TextsToMeasure(const WindowState& window) {
     if (!text.empty()) texts.push_back(MeasuredText{row.number, row.kind, row.font, std::move(text)});
   }
   texts.push_back(MeasuredText{PackCountLabel, GadgetKind::kCentredText, kNormal, window.measuredCountText});
+  for (const CompressionLevel& level : CompressionLevels()) {
+    texts.push_back(MeasuredText{LevelList, GadgetKind::kDropDownList, kNormal, Tr(level.name)});
+  }
   return texts;
 }
 

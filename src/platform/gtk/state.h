@@ -46,14 +46,15 @@ struct FontChoice {
 };
 
 // The widgets that measure texts (text_widths.cpp): one of each kind that
-// draws something around its text, and a label, in a window never shown.
+// draws something around its text (a drop-down list among them), and a
+// label, in a window never shown.
 struct MeasuringWidgets {
   GtkWidget* window = nullptr;  // null until the first measure
   struct Widget {
     GtkWidget* widget = nullptr;
-    GtkWidget* label = nullptr;  // the widget itself for a text
+    GtkWidget* label = nullptr;  // the widget itself for a text; none for a list
   };
-  Widget widgets[4];
+  Widget widgets[5];
 };
 
 struct ToolkitState {

@@ -11,8 +11,9 @@ namespace quillbox::toolkit::gtk {
 namespace {
 
 // What each kind draws around its text: a button its frame and padding, a
-// check box or option button its mark and the gap after it; a text nothing.
-enum MeasuredKind { kMeasuredButton, kMeasuredCheck, kMeasuredOption, kMeasuredText, kMeasuredKinds };
+// check box or option button its mark and the gap after it, a drop-down
+// list its frame and arrow; a text nothing.
+enum MeasuredKind { kMeasuredButton, kMeasuredCheck, kMeasuredOption, kMeasuredList, kMeasuredText, kMeasuredKinds };
 
 MeasuredKind MeasuredKindOf(GadgetKind kind) {
   switch (kind) {
@@ -20,6 +21,7 @@ MeasuredKind MeasuredKindOf(GadgetKind kind) {
     case GadgetKind::kClickableText: return kMeasuredButton;
     case GadgetKind::kCheckBox: return kMeasuredCheck;
     case GadgetKind::kOptionButton: return kMeasuredOption;
+    case GadgetKind::kDropDownList: return kMeasuredList;
     default: return kMeasuredText;
   }
 }
@@ -32,6 +34,13 @@ GtkWidget* NewMeasuringLabel() {
 }
 
 GtkWidget* NewMeasuringWidget(MeasuredKind kind, GtkWidget** label) {
+  if (kind == kMeasuredList) {
+    // Its one item is the text; the list has no label of its own.
+    *label = nullptr;
+    GtkWidget* list = gtk_combo_box_text_new();
+    gtk_widget_show(list);
+    return list;
+  }
   *label = NewMeasuringLabel();
   GtkWidget* widget = nullptr;
   switch (kind) {
@@ -89,8 +98,14 @@ int TextWidthNeeded(GadgetKind kind, FontRole role, const Text& text) {
   if (text.empty() || !gtk::State().initialised) return 0;
   gtk::MeasuringWidgets::Widget& measured = gtk::Measuring().widgets[gtk::MeasuredKindOf(kind)];
   gtk::SetFontOf(measured.widget, role);
-  // As the gadgets show it: the mnemonic's mark underlines a letter and takes no room.
-  gtk_label_set_text_with_mnemonic(GTK_LABEL(measured.label), gtk::MnemonicText(text).c_str());
+  if (measured.label == nullptr) {
+    gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(measured.widget));
+    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(measured.widget), Utf8FromText(text).c_str());
+    gtk_combo_box_set_active(GTK_COMBO_BOX(measured.widget), 0);
+  } else {
+    // As the gadgets show it: the mnemonic's mark underlines a letter and takes no room.
+    gtk_label_set_text_with_mnemonic(GTK_LABEL(measured.label), gtk::MnemonicText(text).c_str());
+  }
   int minimum = 0, natural = 0;
   gtk_widget_get_preferred_width(measured.widget, &minimum, &natural);
   // In the table's pixels, rounded up; the small allowance keeps a width
