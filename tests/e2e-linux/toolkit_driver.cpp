@@ -35,6 +35,7 @@
 #include "text/translation.h"
 #include "toolkit_contract/toolkit_contract.h"
 #include "window/main_window.h"
+#include "window/pack_options_row.h"
 
 using namespace quillbox;
 using namespace quillbox::toolkit;
@@ -191,6 +192,15 @@ int CheckTextsFit() {
     if (minimum > box.height) {
       Print("gadget %d needs %d pixels of height and has %d", number, minimum, box.height);
       ++cut;
+    }
+    // A list is as wide as its widest item needs, its arrow and frame included.
+    if (gadget.kind == GadgetKind::kDropDownList) {
+      int narrowest = 0, whole = 0;
+      gtk_widget_get_preferred_width(gadget.widget, &narrowest, &whole);
+      if (whole > box.width) {
+        Print("gadget %d: its widest item needs %d pixels and has %d", number, whole, box.width);
+        ++cut;
+      }
     }
     if (gadget.label == nullptr) continue;
     // The text's own extent in the label's font, whatever size the label was given.
@@ -374,6 +384,8 @@ int RunFit(const char* language, bool growToFit) {
       FormatText(TrPlural("%d items in packing list", "%d items in packing list", 2), {u"2"});
   if (!BuildMainWindow(program.window, program.settings, program.archive.packCountLabel)) return 2;
   SetGadgetText(quillbox::ActionButton, FormatText(Tr("Create in ..%s"), {u"Desktop"}));
+  // The level list's items.
+  LoadPackOptions(program.archive, program.places, program.settings);
   SetGadgetText(quillbox::CommandText, u"7z a -spd \"%zipfile%\" @%temp%/PackList.txt");
   ShowMainWindow();
   LayoutGadgets(program.window);
