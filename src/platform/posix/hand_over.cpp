@@ -27,6 +27,7 @@
 
 #include "platform/posix/common.h"
 #include "platform/posix/hand_over_request.h"
+#include "platform/posix/window_library.h"
 #include "platform/system.h"
 
 namespace quillbox::sys {
@@ -322,6 +323,37 @@ std::vector<Text> DecodeRequest(std::string_view bytes) {
     start = end + 1;
   }
   return paths;
+}
+
+HeldInstance HandOffInstance() {
+  Service& service = TheService();
+  HeldInstance held;
+  // This process takes the lock of one private folder only (the
+  // environment does not change between its attempts).
+  if (!service.locks.empty()) {
+    held.lockPath = service.locks.back().first;
+    held.lockDescriptor = service.locks.back().second;
+  }
+  held.listeningAt = service.listeningAt;
+  held.listener = service.listener;
+  held.poller = service.poller;
+  held.clock = service.clock;
+  service.locks.clear();
+  service.listeningAt.clear();
+  service.listener = service.poller = service.clock = -1;
+  return held;
+}
+
+void AdoptInstance(HeldInstance held) {
+  Service& service = TheService();
+  if (held.lockDescriptor >= 0) service.locks.emplace_back(std::move(held.lockPath), held.lockDescriptor);
+  if (held.listener >= 0) {
+    StopListening();
+    service.listener = held.listener;
+    service.listeningAt = std::move(held.listeningAt);
+    service.poller = held.poller;
+    service.clock = held.clock;
+  }
 }
 
 }  // namespace posix
