@@ -17,6 +17,7 @@ set(QUILLBOX_WIN32_SYSTEM_SOURCES
   ${QUILLBOX_WIN32_DIR}/system/registry.cpp
   ${QUILLBOX_WIN32_DIR}/system/shell.cpp
   ${QUILLBOX_WIN32_DIR}/system/text.cpp
+  ${QUILLBOX_WIN32_DIR}/system/translations.cpp
   ${QUILLBOX_WIN32_DIR}/system/watched_programs.cpp
 )
 set(QUILLBOX_WIN32_TOOLKIT_SOURCES

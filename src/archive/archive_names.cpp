@@ -6,6 +6,7 @@
 
 #include "platform/system.h"
 #include "text/file_names.h"
+#include "text/translation.h"
 
 namespace quillbox {
 namespace {
@@ -82,19 +83,23 @@ bool IsUsableArchiveName(TextView name) {
 Text UnusableNameReason(TextView name) {
   if (IsUsableArchiveName(name)) return Text();
   const Text trimmed = TrimSpaces(name);
-  if (trimmed.empty()) return u"Type a name for the archive";
+  if (trimmed.empty()) return Tr("Type a name for the archive");
   if (std::any_of(name.begin(), name.end(), [](char16_t c) { return c < 32; })) {
-    return u"A name cannot hold tabs or other control characters";
+    return Tr("A name cannot hold tabs or other control characters");
   }
-  if (name.find_first_of(u"/\\") != TextView::npos) return u"A name cannot hold / or \\";
-  if (name.find_first_of(kRefusedCharacters) != TextView::npos) return u"A name cannot hold " + RefusedCharacterList();
+  if (name.find_first_of(u"/\\") != TextView::npos) return Tr("A name cannot hold / or \\");
+  if (name.find_first_of(kRefusedCharacters) != TextView::npos) {
+    // The value lists the characters, such as: < > : " | ? *
+    return FormatText(Tr("A name cannot hold %s"), {RefusedCharacterList()});
+  }
   if (trimmed.front() == u'.') {
     // Only an ending, as the field starts: the name goes in front of it.
-    if (ArchiveEnding(trimmed) == trimmed) return u"Type a name in front of " + trimmed;
-    return u"A name cannot start with a dot";
+    if (ArchiveEnding(trimmed) == trimmed) return FormatText(Tr("Type a name in front of %s"), {trimmed});
+    return Tr("A name cannot start with a dot");
   }
-  if (IsUsableArchiveName(trimmed)) return u"A name cannot end with a space";
-  return u"Add " + ListOf(kOfferedEndings, u", ") + u" to the name";
+  if (IsUsableArchiveName(trimmed)) return Tr("A name cannot end with a space");
+  // The value lists the endings: .zip, .7z, .tar, ...
+  return FormatText(Tr("Add %s to the name"), {ListOf(kOfferedEndings, u", ")});
 }
 
 Text ArchiveEnding(TextView name) {

@@ -1,6 +1,7 @@
 #include "archive/literal_items.h"
 
 #include "archive/packing_list.h"
+#include "text/translation.h"
 
 namespace quillbox {
 namespace {
@@ -165,7 +166,7 @@ Text AddLiteralArguments(const Text& argumentTemplate, bool wildcardItems, const
     request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
     return Text();
   }
-  Text message = u"Cannot pass these items to the packer: its command line would be too long";
+  Text message = Tr("Cannot pass these items to the packer: its command line would be too long");
   for (const Text& item : beyond) message += u"\r\n" + Shown(item);
   return message;
 }

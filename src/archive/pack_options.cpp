@@ -4,12 +4,14 @@
 #include "platform/system.h"
 #include "text/command_line.h"
 #include "text/file_names.h"
+#include "text/translation.h"
 
 namespace quillbox {
 namespace {
 
 constexpr CompressionLevel kLevels[] = {
-    {0, u"Store"}, {1, u"Fastest"}, {3, u"Fast"}, {5, u"Normal"}, {7, u"Maximum"}, {9, u"Ultra"},
+    {0, Marked("Store")},  {1, Marked("Fastest")}, {3, Marked("Fast")},
+    {5, Marked("Normal")}, {7, Marked("Maximum")}, {9, Marked("Ultra")},
 };
 
 // The names 7-Zip's console programs go by; "7zr" knows only 7z archives
@@ -57,9 +59,9 @@ OptionsStanding StandingOfOptions(const Text& zipCommand, const Text& zipArgumen
 Text StandingReason(OptionStanding standing) {
   switch (standing) {
     case OptionStanding::kApplies: return Text();
-    case OptionStanding::kNothingToPack: return u"No files to pack: an empty archive is made as it is";
-    case OptionStanding::kOtherPacker: return u"Only 7-Zip takes this option; the packer is another program";
-    case OptionStanding::kTemplateDecides: return u"The ZIP command's own arguments set this";
+    case OptionStanding::kNothingToPack: return Tr("No files to pack: an empty archive is made as it is");
+    case OptionStanding::kOtherPacker: return Tr("Only 7-Zip takes this option; the packer is another program");
+    case OptionStanding::kTemplateDecides: return Tr("The ZIP command's own arguments set this");
   }
   return Text();
 }

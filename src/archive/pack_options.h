@@ -19,8 +19,8 @@ namespace quillbox {
 inline constexpr int kNormalLevel = 5;
 
 struct CompressionLevel {
-  int mx;                // 7-Zip's -mx number
-  const char16_t* name;  // as the level list shows it
+  int mx;            // 7-Zip's -mx number
+  const char* name;  // as the level list shows it, in English (translated where shown)
 };
 // Store, Fastest, Fast, Normal, Maximum, Ultra: the order of the level list.
 std::span<const CompressionLevel> CompressionLevels();

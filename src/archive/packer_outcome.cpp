@@ -5,6 +5,7 @@
 
 #include "archive/packer_progress.h"
 #include "text/file_names.h"
+#include "text/translation.h"
 
 namespace quillbox {
 namespace {
@@ -97,16 +98,15 @@ Text NamedItems(const std::vector<Text>& items) {
   Text named;
   const std::size_t shown = std::min(items.size(), kNamedItems);
   for (std::size_t i = 0; i < shown; ++i) {
-    if (i > 0) named += i + 1 == shown && items.size() == shown ? u" and " : u", ";
+    if (i > 0) named += i + 1 == shown && items.size() == shown ? Tr(" and ") : Tr(", ");
     // The names alone: the details hold where they are.
     named += ShortenInMiddle(FilePart(items[i]), kShownNameLength);
   }
-  if (items.size() > shown) named += u" and " + DecimalText(static_cast<std::int64_t>(items.size() - shown)) + u" more";
+  if (items.size() > shown) {
+    const auto more = static_cast<std::int64_t>(items.size() - shown);
+    named += FormatText(TrPlural(" and %d more", " and %d more", more), {DecimalText(more)});
+  }
   return named;
-}
-
-Text ItemCount(std::size_t count) {
-  return count == 1 ? Text(u"One item") : DecimalText(static_cast<std::int64_t>(count)) + u" items";
 }
 
 }  // namespace
@@ -165,39 +165,46 @@ Text PlainWords(const PackerReading& reading, const Text& archivePath) {
   switch (reading.outcome) {
     case PackerOutcome::kPacked: return Text();
     case PackerOutcome::kItemsLeftOut:
-      if (reading.items.empty()) return u"7-Zip made the archive but warned about something; the details say what.";
-      return ItemCount(reading.items.size()) + u" could not be read and " +
-             (reading.items.size() == 1 ? u"is" : u"are") + u" not in the archive: " + NamedItems(reading.items) + u".";
+      if (reading.items.empty()) return Tr("7-Zip made the archive but warned about something; the details say what.");
+      return FormatText(TrPlural("One item could not be read and is not in the archive: %1$s.",
+                                 "%2$d items could not be read and are not in the archive: %1$s.",
+                                 static_cast<std::int64_t>(reading.items.size())),
+                        {NamedItems(reading.items), DecimalText(static_cast<std::int64_t>(reading.items.size()))});
     case PackerOutcome::kNothingRead:
-      return u"No item could be read, so no archive was made: " + NamedItems(reading.items) + u".";
+      return FormatText(Tr("No item could be read, so no archive was made: %s."), {NamedItems(reading.items)});
     case PackerOutcome::kPlaceForbidden:
-      return u"You may not write in the folder " + place + u": choose another place, or ask for write permission.";
+      return FormatText(Tr("You may not write in the folder %s: choose another place, or ask for write permission."),
+                        {place});
     case PackerOutcome::kPlaceReadOnly:
-      return u"The folder " + place + u" is on a read-only disk: choose another place.";
-    case PackerOutcome::kPlaceMissing: return u"The folder " + place + u" does not exist: choose another place.";
+      return FormatText(Tr("The folder %s is on a read-only disk: choose another place."), {place});
+    case PackerOutcome::kPlaceMissing:
+      return FormatText(Tr("The folder %s does not exist: choose another place."), {place});
     case PackerOutcome::kPlaceUnwritable:
-      return u"No file can be written in the folder " + place + u": choose another place.";
+      return FormatText(Tr("No file can be written in the folder %s: choose another place."), {place});
     case PackerOutcome::kDiskFull:
-      return u"There is no room for the archive in " + place + u": free some space, or choose another place.";
+      return FormatText(Tr("There is no room for the archive in %s: free some space, or choose another place."),
+                        {place});
     case PackerOutcome::kNotOfItsType:
-      return u"The file " + name + u" in the place is not a " + TypeName(archivePath) +
-             u" archive: choose another name, or move that file away.";
+      // The second value is the archive's kind: "ZIP", "7z", "tar", ...
+      return FormatText(
+          Tr("The file %s in the place is not a %s archive: choose another name, or move that file away."),
+          {name, TypeName(archivePath)});
     case PackerOutcome::kWrongPassword:
-      return u"The archive " + name + u" is protected by a password, and the one given does not open it.";
+      return FormatText(Tr("The archive %s is protected by a password, and the one given does not open it."), {name});
     case PackerOutcome::kNeedsPassword:
-      return u"The archive " + name + u" is protected by a password: give its password to add to it.";
+      return FormatText(Tr("The archive %s is protected by a password: give its password to add to it."), {name});
     case PackerOutcome::kCommandLine:
-      return Text(u"7-Zip did not accept its command line: check the ZIP command in the settings.");
-    case PackerOutcome::kOutOfMemory: return Text(u"7-Zip ran out of memory: close other programs and try again.");
-    case PackerOutcome::kStopped: return Text(u"7-Zip stopped before it had finished: try again.");
+      return Tr("7-Zip did not accept its command line: check the ZIP command in the settings.");
+    case PackerOutcome::kOutOfMemory: return Tr("7-Zip ran out of memory: close other programs and try again.");
+    case PackerOutcome::kStopped: return Tr("7-Zip stopped before it had finished: try again.");
     case PackerOutcome::kOtherError: break;
   }
-  return Text(u"7-Zip could not make the archive; the details say why.");
+  return Tr("7-Zip could not make the archive; the details say why.");
 }
 
 Text CannotCreateWords(const Text& archivePath) {
   if (sys::FileSize(archivePath) == -2) {
-    return u"A folder named " + FilePart(archivePath) + u" is already in the place: choose another name.";
+    return FormatText(Tr("A folder named %s is already in the place: choose another name."), {FilePart(archivePath)});
   }
   PackerReading reading;
   reading.outcome = sys::GetFileAttributes(PlaceOf(archivePath)).readable ? PackerOutcome::kPlaceUnwritable

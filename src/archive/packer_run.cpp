@@ -10,6 +10,7 @@
 #include "archive/packing_list.h"
 #include "text/command_line.h"
 #include "text/file_names.h"
+#include "text/translation.h"
 
 namespace quillbox {
 namespace {
@@ -184,10 +185,11 @@ JobResult Commit(PackerRun& run, JobResult result) {
     result.ok = false;
     result.warning.clear();
     // Another program put a file of that name there while 7-Zip packed: it stays.
-    result.message = u"Cannot create zip file" + kLineEnd +
-                     (IsThere(run.archivePath) ? u"A file named " + FilePart(run.archivePath) +
-                                                     u" appeared in the place while packing: choose another name."
-                                               : CannotCreateWords(run.archivePath));
+    result.message = Tr("Cannot create zip file") + kLineEnd +
+                     (IsThere(run.archivePath)
+                          ? FormatText(Tr("A file named %s appeared in the place while packing: choose another name."),
+                                       {FilePart(run.archivePath)})
+                          : CannotCreateWords(run.archivePath));
   }
   ForgetRun(run);
   return result;
@@ -278,8 +280,8 @@ std::string_view EmptyArchiveRecord(TextView path) {
 }
 
 Text CannotAddToCompressedTar(const Text& archivePath) {
-  return u"Cannot add to " + FilePart(archivePath) + kLineEnd +
-         u"7-Zip cannot add to a compressed tar archive: choose a new name.";
+  return FormatText(Tr("Cannot add to %s"), {FilePart(archivePath)}) + kLineEnd +
+         Tr("7-Zip cannot add to a compressed tar archive: choose a new name.");
 }
 
 Text TemporaryArchivePath(const Text& archivePath) { return archivePath + u".tmp"; }
@@ -324,8 +326,10 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
   JobResult result;
   run = PackerRun();
   if (sys::FileSize(request.ZipCommand) <= 0) {
-    result.message = u"Command line packer not defined" + kLineEnd + u"7-Zip was not found. " +
-                     sys::PackerInstallAdvice() + u" Or locate 7z.exe in the settings.";
+    // The value is the system's advice on installing 7-Zip, a sentence of its own.
+    result.message =
+        Tr("Command line packer not defined") + kLineEnd +
+        FormatText(Tr("7-Zip was not found. %s Or locate 7z.exe in the settings."), {sys::PackerInstallAdvice()});
     result.details = request.ZipCommand;
     result.offerLocate = true;
     return result;
@@ -336,8 +340,8 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
     // was refused is named, and why.
     Text where = request.packingListPath;
     if (where.empty()) where = NoPrivateFolderMessage(sys::CheckPrivateFolder());
-    if (where.empty()) where = u"No private folder for temporary files";
-    result.message = u"Cannot write packing list" + kLineEnd + where;
+    if (where.empty()) where = Tr("No private folder for temporary files");
+    result.message = Tr("Cannot write packing list") + kLineEnd + where;
     return result;
   }
   const ArchiveForm form = FormOfName(request.archivePath);
@@ -346,15 +350,15 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
     return result;
   }
   if (IsTar(form) && !request.options.password.empty()) {
-    result.message = u"A tar archive cannot be encrypted" + kLineEnd +
-                     u"Name the archive .7z or .zip to protect it with the password, or remove the password.";
+    result.message = Tr("A tar archive cannot be encrypted") + kLineEnd +
+                     Tr("Name the archive .7z or .zip to protect it with the password, or remove the password.");
     return result;
   }
   if (form == ArchiveForm::kZip && !ZipTakesPassword(request.options.password) &&
       StandingOfOptions(request.ZipCommand, request.ZipArguments, 1).password == OptionStanding::kApplies) {
-    result.message = u"This password cannot protect a ZIP archive" + kLineEnd +
-                     u"A ZIP archive's password may hold only the letters, digits and signs of ASCII: "
-                     u"name the archive .7z to use this one, or choose another.";
+    result.message = Tr("This password cannot protect a ZIP archive") + kLineEnd +
+                     Tr("A ZIP archive's password may hold only the letters, digits and signs of ASCII: "
+                        "name the archive .7z to use this one, or choose another.");
     return result;
   }
   run.archivePath = request.archivePath;
@@ -417,8 +421,8 @@ JobResult RunPacker(const PackRequest& request, PackerRun& run) {
   }
   if (!started) {
     ForgetRun(run);
-    result.message = u"Zip command failed" + kLineEnd + u"The file " + request.ZipCommand +
-                     u" cannot be run: locate 7z.exe in the settings.";
+    result.message = Tr("Zip command failed") + kLineEnd +
+                     FormatText(Tr("The file %s cannot be run: locate 7z.exe in the settings."), {request.ZipCommand});
     result.details = request.ZipCommand;
     result.offerLocate = true;
     return result;
@@ -455,10 +459,10 @@ JobResult FinishPacker(PackerRun& run) {
   result.details = WithLines(run.ZipCommand, PackerReport(run));
   if (reading.outcome == PackerOutcome::kItemsLeftOut && !compressorFailed) {
     result.ok = true;
-    result.warning = u"Zip command finished with warnings" + kLineEnd + PlainWords(reading, run.archivePath);
+    result.warning = Tr("Zip command finished with warnings") + kLineEnd + PlainWords(reading, run.archivePath);
     return Commit(run, result);
   }
-  result.message = u"Zip command failed" + kLineEnd + PlainWords(reading, run.archivePath);
+  result.message = Tr("Zip command failed") + kLineEnd + PlainWords(reading, run.archivePath);
   RemoveLeftovers(run);
   ForgetRun(run);
   return result;
@@ -472,7 +476,7 @@ JobResult CancelPacker(PackerRun& run) {
   RemoveLeftovers(run);
   ForgetRun(run);
   JobResult result;
-  result.message = kPackingCancelled;
+  result.message = Tr(kPackingCancelled);
   return result;
 }
 
@@ -482,13 +486,13 @@ JobResult CreateOrOpenArchive(const Text& path, const Text& viewerCommand, bool 
   if (!sys::FillFileIfEmpty(path, EmptyArchiveRecord(path))) {
     // A full disk leaves an empty or cut record: no archive of ours stays.
     if (!existed) sys::RemoveFile(path);
-    result.message = u"Cannot create zip file" + kLineEnd + CannotCreateWords(path);
+    result.message = Tr("Cannot create zip file") + kLineEnd + CannotCreateWords(path);
     return result;
   }
   // "Canot" as users have always read it (and searched for it): kept so.
-  const Text cannotOpen = u"Canot open packer user interface" + kLineEnd +
-                          u"The archive is made, but the program to open it with could not be started: "
-                          u"choose another in the settings.";
+  const Text cannotOpen = Tr("Canot open packer user interface") + kLineEnd +
+                          Tr("The archive is made, but the program to open it with could not be started: "
+                             "choose another in the settings.");
   if (showInFileManager) {
     if (sys::ShowInFileManager(path) != sys::StartOutcome::kStarted) {
       result.message = cannotOpen;

@@ -12,6 +12,7 @@
 #include "archive/packer_progress.h"
 #include "platform/system.h"
 #include "text/text.h"
+#include "text/translation.h"
 
 namespace quillbox {
 
@@ -140,6 +141,6 @@ JobResult CreateOrOpenArchive(const Text& path, const Text& viewerCommand, bool 
 Text CannotAddToCompressedTar(const Text& archivePath);
 
 // The text that says packing was cancelled.
-inline constexpr char16_t kPackingCancelled[] = u"Packing cancelled";
+inline constexpr char kPackingCancelled[] = "Packing cancelled";  // English; shown translated
 
 }  // namespace quillbox

@@ -8,6 +8,7 @@
 
 #include "archive/literal_items.h"
 #include "platform/system.h"
+#include "text/translation.h"
 
 namespace quillbox {
 namespace {
@@ -63,7 +64,12 @@ void WriteListFile(ArchiveState& archive, bool replaceAtomically) {
 
 void SetPackCount(ArchiveState& archive) {
   archive.PackCount = static_cast<int>(archive.parameters.size());
-  archive.packCountLabel = archive.PackCount == 0 ? Text() : DecimalText(archive.PackCount) + u" items in packing list";
+  // One form in English, "1 items" included, as users have always read it.
+  archive.packCountLabel =
+      archive.PackCount == 0
+          ? Text()
+          : FormatText(TrPlural("%d items in packing list", "%d items in packing list", archive.PackCount),
+                       {DecimalText(archive.PackCount)});
 }
 
 }  // namespace
@@ -109,15 +115,16 @@ Text NoPrivateFolderMessage(const sys::PrivateFolderCheck& check) {
   Text reason;
   switch (check.problem) {
     case sys::FolderProblem::kNone: return Text();
-    case sys::FolderProblem::kNotNamed: reason = u"the variable TEMP names no folder"; break;
-    case sys::FolderProblem::kCannotCreate: reason = u"cannot be made: " + check.systemReason; break;
-    case sys::FolderProblem::kNotAFolder: reason = u"is not a folder"; break;
-    case sys::FolderProblem::kLink: reason = u"is a link"; break;
-    case sys::FolderProblem::kOtherOwner: reason = u"belongs to another user"; break;
-    case sys::FolderProblem::kOpenToOthers: reason = u"is open to other users"; break;
+    // The reasons follow the folder's name ("/run/user/1000: is a link").
+    case sys::FolderProblem::kNotNamed: reason = Tr("the variable TEMP names no folder"); break;
+    case sys::FolderProblem::kCannotCreate: reason = FormatText(Tr("cannot be made: %s"), {check.systemReason}); break;
+    case sys::FolderProblem::kNotAFolder: reason = Tr("is not a folder"); break;
+    case sys::FolderProblem::kLink: reason = Tr("is a link"); break;
+    case sys::FolderProblem::kOtherOwner: reason = Tr("belongs to another user"); break;
+    case sys::FolderProblem::kOpenToOthers: reason = Tr("is open to other users"); break;
   }
   const Text where = check.folder.empty() ? reason : check.folder + u": " + reason;
-  return u"No private folder for temporary files\r\n" + where;
+  return Tr("No private folder for temporary files") + u"\r\n" + where;
 }
 
 namespace {
@@ -187,7 +194,7 @@ Text LeaveOutTwiceNamedItems(ArchiveState& archive, bool leaveOutClashes) {
   if (!any) return Text();
   Text message;
   if (!clashes.empty()) {
-    message = u"Two items would have one name in the archive, so the second was left out:";
+    message = Tr("Two items would have one name in the archive, so the second was left out:");
     for (std::size_t n = 0; n < clashes.size() && n < kNamedPairs; ++n) {
       message += u"\r\n" + Text(items[clashes[n].first]) + u" and " + Text(items[clashes[n].second]);
     }

@@ -9,6 +9,7 @@
 #include "platform/hand_over.h"
 #include "platform/system.h"
 #include "platform/toolkit.h"
+#include "settings/settings_sections.h"
 #include "window/archive_action.h"
 #include "window/main_window.h"
 #include "window/name_action.h"
@@ -107,6 +108,7 @@ bool StartUp(Program& program) {
   sys::SetCurrentDirectory(program.frame.ProgramFolder);
   program.settings.SettingsPath = sys::SettingsPathFor(program.frame.ProgramFolder);
   LoadSettings(program.settings);
+  sys::UseLanguage(LoadLanguageSetting(program.settings));
   program.archive.startFolder = program.frame.StartDirectory;
   WritePackingList(program.archive, program.start);
   LoadPlaces(program.places, program.settings);

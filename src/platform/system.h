@@ -70,6 +70,19 @@ Text FileNameKey(TextView name);
 // and builds no text, so comparing names costs no allocation.
 bool SameLowerCase(TextView a, TextView b);
 
+// --- the user's language ---------------------------------------------------------
+// Chooses the catalog of the program's texts: `language` names one ("de",
+// "pt_BR") and wins over the system's choice; empty leaves the choice to the
+// system (Linux: LANGUAGE, LC_ALL, LC_MESSAGES, LANG, as every GTK program;
+// Windows: the user's UI languages). May be called again to change it.
+void UseLanguage(const Text& language);
+// The catalog the texts come from ("de"), empty when they are English.
+Text CurrentLanguage();
+// The text of `english` (UTF-8) in the chosen language; with `englishPlural`
+// the form for `count`, with `context` the entry of that context. The English
+// text (the plural one for a count other than 1) when the catalog has none.
+Text LookUpTranslation(const char* context, const char* english, const char* englishPlural, std::int64_t count);
+
 // --- environment ---------------------------------------------------------------
 Text GetEnvironment(const Text& name);  // empty when not set
 bool SetEnvironment(const Text& name, const Text& value);

@@ -14,6 +14,7 @@ const Text kWidthKey = u"Width";
 const Text kWinXKey = u"WinX";
 const Text kWinYKey = u"WinY";
 const Text kKeepPosKey = u"KeepPos";
+const Text kLanguageKey = u"Language";
 const Text kZipCommandKey = u"ZipCommand";
 const Text kZipArgumentsKey = u"ZipArguments";
 const Text kZipViewerKey = u"ZipViewer";
@@ -34,6 +35,11 @@ MainSection LoadMainSection(SettingsStore& store) {
   main.WinY = SettingsNumber(store, SettingsMode::kRead, kWinYKey, defaults.WinY);
   main.KeepPos = SettingsNumber(store, SettingsMode::kRead, kKeepPosKey, defaults.KeepPos);
   return main;
+}
+
+Text LoadLanguageSetting(SettingsStore& store) {
+  store.CurrentSection = kMainSection;
+  return SettingsAccess(store, SettingsMode::kRead, kLanguageKey, Text());
 }
 
 void SaveMainSection(SettingsStore& store, const MainSection& main, bool writePosition) {

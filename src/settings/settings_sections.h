@@ -1,6 +1,7 @@
 // The sections the program keeps in its settings file, each read and written
 // here and nowhere else, so that every section and key name stands once:
-//   [Main]     the window's width and place (the main window)
+//   [Main]     the window's width and place (the main window), and the
+//              language the user chose over the system's (never written)
 //   [Command]  the packer and its argument template (the archive job)
 //   [Viewer]   the viewer option and the other viewer (the settings panel)
 //   [MRU]      the kept places, mru1, mru2, ... (the places list)
@@ -27,6 +28,11 @@ struct MainSection {
 MainSection LoadMainSection(SettingsStore& store);
 // Width, then WinX and WinY only with `writePosition`, then KeepPos.
 void SaveMainSection(SettingsStore& store, const MainSection& main, bool writePosition);
+// `Language` of section Main: a catalog's name ("de", "pt_BR") that wins over
+// the system's language; empty when the key is missing or empty. Stored
+// values never depend on it: a file written in one language reads the same in
+// every other.
+Text LoadLanguageSetting(SettingsStore& store);
 
 struct CommandSection {
   Text ZipCommand;

@@ -9,6 +9,7 @@
 #include "window/time_left.h"
 #include "window/pack_options_row.h"
 #include "window/viewer_choice.h"
+#include "text/translation.h"
 
 #include <algorithm>
 
@@ -33,7 +34,7 @@ bool ShowMessage(const Text& text, const JobResult& result) {
   const int screenWidth = toolkit::PrimaryScreenSize().width;
   return toolkit::WarningMessage(ReadableSentences(text, screenWidth), u"Quillbox",
                                  ReadableMessage(result.details, screenWidth),
-                                 result.offerLocate ? Text(u"Locate 7z.exe\u2026") : Text());
+                                 result.offerLocate ? Tr("Locate 7z.exe…") : Text());
 }
 
 void ShowLabel(PackingDisplay& display, const Text& text) {
@@ -51,10 +52,10 @@ void BeginPackingDisplay(const ActionScope& scope) {
     display.enabledBefore.emplace_back(gadget, toolkit::IsGadgetEnabled(gadget));
     toolkit::EnableGadget(gadget, false);
   }
-  toolkit::SetGadgetText(ActionButton, u"Cancel");
+  toolkit::SetGadgetText(ActionButton, Tr("Cancel"));
   toolkit::EnableGadget(ActionButton, true);
   toolkit::FocusGadget(ActionButton);
-  ShowLabel(display, u"Packing\u2026");
+  ShowLabel(display, Tr("Packing…"));
   MakeProgressGadgets(scope.window);
   toolkit::SetGadgetText(TimeLeftLabel, Text());
   toolkit::ShowGadget(ProgressBar, true);
@@ -95,7 +96,7 @@ void ShowProgress(const ActionScope& scope) {
   display.progressShownAt = now;
   const std::int64_t elapsed = now - display.startedAt;
   if (progress.percent >= 0) {
-    Text text = prefix + DecimalText(progress.percent) + u"%";
+    Text text = prefix + FormatText(Tr("%d%%"), {DecimalText(progress.percent)});
     if (!job.perItem && !progress.item.empty()) {
       text += u" " + ShortenInMiddle(FilePart(progress.item), kShownItemLength);
     }
@@ -111,8 +112,9 @@ void ShowProgress(const ActionScope& scope) {
   // is still at work; 7-Zip's own first word is only a moment away.
   ShowBar(display, scope.archive.run.reportsProgress ? 0 : toolkit::kMovingProgress);
   const std::int64_t seconds = elapsed / 1000;
-  ShowLabel(display,
-            prefix.empty() ? u"Packing\u2026 " + DecimalText(seconds) + u" s" : prefix + DecimalText(seconds) + u" s");
+  // The time the pack has taken so far, in seconds.
+  ShowLabel(display, prefix.empty() ? FormatText(Tr("Packing… %d s"), {DecimalText(seconds)})
+                                    : prefix + FormatText(Tr("%d s"), {DecimalText(seconds)}));
 }
 
 // Puts back what the pack changed; the label shows `label`.
@@ -226,8 +228,9 @@ JobResult StartTarget(const ActionScope& scope) {
 
 // How many archives of the job were made, for the window after a stop.
 Text MadeOf(const PackJob& job) {
-  return DecimalText(static_cast<std::int64_t>(job.current)) + u" of " +
-         DecimalText(static_cast<std::int64_t>(job.targets.size())) + u" made";
+  // Archives: how many were made of how many.
+  return FormatText(Tr("%d of %d made"), {DecimalText(static_cast<std::int64_t>(job.current)),
+                                          DecimalText(static_cast<std::int64_t>(job.targets.size()))});
 }
 
 // A job that ends early: a plain one as it always has, one per item with
@@ -244,7 +247,9 @@ ActionOutcome JobFailed(const ActionScope& scope, JobResult result) {
   } else if (perItem) {
     RestorePackingList(archive);
   }
-  if (perItem && archive.job.current > 0) result.message += u"\r\nThe archives made before stay: " + made;
+  if (perItem && archive.job.current > 0) {
+    result.message += u"\r\n" + FormatText(Tr("The archives made before stay: %s"), {made});
+  }
   // A user who looks at the taskbar sees that the pack failed, until the message is read.
   if (packed) toolkit::ShowTaskbarProgress(toolkit::TaskbarProgress::kError, reached);
   const ActionOutcome outcome = Failed(archive, result);
@@ -357,7 +362,7 @@ void CancelPacking(const ActionScope& scope) {
   const JobResult cancelled = CancelPacker(archive.run);
   archive.StatusMessage = cancelled.message;
   // The archives finished before the cancel stay; the window says how many.
-  EndPackingDisplay(scope, perItem ? u"Cancelled, " + MadeOf(archive.job) : cancelled.message);
+  EndPackingDisplay(scope, perItem ? FormatText(Tr("Cancelled, %s"), {MadeOf(archive.job)}) : cancelled.message);
 }
 
 void AbandonPacking(ArchiveState& archive) {

@@ -8,6 +8,7 @@
 
 #include "platform/toolkit.h"
 #include "settings/settings_sections.h"
+#include "text/translation.h"
 
 namespace quillbox {
 namespace {
@@ -19,51 +20,61 @@ constexpr FontRole kNormal = FontRole::kNormal;
 constexpr FontRole kBold = FontRole::kBold;
 constexpr FontRole kSymbol = FontRole::kSymbol;
 
+// The arrows as the table holds its texts (UTF-8); they are never translated.
+constexpr char kGlyphDownUtf8[] = "\u25BE";
+constexpr char kGlyphRightUtf8[] = "\u25B8";
+
 // In creation order, which is also the Tab order. Positions are those of a
 // 380-pixel-wide window at 96 dpi; they are scaled to the display, and
 // LayoutGadgets stretches them to another width.
 constexpr GadgetRow kGadgetTable[] = {
-    {PlaceButton, GadgetKind::kButton, 0, 10, 15, 60, 24, u"&Place", kNormal, u"Browse", nullptr},
-    {PlacesCombo, GadgetKind::kDropDownList, 0, 75, 15, 295, 24, u"", kNormal,
-     u"Place of ZIP file; right click for menu", u"Place"},
-    {KeepCheck, GadgetKind::kCheckBox, 0, 75, 40, 147, 22, u" &Keep", kNormal, u"Keep in List of places?", u"Keep"},
-    {NameCaption, GadgetKind::kCentredText, 0, 10, 71, 60, 22, u"&Name", kNormal, nullptr, nullptr},
-    {NameField, GadgetKind::kStringField, 0, 75, 68, 122, 24, u".zip", kBold, nullptr, u"Name"},
-    {PickerButton, GadgetKind::kButton, 0, 197, 68, 20, 24, toolkit::kGlyphDown, kSymbol, nullptr,
-     u"Choose an existing archive"},
-    {ActionButton, GadgetKind::kButton, 0, 222, 68, 147, 24, u"", kBold, nullptr, nullptr},
-    {PackCountLabel, GadgetKind::kCentredText, 0, 75, 96, 141, 20, u"", kNormal, nullptr, nullptr},
-    {SettingsToggle, GadgetKind::kClickableText, 0, 0, 110, 50, 15, toolkit::kGlyphDown, kSymbol, u"Settings (F4)",
+    {PlaceButton, GadgetKind::kButton, 0, 10, 15, 60, 24, Marked("&Place"), kNormal, Marked("Browse"), nullptr},
+    {PlacesCombo, GadgetKind::kDropDownList, 0, 75, 15, 295, 24, "", kNormal,
+     Marked("Place of ZIP file; right click for menu"), Marked("Place")},
+    {KeepCheck, GadgetKind::kCheckBox, 0, 75, 40, 147, 22, Marked(" &Keep"), kNormal, Marked("Keep in List of places?"),
+     Marked("Keep")},
+    {NameCaption, GadgetKind::kCentredText, 0, 10, 71, 60, 22, Marked("&Name"), kNormal, nullptr, nullptr},
+    {NameField, GadgetKind::kStringField, 0, 75, 68, 122, 24, ".zip", kBold, nullptr, Marked("Name")},
+    {PickerButton, GadgetKind::kButton, 0, 197, 68, 20, 24, kGlyphDownUtf8, kSymbol, nullptr,
+     Marked("Choose an existing archive")},
+    {ActionButton, GadgetKind::kButton, 0, 222, 68, 147, 24, "", kBold, nullptr, nullptr},
+    {PackCountLabel, GadgetKind::kCentredText, 0, 75, 96, 141, 20, "", kNormal, nullptr, nullptr},
+    {SettingsToggle, GadgetKind::kClickableText, 0, 0, 110, 50, 15, kGlyphDownUtf8, kSymbol, Marked("Settings (F4)"),
      kShowSettingsName},
-    {CommandPanel, GadgetKind::kPanel, 0, 10, 132, 360, 28, u"", kNormal, nullptr, nullptr},
-    {CommandCaption, GadgetKind::kText, CommandPanel, 10, 7, 90, 20, u"ZIP command:", kNormal, nullptr, nullptr},
-    {CommandText, GadgetKind::kText, CommandPanel, 100, 7, 265, 20, u"", kNormal, nullptr, nullptr},
-    {LocatePackerButton, GadgetKind::kButton, CommandPanel, 338, 3, 20, 22, toolkit::kGlyphRight, kSymbol, nullptr,
-     u"Locate the packer"},
-    {ViewerPanel, GadgetKind::kPanel, 0, 10, 161, 360, 28, u"", kNormal, nullptr, nullptr},
-    {OpenWithCaption, GadgetKind::kText, ViewerPanel, 10, 8, 70, 22, u"Open with:", kNormal, nullptr, nullptr},
-    {DefaultOption, GadgetKind::kOptionButton, ViewerPanel, 95, 5, 70, 22, u"&Default", kNormal, nullptr, nullptr},
-    {ExplorerOption, GadgetKind::kOptionButton, ViewerPanel, 170, 5, 70, 22, u"", kNormal, nullptr, nullptr},
-    {OtherOption, GadgetKind::kOptionButton, ViewerPanel, 245, 5, 70, 22, u"&Other..", kNormal, nullptr, nullptr},
-    {LocateViewerButton, GadgetKind::kButton, ViewerPanel, 338, 5, 20, 22, toolkit::kGlyphRight, kSymbol, nullptr,
-     u"Locate the viewer"},
+    {CommandPanel, GadgetKind::kPanel, 0, 10, 132, 360, 28, "", kNormal, nullptr, nullptr},
+    {CommandCaption, GadgetKind::kText, CommandPanel, 10, 7, 90, 20, Marked("ZIP command:"), kNormal, nullptr, nullptr},
+    {CommandText, GadgetKind::kText, CommandPanel, 100, 7, 265, 20, "", kNormal, nullptr, nullptr},
+    {LocatePackerButton, GadgetKind::kButton, CommandPanel, 338, 3, 20, 22, kGlyphRightUtf8, kSymbol, nullptr,
+     Marked("Locate the packer")},
+    {ViewerPanel, GadgetKind::kPanel, 0, 10, 161, 360, 28, "", kNormal, nullptr, nullptr},
+    {OpenWithCaption, GadgetKind::kText, ViewerPanel, 10, 8, 70, 22, Marked("Open with:"), kNormal, nullptr, nullptr},
+    {DefaultOption, GadgetKind::kOptionButton, ViewerPanel, 95, 5, 70, 22, Marked("&Default"), kNormal, nullptr,
+     nullptr},
+    {ExplorerOption, GadgetKind::kOptionButton, ViewerPanel, 170, 5, 70, 22, "", kNormal, nullptr, nullptr},
+    {OtherOption, GadgetKind::kOptionButton, ViewerPanel, 245, 5, 70, 22, Marked("&Other.."), kNormal, nullptr,
+     nullptr},
+    {LocateViewerButton, GadgetKind::kButton, ViewerPanel, 338, 5, 20, 22, kGlyphRightUtf8, kSymbol, nullptr,
+     Marked("Locate the viewer")},
     // The pack-options row: how archives are made on its first line, the
     // compression level and the password on its second.
-    {PackOptionsPanel, GadgetKind::kPanel, 0, 10, 191, 360, 54, u"", kNormal, nullptr, nullptr},
-    {OnePerItemCheck, GadgetKind::kCheckBox, PackOptionsPanel, 10, 3, 150, 22, u" One &archive per item", kNormal,
-     u"Each item of the packing list becomes an archive of its own, named after it", u"One archive per item"},
-    {ItemsFolderCheck, GadgetKind::kCheckBox, PackOptionsPanel, 170, 3, 180, 22, u" Start in the &items' folder",
-     kNormal, u"Start with the folder that holds the items as the place", u"Start in the items' folder"},
+    {PackOptionsPanel, GadgetKind::kPanel, 0, 10, 191, 360, 54, "", kNormal, nullptr, nullptr},
+    {OnePerItemCheck, GadgetKind::kCheckBox, PackOptionsPanel, 10, 3, 150, 22, Marked(" One &archive per item"),
+     kNormal, Marked("Each item of the packing list becomes an archive of its own, named after it"),
+     Marked("One archive per item")},
+    {ItemsFolderCheck, GadgetKind::kCheckBox, PackOptionsPanel, 170, 3, 180, 22, Marked(" Start in the &items' folder"),
+     kNormal, Marked("Start with the folder that holds the items as the place"), Marked("Start in the items' folder")},
     // The caption names the level list for a screen reader (the list's own text is its choice).
-    {LevelCaption, GadgetKind::kText, PackOptionsPanel, 10, 34, 80, 22, u"&Compression:", kNormal, nullptr, nullptr},
-    {LevelList, GadgetKind::kDropDownList, PackOptionsPanel, 95, 28, 95, 24, u"", kNormal, nullptr, u"Compression"},
-    {PasswordButton, GadgetKind::kButton, PackOptionsPanel, 200, 29, 100, 22, u"Pass&word...", kNormal, nullptr,
+    {LevelCaption, GadgetKind::kText, PackOptionsPanel, 10, 34, 80, 22, Marked("&Compression:"), kNormal, nullptr,
      nullptr},
-    {PositionPanel, GadgetKind::kPanel, 0, 10, 247, 360, 30, u"", kNormal, nullptr, nullptr},
+    {LevelList, GadgetKind::kDropDownList, PackOptionsPanel, 95, 28, 95, 24, "", kNormal, nullptr,
+     Marked("Compression")},
+    {PasswordButton, GadgetKind::kButton, PackOptionsPanel, 200, 29, 100, 22, Marked("Pass&word..."), kNormal, nullptr,
+     nullptr},
+    {PositionPanel, GadgetKind::kPanel, 0, 10, 247, 360, 30, "", kNormal, nullptr, nullptr},
     {RememberPositionCheck, GadgetKind::kCheckBox, PositionPanel, 10, 3, 330, 22,
-     u"  &Remember window position (default: centered)", kNormal, nullptr,
-     u"Remember window position (default: centered)"},
-    {VersionLabel, GadgetKind::kCentredText, 0, 10, 289, 360, 22, kVersionText, kNormal, nullptr, nullptr},
+     Marked("  &Remember window position (default: centered)"), kNormal, nullptr,
+     Marked("Remember window position (default: centered)")},
+    {VersionLabel, GadgetKind::kCentredText, 0, 10, 289, 360, 22, "", kNormal, nullptr, nullptr},
 };
 
 // Which text tells a screen reader what a gadget is: the caption before a
@@ -80,8 +91,8 @@ constexpr LabelRow kLabels[] = {
 // The progress bar and the time left under the action button, made at the
 // first pack (the window starts without them) and stretched with that button.
 constexpr GadgetRow kProgressRows[] = {
-    {ProgressBar, GadgetKind::kProgressBar, 0, 222, 97, 147, 9, u"", kNormal, nullptr, u"Packing progress"},
-    {TimeLeftLabel, GadgetKind::kCentredText, 0, 222, 106, 147, 18, u"", kNormal, nullptr, nullptr},
+    {ProgressBar, GadgetKind::kProgressBar, 0, 222, 97, 147, 9, "", kNormal, nullptr, Marked("Packing progress")},
+    {TimeLeftLabel, GadgetKind::kCentredText, 0, 222, 106, 147, 18, "", kNormal, nullptr, nullptr},
 };
 
 void CreateRow(const GadgetRow& row, double scale, const Text& text) {
@@ -145,14 +156,17 @@ toolkit::WindowSpec MainWindowSpec(const WindowState& window) {
 Text CreatedText(const GadgetRow& row, const Text& packCountLabel) {
   if (row.number == PackCountLabel) return packCountLabel;
   if (row.number == ExplorerOption) return u"&" + toolkit::FileManagerWords().viewerOption;
-  return Text(row.text);
+  if (row.number == VersionLabel) return kVersionText;
+  // The arrows and the name's starting ending are not words.
+  if (row.font == kSymbol || row.number == NameField) return TextFromUtf8(row.text);
+  return Tr(row.text);
 }
 
 // The locate buttons' tooltips name the programs as this system calls them.
 Text CreatedTooltip(const GadgetRow& row) {
   if (row.number == LocatePackerButton) return toolkit::LocateWords().packerTip;
   if (row.number == LocateViewerButton) return toolkit::LocateWords().viewerTip;
-  return row.tooltip != nullptr ? Text(row.tooltip) : Text();
+  return row.tooltip != nullptr ? Tr(row.tooltip) : Text();
 }
 
 void CreateGadgets(const WindowState& window, const Text& packCountLabel) {
@@ -162,7 +176,7 @@ void CreateGadgets(const WindowState& window, const Text& packCountLabel) {
     if (row.font != kNormal) toolkit::SetGadgetFont(row.number, row.font);
     const Text tooltip = CreatedTooltip(row);
     if (!tooltip.empty()) toolkit::SetTooltip(row.number, tooltip);
-    if (row.name != nullptr) toolkit::SetAccessibleName(row.number, row.name);
+    if (row.name != nullptr) toolkit::SetAccessibleName(row.number, Tr(row.name));
     if (row.number == NameField) toolkit::SetInnerLeftMargin(NameField, ScalePixels(3, scale));
     if (row.number == RememberPositionCheck) toolkit::SetCheck(RememberPositionCheck, window.KeepPos != 0);
   }
@@ -194,7 +208,7 @@ double ScreenScale() {
 
 void CreatePlaceMenu(WindowState& window) {
   window.PlaceMenu = toolkit::CreatePopupMenu();
-  toolkit::AppendMenuItem(window.PlaceMenu, kRemovePlaceCommand, u"Remove from list");
+  toolkit::AppendMenuItem(window.PlaceMenu, kRemovePlaceCommand, Tr("Remove from list"));
   toolkit::AppendMenuItem(window.PlaceMenu, kExplorePlaceCommand, toolkit::FileManagerWords().placeMenuItem);
 }
 
@@ -206,8 +220,8 @@ void MakeProgressGadgets(WindowState& window) {
   if (window.progressGadgetsMade) return;
   window.progressGadgetsMade = true;
   for (const GadgetRow& row : kProgressRows) {
-    CreateRow(row, window.LayoutScale, Text(row.text));
-    if (row.name != nullptr) toolkit::SetAccessibleName(row.number, row.name);
+    CreateRow(row, window.LayoutScale, Tr(row.text));
+    if (row.name != nullptr) toolkit::SetAccessibleName(row.number, Tr(row.name));
     toolkit::ShowGadget(row.number, false);
   }
   LayoutGadgets(window);

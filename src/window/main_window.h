@@ -27,8 +27,9 @@ inline constexpr int kExpandedHeight = 314;
 inline constexpr int kExpandedFromHeight = 136;
 
 // What a screen reader calls the settings toggle: what pressing it does.
-inline constexpr char16_t kShowSettingsName[] = u"Show settings";
-inline constexpr char16_t kHideSettingsName[] = u"Hide settings";
+// (English; translated where they are given.)
+inline constexpr char kShowSettingsName[] = "Show settings";
+inline constexpr char kHideSettingsName[] = "Hide settings";
 
 // A length of the gadget table (96-dpi pixels) in the window's pixels.
 inline int ScalePixels(int pixels, double scale) { return static_cast<int>(std::lround(pixels * scale)); }
@@ -39,10 +40,12 @@ struct GadgetRow {
   toolkit::GadgetKind kind;
   int parent;
   int x, y, width, height;  // 96-dpi pixels of a 380-pixel-wide window, inside the parent
-  const char16_t* text;
+  // The texts in English (UTF-8), marked for the catalogs and translated when
+  // the gadget is made.
+  const char* text;
   toolkit::FontRole font;
-  const char16_t* tooltip;  // nullptr: none
-  const char16_t* name;     // what a screen reader calls it where the text does not say it; nullptr: the text
+  const char* tooltip;  // nullptr: none
+  const char* name;     // what a screen reader calls it where the text does not say it; nullptr: the text
 };
 // The gadgets in creation order, which is also the Tab order.
 std::span<const GadgetRow> MainWindowGadgets();

@@ -7,6 +7,7 @@
 #include "text/file_names.h"
 #include "archive/archive_names.h"
 #include "window/main_window.h"
+#include "text/translation.h"
 
 #include <vector>
 
@@ -66,7 +67,7 @@ void SayWhyTheNameIsRefused(WindowState& window, const Text& reason, const Text&
 void UpdateAction(WindowState& window, const PlacesState& places, int packCount, bool onePerItem,
                   const Text& countText) {
   ActionStates state = ActionStates::kUnusable;
-  Text caption = u"Create/Open";
+  Text caption = Tr("Create/Open");
   Text reason;
   // Spaces are not trimmed here, unlike in the action: " report.zip" is
   // looked up as it stands.
@@ -76,9 +77,9 @@ void UpdateAction(WindowState& window, const PlacesState& places, int packCount,
     // archives are looked up one by one when they are made.
     if (IsAcceptableName(name) && HasArchiveExtension(name)) {
       state = ActionStates::kNewArchive;
-      caption = u"Create each";
       const Text folderName = PlaceFolderName(places.CurrentPlace);
-      if (!folderName.empty()) caption += u" in .." + folderName;
+      // The value is the place's folder name, after two dots: "Create each in ..Documents".
+      caption = folderName.empty() ? Tr("Create each") : FormatText(Tr("Create each in ..%s"), {folderName});
     } else {
       reason = UnusableNameReason(name);
     }
@@ -86,16 +87,15 @@ void UpdateAction(WindowState& window, const PlacesState& places, int packCount,
     const std::int64_t size = sys::FileSize(PathInPlace(places.CurrentPlace, name));
     if (size >= 0) {
       state = ActionStates::kExistingArchive;
-      caption = u"Open";
-      if (packCount != 0) caption += u" && add";
+      // "&&" shows one "&".
+      caption = packCount != 0 ? Tr("Open && add") : Tr("Open");
     } else if (size == -1) {
       state = ActionStates::kNewArchive;
-      caption = u"Create";
       const Text folderName = PlaceFolderName(places.CurrentPlace);
-      if (!folderName.empty()) caption += u" in .." + folderName;
+      caption = folderName.empty() ? Tr("Create") : FormatText(Tr("Create in ..%s"), {folderName});
     }
     // A folder of that name (-2) leaves the action unusable.
-    if (size == -2) reason = u"A folder of that name is in the place";
+    if (size == -2) reason = Tr("A folder of that name is in the place");
   } else {
     reason = UnusableNameReason(name);
   }
@@ -107,9 +107,9 @@ void UpdateAction(WindowState& window, const PlacesState& places, int packCount,
   if (stemUnused != window.stemUnusedShown) {
     if (window.stemUnusedShown != -1 || stemUnused != 0) {
       toolkit::EnableGadget(NameCaption, stemUnused == 0);
-      toolkit::SetTooltip(NameField, stemUnused != 0 ? Text(u"One archive per item: each is named after its item, "
-                                                            u"with the ending of this name")
-                                                     : Text(u"Name of the archive"));
+      toolkit::SetTooltip(NameField, stemUnused != 0 ? Tr("One archive per item: each is named after its item, "
+                                                          "with the ending of this name")
+                                                     : Tr("Name of the archive"));
     }
     window.stemUnusedShown = stemUnused;
   }
@@ -118,8 +118,7 @@ void UpdateAction(WindowState& window, const PlacesState& places, int packCount,
   if (pickable != window.pickerOffered) {
     toolkit::EnableGadget(PickerButton, pickable != 0);
     if (window.pickerOffered != -1 || pickable == 0) {
-      toolkit::SetTooltip(PickerButton,
-                          pickable != 0 ? Text(u"Archives in this place") : Text(u"No archive in this place"));
+      toolkit::SetTooltip(PickerButton, pickable != 0 ? Tr("Archives in this place") : Tr("No archive in this place"));
     }
     window.pickerOffered = pickable;
   }

@@ -3,12 +3,13 @@
 #include "platform/toolkit.h"
 #include "settings/settings_sections.h"
 #include "window/main_window.h"
+#include "text/translation.h"
 
 namespace quillbox {
 namespace {
 
-constexpr char16_t kLevelTooltip[] =
-    u"Compression level; Store for files already compressed, such as photos and videos";
+constexpr const char* kLevelTooltip =
+    Marked("Compression level; Store for files already compressed, such as photos and videos");
 
 bool PasswordApplies(const ArchiveState& archive) {
   const OptionsStanding standing = StandingOfOptions(archive.ZipCommand, archive.ZipArguments, archive.PackCount);
@@ -17,20 +18,20 @@ bool PasswordApplies(const ArchiveState& archive) {
 
 Text PasswordTooltip(const ArchiveState& archive, OptionStanding standing) {
   if (standing != OptionStanding::kApplies) return StandingReason(standing);
-  if (archive.options.password.empty()) return u"No password: the archive is not encrypted";
-  return u"Password set: the archive will be encrypted";
+  if (archive.options.password.empty()) return Tr("No password: the archive is not encrypted");
+  return Tr("Password set: the archive will be encrypted");
 }
 
 toolkit::PasswordTexts RequesterTexts() {
   toolkit::PasswordTexts texts;
-  texts.title = u"Password";
-  texts.password = u"&Password:";
-  texts.confirmation = u"&Confirm:";
-  texts.show = u"&Show";
-  texts.checkBox = u"Compatible with Windows' built-in &zip (weaker)";
-  texts.explanation = u"AES-256 is strong, but Windows cannot open it; ZipCrypto opens there, but is easily broken.";
-  texts.ok = u"OK";
-  texts.cancel = u"Cancel";
+  texts.title = Tr("Password");
+  texts.password = Tr("&Password:");
+  texts.confirmation = Tr("&Confirm:");
+  texts.show = Tr("&Show");
+  texts.checkBox = Tr("Compatible with Windows' built-in &zip (weaker)");
+  texts.explanation = Tr("AES-256 is strong, but Windows cannot open it; ZipCrypto opens there, but is easily broken.");
+  texts.ok = Tr("OK");
+  texts.cancel = Tr("Cancel");
   return texts;
 }
 
@@ -46,7 +47,7 @@ void LoadPackOptions(ArchiveState& archive, PlacesState& places, SettingsStore& 
   toolkit::SetCheck(ItemsFolderCheck, places.startInItemsFolder);
   archive.options.level = LevelOrNormal(pack.Level);
   toolkit::ClearList(LevelList);
-  for (const CompressionLevel& level : CompressionLevels()) toolkit::AppendListItem(LevelList, level.name);
+  for (const CompressionLevel& level : CompressionLevels()) toolkit::AppendListItem(LevelList, Tr(level.name));
   toolkit::SelectListItem(LevelList, LevelIndex(archive.options.level));
 }
 
@@ -82,7 +83,7 @@ void ChoosePassword(ArchiveState& archive, WindowState& window) {
   // 7-Zip reads the password as one line.
   if (HoldsLineEnd(answer.password)) {
     WipeText(answer.password);
-    toolkit::WarningMessage(u"A password cannot hold a line break" + Text(u"\r\n") + u"The password was not changed.",
+    toolkit::WarningMessage(Tr("A password cannot hold a line break") + u"\r\n" + Tr("The password was not changed."),
                             u"Quillbox", Text(), Text());
     return;
   }
@@ -97,7 +98,7 @@ void UpdatePackOptionsRow(const ArchiveState& archive, WindowState& window) {
   const OptionsStanding standing = StandingOfOptions(archive.ZipCommand, archive.ZipArguments, archive.PackCount);
   const bool levelApplies = standing.level == OptionStanding::kApplies;
   // The tooltips say it to the eye, the descriptions to a screen reader.
-  const Text levelSays = levelApplies ? Text(kLevelTooltip) : StandingReason(standing.level);
+  const Text levelSays = levelApplies ? Tr(kLevelTooltip) : StandingReason(standing.level);
   toolkit::EnableGadget(LevelList, levelApplies);
   toolkit::SetTooltip(LevelList, levelSays);
   toolkit::SetAccessibleDescription(LevelList, levelSays);
@@ -118,7 +119,8 @@ void UpdatePackOptionsRow(const ArchiveState& archive, WindowState& window) {
 
 Text ShownCountLabel(const ArchiveState& archive) {
   if (!PasswordApplies(archive)) return archive.packCountLabel;
-  return archive.packCountLabel + u", encrypted";
+  // Follows the count text: "3 items in packing list, encrypted".
+  return archive.packCountLabel + Tr(", encrypted");
 }
 
 void ForgetPassword(ArchiveState& archive) { WipeText(archive.options.password); }

@@ -6,6 +6,7 @@
 #include "settings/settings_sections.h"
 #include "text/file_names.h"
 #include "window/main_window.h"
+#include "text/translation.h"
 
 namespace quillbox {
 namespace {
@@ -19,7 +20,7 @@ constexpr toolkit::TextColour kNothingToPackColour = toolkit::TextColour::kDimme
 void UpdatePackerDisplay(ArchiveState& archive, const WindowState& window) {
   archive.packerShown = ResolvePackerCommand(archive);
   if (!archive.packerShown) {
-    toolkit::SetGadgetText(CommandText, u"Command line packer not found");
+    toolkit::SetGadgetText(CommandText, Tr("Command line packer not found"));
     toolkit::SetTextColour(CommandText, kNotFoundColour);
     toolkit::EnableGadget(LocatePackerButton, true);
     ToggleSettingsPanel(window);
@@ -37,7 +38,8 @@ void ShowPackerCount(const ArchiveState& archive) {
 
 void LocatePacker(ArchiveState& archive, SettingsStore& settings) {
   // Whatever the requester ends with replaces the packer: a cancel leaves none.
-  archive.ZipCommand = toolkit::OpenFileRequester(u"Locate 7z.exe", u"7z.exe", u"7z executable | 7z.exe").path;
+  archive.ZipCommand =
+      toolkit::OpenFileRequester(Tr("Locate 7z.exe"), u"7z.exe", Tr("7z executable") + u" | 7z.exe").path;
   toolkit::FocusGadget(NameField);
   if (archive.ZipCommand.empty()) return;
   SaveZipCommand(settings, archive.ZipCommand);

@@ -7,6 +7,7 @@
 #include "settings/settings_sections.h"
 #include "text/file_names.h"
 #include "archive/archive_names.h"
+#include "text/translation.h"
 
 #include <algorithm>
 #include <vector>
@@ -110,7 +111,7 @@ void ChoosePlace(PlacesState& places, WindowState& window) {
 void BrowseForPlace(PlacesState& places, WindowState& window) {
   const auto& list = places.PlacesList;
   const Text start = list.empty() ? Text() : list.front().Folder;
-  const toolkit::RequesterResult chosen = toolkit::FolderRequester(u"Target", start);
+  const toolkit::RequesterResult chosen = toolkit::FolderRequester(Tr("Target"), start);
   toolkit::FocusGadget(NameField);
   // A requester that could not be shown leaves the places as a cancel does.
   if (chosen.outcome != toolkit::RequesterOutcome::kChosen) return;

@@ -7,6 +7,7 @@
 #include "platform/toolkit.h"
 #include "settings/settings_sections.h"
 #include "text/file_names.h"
+#include "text/translation.h"
 
 namespace quillbox {
 namespace {
@@ -73,7 +74,8 @@ void ApplyViewerCommand(ViewerState& viewer) {
 
 void ChooseViewer(ViewerState& viewer) {
   const Text start = viewer.ZipViewer.empty() ? sys::GetEnvironment(u"ProgramFiles") : viewer.ZipViewer;
-  const toolkit::RequesterResult answer = toolkit::OpenFileRequester(u"Zip Viewer", start, u"Programs|*.exe");
+  const toolkit::RequesterResult answer =
+      toolkit::OpenFileRequester(Tr("Zip Viewer"), start, Tr("Programs") + u"|*.exe");
   toolkit::FocusGadget(NameField);
   if (answer.outcome != toolkit::RequesterOutcome::kChosen) return;
   const Text& chosen = answer.path;

@@ -5,6 +5,7 @@
 
 #include "platform/toolkit.h"
 #include "settings/settings_sections.h"
+#include "text/translation.h"
 #include "window/main_window.h"
 
 namespace quillbox {
@@ -74,7 +75,7 @@ void ShowRowsInView(const WindowState& window, int clientHeight) {
 void ShowFold(const WindowState& window, int clientHeight) {
   const bool expanded = IsExpanded(window, clientHeight);
   toolkit::SetGadgetText(SettingsToggle, expanded ? toolkit::kGlyphUp : toolkit::kGlyphDown);
-  toolkit::SetAccessibleName(SettingsToggle, expanded ? kHideSettingsName : kShowSettingsName);
+  toolkit::SetAccessibleName(SettingsToggle, Tr(expanded ? kHideSettingsName : kShowSettingsName));
   ShowRowsInView(window, clientHeight);
 }
 

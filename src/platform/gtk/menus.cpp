@@ -1,6 +1,7 @@
 // Popup menus on GTK: shown at a screen point; the chosen item comes back
 // as a menu event, so showing returns at once.
 #include "platform/gtk/state.h"
+#include "text/translation.h"
 
 namespace quillbox::toolkit::gtk {
 namespace {
@@ -83,10 +84,10 @@ void DestroyPopupMenu(MenuHandle handle) {
 }
 
 // Linux users know the file manager by that name, not as Explorer.
-FileManagerTexts FileManagerWords() { return FileManagerTexts{u"Open in file manager", u"Files"}; }
+FileManagerTexts FileManagerWords() { return FileManagerTexts{Tr("Open in file manager"), Tr("Files")}; }
 
 // Linux has no .exe to name: the programs by what they are.
-LocateTexts LocateWords() { return LocateTexts{u"Locate the 7-Zip program", u"Locate the archive viewer"}; }
+LocateTexts LocateWords() { return LocateTexts{Tr("Locate the 7-Zip program"), Tr("Locate the archive viewer")}; }
 bool IsAskingTheUser() {
   const gtk::ToolkitState& state = gtk::State();
   if (state.dialogsShown > 0) return true;

@@ -8,6 +8,7 @@
 #include "platform/gtk/state.h"
 #include "platform/posix/handles.h"
 #include "text/file_names.h"
+#include "text/translation.h"
 
 namespace quillbox::toolkit::gtk {
 namespace {
@@ -34,8 +35,8 @@ void DropCurrentFolder(GtkWidget* dialog, gpointer) {
 }
 
 GtkWidget* NewChooser(const char* title, GtkFileChooserAction action, const char* accept) {
-  GtkWidget* dialog = gtk_file_chooser_dialog_new(title, MainWindow(), action, "_Cancel", GTK_RESPONSE_CANCEL, accept,
-                                                  GTK_RESPONSE_ACCEPT, nullptr);
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(title, MainWindow(), action, MnemonicText(Tr("&Cancel")).c_str(),
+                                                  GTK_RESPONSE_CANCEL, accept, GTK_RESPONSE_ACCEPT, nullptr);
   g_signal_connect_after(dialog, "map", G_CALLBACK(DropCurrentFolder), nullptr);
   return dialog;
 }
@@ -43,7 +44,7 @@ GtkWidget* NewChooser(const char* title, GtkFileChooserAction action, const char
 // The place requester's title: Windows users know it as "Target"; here it
 // says what the folder is for.
 std::string FolderChooserTitle(const Text& title) {
-  return title == u"Target" ? std::string("Choose the folder for the archive") : Utf8FromText(title);
+  return Utf8FromText(title == Tr("Target") ? Tr("Choose the folder for the archive") : title);
 }
 
 std::vector<Text> SplitAt(const Text& text, char16_t separator) {
@@ -186,7 +187,8 @@ RequesterResult OpenFileRequester(const Text& title, const Text& startPath, cons
   if (!gtk::State().initialised) return {RequesterOutcome::kFailed, Text()};
   // A chooser that has a name field: it offers the start name, and a typed
   // name of a file that is not there yet is taken as it is.
-  GtkWidget* dialog = gtk::NewChooser(Utf8FromText(title).c_str(), GTK_FILE_CHOOSER_ACTION_SAVE, "_Open");
+  GtkWidget* dialog = gtk::NewChooser(Utf8FromText(title).c_str(), GTK_FILE_CHOOSER_ACTION_SAVE,
+                                      gtk::MnemonicText(Tr("&Open")).c_str());
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk::AddFilters(chooser, filter);
@@ -215,8 +217,8 @@ RequesterResult OpenFileRequester(const Text& title, const Text& startPath, cons
 
 RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
   if (!gtk::State().initialised) return {RequesterOutcome::kFailed, Text()};
-  GtkWidget* dialog =
-      gtk::NewChooser(gtk::FolderChooserTitle(title).c_str(), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Select");
+  GtkWidget* dialog = gtk::NewChooser(gtk::FolderChooserTitle(title).c_str(), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
+                                      gtk::MnemonicText(Tr("&Select")).c_str());
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   std::string start = Utf8FromText(startFolder);
   if (!start.empty() && g_file_test(start.c_str(), G_FILE_TEST_IS_DIR)) {
@@ -311,11 +313,11 @@ bool WarningMessage(const Text& text, const Text& title, const Text& details, co
   if (!rest.empty()) gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", rest.c_str());
   constexpr int kOfferChosen = 1;
   if (!offer.empty()) gtk_dialog_add_button(GTK_DIALOG(dialog), Utf8FromText(offer).c_str(), kOfferChosen);
-  gtk_dialog_add_button(GTK_DIALOG(dialog), "_OK", GTK_RESPONSE_OK);
+  gtk_dialog_add_button(GTK_DIALOG(dialog), gtk::MnemonicText(Tr("&OK")).c_str(), GTK_RESPONSE_OK);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
   if (!details.empty()) {
     // 7-Zip's own words, folded away until asked for; selectable, so they can be copied.
-    GtkWidget* expander = gtk_expander_new_with_mnemonic("_Details");
+    GtkWidget* expander = gtk_expander_new_with_mnemonic(gtk::MnemonicText(Tr("&Details")).c_str());
     GtkWidget* lines = gtk_label_new(Utf8FromText(details).c_str());
     gtk_label_set_selectable(GTK_LABEL(lines), TRUE);
     gtk_label_set_xalign(GTK_LABEL(lines), 0);

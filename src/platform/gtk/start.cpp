@@ -11,6 +11,7 @@
 
 #include "platform/gtk/state.h"
 #include "platform/hand_over.h"
+#include "text/translation.h"
 
 namespace quillbox::toolkit::gtk {
 
@@ -199,7 +200,7 @@ bool InitialiseToolkit() {
   // without it runs on Wayland, without those three.
   gdk_set_allowed_backends("x11,wayland");
   if (!gtk_init_check(nullptr, nullptr)) {
-    std::fputs("quillbox: cannot open display\n", stderr);
+    std::fputs(Utf8FromText(Tr("quillbox: cannot open display") + u"\n").c_str(), stderr);
     return false;
   }
   // After GDK opened the display, which set its own handler.

@@ -25,6 +25,7 @@
 #include "platform/posix/watched_programs.h"
 #include "platform/system.h"
 #include "text/command_line.h"
+#include "text/translation.h"
 
 extern char** environ;
 
@@ -154,7 +155,7 @@ ProcessId StartWatchedProgram(const RunRequest& request) {
   return process;
 }
 
-Text PackerInstallAdvice() { return u"Install the 7zip package (for example: sudo apt install 7zip)."; }
+Text PackerInstallAdvice() { return Tr("Install the 7zip package (for example: sudo apt install 7zip)."); }
 
 bool StartWatchedPipeline(const RunRequest& first, const RunRequest& second, ProcessId& firstId, ProcessId& secondId) {
   firstId = 0;

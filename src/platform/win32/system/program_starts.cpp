@@ -14,6 +14,7 @@
 #include "platform/win32/wide_text.h"
 #include "text/command_line.h"
 #include "text/file_names.h"
+#include "text/translation.h"
 
 namespace quillbox::sys {
 namespace {
@@ -219,7 +220,7 @@ Text RegisteredSevenZipFolder() {
 
 }  // namespace
 
-Text PackerInstallAdvice() { return u"Install 7-Zip from www.7-zip.org (the 64-bit Windows x64 download)."; }
+Text PackerInstallAdvice() { return Tr("Install 7-Zip from www.7-zip.org (the 64-bit Windows x64 download)."); }
 
 Text InstalledPackerPath() {
   const Text registered = RegisteredSevenZipFolder();

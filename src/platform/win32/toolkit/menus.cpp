@@ -1,5 +1,6 @@
 // Popup menus shown at a screen point, and the window's keyboard shortcuts.
 #include "platform/win32/toolkit/state.h"
+#include "text/translation.h"
 
 namespace quillbox::toolkit {
 
@@ -70,8 +71,8 @@ void AddShortcut(Key key, int id) {
   state.accelerators = CreateAcceleratorTableW(state.shortcuts.data(), static_cast<int>(state.shortcuts.size()));
 }
 
-FileManagerTexts FileManagerWords() { return FileManagerTexts{u"Open Explorer window", u"Explorer"}; }
+FileManagerTexts FileManagerWords() { return FileManagerTexts{Tr("Open Explorer window"), Tr("Explorer")}; }
 
-LocateTexts LocateWords() { return LocateTexts{u"Locate 7z.exe", u"Locate Zip UI"}; }
+LocateTexts LocateWords() { return LocateTexts{Tr("Locate 7z.exe"), Tr("Locate Zip UI")}; }
 
 }  // namespace quillbox::toolkit

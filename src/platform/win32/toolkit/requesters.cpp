@@ -16,6 +16,7 @@
 #include "platform/win32/handles.h"
 #include "platform/win32/system/common.h"
 #include "text/file_names.h"
+#include "text/translation.h"
 
 namespace quillbox::toolkit {
 
@@ -36,7 +37,7 @@ LRESULT CALLBACK CaptionMessageButtons(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_ACTIVATE) {
     const HWND box = reinterpret_cast<HWND>(wParam);
     SetDlgItemTextW(box, IDOK, state.messageOffer.c_str());
-    SetDlgItemTextW(box, IDCANCEL, L"OK");
+    SetDlgItemTextW(box, IDCANCEL, Wide(Tr("OK")));
     // The box sizes its buttons for "OK" and "Cancel": the offer's button
     // grows to the left until its caption fits.
     const HWND offer = GetDlgItem(box, IDOK);
