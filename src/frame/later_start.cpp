@@ -5,6 +5,7 @@
 
 #include "platform/hand_over.h"
 #include "platform/system.h"
+#include "text/translation.h"
 
 namespace quillbox {
 namespace {
@@ -31,7 +32,8 @@ bool HandOverUntilLocked(const StartInfo& start, int& exitCode) {
     switch (sys::HandOverToRunningWindow(paths)) {
       case sys::HandOverResult::kTaken: return false;
       case sys::HandOverResult::kRefused:
-        std::fputs("quillbox: too many paths to add to the open window at once\n", stderr);
+        std::fputs(Utf8FromText(Tr("quillbox: too many paths to add to the open window at once") + u"\n").c_str(),
+                   stderr);
         exitCode = 1;
         return false;
       case sys::HandOverResult::kBusy: break;

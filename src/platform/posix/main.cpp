@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "frame/later_start.h"
@@ -16,6 +15,7 @@
 #include "platform/posix/common.h"
 #include "platform/posix/window_library.h"
 #include "platform/system.h"
+#include "text/translation.h"
 
 namespace {
 
@@ -48,16 +48,21 @@ int RunWindow(int argc, char** argv) {
   const auto run =
       library == nullptr ? nullptr : reinterpret_cast<QuillboxWindowMain>(dlsym(library, posix::kWindowMainName));
   if (run == nullptr) {
-    const char* reason = path.empty() ? "the program's own folder is unknown" : dlerror();
-    std::fprintf(stderr, "quillbox: cannot load the window library: %s\n", reason != nullptr ? reason : path.c_str());
+    const char* reason = dlerror();
+    const quillbox::Text why = path.empty()        ? quillbox::Tr("the program's own folder is unknown")
+                               : reason != nullptr ? quillbox::TextFromUtf8(reason)
+                                                   : quillbox::TextFromUtf8(path);
+    const quillbox::Text message =
+        quillbox::FormatText(quillbox::Tr("quillbox: cannot load the window library: %s"), {why});
+    std::fputs(quillbox::Utf8FromText(message + u"\n").c_str(), stderr);
     return 1;
   }
   const posix::HeldInstance held = posix::HandOffInstance();
   QuillboxWindowStart start{};
   start.argc = argc;
   start.argv = argv;
-  start.held = {held.lockPath.c_str(), held.lockPath.size(), held.lockDescriptor, held.listeningAt.data(),
-                held.listeningAt.size(), held.listener, held.poller, held.clock};
+  start.held = {held.lockPath.c_str(),   held.lockPath.size(), held.lockDescriptor, held.listeningAt.data(),
+                held.listeningAt.size(), held.listener,        held.poller,         held.clock};
   // The library stays loaded to the end: its exit handlers run at the exit.
   return run(&start);
 }
