@@ -91,9 +91,8 @@ TEST_F(TranslatedRunTest, EveryCatalogIsFoundAndTranslatesTheWindow) {
 }
 
 TEST_F(TranslatedRunTest, WhatARunStoresIsTheSameInEveryLanguage) {
-  const std::string place = scratch + "out/";
-  std::filesystem::create_directories(place);
-  WriteFile(scratch + "items/a.txt", "a");
+  const std::string place = Folder("out");
+  WriteFile(Path("items/a.txt"), "a");
   Packer().UseRealSevenZip();
   const auto record = PathFromUtf8(Path("viewer-record"));
   const std::string viewer = Utf8FromPath(MakeStandIn(bin, "viewer", {.record = record}));
@@ -103,7 +102,7 @@ TEST_F(TranslatedRunTest, WhatARunStoresIsTheSameInEveryLanguage) {
   for (const std::string& language : languages) {
     SCOPED_TRACE(language.empty() ? "English" : language);
     Restart();
-    SetParameters({TextFromUtf8(scratch + "items/a.txt")});
+    SetParameters({TextFromUtf8(Path("items/a.txt"))});
     const std::string languageLine = language.empty() ? "" : "Language=" + language + "\r\n";
     WriteSettings(SettingsBesideProgram(), "[Main]\r\nWidth=420\r\n" + languageLine + "[MRU]\r\nmru1=" + place +
                                                "\r\n[Viewer]\r\nSelected=2\r\nZipViewer=" +
@@ -114,13 +113,14 @@ TEST_F(TranslatedRunTest, WhatARunStoresIsTheSameInEveryLanguage) {
       scripted::UserSelects(LevelList, 4);
       scripted::UserClicks(ItemsFolderCheck);
     });
-    const std::string archive = place + "packed" + (language.empty() ? "" : "-" + language) + ".zip";
-    scripted::Then([archive] {
-      scripted::UserTypes(NameField, TextFromUtf8(std::filesystem::path(archive).filename().string()));
+    const std::string name = "packed" + (language.empty() ? "" : "-" + language) + ".zip";
+    const std::string archive = place + name;
+    scripted::Then([name] {
+      scripted::UserTypes(NameField, TextFromUtf8(name));
       scripted::UserPresses(toolkit::Key::kReturn);
     });
     EXPECT_EQ(Run(), 0);
-    EXPECT_TRUE(std::filesystem::exists(archive));
+    EXPECT_TRUE(std::filesystem::exists(testing::FileSystemPath(archive)));
     EXPECT_EQ(RecordedArguments(record), std::vector<std::string>{archive});
     std::filesystem::remove(record);
     std::string saved = ReadFile(SettingsBesideProgram());
