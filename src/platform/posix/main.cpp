@@ -44,7 +44,7 @@ std::string WindowLibraryPath() {
 
 int RunWindow(int argc, char** argv) {
   const std::string path = WindowLibraryPath();
-  void* library = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* library = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_LAZY | RTLD_GLOBAL);
   const auto run =
       library == nullptr ? nullptr : reinterpret_cast<QuillboxWindowMain>(dlsym(library, posix::kWindowMainName));
   if (run == nullptr) {
