@@ -54,8 +54,8 @@ sevenzip=$(command -v 7z || command -v 7zz || command -v 7za) || { echo "7-Zip i
 # and the "viewer" only records that it was started with the archive. The
 # packer is the installed 7-Zip through a wrapper that keeps its words (and
 # says when it has ended), so that a failure can be told in them.
-# The program is the launcher and the window library it loads, side by side.
-cp "$build/quillbox" "$build/libquillbox-window.so" "$demo/prog/"
+# The program is the launcher and the window program it becomes, side by side.
+cp "$build/quillbox" "$build/quillbox-window" "$demo/prog/"
 printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/viewer-started-with.txt"\n' "$demo" >"$demo/viewer.sh"
 cat >"$demo/prog/7z" <<WRAPPER
 #!/bin/sh

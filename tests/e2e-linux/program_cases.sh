@@ -17,8 +17,8 @@ new_program() {
   program_dir="$scratch/case$case_number"
   mkdir -p "$program_dir/prog" "$program_dir/home/Desktop" "$program_dir/config" "$program_dir/target"
   mkdir -p -m 0700 "$program_dir/run"
-  # The program is the launcher and the window library it loads, side by side.
-  cp "$build/quillbox" "$build/libquillbox-window.so" "$program_dir/prog/"
+  # The program is the launcher and the window program it becomes, side by side.
+  cp "$build/quillbox" "$build/quillbox-window" "$program_dir/prog/"
   # The viewer records what it was started with.
   printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/viewer-ran.txt"\n' "$program_dir" >"$program_dir/viewer.sh"
   chmod +x "$program_dir/viewer.sh"
@@ -195,11 +195,10 @@ case_second_start_hands_its_files_over() {
   [ "$listing" = "$(printf 'one.txt\nother.txt')" ] || { echo "$listing" >&2; return 1; }
 }
 
-# A later start needs the launcher alone: a copy of the program without the
-# window library hands its file to the running window and ends with 0, and
-# the dynamic loader maps neither GTK, GIO nor the library for it. Without a
-# window to hand to, the same copy says that it cannot load the library and
-# ends with 1.
+# A later start needs the launcher alone: a copy of the launcher without the
+# window program hands its file to the running window and ends with 0, and
+# the dynamic loader maps neither GTK nor GIO for it. Without a window to
+# hand to, the same copy says that it cannot start the window and ends with 1.
 case_later_start_needs_only_the_launcher() {
   new_program
   write_settings "[MRU]" "mru1=$program_dir/target/"
@@ -215,7 +214,7 @@ case_later_start_needs_only_the_launcher() {
   loaded=$(cat "$program_dir"/loader.* 2>/dev/null | sed -n 's/.*file=\([^ ]*\).*/\1/p' | sort -u)
   # The loader's own record names the C library, or there is nothing to judge.
   grep -q 'libc\.so' <<<"$loaded" || { echo "no record of the loader: $loaded" >&2; result=1; }
-  if grep -E 'libgtk|libgdk|libgio|libglib|libquillbox-window' <<<"$loaded" >&2; then result=1; fi
+  if grep -E 'libgtk|libgdk|libgio|libglib|quillbox-window' <<<"$loaded" >&2; then result=1; fi
   [ "$(list_lines "$(packing_list)")" = "$(printf '%s\n' "$program_dir/one.txt" "$program_dir/two.txt")" ] ||
     { list_lines "$(packing_list)" >&2; result=1; }
   has_window_manager || focus_window "$program_window"
@@ -224,7 +223,7 @@ case_later_start_needs_only_the_launcher() {
   local status=0
   HOME="$program_dir/home" XDG_RUNTIME_DIR="$program_dir/run" XDG_CONFIG_HOME="$program_dir/config" \
     timeout 10 "$program_dir/launcher-only/quillbox" "$program_dir/two.txt" >"$program_dir/alone.txt" 2>&1 || status=$?
-  [ "$status" = 1 ] && grep -q '^quillbox: cannot load the window library: .*libquillbox-window\.so' "$program_dir/alone.txt" ||
+  [ "$status" = 1 ] && grep -q '^quillbox: cannot start the window: .*/quillbox-window: ' "$program_dir/alone.txt" ||
     { echo "alone: $status $(cat "$program_dir/alone.txt")" >&2; result=1; }
   return $result
 }

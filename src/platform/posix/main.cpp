@@ -1,19 +1,22 @@
-// The Linux program's entry point, the launcher (see window_library.h): it
+// The Linux program's entry point, the launcher (see window_program.h): it
 // answers --help and --version, and a later start hands its paths to the
 // running window here and ends; only a start that gets the instance lock
-// loads the window library and runs the program in it.
-#include <dlfcn.h>
+// becomes the window program.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "frame/later_start.h"
 #include "frame/program_info.h"
 #include "platform/hand_over.h"
 #include "platform/posix/common.h"
-#include "platform/posix/window_library.h"
+#include "platform/posix/window_program.h"
 #include "platform/system.h"
 #include "text/translation.h"
 
@@ -27,44 +30,45 @@ int PrintAndEnd(const quillbox::Text& text) {
   return written && std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-// The library beside the program (the build folder, a copy of the two files
-// anywhere), else where the installation puts it relative to the program.
-std::string WindowLibraryPath() {
-  std::string folder = quillbox::Utf8FromText(quillbox::sys::ProgramFileName());
-  const std::size_t slash = folder.rfind('/');
-  // Without /proc the program's folder is unknown, and nothing is loaded from
-  // a search path instead.
+// The window program beside the launcher (the build folder, a copy of the
+// two anywhere), else where the installation puts it relative to the
+// launcher. Empty when the launcher's own folder is unknown: nothing is
+// looked for on PATH instead.
+std::string WindowProgramPath(const std::string& launcher) {
+  const std::size_t slash = launcher.rfind('/');
   if (slash == std::string::npos) return std::string();
-  folder.erase(slash + 1);
-  const std::string beside = folder + posix::kWindowLibraryName;
+  const std::string folder = launcher.substr(0, slash + 1);
+  const std::string beside = folder + posix::kWindowProgramName;
   struct stat found {};
   if (stat(beside.c_str(), &found) == 0 || errno != ENOENT) return beside;
-  return folder + QUILLBOX_WINDOW_LIBRARY_FOLDER "/" + posix::kWindowLibraryName;
+  return folder + QUILLBOX_WINDOW_PROGRAM_FOLDER "/" + posix::kWindowProgramName;
 }
 
-int RunWindow(int argc, char** argv) {
-  const std::string path = WindowLibraryPath();
-  void* library = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_LAZY | RTLD_GLOBAL);
-  const auto run =
-      library == nullptr ? nullptr : reinterpret_cast<QuillboxWindowMain>(dlsym(library, posix::kWindowMainName));
-  if (run == nullptr) {
-    const char* reason = dlerror();
-    const quillbox::Text why = path.empty()        ? quillbox::Tr("the program's own folder is unknown")
-                               : reason != nullptr ? quillbox::TextFromUtf8(reason)
-                                                   : quillbox::TextFromUtf8(path);
-    const quillbox::Text message =
-        quillbox::FormatText(quillbox::Tr("quillbox: cannot load the window library: %s"), {why});
-    std::fputs(quillbox::Utf8FromText(message + u"\n").c_str(), stderr);
-    return 1;
+bool KeptAcrossExec(int descriptor) {
+  if (descriptor < 0) return true;
+  const int flags = fcntl(descriptor, F_GETFD);
+  return flags >= 0 && fcntl(descriptor, F_SETFD, flags & ~FD_CLOEXEC) == 0;
+}
+
+// Becomes the window program, holding the lock; returns only when it
+// cannot, with the exit code.
+int RunWindow(char** argv) {
+  posix::WindowStart start;
+  start.programFile = quillbox::Utf8FromText(quillbox::sys::ProgramFileName());
+  const std::string program = WindowProgramPath(start.programFile);
+  if (!program.empty()) {
+    start.held = posix::HandOffInstance();
+    if (KeptAcrossExec(start.held.lockDescriptor) && KeptAcrossExec(start.held.listener) &&
+        setenv(posix::kWindowStartVariable, posix::EncodeWindowStart(start).c_str(), 1) == 0) {
+      execv(program.c_str(), argv);
+    }
   }
-  const posix::HeldInstance held = posix::HandOffInstance();
-  QuillboxWindowStart start{};
-  start.argc = argc;
-  start.argv = argv;
-  start.held = {held.lockPath.c_str(),   held.lockPath.size(), held.lockDescriptor, held.listeningAt.data(),
-                held.listeningAt.size(), held.listener,        held.poller,         held.clock};
-  // The library stays loaded to the end: its exit handlers run at the exit.
-  return run(&start);
+  // Looked up only now: the user's language is found at some cost.
+  const quillbox::Text why = program.empty() ? quillbox::Tr("the program's own folder is unknown")
+                                             : quillbox::TextFromUtf8(program + ": " + std::strerror(errno));
+  const quillbox::Text message = quillbox::FormatText(quillbox::Tr("quillbox: cannot start the window: %s"), {why});
+  std::fputs(quillbox::Utf8FromText(message + u"\n").c_str(), stderr);
+  return 1;
 }
 
 }  // namespace
@@ -82,5 +86,5 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     if (!quillbox::HandOverUntilLocked(posix::StartInfoOf(argc, argv), exitCode)) return exitCode;
   }
-  return RunWindow(argc, argv);
+  return RunWindow(argv);
 }

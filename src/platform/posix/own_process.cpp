@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/posix/common.h"
+#include "platform/posix/window_program.h"
 #include "platform/system.h"
 
 namespace quillbox::sys {
@@ -118,11 +119,18 @@ std::string FindPrivateFolder() {
   return FindPrivateFolder(check);
 }
 
+// The launcher's file, once the window program runs in its place.
+std::string& GivenProgramFile() {
+  static std::string file;
+  return file;
+}
+
 }  // namespace
 
 PathRules SystemPathRules() { return kPosixPaths; }
 
 Text ProgramFileName() {
+  if (!GivenProgramFile().empty()) return TextFromUtf8(GivenProgramFile());
   // The link's target is read whole, however long, and kept byte for byte.
   std::string buffer(256, '\0');
   for (;;) {
@@ -193,6 +201,8 @@ void Pause(int milliseconds) {
 }
 
 namespace posix {
+
+void SetProgramFile(const std::string& file) { GivenProgramFile() = file; }
 
 StartInfo StartInfoOf(int argc, char** argv) {
   StartInfo start;
