@@ -56,6 +56,9 @@ sevenzip=$(command -v 7z || command -v 7zz || command -v 7za) || { echo "7-Zip i
 # says when it has ended), so that a failure can be told in them.
 # The program is the launcher and the window program it becomes, side by side.
 cp "$build/quillbox" "$build/quillbox-window" "$demo/prog/"
+# Its catalogs beside it, as beside any portable copy: the window speaks the
+# user's language.
+cp -r "$build/locale" "$demo/prog/locale"
 printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/viewer-started-with.txt"\n' "$demo" >"$demo/viewer.sh"
 cat >"$demo/prog/7z" <<WRAPPER
 #!/bin/sh
