@@ -22,7 +22,7 @@ constexpr TextView kRefusedCharacters = u":*?\"<>|";
 Text ListOf(std::span<const TextView> words, TextView between) {
   Text list;
   for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i > 0) list += i + 1 == words.size() ? Text(u" or ") : Text(between);
+    if (i > 0) list += i + 1 == words.size() ? Tr(" or ") : Text(between);
     list += words[i];
   }
   return list;

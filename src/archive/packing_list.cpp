@@ -221,12 +221,14 @@ Text LeaveOutTwiceNamedItems(ArchiveState& archive, bool leaveOutClashes) {
   if (!clashes.empty()) {
     message = Tr("Two items would have one name in the archive, so the second was left out:");
     for (std::size_t n = 0; n < clashes.size() && n < kNamedPairs; ++n) {
-      message += u"\r\n" + Text(items[clashes[n].first]) + u" and " + Text(items[clashes[n].second]);
+      // Two paths.
+      message += u"\r\n" + FormatText(Tr("%s and %s"), {items[clashes[n].first], items[clashes[n].second]});
     }
     if (clashes.size() > kNamedPairs) {
-      message += u"\r\n" + DecimalText(static_cast<std::int64_t>(clashes.size() - kNamedPairs)) + u" more";
+      const auto more = static_cast<std::int64_t>(clashes.size() - kNamedPairs);
+      message += u"\r\n" + FormatText(TrPlural("%d more", "%d more", more), {DecimalText(more)});
     }
-    message += u"\r\nPress Return again to pack the rest.";
+    message += u"\r\n" + Tr("Press Return again to pack the rest.");
   }
   TextList kept;
   kept.reserve(items.size(), items.TotalLength());

@@ -2,7 +2,11 @@
 
 namespace quillbox {
 
-bool IsSeparator(char16_t c, const PathRules& rules) { return c == u'/' || (rules.backslashSeparates && c == u'\\'); }
+bool IsAbsolutePath(TextView path, const PathRules& rules) {
+  if (path.empty()) return false;
+  if (IsSeparator(path[0], rules)) return true;
+  return rules.drives && path.size() >= 3 && path[1] == u':' && IsSeparator(path[2], rules);
+}
 
 std::size_t LastSeparator(TextView path, const PathRules& rules) {
   for (std::size_t i = path.size(); i > 0; --i) {

@@ -20,7 +20,14 @@ struct PathRules {
 inline constexpr PathRules kWindowsPaths{u'\\', true, false, true};
 inline constexpr PathRules kPosixPaths{u'/', false, true, false};
 
-bool IsSeparator(char16_t c, const PathRules& rules);
+// Inline: a start with many items asks it of every character of every path.
+inline bool IsSeparator(char16_t c, const PathRules& rules) {
+  return c == u'/' || (rules.backslashSeparates && c == u'\\');
+}
+// True when the path does not depend on the current directory: it starts
+// with a separator (POSIX's root; on Windows the current drive's root or a
+// share's "\\"), or with a drive, a colon and a separator.
+bool IsAbsolutePath(TextView path, const PathRules& rules);
 // Where the last separator is; npos when there is none.
 std::size_t LastSeparator(TextView path, const PathRules& rules);
 // The folder with a separator at its end: one is added when it has none (an

@@ -46,8 +46,10 @@ Text FormatText(TextView pattern, std::initializer_list<TextView> values) {
       ++j;
     }
     const bool numbered = j > i + 1 && j < pattern.size() && pattern[j] == u'$' && position > 0;
-    if (numbered) ++j;
-    else j = i + 1;
+    if (numbered)
+      ++j;
+    else
+      j = i + 1;
     if (j < pattern.size() && (pattern[j] == u's' || pattern[j] == u'd')) {
       const std::size_t index = numbered ? position - 1 : next++;
       if (index < values.size()) result.append(values.begin()[index]);

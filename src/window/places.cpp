@@ -164,42 +164,110 @@ void SavePlaces(const PlacesState& places, SettingsStore& settings) {
 }
 
 Text PlaceText(const PlaceEntry& entry) {
-  return entry.itemsFolder ? entry.Folder + u"  (the items' folder)" : entry.Folder;
+  // The folder, then a note in brackets after two blanks.
+  return entry.itemsFolder ? FormatText(Tr("%s  (the items' folder)"), {entry.Folder}) : entry.Folder;
 }
 
-Text ItemsFolder(const TextList& items, const Text& startDirectory) {
-  Text common;
-  bool first = true;
-  for (TextView item : items) {
-    Text path(item);
-    if (path.empty()) continue;
-    if (sys::AbsolutePath(path) != path && !startDirectory.empty()) {
-      Text start = startDirectory;
-      EndWithSeparator(start);
-      path = start + path;
-    }
-    // The folder the item stands in: its last step goes.
-    Text folder = WithoutDotSteps(path);
-    if (folder.size() > 1) folder.pop_back();
-    std::size_t cut = folder.size();
-    while (cut > 0 && !IsSeparator(folder[cut - 1], sys::SystemPathRules())) --cut;
-    folder.resize(cut);
-    if (folder.empty()) return Text();
-    if (first) {
-      common = folder;
-      first = false;
+namespace {
+
+// The length of the folder part of a path whose steps WithoutDotSteps would
+// give back as they are (each separator the system's own, none doubled, no
+// "." or ".." step): up to and with its last separator but a closing one.
+// npos for any other path. One pass: a start with a hundred thousand items
+// asks it of each.
+std::size_t PlainFolderLength(TextView path, const PathRules& rules) {
+  std::size_t stepLength = 0;
+  bool onlyDots = true;
+  std::size_t folder = 0;
+  std::size_t lastStepEnd = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const char16_t c = path[i];
+    if (!IsSeparator(c, rules)) {
+      ++stepLength;
+      onlyDots = onlyDots && c == u'.';
       continue;
     }
-    // The longest shared run of whole steps.
-    std::size_t same = 0;
-    std::size_t lastSeparator = 0;
-    while (same < common.size() && same < folder.size() && common[same] == folder[same]) {
-      if (IsSeparator(common[same], sys::SystemPathRules())) lastSeparator = same + 1;
-      ++same;
-    }
-    common.resize(lastSeparator);
-    if (common.empty()) return Text();
+    if (c != rules.separator || (i > 0 && stepLength == 0)) return TextView::npos;
+    if (onlyDots && stepLength > 0 && stepLength <= 2) return TextView::npos;
+    folder = lastStepEnd;
+    lastStepEnd = i + 1;
+    stepLength = 0;
+    onlyDots = true;
   }
+  if (onlyDots && stepLength > 0 && stepLength <= 2) return TextView::npos;
+  // "a/b" stands in "a/"; "a/b/" too; the root stands in itself.
+  if (stepLength > 0) return lastStepEnd;
+  return path.size() == 1 ? 1 : folder;
+}
+
+// The folder a path's item stands in: the path without its last step.
+TextView FolderOfItem(TextView path, const PathRules& rules) {
+  if (path.size() > 1 && IsSeparator(path.back(), rules)) path.remove_suffix(1);
+  std::size_t cut = path.size();
+  while (cut > 0 && !IsSeparator(path[cut - 1], rules)) --cut;
+  return path.substr(0, cut);
+}
+
+// Cuts `common` to the longest run of whole steps it shares with `folder`.
+void KeepSharedSteps(Text& common, TextView folder, const PathRules& rules) {
+  // Mostly the folder is in the common one already.
+  if (TextView(folder).starts_with(common)) return;
+  std::size_t same = 0;
+  std::size_t lastSeparator = 0;
+  while (same < common.size() && same < folder.size() && common[same] == folder[same]) {
+    if (IsSeparator(common[same], rules)) lastSeparator = same + 1;
+    ++same;
+  }
+  common.resize(lastSeparator);
+}
+
+}  // namespace
+
+Text ItemsFolder(const TextList& items, const Text& startDirectory) {
+  const PathRules rules = sys::SystemPathRules();
+  Text start = startDirectory;
+  if (!start.empty()) EndWithSeparator(start);
+  // The folders of whole paths, and apart from them those of plain relative
+  // items, compared as the items stand: the start folder is put in front
+  // once at the end, not before each of them.
+  Text common;
+  bool anyWhole = false;
+  Text relativeCommon;
+  bool anyRelative = false;
+  Text normal;
+  auto takeWhole = [&](TextView folder) {
+    if (!anyWhole) {
+      common = folder;
+      anyWhole = true;
+    } else {
+      KeepSharedSteps(common, folder, rules);
+    }
+    return !common.empty();
+  };
+  for (TextView item : items) {
+    if (item.empty()) continue;
+    const bool relative = !IsAbsolutePath(item, rules) && !start.empty();
+    const std::size_t plainFolder = PlainFolderLength(item, rules);
+    if (relative && plainFolder != TextView::npos) {
+      const TextView folder = item.substr(0, plainFolder);
+      if (!anyRelative) {
+        relativeCommon = folder;
+        anyRelative = true;
+      } else {
+        KeepSharedSteps(relativeCommon, folder, rules);
+      }
+      continue;
+    }
+    TextView folder;
+    if (!relative && plainFolder != TextView::npos) {
+      folder = item.substr(0, plainFolder);
+    } else {
+      normal = WithoutDotSteps(relative ? start + Text(item) : Text(item));
+      folder = FolderOfItem(normal, rules);
+    }
+    if (folder.empty() || !takeWhole(folder)) return Text();
+  }
+  if (anyRelative && !takeWhole(start + relativeCommon)) return Text();
   return common;
 }
 

@@ -983,6 +983,47 @@ case_level_and_password_by_keyboard() {
   return $result
 }
 
+# In another language: the portable copy finds its catalogs beside it
+# (prog/locale), says --help in that language, shows its window in it
+# (screenshots folded and expanded, to be looked at) and packs as in English.
+# The languages: $E2E_LANGUAGES, by default German, Japanese and Russian.
+case_packs_in_other_languages() {
+  local result=0 language english
+  english=$(LANGUAGE= LC_ALL=C.UTF-8 "$build/quillbox" --help | head -n 1)
+  for language in ${E2E_LANGUAGES:-de ja ru}; do
+    [ -f "$build/locale/$language/LC_MESSAGES/quillbox.mo" ] || { echo "no catalog for $language" >&2; result=1; continue; }
+    new_program
+    cp -r "$build/locale" "$program_dir/prog/locale"
+    write_settings "[Viewer]" "Selected=2" "ZipViewer=$program_dir/viewer.sh" "[MRU]" "mru1=$program_dir/target/"
+    make_two_items
+    local help
+    help=$(LANGUAGE=$language LANG=C.UTF-8 LC_ALL= run_program --help | head -n 1)
+    [ -n "$help" ] && [ "$help" != "$english" ] || { echo "$language: --help says \"$help\"" >&2; result=1; }
+    LANGUAGE=$language LANG=C.UTF-8 LC_ALL= start_program "$program_dir/one.txt" "$program_dir/a folder" || {
+      result=1
+      continue
+    }
+    screenshot "$program_window" "$artefacts/language-$language-folded$suffix.png"
+    xdotool key F4
+    wait_for_height "$program_window" "$opened_height" || { echo "$language: expanded to $HEIGHT" >&2; result=1; }
+    sleep 0.3
+    screenshot "$program_window" "$artefacts/language-$language-expanded$suffix.png"
+    xdotool key F4
+    wait_for_height "$program_window" 125 || { echo "$language: folded to $HEIGHT" >&2; result=1; }
+    type_name "packed-$language.zip"
+    xdotool key Return
+    program_ended || { result=1; continue; }
+    local listing
+    listing=$(7z l -ba "$program_dir/target/packed-$language.zip") || { result=1; continue; }
+    grep -q ' one\.txt$' <<<"$listing" && grep -q ' a folder/two words\.txt$' <<<"$listing" ||
+      { echo "$listing" >&2; result=1; }
+    wait_for_line "$program_dir/viewer-ran.txt" "^$program_dir/target/packed-$language\\.zip\$" || result=1
+    # Nothing of the language is stored.
+    ! settings | grep -qi 'language' || { settings >&2; result=1; }
+  done
+  return $result
+}
+
 run_program_cases() {
   [ -x "$build/quillbox" ] || { echo "no program built" >&2; return 1; }
   check "program: two files packed by name and Return, the chosen viewer ran" case_pack_two_files
@@ -1020,4 +1061,6 @@ run_program_cases() {
     case_messages_of_the_commonest_failures
   check "program: Cancel during an update leaves the old archive byte for byte" case_cancelled_update_keeps_the_old_archive
   check "program: the close box during a pack cancels it and ends as usual" case_close_box_while_packing_cancels_and_ends
+  check "program: in German, Japanese and Russian it packs as in English; screenshots folded and expanded" \
+    case_packs_in_other_languages
 }

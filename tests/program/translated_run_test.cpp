@@ -105,8 +105,8 @@ TEST_F(TranslatedRunTest, WhatARunStoresIsTheSameInEveryLanguage) {
     SetParameters({TextFromUtf8(Path("items/a.txt"))});
     const std::string languageLine = language.empty() ? "" : "Language=" + language + "\r\n";
     WriteSettings(SettingsBesideProgram(), "[Main]\r\nWidth=420\r\n" + languageLine + "[MRU]\r\nmru1=" + place +
-                                               "\r\n[Viewer]\r\nSelected=2\r\nZipViewer=" +
-                                               viewer + "\r\n[Other]\r\nAnything=as it was\r\n");
+                                               "\r\n[Viewer]\r\nSelected=2\r\nZipViewer=" + viewer +
+                                               "\r\n[Other]\r\nAnything=as it was\r\n");
     scripted::Then([] {
       scripted::UserResizes(460, 125);
       scripted::UserClicks(RememberPositionCheck);

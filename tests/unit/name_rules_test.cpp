@@ -113,6 +113,10 @@ TEST(ItemsFolder, IsTheCommonParentOfTheItems) {
       {{u"a.txt", u"sub/b.txt"}, u"/home/ann/work/"},  // relative: from where the program started
       {{u"../other/c.txt"}, u"/home/ann/other/"},
       {{u"./d.txt"}, u"/home/ann/work/"},
+      {{u"/home/ann//x/a", u"/home/ann/x/b"}, u"/home/ann/x/"},  // a doubled separator is one
+      {{u"sub/../e.txt", u"f.txt"}, u"/home/ann/work/"},
+      {{u"x/a", u"/home/ann/y/b", u"x/c"}, u"/home/ann/"},  // relative and whole paths together
+      {{u"../../../../a", u"b"}, u"/"},
       {{}, u""},
   };
   for (const auto& c : cases) {

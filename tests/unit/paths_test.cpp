@@ -30,6 +30,29 @@ TEST(PathRulesTest, DivideAndJoinPathsAsEachSystemDoes) {
   }
 }
 
+TEST(PathRulesTest, APathIsAbsoluteWhenTheCurrentFolderDoesNotMatter) {
+  const struct {
+    const char* system;
+    PathRules rules;
+    const char16_t* path;
+    bool absolute;
+  } cases[] = {
+      {"Windows", kWindowsPaths, u"C:\\Users\\a.txt", true},
+      {"Windows", kWindowsPaths, u"c:/a.txt", true},
+      {"Windows", kWindowsPaths, u"\\\\server\\share\\a.txt", true},
+      {"Windows", kWindowsPaths, u"C:a.txt", false},  // the drive's own current folder
+      {"Windows", kWindowsPaths, u"sub\\a.txt", false},
+      {"Windows", kWindowsPaths, u"", false},
+      {"POSIX", kPosixPaths, u"/home/a.txt", true},
+      {"POSIX", kPosixPaths, u"C:/a.txt", false},
+      {"POSIX", kPosixPaths, u"\\a.txt", false},
+      {"POSIX", kPosixPaths, u"./a.txt", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsAbsolutePath(c.path, c.rules), c.absolute) << c.system << " " << Utf8FromText(c.path);
+  }
+}
+
 TEST(PathRulesTest, AFolderGetsOneTrailingSeparatorOfItsSystem) {
   const struct {
     PathRules rules;

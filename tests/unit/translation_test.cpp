@@ -32,7 +32,8 @@ TEST(FormatTextTest, FillsEachPlaceholderInTurnOrByItsNumber) {
 }
 
 TEST(FormatTextTest, AValueIsNeverReadAsAPattern) {
-  EXPECT_EQ(FormatText(u"The folder %s does not exist", {u"100%s %d %1$s"}), u"The folder 100%s %d %1$s does not exist");
+  EXPECT_EQ(FormatText(u"The folder %s does not exist", {u"100%s %d %1$s"}),
+            u"The folder 100%s %d %1$s does not exist");
 }
 
 }  // namespace

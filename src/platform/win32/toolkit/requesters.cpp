@@ -330,7 +330,7 @@ RequesterResult FolderRequester(const Text& title, const Text& startFolder) {
 bool WarningMessage(const Text& text, const Text& title, const Text& details, const Text& offer) {
   // A message box folds nothing away: the details come below a separator.
   Text shown = text;
-  if (!details.empty()) shown += u"\r\n\r\n" + Text(12, u'\u2014') + u" Details\r\n" + details;
+  if (!details.empty()) shown += u"\r\n\r\n" + Text(12, u'\u2014') + u" " + Tr("Details") + u"\r\n" + details;
   ToolkitState& state = State();
   state.askingUser += 1;
   if (offer.empty()) {
