@@ -23,8 +23,8 @@ make_pot() {
     --files-from="$scratch/sources" -o "$scratch/code.pot"
   xgettext --language=Desktop --add-location=file --keyword= --keyword=Name --keyword=GenericName \
     --keyword=Comment --keyword=Keywords --omit-header \
-    -o "$scratch/desktop.pot" data/quillbox.desktop data/file-managers/quillbox-servicemenu.desktop \
-    data/file-managers/quillbox.nemo_action
+    -o "$scratch/desktop.pot" data/quillbox.desktop.in data/file-managers/quillbox-servicemenu.desktop.in \
+    data/file-managers/quillbox.nemo_action.in
   xgettext --its=/usr/share/gettext/its/metainfo.its --add-location=file --omit-header \
     -o "$scratch/metainfo.pot" data/quillbox.metainfo.xml.in
   msgcat --use-first --add-location=file "$scratch/code.pot" "$scratch/desktop.pot" "$scratch/metainfo.pot" \

@@ -55,6 +55,9 @@ sevenzip=$(command -v 7z || command -v 7zz || command -v 7za) || { echo "7-Zip i
 # packer is the installed 7-Zip through a wrapper that keeps its words (and
 # says when it has ended), so that a failure can be told in them.
 cp "$build/quillbox" "$demo/prog/quillbox"
+# Its catalogs beside it, as beside any portable copy: the window speaks the
+# user's language.
+cp -r "$build/locale" "$demo/prog/locale"
 printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/viewer-started-with.txt"\n' "$demo" >"$demo/viewer.sh"
 cat >"$demo/prog/7z" <<WRAPPER
 #!/bin/sh

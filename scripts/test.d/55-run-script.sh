@@ -80,4 +80,17 @@ else
   fail "run.sh: a failed pack is told in 7-Zip's words"
   cat "$scratch/run.txt"
 fi
+
+# On a desktop run.sh is the program itself, built in its own folder: it
+# speaks the user's language (the tests' pseudo-language is in every build
+# folder), and --help shows it without a window.
+english="  --version  show the version and end"
+pseudo=$(LANGUAGE=en@pseudo LC_ALL=C.UTF-8 TEXTDOMAINDIR="$repo/build-run/locale" gettext -d quillbox -e "$english\\n")
+if help=$(cd "$user" && DISPLAY=:not-used LANGUAGE=en@pseudo LC_ALL= LC_MESSAGES= LANG=C.UTF-8 \
+  bash "$repo/scripts/run.sh" --help 2>&1) && [ "$pseudo" != "$english" ] && grep -q -F -x -e "$pseudo" <<<"$help"; then
+  ok "run.sh: the program speaks the user's language"
+else
+  fail "run.sh: the program speaks the user's language"
+  echo "$help" | head -n 5
+fi
 exit $failed

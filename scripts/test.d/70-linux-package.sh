@@ -103,6 +103,56 @@ grep -qx 'Exec=quillbox %F' "$unpacked/usr/share/kio/servicemenus/quillbox.deskt
   grep -qx 'Exec=quillbox %F' "$unpacked/usr/share/nemo/actions/quillbox.nemo_action" &&
   ok "the Dolphin service menu and the Nemo action start quillbox with the selected items" ||
   fail "the Dolphin service menu and the Nemo action start quillbox with the selected items"
+
+# The translations: the catalog of every language of po/LINGUAS and no
+# other (the tests' pseudo-language never), found by the program where the
+# package puts it, and the translated name and summary in the desktop entry,
+# the file-manager entries and the metainfo.
+languages=$(sed 's/#.*//' po/LINGUAS | xargs)
+shipped=$(cd "$unpacked/usr/share/locale" 2>/dev/null && find . -name quillbox.mo |
+  sed 's#^\./\([^/]*\)/LC_MESSAGES/quillbox\.mo$#\1#' | sort | xargs || true)
+if [ "$shipped" = "$(tr ' ' '\n' <<<"$languages" | sort | xargs)" ] && ! find "$unpacked" -path '*pseudo*' | grep .; then
+  ok "the package holds the catalogs of po/LINGUAS (${languages:-none}), not the pseudo-language"
+else
+  fail "the package holds the catalogs of po/LINGUAS (${languages:-none}), not the pseudo-language: it has ${shipped:-none}"
+fi
+# Each of the keys has a value in $language in the file.
+translated_keys() {
+  local file=$1 key
+  shift
+  for key in "$@"; do
+    grep -q "^$key\[$language\]=." "$file" || return 1
+  done
+}
+# The installed catalog's translation of the help's line of --version.
+english="  --version  show the version and end"
+help_line() {
+  LANGUAGE=$1 LC_ALL=C.UTF-8 TEXTDOMAINDIR="$2" gettext -d quillbox -e "$english\\n"
+}
+for language in $languages; do
+  translation=$(help_line "$language" "$unpacked/usr/share/locale")
+  help=$(env LANGUAGE="$language" LC_ALL= LC_MESSAGES= LANG=C.UTF-8 "$unpacked/usr/bin/quillbox" --help 2>&1) || true
+  if [ "$translation" != "$english" ] && grep -q -F -x -e "$translation" <<<"$help"; then
+    ok "$language: the package's program, unpacked, finds its catalog (--help: \"$(sed "s/^ *//" <<<"$translation")\")"
+  else
+    fail "$language: the package's program, unpacked, finds its catalog"
+    head -n 3 <<<"$help"
+  fi
+  # The names may stay the program's own; the descriptions and the summary
+  # never stay English.
+  if translated_keys "$entry" Name GenericName Comment Keywords &&
+    ! grep -qx "Comment\[$language\]=$(sed -n 's/^Comment=//p' "$entry")" "$entry" &&
+    translated_keys "$unpacked/usr/share/kio/servicemenus/quillbox.desktop" Name &&
+    translated_keys "$unpacked/usr/share/nemo/actions/quillbox.nemo_action" Name Comment &&
+    grep -q "<summary xml:lang=\"$language\">" "$metainfo" && grep -q "<name xml:lang=\"$language\">" "$metainfo" &&
+    ! grep -q "<summary xml:lang=\"$language\">$(sed -n 's#^ *<summary>\(.*\)</summary>#\1#p' "$metainfo")<" "$metainfo"; then
+    ok "$language: the desktop entry, the file-manager entries and the metainfo carry the translated name and summary"
+  else
+    fail "$language: the desktop entry, the file-manager entries and the metainfo carry the translated name and summary"
+    grep "\[$language\]" "$entry" || true
+    grep "xml:lang=\"$language\"" "$metainfo" | head -n 3 || true
+  fi
+done
 dpkg-deb -f "$deb" Depends | grep -q 'libgtk-3-0' && [ "$(dpkg-deb -f "$deb" Recommends)" = "7zip | p7zip-full" ] &&
   ok "depends on the GTK 3 runtime, recommends 7zip" || fail "depends on the GTK 3 runtime, recommends 7zip"
 
@@ -157,6 +207,15 @@ else
   exit 1
 fi
 dpkg-query -L quillbox >"$scratch/files.txt"
+for language in $languages; do
+  translation=$(help_line "$language" /usr/share/locale)
+  if [ "$translation" != "$english" ] &&
+    env LANGUAGE="$language" LC_ALL= LC_MESSAGES= LANG=C.UTF-8 quillbox --help | grep -q -F -x -e "$translation"; then
+    ok "$language: the installed quillbox --help speaks it"
+  else
+    fail "$language: the installed quillbox --help speaks it"
+  fi
+done
 
 # The installed program, with settings of its own in a scratch home.
 pack_with_installed() {
