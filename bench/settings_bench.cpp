@@ -3,7 +3,13 @@
 // Each round loads a file, reads its places, rewrites the places section the
 // way the program does at exit and saves the file. Two files: a user's own
 // (about 30 lines, a handful of places) and a generated one of 10,000 lines
-// holding 1,000 places. Two peers: SimpleIni as it saves (a plain rewrite
+// holding 1,000 places. The user's file is measured twice: as a start finds
+// it, written by an earlier run's exit a while before (each round takes one
+// of many copies, each in a folder of its own, last saved hundreds of rounds
+// earlier), and saved by the round just before, as when one window ends
+// right after another (the save then reads the file again, since a change
+// made within one step of the file system's clock could not be told from its
+// times). Two peers: SimpleIni as it saves (a plain rewrite
 // where the file stands), and the fair peer, SimpleIni followed by the same
 // write beside the file (keeping its permissions), fsync, rename and fsync of
 // the folder that our save makes so that no crash can cost a setting. Our
@@ -103,10 +109,12 @@ std::vector<quillbox::Text> NewPlaces(std::vector<quillbox::Text> read, int roun
 }
 
 // One load, places read and rewrite and save, the way the program does.
-bool QuillboxRound(const std::string& path, int round, long& writeAllocations) {
+// `settled` counts the loads that found the file's version known.
+bool QuillboxRound(const std::string& path, int round, long& writeAllocations, int& settled) {
   quillbox::SettingsStore store;
   store.SettingsPath = quillbox::TextFromUtf8(path);
   if (!quillbox::LoadSettings(store)) return false;
+  settled += store.loadedVersion.known;
   const std::vector<quillbox::Text> places = NewPlaces(quillbox::LoadMruSection(store), round);
   const long before = gAllocations.load();
   quillbox::SaveMruSection(store, places);
@@ -118,6 +126,7 @@ bool QuillboxRound(const std::string& path, int round, long& writeAllocations) {
 // (which keeps the file's permissions, as a save that replaces a file must),
 // its fsync, the rename and the folder's fsync.
 bool SaveBeside(const std::string& path, const std::string& bytes) {
+  const std::string folderPath = path.substr(0, path.find_last_of('/'));
   struct stat old {};
   if (stat(path.c_str(), &old) != 0) return false;
   std::string temporary = path + ".XXXXXX";
@@ -130,7 +139,7 @@ bool SaveBeside(const std::string& path, const std::string& bytes) {
     unlink(temporary.c_str());
     return false;
   }
-  const int folder = open(Scratch().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder = open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     fsync(folder);
     close(folder);
@@ -158,24 +167,51 @@ bool SimpleIniRound(const std::string& path, int round, bool fair) {
   return ini.Save(bytes, true) >= 0 && SaveBeside(path, bytes);
 }
 
-// Pairs of rounds on one file against one peer; false when a load or save failed.
-bool Compare(const char* title, const std::string& file, bool fair, int rounds, const char* goal) {
-  const std::string ours = Scratch() + "/Quillbox.ini", peer = Scratch() + "/SimpleIni.ini";
-  WriteFile(ours, file);
-  WriteFile(peer, file);
+// Pairs of rounds on one file against one peer; false when a load or save
+// failed. Each side has `copies` of the file, each in a folder of its own,
+// and round r takes copy r % copies.
+bool Compare(const char* title, const std::string& file, bool fair, int rounds, int copies, const char* goal) {
+  std::vector<std::string> ours, peer;
+  for (int i = 0; i < copies; ++i) {
+    const std::string number = std::to_string(i);
+    std::filesystem::create_directories(Scratch() + "/ours" + number);
+    std::filesystem::create_directories(Scratch() + "/peer" + number);
+    ours.push_back(Scratch() + "/ours" + number + "/Quillbox.ini");
+    peer.push_back(Scratch() + "/peer" + number + "/SimpleIni.ini");
+    WriteFile(ours.back(), file);
+    WriteFile(peer.back(), file);
+  }
   long writeAllocations = 0;
-  // One round of each first, not counted: both then find warm caches.
-  bool done = QuillboxRound(ours, 0, writeAllocations) && SimpleIniRound(peer, 0, fair);
+  int settled = 0;
+  // One round of each copy first, not counted: both then find warm caches.
+  bool done = true;
+  for (int i = 0; i < copies && done; ++i) {
+    done = QuillboxRound(ours[i], 0, writeAllocations, settled) && SimpleIniRound(peer[i], 0, fair);
+  }
+  settled = 0;
   bench::Pairs pairs;
-  done = done && bench::RunPairs(
-                     rounds, [&](int round) { return QuillboxRound(ours, round, writeAllocations); },
-                     [&](int round) { return SimpleIniRound(peer, round, fair); }, pairs);
+  const auto copy = [&](int round) { return static_cast<std::size_t>(round % copies); };
+  done =
+      done && bench::RunPairs(
+                  rounds, [&](int round) { return QuillboxRound(ours[copy(round)], round, writeAllocations, settled); },
+                  [&](int round) { return SimpleIniRound(peer[copy(round)], round, fair); }, pairs);
+  for (int i = 0; i < copies; ++i) {
+    std::error_code ignored;
+    std::filesystem::remove_all(Scratch() + "/ours" + std::to_string(i), ignored);
+    std::filesystem::remove_all(Scratch() + "/peer" + std::to_string(i), ignored);
+  }
   if (!done) return false;
   std::printf("%s\n", title);
   bench::PrintPairs("Quillbox", fair ? "SimpleIni + write beside" : "SimpleIni", pairs, goal);
   std::printf("  allocations of the places rewrite: %ld\n", writeAllocations);
+  std::printf("  loads that found the file's version settled (its save not reading it again): %d of %d\n", settled,
+              rounds);
   return true;
 }
+
+// Copies of the user's file: enough that each was saved more than a step of
+// the file system's clock (4 ms here) before its round comes again.
+constexpr int kUserCopies = 256;
 
 }  // namespace
 
@@ -187,21 +223,26 @@ void* operator new(std::size_t size) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
-// settings_bench [ROUNDS [user|large]]: both files, or only the one named.
+// settings_bench [ROUNDS [user|fresh|large]]: every file, or only the one named.
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 200;
   const std::string only = argc > 2 ? argv[2] : "";
   bool done = true;
   if (only.empty() || only == "user") {
-    done = Compare("Settings of a user's file (32 lines, 8 places), Quillbox against the fair peer:", UserFile(), true,
-                   rounds * 5, "<= 1");
+    done =
+        Compare("Settings of a user's file (32 lines, 8 places) as a start finds it, Quillbox against the fair peer:",
+                UserFile(), true, rounds * 5, kUserCopies, "<= 1");
+  }
+  if (done && (only.empty() || only == "fresh")) {
+    done = Compare("The same file saved by the round before, Quillbox against the fair peer:", UserFile(), true,
+                   rounds * 5, 1, "");
   }
   if (done && (only.empty() || only == "large")) {
     const std::string large = LargeFile();
-    done = Compare("Settings of 10,000 lines (1,000 places), Quillbox against the fair peer:", large, true, rounds,
+    done = Compare("Settings of 10,000 lines (1,000 places), Quillbox against the fair peer:", large, true, rounds, 1,
                    "<= 1") &&
            Compare("Settings of 10,000 lines (1,000 places), Quillbox against SimpleIni's own save:", large, false,
-                   rounds, "");
+                   rounds, 1, "");
   }
   std::error_code ignored;
   std::filesystem::remove_all(Scratch(), ignored);

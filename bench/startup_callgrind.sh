@@ -11,7 +11,11 @@ source "$(dirname "$0")/startup_session.sh"
 # count LABEL PROGRAM...: callgrind writes a profile part at each XMapWindow
 # (GTK maps the children first, the top-level last); the parts up to the
 # last one are the work before the window appears, whatever the program
-# does between the map and its end.
+# does between the map and its end. Quillbox's launcher executes the window
+# program in its place, which callgrind follows (--trace-children) into a
+# profile of its own under the same process id, replacing the launcher's:
+# so the launcher's share, up to its exec, is counted by a second start that
+# callgrind leaves at the exec.
 count() {
   local label=$1
   shift
@@ -20,13 +24,21 @@ count() {
   local tries
   for tries in 1 2 3; do
     rm -f "$file".*
-    "$out/map_timer" 1 1000 -- valgrind --tool=callgrind --dump-before=XMapWindow \
+    "$out/map_timer" 1 1000 -- valgrind --tool=callgrind --trace-children=yes --dump-before=XMapWindow \
       --callgrind-out-file="$file.%p" "$@" >/dev/null 2>&1
     compgen -G "$file.*.[0-9]*" >/dev/null && break
   done
-  local total
+  local total launcher=0
   total=$(cat "$file".*.[0-9]* | awk '/^summary:/ {sum += $2} END {print sum}')
-  printf '  %-22s %14s instructions\n' "$label" "$total"
+  if [ "$1" = "$quillbox" ]; then
+    rm -f "$file-launcher".*
+    "$out/map_timer" 1 1000 -- valgrind --tool=callgrind --dump-before=execv \
+      --callgrind-out-file="$file-launcher.%p" "$@" >/dev/null 2>&1
+    launcher=$(cat "$file-launcher".*.1 2>/dev/null | awk '/^summary:/ {sum += $2} END {print sum + 0}')
+    total=$((total + launcher))
+  fi
+  printf '  %-22s %14s instructions' "$label" "$total"
+  [ "$launcher" = 0 ] && echo || echo " (the launcher to its exec: $launcher)"
   rm -f "$out/callgrind.$label".*
   cp "$file".* "$out/"
 }

@@ -13,6 +13,9 @@ option(QUILLBOX_INSTALL_DOCS "Install the licence and the change log into the do
 set(QUILLBOX_APP_ID org.quillbox.quillbox)
 
 install(TARGETS quillbox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window program is the launcher's own, in a folder of its own: the
+# launcher finds it there relative to itself.
+install(TARGETS quillbox_window RUNTIME DESTINATION ${QUILLBOX_WINDOW_PROGRAM_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/data/quillbox.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 

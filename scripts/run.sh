@@ -54,7 +54,8 @@ sevenzip=$(command -v 7z || command -v 7zz || command -v 7za) || { echo "7-Zip i
 # and the "viewer" only records that it was started with the archive. The
 # packer is the installed 7-Zip through a wrapper that keeps its words (and
 # says when it has ended), so that a failure can be told in them.
-cp "$build/quillbox" "$demo/prog/quillbox"
+# The program is the launcher and the window program it becomes, side by side.
+cp "$build/quillbox" "$build/quillbox-window" "$demo/prog/"
 # Its catalogs beside it, as beside any portable copy: the window speaks the
 # user's language.
 cp -r "$build/locale" "$demo/prog/locale"

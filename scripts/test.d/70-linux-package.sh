@@ -92,7 +92,7 @@ if desktop-file-validate "$entry" && grep -qx 'Exec=quillbox %F' "$entry"; then
 else
   fail "desktop-file-validate accepts the desktop entry"
 fi
-for file in usr/bin/quillbox usr/share/icons/hicolor/scalable/apps/quillbox.svg usr/share/man/man1/quillbox.1.gz \
+for file in usr/bin/quillbox usr/libexec/quillbox/quillbox-window usr/share/icons/hicolor/scalable/apps/quillbox.svg usr/share/man/man1/quillbox.1.gz \
   usr/share/doc/quillbox/copyright usr/share/doc/quillbox/changelog.gz; do
   [ -f "$unpacked/$file" ] || fail "the package holds $file"
 done
@@ -173,13 +173,21 @@ hardened() {
   [ -n "$compiles" ] && ! grep -v -e '-D_FORTIFY_SOURCE=2' <<<"$compiles" | grep -q . &&
     ! grep -v -e '-O[23s]' <<<"$compiles" | grep -q .
 }
-if hardened "$unpacked/usr/bin/quillbox" "$build/first/quillbox.log"; then ok "the package's program is hardened"; else
-  fail "the package's program is hardened"; fi
+if hardened "$unpacked/usr/bin/quillbox" "$build/first/quillbox.log" &&
+  hardened "$unpacked/usr/libexec/quillbox/quillbox-window" "$build/first/quillbox.log"; then
+  ok "the package's program (the launcher and the window program) is hardened"
+else
+  fail "the package's program (the launcher and the window program) is hardened"
+fi
 cmake -S "$repo" -B "$build/cmake-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLBOX_TESTS=OFF -DQUILLBOX_WERROR=ON >/dev/null
 cmake --build "$build/cmake-release" --target quillbox >/dev/null
-ninja -C "$build/cmake-release" -t commands quillbox >"$build/cmake-release/commands.txt"
-if hardened "$build/cmake-release/quillbox" "$build/cmake-release/commands.txt"; then ok "the README's CMake build is hardened"; else
-  fail "the README's CMake build is hardened"; fi
+ninja -C "$build/cmake-release" -t commands quillbox quillbox-window >"$build/cmake-release/commands.txt"
+if hardened "$build/cmake-release/quillbox" "$build/cmake-release/commands.txt" &&
+  hardened "$build/cmake-release/quillbox-window" "$build/cmake-release/commands.txt"; then
+  ok "the README's CMake build is hardened"
+else
+  fail "the README's CMake build is hardened"
+fi
 
 # --- installed with apt, used once, removed ----------------------------------------
 sudo=""

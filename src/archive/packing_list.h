@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "archive/archive_state.h"
+#include "archive/start_info.h"
 #include "platform/system.h"
 #include "text/command_line.h"
 #include "text/text.h"
@@ -11,20 +12,6 @@
 
 namespace quillbox {
 
-// What the process was started with, gathered by the platform's entry point.
-struct StartInfo {
-  Text programFile;  // the executable's full file name
-  bool hasCommandLineText = false;
-  Text commandLineText;  // Windows: the whole command line, split by the program's own rule
-  TextList arguments;    // POSIX: the arguments as given, the program's path first
-};
-
-// The parameters of this start: the command line without the program's path.
-TextList StartParameters(const StartInfo& start);
-// The same, taken out of the start information instead of copied.
-TextList TakeStartParameters(StartInfo& start);
-// Whether this start has parameters, without copying them.
-bool HasStartParameters(const StartInfo& start);
 // Takes the parameters out of `start` into the list.
 void WritePackingList(ArchiveState& archive, StartInfo& start);
 // Paths a later start handed over, added at the end of the list unless they

@@ -1,8 +1,7 @@
 #include "frame/hand_over.h"
 
-#include <cstdio>
-
 #include "archive/packing_list.h"
+#include "frame/later_start.h"
 #include "platform/hand_over.h"
 #include "platform/system.h"
 #include "platform/toolkit.h"
@@ -12,41 +11,9 @@
 #include "window/packer_display.h"
 
 namespace quillbox {
-namespace {
-
-// How long a start waits before asking a busy or still starting window again.
-constexpr int kAskAgainMilliseconds = 50;
-
-// A relative path means the folder this start was made in; the running
-// window was started elsewhere.
-std::vector<Text> AbsolutePaths(const TextList& paths) {
-  std::vector<Text> absolute;
-  absolute.reserve(paths.size());
-  for (TextView path : paths) absolute.push_back(sys::AbsolutePath(Text(path)));
-  return absolute;
-}
-
-}  // namespace
 
 bool BecomeRunningInstance(Program& program) {
-  // Made only for a running window to take: the first start, which may carry
-  // a hundred thousand paths, does not copy them here.
-  std::vector<Text> paths;
-  bool pathsMade = false;
-  while (!sys::AcquireInstanceLock()) {
-    if (!pathsMade) paths = AbsolutePaths(StartParameters(program.start));
-    pathsMade = true;
-    switch (sys::HandOverToRunningWindow(paths)) {
-      case sys::HandOverResult::kTaken: return false;
-      case sys::HandOverResult::kRefused:
-        std::fputs("quillbox: too many paths to add to the open window at once\n", stderr);
-        program.frame.ExitCode = 1;
-        return false;
-      case sys::HandOverResult::kBusy: break;
-    }
-    sys::Pause(kAskAgainMilliseconds);
-  }
-  return true;
+  return sys::AcquireInstanceLock() || HandOverUntilLocked(program.start, program.frame.ExitCode);
 }
 
 bool RaiseUnlockedWindow(const Program& program) {

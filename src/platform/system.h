@@ -92,10 +92,31 @@ bool SetEnvironment(const Text& name, const Text& value);
 Text ExpandEnvironment(const Text& text);
 
 // --- files -------------------------------------------------------------------
+// What tells one state of a file from another without reading it: the file
+// itself (device and index), its size and its times of change. `known` only
+// where any later change of the file is sure to show: on a local file system
+// that keeps change times itself, for a file whose last change is older than
+// the step of the clock those times come from, so that a change made after
+// the read cannot carry the same times. Fields are compared only when known.
+struct FileVersion {
+  bool known = false;
+  std::uint64_t device = 0;
+  std::uint64_t index = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // nanoseconds since 1970
+  std::int64_t changed = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+
 enum class ReadStatus { kOk, kMissing, kUnreadable };
 struct FileRead {
   ReadStatus status = ReadStatus::kMissing;
   std::string bytes;
+  // The version of what was read (unknown on Windows).
+  FileVersion version;
+  // ReadForUpdate only: the file is still at the version asked about and was
+  // not read again (`bytes` empty).
+  bool unchanged = false;
 };
 FileRead ReadWholeFile(const Text& path);
 
@@ -111,13 +132,20 @@ FileRead ReadWholeFile(const Text& path);
 // kill never leaves part of the old content behind the new; only a crash of
 // the system during that one write can then leave it half written. False on
 // any failure, the old file then unchanged.
-bool ReplaceFileAtomically(const Text& path, std::string_view bytes, std::string_view filler = {});
+// `lock`, when not 0, is LockForUpdate's for the same path, after
+// ReadForUpdate: the replace then works in the folder the lock holds.
+bool ReplaceFileAtomically(const Text& path, std::string_view bytes, std::string_view filler = {},
+                           std::intptr_t lock = 0);
 
 // An exclusive lock around a read and rewrite of the file at `path`, shared
 // by every program of this user on the system (the other windows' saves):
 // waits a few seconds at most. 0 when none could be had; the caller goes on
 // without it. Missing folders on the way to the file are created.
 std::intptr_t LockForUpdate(const Text& path);
+// The file at `path` as it is now, under LockForUpdate's `lock` (or 0): as
+// ReadWholeFile, except that a file still at the `known` version is not read
+// again (`unchanged` set instead).
+FileRead ReadForUpdate(std::intptr_t lock, const Text& path, const FileVersion& known);
 void UnlockForUpdate(std::intptr_t lock);
 
 // Creates the file anew (replacing one that exists, without following a link

@@ -84,8 +84,9 @@ Text WrittenText(const SettingsDocument& document) {
   return text;
 }
 
-// Writes the document to the file, replacing it whole.
-bool WriteSettings(SettingsStore& store) {
+// Writes the document to the file, replacing it whole (in the folder that
+// `lock` holds, when it is not 0).
+bool WriteSettings(SettingsStore& store, std::intptr_t lock) {
   const Text text = WrittenText(store.document);
   SettingsEncoding encoding = store.encoding;
   bool exact = true;
@@ -102,10 +103,19 @@ bool WriteSettings(SettingsStore& store) {
   }
   // Spaces after the last line end read back as a blank line, which a load skips.
   const std::string_view filler = encoding == SettingsEncoding::kUtf16Le ? std::string_view(" \0", 2) : " ";
-  if (!sys::ReplaceFileAtomically(store.SettingsPath, bytes, filler)) return false;
+  if (!sys::ReplaceFileAtomically(store.SettingsPath, bytes, filler, lock)) return false;
   store.encoding = encoding;
   store.loadedBytes = std::move(bytes);
+  // Just written, its times tell nothing yet: the next save reads it again.
+  store.loadedVersion = sys::FileVersion();
   return true;
+}
+
+// The document of the file as this run last read or wrote it.
+SettingsDocument LoadedDocument(const SettingsStore& store) {
+  SettingsDocument loaded;
+  if (!store.loadedBytes.empty()) DocumentOf(store.loadedBytes, loaded);
+  return loaded;
 }
 
 }  // namespace
@@ -115,40 +125,46 @@ bool LoadSettings(SettingsStore& store) {
   sys::FileRead file = sys::ReadWholeFile(store.SettingsPath);
   // A file that is there but cannot be read must survive the save at exit.
   store.mayReplaceFile = file.status != sys::ReadStatus::kUnreadable;
-  if (file.status == sys::ReadStatus::kMissing) store.loaded = SettingsDocument();
+  if (file.status == sys::ReadStatus::kMissing) {
+    store.loaded = true;
+    store.loadedBytes.clear();
+    store.loadedVersion = sys::FileVersion();
+  }
   if (file.status != sys::ReadStatus::kOk) return false;
 
   store.document.clear();
   store.encoding = DocumentOf(file.bytes, store.document);
-  store.loaded = store.document;
+  store.loaded = true;
   store.loadedBytes = std::move(file.bytes);
+  store.loadedVersion = file.version;
   return true;
 }
 
 bool SaveSettings(SettingsStore& store) {
   if (!store.mayReplaceFile) return false;
-  if (!store.loaded) return WriteSettings(store);
+  if (!store.loaded) return WriteSettings(store, 0);
   const std::intptr_t lock = sys::LockForUpdate(store.SettingsPath);
-  // What another window saved since this one read the file stays.
-  const sys::FileRead file = sys::ReadWholeFile(store.SettingsPath);
+  // What another window saved since this one read the file stays. The file
+  // as this run read it is taken apart again only when the file changed.
+  const sys::FileRead file = sys::ReadForUpdate(lock, store.SettingsPath, store.loadedVersion);
   bool saved = false;
   if (file.status != sys::ReadStatus::kUnreadable) {
-    SettingsDocument onDisk;
     if (file.status == sys::ReadStatus::kOk) {
       // The same bytes as this run read or wrote last: nothing to merge.
-      if (file.bytes != store.loadedBytes) {
+      if (!file.unchanged && file.bytes != store.loadedBytes) {
+        SettingsDocument onDisk;
         const SettingsEncoding encoding = DocumentOf(file.bytes, onDisk);
-        if (onDisk != *store.loaded) {
-          store.document = MergeSettings(*store.loaded, store.document, onDisk);
+        const SettingsDocument loaded = LoadedDocument(store);
+        if (onDisk != loaded) {
+          store.document = MergeSettings(loaded, store.document, onDisk);
           store.encoding = encoding;
         }
       }
-    } else if (!store.loaded->empty()) {
+    } else if (const SettingsDocument loaded = LoadedDocument(store); !loaded.empty()) {
       // Removed meanwhile: what this run changed goes into a new file.
-      store.document = MergeSettings(*store.loaded, store.document, onDisk);
+      store.document = MergeSettings(loaded, store.document, SettingsDocument());
     }
-    saved = WriteSettings(store);
-    if (saved) store.loaded = store.document;
+    saved = WriteSettings(store, lock);
   }
   sys::UnlockForUpdate(lock);
   return saved;

@@ -8,10 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/system.h"
 #include "text/text.h"
 
 namespace quillbox {
@@ -46,12 +46,17 @@ struct SettingsStore {
   Text CurrentSection;
   // False when the file exists but could not be read: it is then never replaced.
   bool mayReplaceFile = true;
-  // The document as LoadSettings read it (empty for a missing file), to tell
-  // what this run changed; unset for a document that was never loaded.
-  std::optional<SettingsDocument> loaded;
-  // The file's bytes as this run last read or wrote them: a save finds the
-  // file unchanged by comparing them, without reading it into a document.
+  // True once LoadSettings read the file or found none: a save then applies
+  // what this run changed to the file as it is on disk by then.
+  bool loaded = false;
+  // The file's bytes as this run last read or wrote them (empty for a
+  // missing file): what this run changed is told from the document they
+  // hold, and a save finds the file unchanged by comparing them, without
+  // reading it into a document.
   std::string loadedBytes;
+  // The version of the file those bytes came from, when it tells: a save
+  // finds it unchanged then without reading it again.
+  sys::FileVersion loadedVersion;
 };
 
 // Reads the file at SettingsPath into the document; false when it cannot be

@@ -17,7 +17,8 @@ new_program() {
   program_dir="$scratch/case$case_number"
   mkdir -p "$program_dir/prog" "$program_dir/home/Desktop" "$program_dir/config" "$program_dir/target"
   mkdir -p -m 0700 "$program_dir/run"
-  cp "$build/quillbox" "$program_dir/prog/quillbox"
+  # The program is the launcher and the window program it becomes, side by side.
+  cp "$build/quillbox" "$build/quillbox-window" "$program_dir/prog/"
   # The viewer records what it was started with.
   printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/viewer-ran.txt"\n' "$program_dir" >"$program_dir/viewer.sh"
   chmod +x "$program_dir/viewer.sh"
@@ -192,6 +193,39 @@ case_second_start_hands_its_files_over() {
   screenshot "$program_window" "$artefacts/program-handed-over$suffix.png"
   pack_into both.zip || return 1
   [ "$listing" = "$(printf 'one.txt\nother.txt')" ] || { echo "$listing" >&2; return 1; }
+}
+
+# A later start needs the launcher alone: a copy of the launcher without the
+# window program hands its file to the running window and ends with 0, and
+# the dynamic loader maps neither GTK nor GIO for it. Without a window to
+# hand to, the same copy says that it cannot start the window and ends with 1.
+case_later_start_needs_only_the_launcher() {
+  new_program
+  write_settings "[MRU]" "mru1=$program_dir/target/"
+  printf 'x\n' >"$program_dir/one.txt"
+  printf 'y\n' >"$program_dir/two.txt"
+  mkdir -p "$program_dir/launcher-only"
+  cp "$build/quillbox" "$program_dir/launcher-only/"
+  start_program "$program_dir/one.txt" || return 1
+  local result=0 loaded
+  HOME="$program_dir/home" XDG_RUNTIME_DIR="$program_dir/run" XDG_CONFIG_HOME="$program_dir/config" \
+    LD_DEBUG=files LD_DEBUG_OUTPUT="$program_dir/loader" "$program_dir/launcher-only/quillbox" "$program_dir/two.txt" \
+    >"$program_dir/later.txt" 2>&1 || { cat "$program_dir/later.txt" >&2; result=1; }
+  loaded=$(cat "$program_dir"/loader.* 2>/dev/null | sed -n 's/.*file=\([^ ]*\).*/\1/p' | sort -u)
+  # The loader's own record names the C library, or there is nothing to judge.
+  grep -q 'libc\.so' <<<"$loaded" || { echo "no record of the loader: $loaded" >&2; result=1; }
+  if grep -E 'libgtk|libgdk|libgio|libglib|quillbox-window' <<<"$loaded" >&2; then result=1; fi
+  [ "$(list_lines "$(packing_list)")" = "$(printf '%s\n' "$program_dir/one.txt" "$program_dir/two.txt")" ] ||
+    { list_lines "$(packing_list)" >&2; result=1; }
+  has_window_manager || focus_window "$program_window"
+  xdotool key Escape
+  program_ended || result=1
+  local status=0
+  HOME="$program_dir/home" XDG_RUNTIME_DIR="$program_dir/run" XDG_CONFIG_HOME="$program_dir/config" \
+    timeout 10 "$program_dir/launcher-only/quillbox" "$program_dir/two.txt" >"$program_dir/alone.txt" 2>&1 || status=$?
+  [ "$status" = 1 ] && grep -q '^quillbox: cannot start the window: .*/quillbox-window: ' "$program_dir/alone.txt" ||
+    { echo "alone: $status $(cat "$program_dir/alone.txt")" >&2; result=1; }
+  return $result
 }
 
 # Twenty copies started at once, each with a file of its own, as a file
@@ -1033,6 +1067,8 @@ run_program_cases() {
   check "program: without files an empty zip is created" case_empty_zip_without_files
   check "program: Escape saves the window's width" case_escape_saves_width
   check "program: a second start hands its files to the running window" case_second_start_hands_its_files_over
+  check "program: a later start hands over with the launcher alone, loading neither GTK nor GIO" \
+    case_later_start_needs_only_the_launcher
   check "program: twenty starts at once give one window holding all their files" case_twenty_starts_at_once
   check "program: without a private folder twenty starts still give one window" case_twenty_starts_without_private_folder
   check "program: two displays give two windows, each packing its own start's files" case_two_displays_two_windows

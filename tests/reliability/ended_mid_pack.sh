@@ -22,7 +22,8 @@ new_dir() {
   dir="$scratch/case$case_number"
   mkdir -p "$dir/prog" "$dir/home/Desktop" "$dir/config" "$dir/target" "$dir/files"
   mkdir -p -m 0700 "$dir/run"
-  cp "$build/quillbox" "$dir/prog/quillbox"
+  # The program is the launcher and the window program it becomes, side by side.
+  cp "$build/quillbox" "$build/quillbox-window" "$dir/prog/"
   printf '[Main]\r\nWidth=380\r\n[MRU]\r\nmru1=%s/target/\r\n' "$dir" >"$dir/prog/Quillbox.ini"
   head -c 4M /dev/urandom >"$dir/files/data.bin"
   # 7-Zip blocks on a FIFO it packs, as on a slow or hung source: the pack

@@ -24,7 +24,8 @@ new_case() {
   dir="$scratch/case$case_number"
   mkdir -p "$dir/prog" "$dir/home/Desktop" "$dir/config" "$dir/target" "$dir/files"
   mkdir -p -m 0700 "$dir/run"
-  cp "$build/quillbox" "$dir/prog/quillbox"
+  # The program is the launcher and the window program it becomes, side by side.
+  cp "$build/quillbox" "$build/quillbox-window" "$dir/prog/"
   printf '#!/bin/sh\nexit 0\n' >"$dir/viewer.sh"
   chmod +x "$dir/viewer.sh"
   printf '%s\r\n' "[Viewer]" "Selected=2" "ZipViewer=$dir/viewer.sh" "[MRU]" "mru1=$dir/target/" \

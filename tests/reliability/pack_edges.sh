@@ -36,7 +36,8 @@ new_dir() {
   dir="$scratch/case$case_number"
   mkdir -p "$dir/prog" "$dir/home/Desktop" "$dir/config" "$dir/target" "$dir/files"
   mkdir -p -m 0700 "$dir/run"
-  cp "$build/quillbox" "$dir/prog/quillbox"
+  # The program is the launcher and the window program it becomes, side by side.
+  cp "$build/quillbox" "$build/quillbox-window" "$dir/prog/"
   printf '[Viewer]\r\nSelected=2\r\nZipViewer=/bin/true\r\n[MRU]\r\nmru1=%s/target/\r\n' "$dir" >"$dir/prog/Quillbox.ini"
 }
 

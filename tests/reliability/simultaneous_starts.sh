@@ -21,7 +21,8 @@ for round in $(seq "$rounds"); do
   dir="$scratch/round$round"
   mkdir -p "$dir/prog" "$dir/home/Desktop" "$dir/config" "$dir/target" "$dir/files"
   mkdir -p -m 0700 "$dir/run"
-  cp "$build/quillbox" "$dir/prog/quillbox"
+  # The program is the launcher and the window program it becomes, side by side.
+  cp "$build/quillbox" "$build/quillbox-window" "$dir/prog/"
   printf '[MRU]\r\nmru1=%s/target/\r\n' "$dir" >"$dir/prog/Quillbox.ini"
   pids=()
   for start in $(seq "$starts"); do

@@ -11,6 +11,7 @@
 
 #include "archive/packer_run.h"
 #include "platform/posix/common.h"
+#include "platform/posix/default_application.h"
 #include "program/archive_fixture.h"
 
 namespace quillbox::archive_test {

@@ -1,18 +1,24 @@
 // The hand-over on POSIX, between real processes over the real socket: every
 // path arrives byte for byte, and no sender, however slow, large or
 // numerous, holds up the window or keeps a later start from being answered.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "platform/hand_over.h"
 #include "platform/posix/hand_over_request.h"
+#include "platform/posix/window_program.h"
 #include "program/program_fixture.h"
 
 namespace quillbox {
@@ -38,6 +44,40 @@ TEST(HandOverRequest, EveryPathComesBackAsItWas) {
   // A request cut short loses its unfinished path, never a finished one.
   const std::string whole = sys::posix::EncodeRequest({u"/one", u"/two"});
   EXPECT_EQ(sys::posix::DecodeRequest(whole.substr(0, whole.size() - 1)), std::vector<Text>{u"/one"});
+}
+
+// What the launcher tells the window program it execs in its place: the
+// lock's descriptors and texts of any bytes come back as they were, and
+// anything else is no such word (the window program then takes the lock
+// itself, as a program started on its own does).
+TEST(WindowStart, WhatTheLauncherHoldsComesBackAsItWas) {
+  using sys::posix::WindowStart;
+  const WindowStart cases[] = {
+      {{"/run/user/1000/quillbox-:0/Quillbox.lock", 3, "/run/user/1000/quillbox-:0/Quillbox.socket", 4},
+       "/usr/bin/quillbox"},
+      // The socket's name outside the file system begins with a NUL; paths
+      // may hold any byte but NUL.
+      {{"", -1, std::string("\0quillbox-1000-:0-0123", 22), 5}, "/opt/odd\xFF:na me/quillbox"},
+      {{"", -1, "", -1}, ""},
+  };
+  for (const WindowStart& given : cases) {
+    const std::string text = sys::posix::EncodeWindowStart(given);
+    WindowStart read;
+    ASSERT_TRUE(sys::posix::DecodeWindowStart(text, read)) << text;
+    EXPECT_EQ(read.held.lockPath, given.held.lockPath);
+    EXPECT_EQ(read.held.lockDescriptor, given.held.lockDescriptor);
+    EXPECT_EQ(read.held.listeningAt, given.held.listeningAt);
+    EXPECT_EQ(read.held.listener, given.held.listener);
+    EXPECT_EQ(read.programFile, given.programFile);
+  }
+  for (const char* foreign :
+       {"", "3", "3:2f:4:2f", "3:2f:4:2f:2f:2f", "3:2:4:2f:2f", "3:2F:4:2f:2f", "3:zz:4:2f:2f", "+3:2f:4:2f:2f",
+        "-2:2f:4:2f:2f", "3x:2f:4:2f:2f", ":2f:4:2f:2f", "99999999999:2f:4:2f:2f"}) {
+    WindowStart read;
+    read.programFile = "untouched";
+    EXPECT_FALSE(sys::posix::DecodeWindowStart(foreign, read)) << foreign;
+    EXPECT_EQ(read.programFile, "untouched") << foreign;
+  }
 }
 
 class HandOverServiceTest : public testing::ProgramTest {
@@ -152,6 +192,48 @@ TEST_F(HandOverServiceTest, AFolderAtTheSocketsNameLeavesTheHandOverWorking) {
   ASSERT_TRUE(window.holds());
   EXPECT_EQ(sys::HandOverToRunningWindow({u"/through/the/name"}), HandOverResult::kTaken);
   EXPECT_EQ(window.Finish(), (std::vector<std::vector<Text>>{{u"/through/the/name"}}));
+}
+
+// The launcher hands the lock and the listening socket to the window program
+// it becomes: the lock stays held throughout, later starts that connect in
+// between wait, and the adopter serves them.
+TEST_F(HandOverServiceTest, AHandedOffLockStaysHeldAndItsAdopterServesTheWaitingStart) {
+  ASSERT_TRUE(sys::AcquireInstanceLock());
+  sys::posix::WindowStart start;
+  start.held = sys::posix::HandOffInstance();
+  ASSERT_GE(start.held.lockDescriptor, 0);
+  ASSERT_GE(start.held.listener, 0);
+  EXPECT_EQ(sys::HandOverWaitable(), -1) << "the launcher serves nothing";
+  const int other = open(start.held.lockPath.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0) << "the lock was let go";
+  EXPECT_EQ(errno, EWOULDBLOCK);
+  close(other);
+
+  // A later start connects before anyone serves: it waits for its answer.
+  HandOverResult result = HandOverResult::kBusy;
+  std::thread later([&result] { result = sys::HandOverToRunningWindow({u"/in/between"}); });
+  sys::posix::WindowStart told;
+  ASSERT_TRUE(sys::posix::DecodeWindowStart(sys::posix::EncodeWindowStart(start), told));
+  sys::posix::AdoptInstance(told.held);
+  EXPECT_TRUE(sys::AcquireInstanceLock()) << "the adopter holds the lock already";
+  std::vector<std::vector<Text>> taken;
+  sys::AcceptHandOvers(
+      [](void* context, const std::vector<Text>& paths) {
+        static_cast<std::vector<std::vector<Text>>*>(context)->push_back(paths);
+        return true;
+      },
+      &taken);
+  for (int round = 0; round < 100 && taken.empty(); ++round) {
+    pollfd ready{static_cast<int>(sys::HandOverWaitable()), POLLIN, 0};
+    if (poll(&ready, 1, 100) > 0) sys::ServeHandOvers();
+  }
+  // Without an adopter the waiting start would wait for ever: it is let go.
+  if (sys::HandOverWaitable() < 0) close(told.held.listener);
+  later.join();
+  sys::StopHandOvers();
+  EXPECT_EQ(result, HandOverResult::kTaken);
+  EXPECT_EQ(taken, (std::vector<std::vector<Text>>{{u"/in/between"}}));
 }
 
 }  // namespace

@@ -331,6 +331,34 @@ TEST_F(SettingsFile, LeftoversOfKilledSavesAreRemoved) {
   EXPECT_EQ(folder.Names(),
             (std::vector<std::string>{"Other.ini.abcdef", "Quillbox.ini", "Quillbox.ini.bak", "Quillbox.ini.zzzzzz"}));
 }
+
+// A save of a loaded file, under the lock, writes beside it under one fixed
+// name: what a killed one left there is taken over, and something that
+// cannot be (a folder) only makes the save take a name of its own.
+TEST_F(SettingsFile, SaveUnderTheLockTakesOverWhatAKilledOneLeft) {
+  const struct {
+    const char* what;
+    void (*leave)(const ScratchFolder&);
+    std::vector<std::string> names;  // in the folder after the save
+  } cases[] = {
+      {"a half-written file", [](const ScratchFolder& f) { f.Write("Quillbox.ini.saving~", "[Ma"); }, {"Quillbox.ini"}},
+      {"a folder",
+       [](const ScratchFolder& f) { std::filesystem::create_directory(f.Path("Quillbox.ini.saving~")); },
+       {"Quillbox.ini", "Quillbox.ini.saving~"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder here;
+    store.SettingsPath = here.PathText("Quillbox.ini");
+    here.Write("Quillbox.ini", "[Main]\r\nWidth=380\r\n");
+    c.leave(here);
+    ASSERT_TRUE(LoadSettings(store));
+    store.document[1].Value = u"400";
+    EXPECT_TRUE(SaveSettings(store));
+    EXPECT_EQ(here.Read("Quillbox.ini"), "\r\n[Main]\r\nWidth=400\r\n");
+    EXPECT_EQ(here.Names(), c.names);
+  }
+}
 #endif
 
 TEST_F(SettingsFile, SaveThatCannotCreateTheFileFails) {

@@ -5,6 +5,17 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#endif
+
 #include "scratch_folder.h"
 #include "settings/settings_merge.h"
 #include "settings/settings_sections.h"
@@ -108,6 +119,106 @@ TEST(SettingsMerge, TwoWindowsSavingInTurnKeepBothPlaces) {
   EXPECT_EQ(LoadMruSection(after), (std::vector<Text>{u"/second/", u"/shared/", u"/first/"}));
   EXPECT_EQ(LoadMainSection(after).Width, 420);
 }
+
+#ifndef _WIN32
+// Loads the file into `store` once its version is settled: once its last
+// change lies a step of the file system's clock back, which on a file
+// system of nanosecond times is a few milliseconds, on one of seconds two.
+bool LoadSettled(SettingsStore& store) {
+  for (int tries = 0; tries < 1500; ++tries) {
+    if (LoadSettings(store) && store.loadedVersion.known) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+// Puts a file's access and modification times back as they were: only its
+// change time then tells that it changed.
+void PutTimesBack(const std::filesystem::path& file, const struct stat& before) {
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+// A save that finds the file at the version its load read writes without
+// reading it again; one that finds it changed in any way, even to the same
+// size with its times put back, applies this run's changes to what the file
+// holds now. In memory (/dev/shm) where there is one: a file system that
+// keeps change times itself, so that the version is known.
+TEST(SettingsMerge, FileChangedOnDiskKeepingItsSizeAndTimesIsStillMerged) {
+  // As a save writes it, so that another window's save keeps its size.
+  const std::string before = "\xEF\xBB\xBF\r\n[Main]\r\nWidth=380\r\n\r\n[MRU]\r\nmru1=/shared/\r\n";
+  const std::string wider = "\xEF\xBB\xBF\r\n[Main]\r\nWidth=520\r\n\r\n[MRU]\r\nmru1=/shared/\r\n";
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    void (*change)(const fs::path& file, const std::string& bytes);
+    const char* width;  // as the file holds it after this run's save
+  };
+  const Case cases[] = {
+      {"left alone", [](const fs::path&, const std::string&) {}, "380"},
+      {"rewritten where it stands",
+       [](const fs::path& file, const std::string& bytes) {
+         const int fd = open(file.c_str(), O_WRONLY);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+         close(fd);
+       },
+       "520"},
+      {"replaced by a file made beside it",
+       [](const fs::path& file, const std::string& bytes) {
+         const fs::path beside = file.string() + ".other";
+         {
+           std::ofstream out(beside, std::ios::binary);
+           out << bytes;
+         }
+         fs::rename(beside, file);
+       },
+       "520"},
+      {"saved by another window",
+       [](const fs::path& file, const std::string&) {
+         SettingsStore other;
+         other.SettingsPath = file.u16string();
+         ASSERT_TRUE(LoadSettings(other));
+         other.CurrentSection = u"Main";
+         SettingsAccess(other, SettingsMode::kWrite, u"Width", u"520");
+         ASSERT_TRUE(SaveSettings(other));
+       },
+       "520"},
+  };
+  const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string pattern = (base / "quillbox-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path folder(pattern), file = folder / "Quillbox.ini";
+    {
+      std::ofstream out(file, std::ios::binary);
+      out << before;
+    }
+    SettingsStore store;
+    store.SettingsPath = file.u16string();
+    ASSERT_TRUE(LoadSettled(store)) << "the file system keeps no change times of its own";
+    SaveMruSection(store, {u"/mine/", u"/shared/"});
+
+    struct stat old {};
+    ASSERT_EQ(stat(file.c_str(), &old), 0);
+    c.change(file, wider);
+    PutTimesBack(file, old);
+    struct stat now {};
+    ASSERT_EQ(stat(file.c_str(), &now), 0);
+    ASSERT_EQ(now.st_size, old.st_size);
+
+    ASSERT_TRUE(SaveSettings(store));
+    SettingsStore after;
+    after.SettingsPath = store.SettingsPath;
+    ASSERT_TRUE(LoadSettings(after));
+    EXPECT_EQ(LoadMainSection(after).Width, std::stoi(c.width));
+    EXPECT_EQ(LoadMruSection(after), (std::vector<Text>{u"/mine/", u"/shared/"}));
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace quillbox

@@ -55,12 +55,12 @@ bool FaultyWrite(int fd, std::string_view bytes) {
   return false;
 }
 
-int RefusedBeside(const std::string&, std::string&) {
+int RefusedBeside(int, const std::string&, bool, std::string&) {
   errno = EACCES;
   return -1;
 }
 
-int FailedRename(const char*, const char*) {
+int FailedRename(int, const char*, const char*) {
   errno = EIO;
   return -1;
 }

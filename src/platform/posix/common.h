@@ -1,11 +1,10 @@
 // Helpers that several POSIX system services share.
 #pragma once
 
-#include <glib.h>
-
 #include <string>
 #include <string_view>
 
+#include "archive/start_info.h"
 #include "platform/system.h"
 #include "text/text.h"
 
@@ -28,15 +27,9 @@ bool HomeFolder(std::string& home);
 // folder, created on first use.
 bool EnvironmentReference(TextView name, Text& value);
 
-// The file: URI of a path (a relative one taken against the current
-// directory); empty when it has none.
-std::string UriOf(const std::string& path);
-// Hands the file or folder to the desktop's default application for its
-// type, as xdg-open does.
-StartOutcome OpenWithDefaultApplication(const std::string& path);
-// What a launch that failed with `error` was: cancelled (G_IO_ERROR_CANCELLED,
-// as when the user closes the application chooser) or a failure.
-StartOutcome StartOutcomeOfLaunchError(const GError* error);
+// What this process was started with: its executable and its arguments as
+// given, kept byte for byte.
+StartInfo StartInfoOf(int argc, char** argv);
 
 // The display the window is shown on, from DISPLAY (its screen number
 // dropped) or else WAYLAND_DISPLAY, as the private folder's name carries it;

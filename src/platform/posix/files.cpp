@@ -5,8 +5,11 @@
 // with a pattern.
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/auxv.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "platform/posix/common.h"
@@ -74,23 +78,10 @@ bool MayWrite(const std::string& target, const struct stat& info) {
   if ((info.st_mode & 0222) == 0) return false;
   // The owner's own write bit answers for the owner; a read-only file system
   // refuses the new file beside it just as well.
-  if (info.st_uid == geteuid() && (info.st_mode & S_IWUSR) != 0) return true;
+  // The user the program runs as, from what exec(2) handed over: the program
+  // never changes it, and asking costs no call into the system.
+  if (info.st_uid == static_cast<uid_t>(getauxval(AT_EUID)) && (info.st_mode & S_IWUSR) != 0) return true;
   return access(target.c_str(), W_OK) == 0;
-}
-
-// The temporary file of a save: "<name>.XXXXXX" beside the target, locked
-// for as long as the save runs, so that a later save can tell a leftover of
-// a killed one from a save still running.
-int CreateLockedBeside(const std::string& target, std::string& temporary) {
-  for (;;) {
-    temporary = target + ".XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat info {};
-    // Another save may have taken it for a leftover before it was locked.
-    if (flock(fd, LOCK_EX) == 0 && fstat(fd, &info) == 0 && info.st_nlink > 0) return fd;
-    close(fd);
-  }
 }
 
 bool IsTemporaryName(const std::string& entry, const std::string& name) {
@@ -102,6 +93,63 @@ bool IsTemporaryName(const std::string& entry, const std::string& name) {
   }
   return true;
 }
+
+// The temporary file of a save that holds no lock: "<name>.XXXXXX" beside
+// the file in `folder`, its six letters drawn at random, locked for as long
+// as the save runs, so that a later save can tell a leftover of a killed one
+// from a save still running.
+int CreateLockedBeside(int folder, const std::string& name, std::string& temporary) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  // The clock and where this call's frame lies (which address layout
+  // randomisation moves from one process to the next); a name already taken
+  // is only drawn again.
+  std::uint64_t state = static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
+  state ^= reinterpret_cast<std::uintptr_t>(&now) << 16;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    state += 0x9E3779B97F4A7C15u;
+    std::uint64_t bits = state;
+    bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9u;
+    bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBu;
+    bits ^= bits >> 31;
+    temporary.assign(name).push_back('.');
+    for (int i = 0; i < 6; ++i, bits /= 62) temporary.push_back(kLetters[bits % 62]);
+    const int fd = openat(folder, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    struct stat info {};
+    // Another save may have taken it for a leftover before it was locked.
+    if (flock(fd, LOCK_EX) == 0 && fstat(fd, &info) == 0 && info.st_nlink > 0) return fd;
+    close(fd);
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// The temporary file of a save under LockForUpdate's lock: one fixed name,
+// "<name>.saving~", which no other save uses while the lock is held and no
+// sweep of leftovers takes for one of its own. Whatever stands at that name
+// is a killed save's leftover, removed first.
+int CreateBesideUnderLock(int folder, const std::string& name, std::string& temporary) {
+  temporary = name + ".saving~";
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int fd = openat(folder, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    if (unlinkat(folder, temporary.c_str(), 0) != 0) break;
+  }
+  // Not to be removed (a folder at that name): a name of its own, as a save
+  // without the lock takes.
+  return CreateLockedBeside(folder, name, temporary);
+}
+
+int CreateBeside(int folder, const std::string& name, bool locked, std::string& temporary) {
+  return locked ? CreateBesideUnderLock(folder, name, temporary) : CreateLockedBeside(folder, name, temporary);
+}
+
+int RenameInFolder(int folder, const char* from, const char* to) { return renameat(folder, from, folder, to); }
 
 // Removes the temporary files of saves that were killed: those no running
 // save holds locked. The folder is read with getdents64 straight into one
@@ -171,25 +219,88 @@ bool IsFolderAt(int folderFd, const dirent& entry) {
   return fstatat(folderFd, entry.d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
 }
 
-}  // namespace
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
 
-FileRead ReadWholeFile(const Text& path) {
-  FileRead result;
-  const int fd = open(Utf8FromText(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    result.status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::kMissing : ReadStatus::kUnreadable;
-    return result;
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::int64_t Nanoseconds(const struct timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// The largest step in which a file system that stored `time` can keep its
+// times: a step divides every time it stores, so a time whose last digit is
+// not 0 comes from one of at most 10 ns; one of whole seconds may come from
+// FAT's steps of two.
+std::int64_t LargestTimeStep(const struct timespec& time) {
+  if (time.tv_nsec == 0) return 2000000000;
+  std::int64_t step = 10;
+  for (long rest = time.tv_nsec; rest % 10 == 0; rest /= 10) step *= 10;
+  return step;
+}
+
+// File systems on this machine's own disks and memory, which set a file's
+// change time from the system's clock at every change and keep a file's
+// number for as long as it exists; elsewhere (network and user-space file
+// systems) a version tells nothing.
+bool KeepsOwnChangeTimes(int fd) {
+  struct statfs system {};
+  if (fstatfs(fd, &system) != 0) return false;
+  switch (static_cast<unsigned long>(system.f_type)) {
+    case EXT4_SUPER_MAGIC:  // ext2, ext3 and ext4 alike
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC: return true;
+    default: return false;
   }
+}
+
+FileVersion VersionOf(const struct stat& info) {
+  FileVersion version;
+  version.known = true;
+  version.device = static_cast<std::uint64_t>(info.st_dev);
+  version.index = static_cast<std::uint64_t>(info.st_ino);
+  version.size = static_cast<std::uint64_t>(info.st_size);
+  version.modified = Nanoseconds(info.st_mtim);
+  version.changed = Nanoseconds(info.st_ctim);
+  return version;
+}
+
+// The version of a file opened as `fd` whose stat is `info`, taken after the
+// coarse clock (the one change times are set from) read `before`. Any change
+// made after the stat gets a change time of at least `before`, cut down to
+// the file system's step: a file whose change time lies a whole step or more
+// before that cannot be changed without its version showing it.
+FileVersion SettledVersion(int fd, const struct stat& info, const struct timespec& before) {
+  if (Nanoseconds(info.st_ctim) + LargestTimeStep(info.st_ctim) > Nanoseconds(before) || !KeepsOwnChangeTimes(fd)) {
+    return FileVersion();
+  }
+  return VersionOf(info);
+}
+
+// Reads the opened file `fd` whole into `result`, its stat into `stat`
+// when given; takes the descriptor.
+FileRead& ReadOpened(int fd, FileRead& result, bool wantVersion, struct stat* stat = nullptr) {
   Descriptor file(fd);
-  struct stat info {};
+  struct timespec before {};
+  if (wantVersion) clock_gettime(CLOCK_REALTIME_COARSE, &before);
+  struct stat own {};
+  struct stat& info = stat != nullptr ? *stat : own;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     result.status = ReadStatus::kUnreadable;  // a folder, a device or a pipe holds no settings
     return result;
   }
   // Read straight into the result, sized by the file's length (one byte
   // more, to see its end at once), growing only for a file that grows.
+  const std::size_t expected = static_cast<std::size_t>(info.st_size);
   std::size_t filled = 0;
-  result.bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+  result.bytes.resize(expected + 1);
   for (;;) {
     if (filled == result.bytes.size()) result.bytes.resize(result.bytes.size() * 2);
     const ssize_t got = read(fd, result.bytes.data() + filled, result.bytes.size() - filled);
@@ -201,62 +312,147 @@ FileRead ReadWholeFile(const Text& path) {
     }
     if (got == 0) break;
     filled += static_cast<std::size_t>(got);
+    // Less than asked for, and all the length the file had: its end, without
+    // another read to be told so.
+    if (filled == expected && filled < result.bytes.size()) break;
   }
   result.bytes.resize(filled);
   result.status = ReadStatus::kOk;
+  if (wantVersion) result.version = SettledVersion(fd, info, before);
   return result;
 }
 
-bool ReplaceFileAtomically(const Text& path, std::string_view bytes, std::string_view filler) {
-  struct stat old {};
+// The lock of an update: the settings folder, open (and flock(2)ed) from the
+// lock to the flush of the rename, so that the read again, the file beside
+// and the rename all name the file relative to it.
+struct UpdateLock {
+  int folder = -1;
+  std::string name;  // the file's name in the folder
+  // What ReadForUpdate found at the name: nothing (`exists` false) or a
+  // regular file (`info`). Unset for a link, which a save follows by its path.
+  bool looked = false;
   bool exists = false;
-  const std::string target = ReplacedTarget(Utf8FromText(path), old, exists);
-  const std::size_t slash = target.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
-  // A file that is there stands in a folder that is there.
-  if (!exists && slash != std::string::npos && !MakeFolders(target.substr(0, slash))) return false;
-  if (exists && !MayWrite(target, old)) return false;
-  // The folder stays open from the sweep of leftovers to the flush of the rename.
-  const Descriptor folderFile(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folderFile.get() >= 0)
-    RemoveLeftovers(folderFile.get(), target.substr(slash == std::string::npos ? 0 : slash + 1));
+  struct stat info {};
+};
 
+UpdateLock* LockOf(std::intptr_t lock) { return reinterpret_cast<UpdateLock*>(lock); }
+
+// The new file's permissions: the old one's; those of any file the user
+// creates for a new one.
+mode_t ModeFor(bool exists, const struct stat& old) {
+  if (exists) return old.st_mode & 07777;
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// The replace itself, in the open folder `folder` (`readable` when it can be
+// listed and flushed): leftovers swept, the bytes written beside the file
+// named `name` there, flushed, renamed over it and the rename flushed.
+// `target` is the file's path, for the rewrite in place.
+bool ReplaceInFolder(int folder, bool readable, bool locked, const std::string& target, const std::string& name,
+                     bool exists, const struct stat& old, std::string_view bytes, std::string_view filler) {
+  if (readable) RemoveLeftovers(folder, name);
   const posix::ReplaceSteps& steps = posix::ReplaceFileSteps();
   std::string temporary;
-  const int fd = steps.createBeside(target, temporary);
+  const int fd = steps.createBeside(folder, name, locked, temporary);
   if (fd < 0) {
     const bool folderRefused = errno == EACCES || errno == EPERM;
     return exists && folderRefused && RewriteInPlace(target, bytes, filler);
   }
   Descriptor file(fd);
-
-  // The new file gets the old one's permissions; a new file those of any file
-  // the user creates.
-  mode_t mode = 0;
-  if (exists) {
-    mode = old.st_mode & 07777;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-
-  const bool written = fchmod(fd, mode) == 0 && steps.write(fd, bytes) && fsync(fd) == 0;
-  if (!written || steps.rename(temporary.c_str(), target.c_str()) != 0) {
-    unlink(temporary.c_str());
+  const bool written = fchmod(fd, ModeFor(exists, old)) == 0 && steps.write(fd, bytes) && fsync(fd) == 0;
+  if (!written || steps.rename(folder, temporary.c_str(), name.c_str()) != 0) {
+    unlinkat(folder, temporary.c_str(), 0);
     return false;
   }
   // The lock goes with the file's last descriptor, after the rename.
   file.Close();
   // Make the rename itself last across a crash; its failure loses nothing.
-  if (folderFile.get() >= 0) fsync(folderFile.get());
+  if (readable) fsync(folder);
   return true;
+}
+
+}  // namespace
+
+FileRead ReadWholeFile(const Text& path) {
+  FileRead result;
+  const int fd = open(Utf8FromText(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    result.status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::kMissing : ReadStatus::kUnreadable;
+    return result;
+  }
+  return ReadOpened(fd, result, true);
+}
+
+FileRead ReadForUpdate(std::intptr_t lock, const Text& path, const FileVersion& known) {
+  UpdateLock* update = LockOf(lock);
+  if (update == nullptr || update->name.empty()) return ReadWholeFile(path);
+  FileRead result;
+  const char* name = update->name.c_str();
+  if (known.known) {
+    // A look at the name alone tells whether it still holds that version.
+    struct stat info {};
+    if (fstatat(update->folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+        VersionOf(info) == known) {
+      update->looked = update->exists = true;
+      update->info = info;
+      result.status = ReadStatus::kOk;
+      result.unchanged = true;
+      result.version = known;
+      return result;
+    }
+  }
+  // O_NOFOLLOW: a link is read where it leads, and replaced there, by its path.
+  const int fd = openat(update->folder, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) {
+    if (errno != ENOENT) return ReadWholeFile(path);
+    update->looked = true;
+    update->exists = false;
+    return result;  // missing
+  }
+  ReadOpened(fd, result, false, &update->info);
+  update->looked = update->exists = result.status == ReadStatus::kOk;
+  return result;
+}
+
+bool ReplaceFileAtomically(const Text& path, std::string_view bytes, std::string_view filler, std::intptr_t lock) {
+  const UpdateLock* update = LockOf(lock);
+  if (update != nullptr && update->looked) {
+    // The folder is held open and locked already, and what stands at the
+    // name is known: a regular file or nothing.
+    const std::string target = Utf8FromText(path);
+    if (update->exists && !MayWrite(target, update->info)) return false;
+    return ReplaceInFolder(update->folder, true, true, target, update->name, update->exists, update->info, bytes,
+                           filler);
+  }
+
+  struct stat old {};
+  bool exists = false;
+  const std::string target = ReplacedTarget(Utf8FromText(path), old, exists);
+  const std::size_t slash = target.find_last_of('/');
+  // A file that is there stands in a folder that is there.
+  if (!exists && slash != std::string::npos && !MakeFolders(target.substr(0, slash))) return false;
+  if (exists && !MayWrite(target, old)) return false;
+  // The folder stays open from the sweep of leftovers to the flush of the
+  // rename; one that cannot be listed (no read permission) can still take
+  // the new file, opened only as a place to name files in.
+  const std::string folder = FolderOf(target);
+  bool readable = true;
+  int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) {
+    readable = false;
+    folderFd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
+  if (folderFd < 0) return false;
+  const Descriptor folderFile(folderFd);
+  return ReplaceInFolder(folderFd, readable, false, target, NameOf(target), exists, old, bytes, filler);
 }
 
 namespace posix {
 
 ReplaceSteps& ReplaceFileSteps() {
-  static ReplaceSteps steps{CreateLockedBeside, WriteAll, ::rename};
+  static ReplaceSteps steps{CreateBeside, WriteAll, RenameInFolder};
   return steps;
 }
 
@@ -285,11 +481,6 @@ bool FillFileIfEmpty(const Text& path, std::string_view bytes) {
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-}
-
 // Makes a rename last across a crash; its failure loses nothing.
 void FlushFolder(const std::string& folder) {
   const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -315,16 +506,23 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
 
 // flock(2) on the file's folder: the settings file itself is replaced by
 // every save, and the folder needs no lock file of its own. The lock goes
-// with its descriptor, also when its holder is killed.
+// with its descriptor, also when its holder is killed. The descriptor stays
+// open for the read again and the replace (UpdateLock).
 std::intptr_t LockForUpdate(const Text& path) {
   if (path.empty()) return 0;
-  const std::string folder = FolderOf(Utf8FromText(path));
+  const std::string native = Utf8FromText(path);
+  const std::string folder = FolderOf(native);
   // The folder is made only when it is not there yet (the first save).
   int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT && MakeFolders(folder)) fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return 0;
   for (int waited = 0; waited < 5000; waited += 10) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd + 1;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      auto* update = new UpdateLock;
+      update->folder = fd;
+      update->name = NameOf(native);
+      return reinterpret_cast<std::intptr_t>(update);
+    }
     if (errno != EWOULDBLOCK && errno != EINTR) break;
     usleep(10000);
   }
@@ -333,7 +531,10 @@ std::intptr_t LockForUpdate(const Text& path) {
 }
 
 void UnlockForUpdate(std::intptr_t lock) {
-  if (lock > 0) close(static_cast<int>(lock - 1));
+  UpdateLock* update = LockOf(lock);
+  if (update == nullptr) return;
+  close(update->folder);
+  delete update;
 }
 
 // The file beside is made with O_EXCL (mkostemp), so no link is followed in

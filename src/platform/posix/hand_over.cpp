@@ -27,6 +27,7 @@
 
 #include "platform/posix/common.h"
 #include "platform/posix/hand_over_request.h"
+#include "platform/posix/window_program.h"
 #include "platform/system.h"
 
 namespace quillbox::sys {
@@ -166,11 +167,9 @@ void StopListening() {
 
 // The listener does not block, and the window hears of it, of each request
 // and of the clock through the one poller.
-bool BindAndListen(int socket, const Address& at, const std::string& name) {
-  if (bind(socket, reinterpret_cast<const sockaddr*>(&at.address), at.length) != 0 ||
-      listen(socket, kWaitingStarts) != 0) {
-    return false;
-  }
+// The window hears of the listener, of each request and of the clock
+// through the one poller.
+bool WatchListener(int socket, const std::string& name) {
   Service& service = TheService();
   const int poller = epoll_create1(EPOLL_CLOEXEC);
   const int clock = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
@@ -185,6 +184,12 @@ bool BindAndListen(int socket, const Address& at, const std::string& name) {
   service.poller = poller;
   service.clock = clock;
   return true;
+}
+
+// The listener does not block.
+bool BindAndListen(int socket, const Address& at, const std::string& name) {
+  return bind(socket, reinterpret_cast<const sockaddr*>(&at.address), at.length) == 0 &&
+         listen(socket, kWaitingStarts) == 0 && WatchListener(socket, name);
 }
 
 enum class NameResult { kListening, kHeldByThisUser, kUnavailable };
@@ -322,6 +327,34 @@ std::vector<Text> DecodeRequest(std::string_view bytes) {
     start = end + 1;
   }
   return paths;
+}
+
+HeldInstance HandOffInstance() {
+  Service& service = TheService();
+  HeldInstance held;
+  // This process takes the lock of one private folder only (the
+  // environment does not change between its attempts).
+  if (!service.locks.empty()) {
+    held.lockPath = service.locks.back().first;
+    held.lockDescriptor = service.locks.back().second;
+  }
+  held.listeningAt = service.listeningAt;
+  held.listener = service.listener;
+  // The poller and the clock are made anew around the listener.
+  for (int* descriptor : {&service.poller, &service.clock}) {
+    if (*descriptor >= 0) close(*descriptor);
+    *descriptor = -1;
+  }
+  service.locks.clear();
+  service.listeningAt.clear();
+  service.listener = -1;
+  return held;
+}
+
+void AdoptInstance(HeldInstance held) {
+  Service& service = TheService();
+  if (held.lockDescriptor >= 0) service.locks.emplace_back(std::move(held.lockPath), held.lockDescriptor);
+  if (held.listener >= 0 && !WatchListener(held.listener, held.listeningAt)) close(held.listener);
 }
 
 }  // namespace posix

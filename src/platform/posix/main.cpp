@@ -1,14 +1,28 @@
-// The Linux program's entry point: gathers what the process was started with.
+// The Linux program's entry point, the launcher (see window_program.h): it
+// answers --help and --version, and a later start hands its paths to the
+// running window here and ends; only a start that gets the instance lock
+// becomes the window program.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
 
+#include "frame/later_start.h"
 #include "frame/program_info.h"
-#include "frame/startup.h"
+#include "platform/hand_over.h"
+#include "platform/posix/common.h"
+#include "platform/posix/window_program.h"
 #include "platform/system.h"
+#include "text/translation.h"
 
 namespace {
+
+namespace posix = quillbox::sys::posix;
 
 int PrintAndEnd(const quillbox::Text& text) {
   const std::string bytes = quillbox::Utf8FromText(text);
@@ -16,20 +30,61 @@ int PrintAndEnd(const quillbox::Text& text) {
   return written && std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// The window program beside the launcher (the build folder, a copy of the
+// two anywhere), else where the installation puts it relative to the
+// launcher. Empty when the launcher's own folder is unknown: nothing is
+// looked for on PATH instead.
+std::string WindowProgramPath(const std::string& launcher) {
+  const std::size_t slash = launcher.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  const std::string folder = launcher.substr(0, slash + 1);
+  const std::string beside = folder + posix::kWindowProgramName;
+  struct stat found {};
+  if (stat(beside.c_str(), &found) == 0 || errno != ENOENT) return beside;
+  return folder + QUILLBOX_WINDOW_PROGRAM_FOLDER "/" + posix::kWindowProgramName;
+}
+
+bool KeptAcrossExec(int descriptor) {
+  if (descriptor < 0) return true;
+  const int flags = fcntl(descriptor, F_GETFD);
+  return flags >= 0 && fcntl(descriptor, F_SETFD, flags & ~FD_CLOEXEC) == 0;
+}
+
+// Becomes the window program, holding the lock; returns only when it
+// cannot, with the exit code.
+int RunWindow(char** argv) {
+  posix::WindowStart start;
+  start.programFile = quillbox::Utf8FromText(quillbox::sys::ProgramFileName());
+  const std::string program = WindowProgramPath(start.programFile);
+  if (!program.empty()) {
+    start.held = posix::HandOffInstance();
+    if (KeptAcrossExec(start.held.lockDescriptor) && KeptAcrossExec(start.held.listener) &&
+        setenv(posix::kWindowStartVariable, posix::EncodeWindowStart(start).c_str(), 1) == 0) {
+      execv(program.c_str(), argv);
+    }
+  }
+  // Looked up only now: the user's language is found at some cost.
+  const quillbox::Text why = program.empty() ? quillbox::Tr("the program's own folder is unknown")
+                                             : quillbox::TextFromUtf8(program + ": " + std::strerror(errno));
+  const quillbox::Text message = quillbox::FormatText(quillbox::Tr("quillbox: cannot start the window: %s"), {why});
+  std::fputs(quillbox::Utf8FromText(message + u"\n").c_str(), stderr);
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  quillbox::StartInfo start;
-  start.programFile = quillbox::sys::ProgramFileName();
-  // One block for all arguments: a start may carry a hundred thousand.
-  std::size_t length = 0;
-  for (int i = 0; i < argc; ++i) length += std::strlen(argv[i]);
-  start.arguments.reserve(static_cast<std::size_t>(argc), length);
-  for (int i = 0; i < argc; ++i) start.arguments.push_back_utf8(argv[i]);
-  switch (quillbox::InfoRequestOf(start.arguments)) {
-    case quillbox::InfoRequest::kHelp: return PrintAndEnd(quillbox::UsageText());
-    case quillbox::InfoRequest::kVersion: return PrintAndEnd(quillbox::VersionText());
-    case quillbox::InfoRequest::kNone: break;
+  // Only a lone option asks for information, so nothing else is gathered here.
+  if (argc == 2) {
+    switch (quillbox::InfoRequestOf(posix::StartInfoOf(argc, argv).arguments)) {
+      case quillbox::InfoRequest::kHelp: return PrintAndEnd(quillbox::UsageText());
+      case quillbox::InfoRequest::kVersion: return PrintAndEnd(quillbox::VersionText());
+      case quillbox::InfoRequest::kNone: break;
+    }
   }
-  return quillbox::RunQuillbox(std::move(start));
+  if (!quillbox::sys::AcquireInstanceLock()) {
+    int exitCode = 0;
+    if (!quillbox::HandOverUntilLocked(posix::StartInfoOf(argc, argv), exitCode)) return exitCode;
+  }
+  return RunWindow(argv);
 }

@@ -1,13 +1,15 @@
-// The running process: its executable, its current directory, where its
-// settings live, and the private per-user folder that stands for %temp% (the
-// packing list and the single-instance lock live there, out of reach of other
-// users, in a folder of their own for each display).
+// The running process: its executable and arguments, its current directory,
+// its clock, where its settings live, and the private per-user folder that
+// stands for %temp% (the packing list and the single-instance lock live there,
+// out of reach of other users, in a folder of their own for each display).
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/posix/common.h"
+#include "platform/posix/window_program.h"
 #include "platform/system.h"
 
 namespace quillbox::sys {
@@ -116,11 +119,18 @@ std::string FindPrivateFolder() {
   return FindPrivateFolder(check);
 }
 
+// The launcher's file, once the window program runs in its place.
+std::string& GivenProgramFile() {
+  static std::string file;
+  return file;
+}
+
 }  // namespace
 
 PathRules SystemPathRules() { return kPosixPaths; }
 
 Text ProgramFileName() {
+  if (!GivenProgramFile().empty()) return TextFromUtf8(GivenProgramFile());
   // The link's target is read whole, however long, and kept byte for byte.
   std::string buffer(256, '\0');
   for (;;) {
@@ -180,11 +190,30 @@ Text SettingsPathFor(const Text& programFolder) {
   return TextFromUtf8(config + "/quillbox/Quillbox.ini");
 }
 
+std::int64_t MonotonicMilliseconds() {
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 void Pause(int milliseconds) {
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 namespace posix {
+
+void SetProgramFile(const std::string& file) { GivenProgramFile() = file; }
+
+StartInfo StartInfoOf(int argc, char** argv) {
+  StartInfo start;
+  start.programFile = ProgramFileName();
+  // One block for all arguments: a start may carry a hundred thousand.
+  std::size_t length = 0;
+  for (int i = 0; i < argc; ++i) length += std::strlen(argv[i]);
+  start.arguments.reserve(static_cast<std::size_t>(argc), length);
+  for (int i = 0; i < argc; ++i) start.arguments.push_back_utf8(argv[i]);
+  return start;
+}
 
 std::string SessionDisplay() { return Display(); }
 

@@ -20,6 +20,7 @@
 
 #include "platform/captured_run.h"
 #include "platform/posix/common.h"
+#include "platform/posix/default_application.h"
 #include "platform/posix/spawn_setup.h"
 #include "platform/posix/watched_programs.h"
 #include "platform/system.h"

@@ -5,6 +5,7 @@
 #include <gio/gio.h>
 
 #include "platform/posix/common.h"
+#include "platform/posix/default_application.h"
 #include "platform/posix/handles.h"
 #include "platform/system.h"
 

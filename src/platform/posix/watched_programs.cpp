@@ -11,7 +11,6 @@
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -217,12 +216,6 @@ std::vector<std::intptr_t> ProcessWaitables(ProcessId process) {
     if (fd >= 0) waitables.push_back(fd);
   }
   return waitables;
-}
-
-std::int64_t MonotonicMilliseconds() {
-  struct timespec now {};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 }  // namespace quillbox::sys

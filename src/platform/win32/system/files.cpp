@@ -120,7 +120,8 @@ FileRead ReadWholeFile(const Text& path) {
   return result;
 }
 
-bool ReplaceFileAtomically(const Text& path, std::string_view bytes, std::string_view filler) {
+// The lock is a named mutex, which names no folder: the replace goes by the path.
+bool ReplaceFileAtomically(const Text& path, std::string_view bytes, std::string_view filler, std::intptr_t) {
   if (path.empty() || !CreateParentFolders(path)) return false;
   const DWORD oldAttributes = GetFileAttributesW(WidePath(path).c_str());
   const bool exists = oldAttributes != INVALID_FILE_ATTRIBUTES;
@@ -180,6 +181,10 @@ std::intptr_t LockForUpdate(const Text& path) {
   }
   return reinterpret_cast<std::intptr_t>(mutex);
 }
+
+// Windows reads tell no version (FileRead::version stays unknown): the file
+// is read again whole.
+FileRead ReadForUpdate(std::intptr_t, const Text& path, const FileVersion&) { return ReadWholeFile(path); }
 
 void UnlockForUpdate(std::intptr_t lock) {
   if (lock == 0) return;
