@@ -33,6 +33,7 @@ set(QUILLBOX_WIN32_TOOLKIT_SOURCES
   ${QUILLBOX_WIN32_DIR}/toolkit/screen_points.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/start.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/taskbar.cpp
+  ${QUILLBOX_WIN32_DIR}/toolkit/text_widths.cpp
 )
 
 # shell32, comdlg32 and ole32 (and what they load in turn: shlwapi, shcore,

@@ -173,6 +173,19 @@ void SetDefaultFont(FontRole role);
 // of the window's screen from then on; a change comes as kScaleChanged.
 double DisplayScale();
 
+// The width a gadget of `kind` needs to show `text` whole in the font of
+// `role` as created for the display's present scale: the text as the system
+// draws it in that font, plus what the kind draws beside it (a check box's
+// box and the gap after it, an option button's, a push button's frame and
+// padding, a drop-down list's frame and arrow around `text` as its item).
+// The "&" that marks a mnemonic takes no room ("&&" is one "&"), but in a
+// list's item.
+// In 96-dpi pixels of the gadget table, rounded up, so that the table's
+// width scaled to the display holds it. Usable once the fonts are created,
+// before the main window opens; 0 for an empty text. It costs the system's
+// text layout: the window asks only in a language other than English.
+int TextWidthNeeded(GadgetKind kind, FontRole role, const Text& text);
+
 // --- the main window -----------------------------------------------------
 
 struct WindowSpec {

@@ -5,10 +5,17 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "platform/toolkit.h"
 #include "settings/settings_sections.h"
 #include "text/translation.h"
+#include "archive/pack_options.h"
+#include "platform/system.h"
+#include "window/layout_growth.h"
+#include "window/name_action.h"
 
 namespace quillbox {
 namespace {
@@ -95,7 +102,9 @@ constexpr GadgetRow kProgressRows[] = {
     {TimeLeftLabel, GadgetKind::kCentredText, 0, 222, 106, 147, 18, "", kNormal, nullptr, nullptr},
 };
 
-void CreateRow(const GadgetRow& row, double scale, const Text& text) {
+void CreateRow(const GadgetRow& tableRow, const WindowState& window, const Text& text) {
+  const double scale = window.LayoutScale;
+  const GadgetRow row = GrownRow(tableRow, window.growth);
   toolkit::GadgetSpec def;
   def.number = row.number;
   def.kind = row.kind;
@@ -108,7 +117,9 @@ void CreateRow(const GadgetRow& row, double scale, const Text& text) {
   toolkit::CreateGadget(def);
 }
 
-void MoveRow(const GadgetRow& row, double scale) {
+void MoveRow(const GadgetRow& tableRow, const WindowState& window) {
+  const double scale = window.LayoutScale;
+  const GadgetRow row = GrownRow(tableRow, window.growth);
   toolkit::MoveGadget(row.number, ScalePixels(row.x, scale), ScalePixels(row.y, scale), ScalePixels(row.width, scale),
                       ScalePixels(row.height, scale));
 }
@@ -136,7 +147,9 @@ toolkit::WindowSpec MainWindowSpec(const WindowState& window) {
   const double scale = window.LayoutScale;
   toolkit::WindowSpec def;
   def.title = kMainWindowTitle;
-  def.clientWidth = std::max(1, ScalePixels(std::min(ToInt(window.Width), 1 << 24), scale));
+  // A window whose texts need more room than the design's opens at least as wide as they need.
+  const int width = std::max(ToInt(std::min<std::int64_t>(window.Width, 1 << 24)), window.growth.minimumWidth);
+  def.clientWidth = std::max(1, ScalePixels(width, scale));
   def.clientHeight = ScalePixels(kCollapsedHeight, scale);
   if (window.KeepPos != 0) {
     // Used as stored, even where no screen is any more.
@@ -172,7 +185,7 @@ Text CreatedTooltip(const GadgetRow& row) {
 void CreateGadgets(const WindowState& window, const Text& packCountLabel) {
   const double scale = window.LayoutScale;
   for (const GadgetRow& row : kGadgetTable) {
-    CreateRow(row, scale, CreatedText(row, packCountLabel));
+    CreateRow(row, window, CreatedText(row, packCountLabel));
     if (row.font != kNormal) toolkit::SetGadgetFont(row.number, row.font);
     const Text tooltip = CreatedTooltip(row);
     if (!tooltip.empty()) toolkit::SetTooltip(row.number, tooltip);
@@ -187,23 +200,78 @@ void CreateGadgets(const WindowState& window, const Text& packCountLabel) {
 
 // The gadgets of the table at the window's scale, as if created now.
 void PlaceGadgets(const WindowState& window) {
-  const double scale = window.LayoutScale;
-  for (const GadgetRow& row : kGadgetTable) MoveRow(row, scale);
+  for (const GadgetRow& row : kGadgetTable) MoveRow(row, window);
   if (window.progressGadgetsMade) {
-    for (const GadgetRow& row : kProgressRows) MoveRow(row, scale);
+    for (const GadgetRow& row : kProgressRows) MoveRow(row, window);
   }
-  toolkit::SetInnerLeftMargin(NameField, ScalePixels(3, scale));
+  toolkit::SetInnerLeftMargin(NameField, ScalePixels(3, window.LayoutScale));
 }
 
 void SetSizeBounds(const WindowState& window) {
   const double scale = window.LayoutScale;
-  toolkit::SetClientSizeBounds(ScalePixels(kDesignWidth, scale), ScalePixels(kCollapsedHeight, scale),
-                               ScalePixels(kExpandedHeight, scale));
+  toolkit::SetClientSizeBounds(ScalePixels(MinimumClientWidth(window.growth), scale),
+                               ScalePixels(kCollapsedHeight, scale), ScalePixels(kExpandedHeight, scale));
 }
 
 double ScreenScale() {
   const double scale = toolkit::DisplayScale();
   return scale > 0 ? scale : 1.0;
+}
+
+// Every gadget the layout places: the table's and the progress rows.
+std::vector<GadgetRow> LaidOutRows() {
+  std::vector<GadgetRow> rows(std::begin(kGadgetTable), std::end(kGadgetTable));
+  rows.insert(rows.end(), std::begin(kProgressRows), std::end(kProgressRows));
+  return rows;
+}
+
+// The texts whose width the layout follows, as the gadgets are created with
+// them: the table's captions, the count text, and the level list's items.
+std::vector<MeasuredText> TextsToMeasure(const WindowState& window) {
+  std::vector<MeasuredText> texts;
+  for (const GadgetRow& row : kGadgetTable) {
+    if (!GrowsForItsText(row)) continue;
+    Text text = CreatedText(row, window.measuredCountText);
+    if (!text.empty()) texts.push_back(MeasuredText{row.number, row.kind, row.font, std::move(text)});
+  }
+  texts.push_back(MeasuredText{PackCountLabel, GadgetKind::kCentredText, kNormal, window.measuredCountText});
+  for (const CompressionLevel& level : CompressionLevels()) {
+    texts.push_back(MeasuredText{LevelList, GadgetKind::kDropDownList, kNormal, Tr(level.name)});
+  }
+  return texts;
+}
+
+// The action button shows a caption and the place's folder name. It needs
+// what its longest caption is longer than in English, beyond the table's
+// width, so that a folder name has the room it has in English.
+TextNeed ActionButtonNeed() {
+  int longer = 0;
+  for (const char* caption : ActionCaptions()) {
+    const Text english = FormatText(TextFromUtf8(caption), {});
+    const Text shown = FormatText(Tr(caption), {});
+    if (shown == english) continue;
+    longer = std::max(longer, toolkit::TextWidthNeeded(GadgetKind::kButton, kBold, shown) -
+                                  toolkit::TextWidthNeeded(GadgetKind::kButton, kBold, english));
+  }
+  const auto action = std::ranges::find(kGadgetTable, static_cast<int>(ActionButton), &GadgetRow::number);
+  return TextNeed{ActionButton, action->width + longer};
+}
+
+// English texts fit the table as drawn: nothing is measured (which costs the
+// toolkit's text layout at every start) and every pixel stays the table's.
+bool TextsMayOutgrowTheTable() {
+  if (!sys::CurrentLanguage().empty()) return true;
+  return std::ranges::any_of(kGadgetTable, [](const GadgetRow& row) {
+    return row.text != nullptr && row.text[0] != '\0' && GrowsForItsText(row) && Tr(row.text) != TextFromUtf8(row.text);
+  });
+}
+
+void GrowForLongerTexts(WindowState& window) {
+  window.growth = LayoutGrowth();
+  if (!window.growToFit || !TextsMayOutgrowTheTable()) return;
+  std::vector<TextNeed> needs = MeasureTexts(TextsToMeasure(window));
+  needs.push_back(ActionButtonNeed());
+  window.growth = GrowLayout(LaidOutRows(), needs);
 }
 
 void CreatePlaceMenu(WindowState& window) {
@@ -215,12 +283,13 @@ void CreatePlaceMenu(WindowState& window) {
 }  // namespace
 
 std::span<const GadgetRow> MainWindowGadgets() { return kGadgetTable; }
+std::span<const GadgetRow> ProgressGadgets() { return kProgressRows; }
 
 void MakeProgressGadgets(WindowState& window) {
   if (window.progressGadgetsMade) return;
   window.progressGadgetsMade = true;
   for (const GadgetRow& row : kProgressRows) {
-    CreateRow(row, window.LayoutScale, Tr(row.text));
+    CreateRow(row, window, Tr(row.text));
     if (row.name != nullptr) toolkit::SetAccessibleName(row.number, Tr(row.name));
     toolkit::ShowGadget(row.number, false);
   }
@@ -231,6 +300,8 @@ bool BuildMainWindow(WindowState& window, SettingsStore& settings, const Text& p
   ReadMainSection(window, settings);
   window.LayoutScale = ScreenScale();
   CreateFonts();
+  window.measuredCountText = packCountLabel;
+  GrowForLongerTexts(window);
   if (!toolkit::OpenMainWindow(MainWindowSpec(window))) return false;
   window.open = true;
   toolkit::AcceptDroppedFiles();
@@ -251,6 +322,8 @@ void RescaleMainWindow(WindowState& window) {
   if (scale == window.LayoutScale) return;
   window.LayoutScale = scale;
   CreateFonts();
+  // The fonts at the new scale may round otherwise.
+  GrowForLongerTexts(window);
   PlaceGadgets(window);
   SetSizeBounds(window);
   // The system has already scaled the window's size, to the nearest pixel

@@ -49,6 +49,8 @@ struct GadgetRow {
 };
 // The gadgets in creation order, which is also the Tab order.
 std::span<const GadgetRow> MainWindowGadgets();
+// The progress bar and the time left under the action button, made at the first pack.
+std::span<const GadgetRow> ProgressGadgets();
 
 // Reads section Main into `window` and builds the window hidden; the
 // PackCountLabel shows `packCountLabel`.

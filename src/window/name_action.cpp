@@ -62,12 +62,26 @@ void SayWhyTheNameIsRefused(WindowState& window, const Text& reason, const Text&
   }
 }
 
+// The action button's captions. Those with a value name the place's folder
+// after two dots: "Create in ..Documents"; "&&" shows one "&".
+constexpr const char* kCreateOrOpen = Marked("Create/Open");
+constexpr const char* kCreateEach = Marked("Create each");
+constexpr const char* kCreateEachIn = Marked("Create each in ..%s");
+constexpr const char* kOpenAndAdd = Marked("Open && add");
+constexpr const char* kOpen = Marked("Open");
+constexpr const char* kCreate = Marked("Create");
+constexpr const char* kCreateIn = Marked("Create in ..%s");
+constexpr const char* kActionCaptions[] = {kCreateOrOpen, kCreateEach, kCreateEachIn, kOpenAndAdd,
+                                           kOpen,         kCreate,     kCreateIn};
+
 }  // namespace
+
+std::span<const char* const> ActionCaptions() { return kActionCaptions; }
 
 void UpdateAction(WindowState& window, const PlacesState& places, int packCount, bool onePerItem,
                   const Text& countText) {
   ActionStates state = ActionStates::kUnusable;
-  Text caption = Tr("Create/Open");
+  Text caption = Tr(kCreateOrOpen);
   Text reason;
   // Spaces are not trimmed here, unlike in the action: " report.zip" is
   // looked up as it stands.
@@ -78,8 +92,7 @@ void UpdateAction(WindowState& window, const PlacesState& places, int packCount,
     if (IsAcceptableName(name) && HasArchiveExtension(name)) {
       state = ActionStates::kNewArchive;
       const Text folderName = PlaceFolderName(places.CurrentPlace);
-      // The value is the place's folder name, after two dots: "Create each in ..Documents".
-      caption = folderName.empty() ? Tr("Create each") : FormatText(Tr("Create each in ..%s"), {folderName});
+      caption = folderName.empty() ? Tr(kCreateEach) : FormatText(Tr(kCreateEachIn), {folderName});
     } else {
       reason = UnusableNameReason(name);
     }
@@ -87,12 +100,11 @@ void UpdateAction(WindowState& window, const PlacesState& places, int packCount,
     const std::int64_t size = sys::FileSize(PathInPlace(places.CurrentPlace, name));
     if (size >= 0) {
       state = ActionStates::kExistingArchive;
-      // "&&" shows one "&".
-      caption = packCount != 0 ? Tr("Open && add") : Tr("Open");
+      caption = packCount != 0 ? Tr(kOpenAndAdd) : Tr(kOpen);
     } else if (size == -1) {
       state = ActionStates::kNewArchive;
       const Text folderName = PlaceFolderName(places.CurrentPlace);
-      caption = folderName.empty() ? Tr("Create") : FormatText(Tr("Create in ..%s"), {folderName});
+      caption = folderName.empty() ? Tr(kCreate) : FormatText(Tr(kCreateIn), {folderName});
     }
     // A folder of that name (-2) leaves the action unusable.
     if (size == -2) reason = Tr("A folder of that name is in the place");

@@ -1,6 +1,8 @@
 // The archive name, the archive picker and the action button.
 #pragma once
 
+#include <span>
+
 #include "window/window_state.h"
 
 namespace quillbox {
@@ -24,5 +26,8 @@ void ShowArchivePicker(WindowState& window, const PlacesState& places);
 void PickArchiveName(WindowState& window, const PlacesState& places, int packCount, bool onePerItem,
                      const Text& countText, int id);
 Text ArchivePattern(const Text& name);
+// The action button's captions in English (UTF-8 patterns whose "%s" is the
+// place's folder name), each as UpdateAction translates and fills it.
+std::span<const char* const> ActionCaptions();
 
 }  // namespace quillbox

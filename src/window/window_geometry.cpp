@@ -6,6 +6,7 @@
 #include "platform/toolkit.h"
 #include "settings/settings_sections.h"
 #include "text/translation.h"
+#include "window/layout_growth.h"
 #include "window/main_window.h"
 
 namespace quillbox {
@@ -14,19 +15,25 @@ using toolkit::kUnchanged;
 
 // The client width is the screen's own; the design's distances are scaled
 // one by one, so the right-hand edges line up to a pixel at every scale.
+// Where texts made the layout grow, the distances grow with them: `column`
+// is what the right-hand column moved by, `count` and `action` what the two
+// parts of the name row are wider by than their halves (all 0 in English).
 void LayoutGadgets(const WindowState& window) {
   const double scale = window.LayoutScale;
   const auto px = [scale](int pixels) { return ScalePixels(pixels, scale); };
   const int width = toolkit::ClientWidth();
+  const int column = ShiftOf(window.growth, PlacesCombo);
+  const int count = GrowthOf(window.growth, NameField);
+  const int action = GrowthOf(window.growth, ActionButton);
   // The name field and the action button share the extra width, the picker
   // button between them.
-  const int half = (width - px(85)) / 2;
-  toolkit::MoveGadget(PlacesCombo, kUnchanged, kUnchanged, width - px(85), px(24));
-  toolkit::MoveGadget(NameField, kUnchanged, kUnchanged, half - px(25), kUnchanged);
-  toolkit::MoveGadget(PickerButton, half + px(50), kUnchanged, px(20), kUnchanged);
+  const int half = (width - px(85 + column + count + action)) / 2;
+  toolkit::MoveGadget(PlacesCombo, kUnchanged, kUnchanged, width - px(85 + column), px(24));
+  toolkit::MoveGadget(NameField, kUnchanged, kUnchanged, half - px(25) + px(count), kUnchanged);
+  toolkit::MoveGadget(PickerButton, half + px(50 + column + count), kUnchanged, px(20), kUnchanged);
   // The progress under the action button, as wide.
   for (int gadget : {ActionButton, ProgressBar, TimeLeftLabel}) {
-    toolkit::MoveGadget(gadget, half + px(75), kUnchanged, half, kUnchanged);
+    toolkit::MoveGadget(gadget, half + px(75 + column + count), kUnchanged, half + px(action), kUnchanged);
   }
   for (int gadget : {CommandPanel, ViewerPanel, PackOptionsPanel, PositionPanel, VersionLabel}) {
     toolkit::MoveGadget(gadget, kUnchanged, kUnchanged, width - px(20), kUnchanged);
@@ -40,8 +47,10 @@ void LayoutGadgets(const WindowState& window) {
 
 void LayoutCountLabel(const WindowState& window) {
   const auto px = [&window](int pixels) { return ScalePixels(pixels, window.LayoutScale); };
+  const int column = ShiftOf(window.growth, PackCountLabel);
   // A reason why the name is refused takes the name row's width too.
-  const int width = window.countLabelWide || window.reasonShown ? toolkit::ClientWidth() - px(85) : px(141);
+  const int width = window.countLabelWide || window.reasonShown ? toolkit::ClientWidth() - px(85 + column)
+                                                                : px(141 + GrowthOf(window.growth, PackCountLabel));
   toolkit::MoveGadget(PackCountLabel, kUnchanged, kUnchanged, width, kUnchanged);
 }
 

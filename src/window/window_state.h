@@ -74,6 +74,19 @@ struct PackingDisplay {
 enum class ActionStates { kUnusable = 0, kExistingArchive = 3, kNewArchive = 5 };
 inline constexpr bool ActionPossible(ActionStates state) { return (static_cast<int>(state) & 1) != 0; }
 
+// How the layout grows where texts need more room than the gadget table
+// gives them (a translation's), in 96-dpi pixels: each gadget that moves
+// right or grows wider, and the window's least width. Empty in English.
+struct LayoutGrowth {
+  struct Gadget {
+    int number = 0;
+    int shift = 0;   // moved right by
+    int growth = 0;  // wider by
+  };
+  std::vector<Gadget> gadgets;
+  int minimumWidth = 0;  // what the widest grown row needs; 0 while nothing grew
+};
+
 struct WindowState {
   bool open = false;
   std::int64_t Width = 380;  // in pixels of a 96-dpi screen, whatever the screen's scale
@@ -83,6 +96,11 @@ struct WindowState {
   // Layout pixels per pixel of the gadget table (which is drawn for 96 dpi):
   // the display's, followed when the window moves to a screen of another.
   double LayoutScale = 1.0;
+  LayoutGrowth growth;
+  // Off only where a test shows what a translation's texts would lose
+  // without growing the layout.
+  bool growToFit = true;
+  Text measuredCountText;  // the count text the layout was grown for
   // Set by a handler that changes what the action button depends on; the
   // event loop then runs UpdateAction once after the event.
   int ActionUpdatePending = 0;

@@ -186,10 +186,47 @@ case_texts_fit_at_every_scale() {
     else
       output=$(GDK_DPI_SCALE=$scale "$bin/toolkit_driver" fit 2>&1)
     fi
-    grep -qx 'fit ok' <<<"$output" && grep -qx 'colours ok' <<<"$output" && grep -qx 'lines ok' <<<"$output" &&
-      grep -qx 'frames ok' <<<"$output" || { echo "at $scale: $output" >&2; result=1; }
+    fit_holds "" "$output" || { echo "at $scale: $output" >&2; result=1; }
   done
   return $result
+}
+
+# The driver's fit check said that every text is whole, the colours
+# readable, the texts on their lines and the panels framed, in the catalog
+# of LANGUAGE (empty: English).
+fit_holds() {
+  local language=$1 output=$2
+  grep -qx "language $language" <<<"$output" && grep -qx 'fit ok' <<<"$output" &&
+    grep -qx 'colours ok' <<<"$output" && grep -qx 'lines ok' <<<"$output" && grep -qx 'frames ok' <<<"$output"
+}
+
+# The languages of the fit check: the pseudo-language (every text about 40 %
+# longer) and each one shipped (po/LINGUAS).
+fit_languages() {
+  echo en@pseudo
+  sed 's/#.*//' "$here/../../po/LINGUAS"
+}
+
+# Every translated text whole in its gadget, the layout grown to fit it, at
+# scale 1, 1.5 and 2.
+case_translated_texts_fit_at_every_scale() {
+  local result=0 language scale output
+  for language in $(fit_languages); do
+    for scale in 1 1.5 2; do
+      output=$(GDK_DPI_SCALE=$scale "$bin/toolkit_driver" fit "$language" 2>&1)
+      fit_holds "$language" "$output" || { echo "$language at $scale: $output" >&2; result=1; }
+    done
+  done
+  return $result
+}
+
+# The check sees a cut text: without the layout's growth the pseudo-language's
+# texts do not fit the table's gadgets, and it names them.
+case_fit_check_finds_cut_texts() {
+  local output
+  output=$("$bin/toolkit_driver" fit en@pseudo no-growth 2>&1)
+  grep -qx 'language en@pseudo' <<<"$output" && grep -q '^gadget [0-9]*: its text is [0-9x]* pixels and has' <<<"$output" &&
+    ! grep -qx 'fit ok' <<<"$output" || { echo "$output" >&2; return 1; }
 }
 
 # The warning message shows the theme's warning sign (GTK 3 draws none itself).
@@ -239,4 +276,11 @@ run_toolkit_cases() {
   check "toolkit: a progress bar shown, filled and hidden; a gadget's accessible description" \
     case_progress_bar_and_description
   check "toolkit: no text cut at scale 1, 1.25, 1.5, 2 and in a dark theme; readable colours" case_texts_fit_at_every_scale
+  # The fit check is the driver's own window, the same with a window manager or without.
+  if [ "$suffix" = -none ]; then
+    check "toolkit: no translated text cut, the layout grown for it, at scale 1, 1.5 and 2" \
+      case_translated_texts_fit_at_every_scale
+    check "toolkit: without the layout's growth the fit check finds the pseudo-language's texts cut" \
+      case_fit_check_finds_cut_texts
+  fi
 }

@@ -7,9 +7,14 @@
 //
 //   toolkit_driver window     the window, until Escape or close
 //   toolkit_driver find TITLE prints the number of another window so titled, and raises it
-//   toolkit_driver fit        the program's own window at the display's scale:
-//                             prints "fit ok", or each gadget whose text is cut;
-//                             then "colours ok", "lines ok" (texts on their row's
+//   toolkit_driver fit [LANGUAGE] [no-growth]
+//                             the program's own window at the display's scale,
+//                             in LANGUAGE's catalog ("de", "en@pseudo"; else the
+//                             system's choice), its layout grown for the texts
+//                             (not with no-growth, which shows what would be cut):
+//                             prints "language NAME" (empty for English), then
+//                             "fit ok" or each gadget whose text is cut; then
+//                             "colours ok", "lines ok" (texts on their row's
 //                             line) and "frames ok" (panels framed whole, the
 //                             right-hand buttons inside them), or each fault
 //   toolkit_driver message    a warning message; prints what it shows and closes it
@@ -27,8 +32,10 @@
 #include "platform/gtk/state.h"
 #include "platform/system.h"
 #include "platform/toolkit.h"
+#include "text/translation.h"
 #include "toolkit_contract/toolkit_contract.h"
 #include "window/main_window.h"
+#include "window/pack_options_row.h"
 
 using namespace quillbox;
 using namespace quillbox::toolkit;
@@ -185,6 +192,15 @@ int CheckTextsFit() {
     if (minimum > box.height) {
       Print("gadget %d needs %d pixels of height and has %d", number, minimum, box.height);
       ++cut;
+    }
+    // A list is as wide as its widest item needs, its arrow and frame included.
+    if (gadget.kind == GadgetKind::kDropDownList) {
+      int narrowest = 0, whole = 0;
+      gtk_widget_get_preferred_width(gadget.widget, &narrowest, &whole);
+      if (whole > box.width) {
+        Print("gadget %d: its widest item needs %d pixels and has %d", number, whole, box.width);
+        ++cut;
+      }
     }
     if (gadget.label == nullptr) continue;
     // The text's own extent in the label's font, whatever size the label was given.
@@ -358,12 +374,18 @@ int CheckFrames() {
   return wrong;
 }
 
-int RunFit() {
+int RunFit(const char* language, bool growToFit) {
+  if (language != nullptr) sys::UseLanguage(TextFromUtf8(language));
+  Print("language %s", Utf8FromText(sys::CurrentLanguage()).c_str());
   Program program;
-  // The longest texts of the usual run.
-  program.archive.packCountLabel = u"2 items in packing list";
+  program.window.growToFit = growToFit;
+  // The longest texts of the usual run, as the program makes them.
+  program.archive.packCountLabel =
+      FormatText(TrPlural("%d items in packing list", "%d items in packing list", 2), {u"2"});
   if (!BuildMainWindow(program.window, program.settings, program.archive.packCountLabel)) return 2;
-  SetGadgetText(quillbox::ActionButton, u"Create in ..Desktop");
+  SetGadgetText(quillbox::ActionButton, FormatText(Tr("Create in ..%s"), {u"Desktop"}));
+  // The level list's items.
+  LoadPackOptions(program.archive, program.places, program.settings);
   SetGadgetText(quillbox::CommandText, u"7z a -spd \"%zipfile%\" @%temp%/PackList.txt");
   ShowMainWindow();
   LayoutGadgets(program.window);
@@ -644,10 +666,21 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "window") == 0) return RunWindow();
-  if (argc == 2 && std::strcmp(argv[1], "fit") == 0) return RunFit();
+  if (argc >= 2 && std::strcmp(argv[1], "fit") == 0) {
+    const char* language = nullptr;
+    bool growToFit = true;
+    for (int i = 2; i < argc; ++i) {
+      if (std::strcmp(argv[i], "no-growth") == 0) {
+        growToFit = false;
+      } else {
+        language = argv[i];
+      }
+    }
+    return RunFit(language, growToFit);
+  }
   if (argc == 2 && std::strcmp(argv[1], "message") == 0) return RunMessage();
   if (argc == 2 && std::strcmp(argv[1], "progress") == 0) return RunProgress();
   if (argc == 2 && std::strcmp(argv[1], "contract") == 0) return RunContract();
-  std::fprintf(stderr, "usage: toolkit_driver window | find TITLE | fit | message | contract\n");
+  std::fprintf(stderr, "usage: toolkit_driver window | find TITLE | fit [LANGUAGE] [no-growth] | message | contract\n");
   return 2;
 }

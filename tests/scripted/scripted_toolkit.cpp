@@ -377,6 +377,12 @@ Size PrimaryScreenSize() { return Scripted().screen; }
 
 double DisplayScale() { return Scripted().displayScale; }
 
+int TextWidthNeeded(GadgetKind kind, FontRole role, const Text& text) {
+  scripted::Log("TextWidthNeeded");
+  const auto& rule = Scripted().textWidthRule;
+  return rule && !text.empty() ? rule(kind, role, text) : 0;
+}
+
 bool OpenMainWindow(const WindowSpec& def) {
   scripted::Log("OpenMainWindow");
   if (Scripted().failOpenWindow) return false;

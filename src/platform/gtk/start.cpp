@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/gtk/state.h"
 #include "platform/hand_over.h"
@@ -117,16 +118,18 @@ std::string FontRule(toolkit::FontRole role, const FontChoice& font, const std::
 
 void RebuildStyle() {
   ToolkitState& state = State();
-  // Parsed once the window is opened: the fonts are all created by then, and
-  // each parse before would be thrown away.
-  if (state.style == nullptr || state.window == nullptr) return;
+  // Parsed once the window is opened (or a text is measured before): the
+  // fonts are all created by then, and each parse before would be thrown away.
+  if (state.style == nullptr || (state.window == nullptr && state.measuring.window == nullptr)) return;
   const std::string sans = InstalledFamily(kSansFaces), symbol = InstalledFamily(kSymbolFaces);
   std::string css = ScaledRules(kLayoutRules, toolkit::DisplayScale());
   for (int role = 0; role < 3; ++role) {
     const auto fontRole = static_cast<toolkit::FontRole>(role);
     css += FontRule(fontRole, state.fonts[role], fontRole == toolkit::FontRole::kSymbol ? symbol : sans);
   }
+  if (css == state.styleLoaded) return;
   gtk_css_provider_load_from_data(state.style, css.c_str(), -1, nullptr);
+  state.styleLoaded = std::move(css);
 }
 
 }  // namespace quillbox::toolkit::gtk
@@ -270,12 +273,14 @@ void ReleaseToolkit() {
   state.belowTheFold.clear();
   if (state.window != nullptr) gtk_widget_destroy(state.window);
   state.window = nullptr;
+  gtk::ReleaseMeasuring();
   state.layout = nullptr;
   state.queue.Clear();
   if (state.style != nullptr) {
     gtk_style_context_remove_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(state.style));
     g_object_unref(state.style);
     state.style = nullptr;
+    state.styleLoaded.clear();
   }
   while (state.initialised && gtk_events_pending()) gtk_main_iteration_do(FALSE);
   state.initialised = false;

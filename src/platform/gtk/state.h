@@ -45,6 +45,18 @@ struct FontChoice {
   bool bold = false;
 };
 
+// The widgets that measure texts (text_widths.cpp): one of each kind that
+// draws something around its text (a drop-down list among them), and a
+// label, in a window never shown.
+struct MeasuringWidgets {
+  GtkWidget* window = nullptr;  // null until the first measure
+  struct Widget {
+    GtkWidget* widget = nullptr;
+    GtkWidget* label = nullptr;  // the widget itself for a text; none for a list
+  };
+  Widget widgets[5];
+};
+
 struct ToolkitState {
   bool initialised = false;
   GtkWidget* window = nullptr;
@@ -89,6 +101,8 @@ struct ToolkitState {
   int launcherPercent = 0;
   bool launcherBusTried = false;
   GDBusConnection* launcherBus = nullptr;
+  MeasuringWidgets measuring;
+  std::string styleLoaded;  // the style sheet as last parsed
 };
 
 ToolkitState& State();
@@ -146,6 +160,9 @@ GdkRectangle AskFrameExtents();
 
 // The X server's side of the main window: decorations without the maximize box.
 void RemoveMaximizeBox(GtkWidget* window);
+
+// Lets the widgets that measure texts go.
+void ReleaseMeasuring();
 
 // Sends what is still queued for the launcher entry and lets the bus go.
 void ReleaseLauncherEntry();
