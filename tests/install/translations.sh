@@ -109,8 +109,9 @@ if find "$scratch/usr" -path "*$language*" | grep .; then fail "cmake --install 
 mkdir -p "$scratch/usr/share/locale/$language/LC_MESSAGES" "$scratch/portable/locale/$language/LC_MESSAGES" "$scratch/bare"
 cp "$build/locale/$language/LC_MESSAGES/quillbox.mo" "$scratch/usr/share/locale/$language/LC_MESSAGES/"
 cp "$build/locale/$language/LC_MESSAGES/quillbox.mo" "$scratch/portable/locale/$language/LC_MESSAGES/"
-cp "$scratch/usr/bin/quillbox" "$scratch/portable/"
-cp "$scratch/usr/bin/quillbox" "$scratch/bare/"
+# A copy is the launcher and the window program it becomes, side by side.
+cp "$scratch/usr/bin/quillbox" "$build/quillbox-window" "$scratch/portable/"
+cp "$scratch/usr/bin/quillbox" "$build/quillbox-window" "$scratch/bare/"
 # Two texts, each from one of the program's ways to end at once: the line
 # of --help, and what a start without a display says (the window program's
 # own word, once it has been started).
