@@ -13,6 +13,7 @@
 #include "settings/settings_sections.h"
 #include "text/translation.h"
 #include "archive/pack_options.h"
+#include "archive/packing_list.h"
 #include "platform/system.h"
 #include "window/layout_growth.h"
 #include "window/name_action.h"
@@ -235,6 +236,11 @@ std::vector<MeasuredText> TextsToMeasure(const WindowState& window) {
     if (!text.empty()) texts.push_back(MeasuredText{row.number, row.kind, row.font, std::move(text)});
   }
   texts.push_back(MeasuredText{PackCountLabel, GadgetKind::kCentredText, kNormal, window.measuredCountText});
+  // And for as many items as a later start may bring: each plural form of
+  // the languages with several (1, 1001, 1002, 1005), with four digits.
+  for (int count : {1, 1001, 1002, 1005}) {
+    texts.push_back(MeasuredText{PackCountLabel, GadgetKind::kCentredText, kNormal, PackCountText(count)});
+  }
   for (const CompressionLevel& level : CompressionLevels()) {
     texts.push_back(MeasuredText{LevelList, GadgetKind::kDropDownList, kNormal, Tr(level.name)});
   }
