@@ -34,12 +34,46 @@ find_program(QUILLBOX_MAKENSIS makensis)
 if(QUILLBOX_MAKENSIS)
   set(QUILLBOX_NSIS_DIR ${PROJECT_SOURCE_DIR}/data/windows)
   set(QUILLBOX_NSIS_SCRIPT ${QUILLBOX_NSIS_DIR}/quillbox.nsi)
-  file(GLOB QUILLBOX_NSIS_LANGUAGES CONFIGURE_DEPENDS ${QUILLBOX_NSIS_DIR}/installer-*.nsh)
+  # The installer's languages: English (the default), then MUI2's language
+  # of each catalog the program ships, each with the installer's own texts
+  # from that catalog (English where the build has none of it).
+  set(QUILLBOX_NSIS_NAME_de German)
+  set(QUILLBOX_NSIS_NAME_es Spanish)
+  set(QUILLBOX_NSIS_NAME_fr French)
+  set(QUILLBOX_NSIS_NAME_it Italian)
+  set(QUILLBOX_NSIS_NAME_pt_BR PortugueseBR)
+  set(QUILLBOX_NSIS_NAME_ru Russian)
+  set(QUILLBOX_NSIS_NAME_pl Polish)
+  set(QUILLBOX_NSIS_NAME_uk Ukrainian)
+  set(QUILLBOX_NSIS_NAME_tr Turkish)
+  set(QUILLBOX_NSIS_NAME_zh_CN SimpChinese)
+  set(QUILLBOX_NSIS_NAME_ja Japanese)
+  set(QUILLBOX_NSIS_NAME_ko Korean)
+  set(QUILLBOX_NSIS_LANGUAGE_PAIRS en:English)
+  set(QUILLBOX_NSIS_CATALOGS)
+  foreach(language de es fr it pt_BR ru pl uk tr zh_CN ja ko)
+    list(APPEND QUILLBOX_NSIS_LANGUAGE_PAIRS ${language}:${QUILLBOX_NSIS_NAME_${language}})
+  endforeach()
+  foreach(language IN LISTS QUILLBOX_LANGUAGES)
+    if(NOT DEFINED QUILLBOX_NSIS_NAME_${language})
+      message(FATAL_ERROR "po/LINGUAS names ${language}, which has no installer language: give it its MUI2 "
+                          "language in cmake/win32-package.cmake")
+    endif()
+    list(APPEND QUILLBOX_NSIS_CATALOGS ${QUILLBOX_LOCALE_BUILD_DIR}/${language}/LC_MESSAGES/quillbox.mo)
+  endforeach()
+  set(QUILLBOX_NSIS_TEXTS ${QUILLBOX_NSIS_DIR}/installer-texts.sh)
+  set(QUILLBOX_NSIS_LANGUAGES ${PROJECT_BINARY_DIR}/installer-languages.nsh)
+  add_custom_command(OUTPUT ${QUILLBOX_NSIS_LANGUAGES}
+    COMMAND bash ${QUILLBOX_NSIS_TEXTS} ${QUILLBOX_LOCALE_BUILD_DIR} ${QUILLBOX_NSIS_LANGUAGES}
+            ${QUILLBOX_NSIS_LANGUAGE_PAIRS}
+    DEPENDS ${QUILLBOX_NSIS_TEXTS} ${QUILLBOX_NSIS_CATALOGS} catalogs
+    VERBATIM)
   add_custom_command(OUTPUT ${QUILLBOX_INSTALLER}
-    COMMAND ${QUILLBOX_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} "-DVERSION_TEXT=${QUILLBOX_VERSION_TEXT}"
+    COMMAND ${QUILLBOX_MAKENSIS} -V2 -WX -DVERSION=${PROJECT_VERSION} "-DVERSION_TEXT=${QUILLBOX_VERSION_TEXT}"
             -DVERSION_MAJOR=${PROJECT_VERSION_MAJOR} -DVERSION_MINOR=${PROJECT_VERSION_MINOR}
             -DSTAGE=${QUILLBOX_DIST_DIR} -DICON=${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.ico
-            -DOUTFILE=${QUILLBOX_INSTALLER} -DSIGN_CMAKE=${CMAKE_COMMAND} -DSIGN_SCRIPT=${QUILLBOX_SIGN_SCRIPT}
+            -DOUTFILE=${QUILLBOX_INSTALLER} -DLANGUAGES=${QUILLBOX_NSIS_LANGUAGES}
+            -DSIGN_CMAKE=${CMAKE_COMMAND} -DSIGN_SCRIPT=${QUILLBOX_SIGN_SCRIPT}
             ${QUILLBOX_NSIS_SCRIPT}
     DEPENDS ${QUILLBOX_DIST_FILES} ${QUILLBOX_NSIS_SCRIPT} ${QUILLBOX_NSIS_LANGUAGES} ${QUILLBOX_NSIS_DIR}/installer-side.bmp
             ${QUILLBOX_WIN32_RESOURCE_DIR}/quillbox.ico ${QUILLBOX_SIGN_SCRIPT}

@@ -1,7 +1,7 @@
 # The Windows platform layer and program (MinGW-w64 or MSVC).
 #   quillbox_win32_system   system services without the toolkit (also linked by the tests)
 #   quillbox_win32_toolkit  the window, its controls and events
-#   quillbox                quillbox.exe with its icon, version resource and manifest
+#   quillbox                quillbox.exe with its icon, version resource, manifest and catalogs
 enable_language(RC)
 
 set(QUILLBOX_WIN32_DEFINITIONS UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
@@ -97,6 +97,32 @@ if(NOT QUILLBOX_MANIFEST_TEXT MATCHES "<assemblyIdentity[^>]*name=\"Quillbox\"[^
   message(FATAL_ERROR "quillbox.manifest: the assembly version must be ${PROJECT_VERSION}, the project's version")
 endif()
 target_link_libraries(quillbox PRIVATE quillbox_win32_system quillbox_win32_toolkit quillbox_core)
+
+# Compiled catalogs built into a program: one RCDATA resource per language,
+# named by its catalog ("de", "pt_BR"), which the system layer reads
+# (system/translations.cpp). The build compiles them (po/) before the
+# resource script that takes them in.
+function(quillbox_built_in_catalogs target)
+  # A resource script must hold a resource.
+  if(NOT ARGN)
+    return()
+  endif()
+  set(script ${QUILLBOX_GENERATED_DIR}/${target}-catalogs.rc)
+  set(text "// The compiled catalogs built into ${target}, written by the build (cmake/win32.cmake).\n")
+  set(files)
+  foreach(language IN LISTS ARGN)
+    set(mo ${QUILLBOX_LOCALE_BUILD_DIR}/${language}/LC_MESSAGES/quillbox.mo)
+    # A statement between the resources: two strings in a row would be one
+    # string to the resource compiler.
+    string(APPEND text "LANGUAGE 0, 0\n\"${language}\" RCDATA \"${mo}\"\n")
+    list(APPEND files ${mo})
+  endforeach()
+  file(GENERATE OUTPUT ${script} CONTENT "${text}")
+  set_source_files_properties(${script} PROPERTIES GENERATED TRUE OBJECT_DEPENDS "${files}")
+  target_sources(${target} PRIVATE ${script})
+  add_dependencies(${target} catalogs)
+endfunction()
+quillbox_built_in_catalogs(quillbox ${QUILLBOX_LANGUAGES})
 if(NOT MSVC AND CMAKE_OBJDUMP)
   add_custom_command(TARGET quillbox POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:quillbox> "-DLATE=shell32;comdlg32;ole32;oleacc;oleaut32"

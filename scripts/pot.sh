@@ -27,8 +27,10 @@ make_pot() {
     data/file-managers/quillbox.nemo_action.in
   xgettext --its=/usr/share/gettext/its/metainfo.its --add-location=file --omit-header \
     -o "$scratch/metainfo.pot" data/quillbox.metainfo.xml.in
+  xgettext --language=Shell --from-code=UTF-8 --keyword= --keyword=gettext --add-comments=Translators: \
+    --add-location=file --omit-header -o "$scratch/installer.pot" data/windows/installer-texts.sh
   msgcat --use-first --add-location=file "$scratch/code.pot" "$scratch/desktop.pot" "$scratch/metainfo.pot" \
-    -o "$scratch/all.pot"
+    "$scratch/installer.pot" -o "$scratch/all.pot"
   # The date changes at every run; a template made from the same sources is
   # the same file.
   sed -e '/^"POT-Creation-Date:/d' -e 's/^"Content-Type: text\/plain; charset=CHARSET/"Content-Type: text\/plain; charset=UTF-8/' \

@@ -11,8 +11,9 @@
 ;
 ; Built by the CMake target `installer`, which defines VERSION (1.0.0.13),
 ; VERSION_TEXT (1.00 b13), STAGE (the folder holding quillbox.exe, LICENSE.txt
-; and README.txt), ICON, OUTFILE, and SIGN_CMAKE with SIGN_SCRIPT, the
-; signing step run on the uninstaller and the installer once each is made.
+; and README.txt), ICON, OUTFILE, LANGUAGES (the languages and their texts),
+; and SIGN_CMAKE with SIGN_SCRIPT, the signing step run on the uninstaller
+; and the installer once each is made.
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -70,15 +71,19 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (c) 2026 the Quillbox author
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "$(OpenSendTo)"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 !define MUI_FINISHPAGE_SHOWREADME_FUNCTION OpenSendToFolder
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW FinishPageShow
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
-; The languages: each is its MUI_LANGUAGE line and the file of the
-; installer's own texts in it. The first is the default.
-!insertmacro MUI_LANGUAGE "English"
-!include "installer-english.nsh"
+; The languages: MUI2's own pages in English and in the twelve languages of
+; the program's catalogs, each with the installer's own texts from its
+; catalog (written by the build from data/windows/installer-texts.sh).
+; English, the first, is the default. The setup and the uninstaller take the
+; user's UI language (NSIS's own choice, without a language dialog): the
+; language the program itself follows, and no question more.
+!include /CHARSET=UTF8 "${LANGUAGES}"
 
 ; --- helpers, each for the installer and (prefix un.) the uninstaller ---------
 
@@ -183,7 +188,7 @@ Function ${un}CloseQuillbox
     ${EndIf}
     ${If} ${Silent}
       ${If} $0 >= ${SILENT_WAIT_ROUNDS}
-        Push "Quillbox is still running from $INSTDIR; nothing was changed. Close it and run this again."
+        Push "$(StillRunning)"
         Call ${un}LogLine
         SetErrorLevel 2
         ${Break}
@@ -192,7 +197,7 @@ Function ${un}CloseQuillbox
       IntOp $0 $0 + 1
     ${Else}
       MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(${message})" IDRETRY retry
-      Push "Quillbox is running from $INSTDIR; stopped by the user, nothing was changed."
+      Push "$(StoppedByUser)"
       Call ${un}LogLine
       SetErrorLevel 2
       ${Break}
@@ -207,9 +212,26 @@ FunctionEnd
 
 ; --- the installer -----------------------------------------------------------
 
+; NSIS takes a language of the user's language family when it has none of
+; the user's own: Traditional Chinese would get the Simplified pages. It
+; gets English, as the program gives it.
+!macro TraditionalChineseInEnglish
+  ${If} $LANGUAGE = ${LANG_SIMPCHINESE}
+    System::Call "kernel32::GetUserDefaultUILanguage() i.r0"
+    ; zh-TW, zh-HK, zh-MO and zh-Hant
+    ${If} $0 = 0x0404
+    ${OrIf} $0 = 0x0C04
+    ${OrIf} $0 = 0x1404
+    ${OrIf} $0 = 0x7C04
+      StrCpy $LANGUAGE ${LANG_ENGLISH}
+    ${EndIf}
+  ${EndIf}
+!macroend
+
 ; The user's own Start menu and Send to folders, not everyone's.
 Function .onInit
   SetShellVarContext current
+  !insertmacro TraditionalChineseInEnglish
 FunctionEnd
 
 ; Asked as soon as the folder is chosen, so that a cancel leaves everything as it was.
@@ -218,6 +240,36 @@ Function DirectoryLeave
   ${If} $R9 = 1
     Quit
   ${EndIf}
+FunctionEnd
+
+; Puts a control of the finish page at a rectangle in dialog units.
+!macro PlaceFinishControl control left top right bottom
+  Push $0
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  System::Call "*(i ${left}, i ${top}, i ${right}, i ${bottom}) p .r0"
+  System::Call "user32::MapDialogRect(p $mui.FinishPage, p r0)"
+  System::Call "*$0(i .r1, i .r2, i .r3, i .r4)"
+  System::Free $0
+  IntOp $3 $3 - $1
+  IntOp $4 $4 - $2
+  ; SWP_NOZORDER | SWP_NOACTIVATE
+  System::Call "user32::SetWindowPos(p ${control}, p 0, i r1, i r2, i r3, i r4, i 0x14)"
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+!macroend
+
+; The finish page's text gets the page's height down to the check box,
+; which moves to the page's foot: MUI2 gives the text 60 units, less than
+; the longer languages need.
+Function FinishPageShow
+  !insertmacro PlaceFinishControl $mui.FinishPage.Text 120 45 315 172
+  !insertmacro PlaceFinishControl $mui.FinishPage.ShowReadme 120 178 315 188
 FunctionEnd
 
 Function OpenSendToFolder
@@ -236,7 +288,7 @@ Section "Quillbox"
   ClearErrors
   File "${STAGE}\quillbox.exe"
   ${If} ${Errors}
-    Push "$INSTDIR\quillbox.exe cannot be replaced (is Quillbox running?); nothing was changed."
+    Push "$(CannotReplace)"
     Call LogLine
     SetErrorLevel 2
     Abort
@@ -268,7 +320,7 @@ Section "Quillbox"
   ${GetSize} "$INSTDIR" "/M=*.* /S=0K /G=0" $0 $1 $2
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 
-  Push "installed into $INSTDIR"
+  Push "$(InstalledInto)"
   Call LogLine
 SectionEnd
 
@@ -276,6 +328,7 @@ SectionEnd
 
 Function un.onInit
   SetShellVarContext current
+  !insertmacro TraditionalChineseInEnglish
 FunctionEnd
 
 ; Removes the shortcut on the stack when it starts $INSTDIR\quillbox.exe: a
@@ -304,7 +357,7 @@ Function un.RemoveShortcutOfThisFolder
   ${If} $4 == "$INSTDIR\quillbox.exe"
     Delete "$0"
   ${ElseIf} ${FileExists} "$0"
-    DetailPrint "Kept $0: it starts $4"
+    DetailPrint "$(KeptShortcut)"
   ${EndIf}
   Pop $4
   Pop $3
@@ -328,7 +381,7 @@ Section "Uninstall"
   ${If} $0 == "$INSTDIR"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
   ${Else}
-    DetailPrint "Kept the uninstall entry: it is that of $0"
+    DetailPrint "$(KeptUninstallEntry)"
   ${EndIf}
 
   Delete "$INSTDIR\quillbox.exe"
@@ -351,6 +404,6 @@ Section "Uninstall"
   Delete "$INSTDIR\uninstall.exe"
   ; Only when empty: files the user put there, and kept settings, stay.
   RMDir "$INSTDIR"
-  Push "removed Quillbox from $INSTDIR"
+  Push "$(RemovedFrom)"
   Call un.LogLine
 SectionEnd

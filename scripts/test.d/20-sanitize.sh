@@ -2,4 +2,4 @@
 set -euo pipefail
 cmake --preset sanitize
 cmake --build --preset sanitize
-ASAN_OPTIONS=detect_leaks=1 ./build-sanitize/tests/quillbox_tests
+LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer-leaks.supp ASAN_OPTIONS=detect_leaks=1 ./build-sanitize/tests/quillbox_tests

@@ -129,14 +129,27 @@ english="  --version  show the version and end"
 help_line() {
   LANGUAGE=$1 LC_ALL=C.UTF-8 TEXTDOMAINDIR="$2" gettext -d quillbox -e "$english\\n"
 }
+# The launcher answers --help; what a start without a display says is the
+# window program's, which it becomes.
+no_display="quillbox: cannot open display"
+mkdir -p -m 0700 "$scratch/unpacked-run"
 for language in $languages; do
   translation=$(help_line "$language" "$unpacked/usr/share/locale")
-  help=$(env LANGUAGE="$language" LC_ALL= LC_MESSAGES= LANG=C.UTF-8 "$unpacked/usr/bin/quillbox" --help 2>&1) || true
-  if [ "$translation" != "$english" ] && grep -q -F -x -e "$translation" <<<"$help"; then
-    ok "$language: the package's program, unpacked, finds its catalog (--help: \"$(sed "s/^ *//" <<<"$translation")\")"
+  refusal=$(LANGUAGE=$language LC_ALL=C.UTF-8 TEXTDOMAINDIR="$unpacked/usr/share/locale" gettext -d quillbox "$no_display")
+  speak() {
+    env -u DISPLAY -u WAYLAND_DISPLAY HOME="$scratch" XDG_CONFIG_HOME="$scratch/unpacked-config" \
+      XDG_RUNTIME_DIR="$scratch/unpacked-run" LANGUAGE="$language" LC_ALL= LC_MESSAGES= LANG=C.UTF-8 \
+      "$unpacked/usr/bin/quillbox" "$@" 2>&1 || true
+  }
+  help=$(speak --help)
+  without_display=$(speak)
+  if [ "$translation" != "$english" ] && grep -q -F -x -e "$translation" <<<"$help" &&
+    [ "$refusal" != "$no_display" ] && grep -q -F -x -e "$refusal" <<<"$without_display"; then
+    ok "$language: the package's launcher and window program, unpacked, find their catalog (\"$(sed "s/^ *//" <<<"$translation")\", \"$refusal\")"
   else
-    fail "$language: the package's program, unpacked, finds its catalog"
+    fail "$language: the package's launcher and window program, unpacked, find their catalog"
     head -n 3 <<<"$help"
+    echo "$without_display"
   fi
   # The names may stay the program's own; the descriptions and the summary
   # never stay English.

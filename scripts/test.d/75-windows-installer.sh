@@ -1,14 +1,20 @@
 # The Windows installer and the portable zip: built (NSIS, the target
 # `installer`; the target `portable`) and signed with a throwaway certificate
-# made here, each signature verified; then under Wine, in a prefix of its
+# made here, each signature verified, and the program built again in another
+# folder, the same file; then under Wine, in a prefix of its
 # own: an installation into a chosen folder and an upgrade that finds it
 # again, an orphaned older installation whose uninstaller leaves the current
 # one alone, an upgrade while Quillbox runs (silent: exit code 2, the old
 # program untouched; interactive: the question read back, Cancel, then Retry
 # once it is closed, and the finish page), the uninstall entry's values, one
-# pack by the installed program, and uninstalls that keep the settings
-# (silent) and remove them (answered No).
+# pack by the installed program, uninstalls that keep the settings (silent)
+# and remove them (answered No), and the setup under a German UI, its pages in
+# German.
 set -euo pipefail
+# Wine takes the UI language from the locale: English, whatever the machine's,
+# with UTF-8 for the texts passed to the Windows programs; a run in another
+# language says so.
+export LC_ALL=C.UTF-8
 build=build-win32
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-toolchain.cmake -DQUILLBOX_WERROR=ON
 cmake --build "$build"
@@ -37,6 +43,20 @@ signed() { osslsigncode verify -in "$1" -CAfile "$signing/cert.pem" >"$signing/v
   { cat "$signing/verify.txt"; return 1; }; }
 check "the installer is signed" signed "$setup"
 check "the program is signed" signed "$build/dist/quillbox.exe"
+
+# --- reproducible: built again in another folder, the same program ------------
+# (its catalogs built in as resources included), once stripped.
+again="$PWD/$build/built-again"
+rm -rf "$again"
+cmake -S . -B "$again" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-toolchain.cmake -DQUILLBOX_WERROR=ON \
+  -DQUILLBOX_TESTS=OFF >/dev/null
+cmake --build "$again" --target quillbox >/dev/null
+for program in "$build/quillbox.exe" "$again/quillbox.exe"; do
+  x86_64-w64-mingw32-strip --strip-all -o "$program.stripped" "$program"
+done
+check "quillbox.exe built again in another folder is the same file" \
+  cmp -s "$build/quillbox.exe.stripped" "$again/quillbox.exe.stripped"
+rm -rf "$again" "$build/quillbox.exe.stripped"
 
 if [ "$(7z l -ba -slt "$portable" | sed -n 's/^Path = //p' | sort | tr '\n' ' ')" = "LICENSE.txt README.txt quillbox.exe " ]; then
   ok "the portable zip holds quillbox.exe, the README and the licence"
@@ -191,4 +211,34 @@ drive click "No" >/dev/null || fail "No can be pressed"
 drive click "Close" >/dev/null || true
 check "answered No, it removes the folder" until_gone "$default_unix"
 check "... and leaves nothing" uninstalled_check 0
+
+# --- in the user's language ---------------------------------------------------
+# Under a German UI (Wine takes it from the locale, made for the run) the pages are German: MUI2's
+# own texts, as NSIS's German files give them, and the setup's own texts, as
+# the C library's gettext finds them in the build's German catalog.
+nsis_languages="/usr/share/nsis/Contrib/Language files"
+nlf_text() { sed -n "/^# \^$1\$/{n;p;}" "$nsis_languages/German.nlf" | tr -d '\r'; }
+mui_text() { sed -n "s/.*\b$1 \"\(.*\)\"\r*\$/\1/p" "$nsis_languages/German.nsh"; }
+german() { LANGUAGE=de LC_ALL=C.UTF-8 TEXTDOMAINDIR="$PWD/$build/locale" gettext -d quillbox "$1"; }
+LOCPATH=$(wine_locale de_DE.UTF-8 "$PWD/$build") LC_ALL=de_DE.UTF-8 "$WINE" "$setup" >/dev/null 2>&1 &
+interactive=$!
+licence=$(drive show "$(nlf_text AgreeBtn)" || true)
+screenshot 4-german-licence-page
+echo "$licence" | sed 's/^/    | /'
+check "under a German UI the setup's first page is German" grep -qxF "$(mui_text MUI_TEXT_LICENSE_TITLE)" <<<"$licence"
+check "... with its German buttons" grep -qxF "$(nlf_text CancelBtn)" <<<"$licence"
+drive click "$(nlf_text AgreeBtn)" >/dev/null || fail "the German licence page can be agreed to"
+drive click "$(nlf_text InstallBtn)" >/dev/null || fail "the German folder page is shown"
+finish=$(drive show "$(mui_text MUI_BUTTONTEXT_FINISH)" || true)
+screenshot 5-german-finish-page
+echo "$finish" | sed 's/^/    | /'
+check "the finish page has the setup's own German title" grep -qxF "$(german 'Quillbox is installed')" <<<"$finish"
+check "... and its German choice" grep -qxF "[ ] $(german 'Open the Send To folder')" <<<"$finish"
+drive click "$(mui_text MUI_BUTTONTEXT_FINISH)" >/dev/null || fail "the German finish page can be closed"
+code=0
+timeout 60 tail --pid=$interactive -f /dev/null || true
+wait $interactive || code=$?
+check "the German setup installs (exit code $code)" test "$code" = 0
+check "the silent uninstall after it" timeout 120 "$WINE" "$default_unix/uninstall.exe" /S
+check "... removes it" until_gone "$default_unix"
 exit $failed

@@ -64,15 +64,15 @@ void WriteListFile(ArchiveState& archive, bool replaceAtomically) {
 
 void SetPackCount(ArchiveState& archive) {
   archive.PackCount = static_cast<int>(archive.parameters.size());
-  // One form in English, "1 items" included, as users have always read it.
-  archive.packCountLabel =
-      archive.PackCount == 0
-          ? Text()
-          : FormatText(TrPlural("%d items in packing list", "%d items in packing list", archive.PackCount),
-                       {DecimalText(archive.PackCount)});
+  archive.packCountLabel = archive.PackCount == 0 ? Text() : PackCountText(archive.PackCount);
 }
 
 }  // namespace
+
+// One form in English, "1 items" included, as users have always read it.
+Text PackCountText(int count) {
+  return FormatText(TrPlural("%d items in packing list", "%d items in packing list", count), {DecimalText(count)});
+}
 
 void WritePackingList(ArchiveState& archive, StartInfo& start) {
   // Moved, not copied: a start may carry a hundred thousand paths.

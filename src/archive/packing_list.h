@@ -14,6 +14,8 @@ namespace quillbox {
 
 // Takes the parameters out of `start` into the list.
 void WritePackingList(ArchiveState& archive, StartInfo& start);
+// The count text of `count` items, in the user's language.
+Text PackCountText(int count);
 // Paths a later start handed over, added at the end of the list unless they
 // are in it already; the list file is rewritten in one piece.
 void AppendToPackingList(ArchiveState& archive, const std::vector<Text>& paths);

@@ -13,6 +13,7 @@
 #include "settings/settings_sections.h"
 #include "text/translation.h"
 #include "archive/pack_options.h"
+#include "archive/packing_list.h"
 #include "platform/system.h"
 #include "window/layout_growth.h"
 #include "window/name_action.h"
@@ -168,7 +169,7 @@ toolkit::WindowSpec MainWindowSpec(const WindowState& window) {
 // packing list and the desktop's name for its file manager.
 Text CreatedText(const GadgetRow& row, const Text& packCountLabel) {
   if (row.number == PackCountLabel) return packCountLabel;
-  if (row.number == ExplorerOption) return u"&" + toolkit::FileManagerWords().viewerOption;
+  if (row.number == ExplorerOption) return toolkit::FileManagerWords().viewerOption;
   if (row.number == VersionLabel) return kVersionText;
   // The arrows and the name's starting ending are not words.
   if (row.font == kSymbol || row.number == NameField) return TextFromUtf8(row.text);
@@ -235,6 +236,11 @@ std::vector<MeasuredText> TextsToMeasure(const WindowState& window) {
     if (!text.empty()) texts.push_back(MeasuredText{row.number, row.kind, row.font, std::move(text)});
   }
   texts.push_back(MeasuredText{PackCountLabel, GadgetKind::kCentredText, kNormal, window.measuredCountText});
+  // And for as many items as a later start may bring: each plural form of
+  // the languages with several (1, 1001, 1002, 1005), with four digits.
+  for (int count : {1, 1001, 1002, 1005}) {
+    texts.push_back(MeasuredText{PackCountLabel, GadgetKind::kCentredText, kNormal, PackCountText(count)});
+  }
   for (const CompressionLevel& level : CompressionLevels()) {
     texts.push_back(MeasuredText{LevelList, GadgetKind::kDropDownList, kNormal, Tr(level.name)});
   }

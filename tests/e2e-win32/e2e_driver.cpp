@@ -4,7 +4,8 @@
 // and checks what it left on disk.
 //
 // Environment: QUILLBOX_EXE (the program), QUILLBOX_DROP_HELPER (drop_helper.dll),
-// QUILLBOX_SCREENSHOTS (folder for the screenshots; optional). The Windows
+// QUILLBOX_SCREENSHOTS (folder for the screenshots; optional), and the texts
+// the window shows in each language (see LanguageEndToEnd). The Windows
 // 7-Zip is found as the program finds it: HKCU\Software\7-ZIP, value "path".
 #include <windows.h>
 #include <oleacc.h>
@@ -1649,6 +1650,62 @@ TEST_F(KeyboardEndToEnd, InHighContrastTheZipCommandTextIsReadable) {
   EXPECT_GE(contrast, 7.0) << "the ZIP command text does not stand out from its background";
   PostKey(FocusOf(window), VK_ESCAPE);
   EXPECT_EQ(quillbox.ExitCode(), 0);
+}
+
+// The window in the user's UI language, and in each language the settings
+// name over it ([Main] Language=). The stage gives the texts the C
+// library's gettext finds in the build's catalogs: QUILLBOX_UI_LANGUAGE
+// names the UI language the driver runs under (Wine takes it from LC_ALL),
+// QUILLBOX_SETTINGS_LANGUAGES the catalogs to name in the settings, and for
+// each (and "UI") QUILLBOX_PLACE_<name>, the place button's text, and
+// QUILLBOX_COUNT_<name>, the count text of two items.
+class LanguageEndToEnd : public EndToEnd {
+ protected:
+  struct Language {
+    std::wstring name;  // "UI", or the catalog the settings name
+    std::string settingsLine;
+    std::wstring place;
+    std::wstring count;
+    std::string screenshots;  // the screenshots' names begin so
+  };
+  static Language Named(const std::wstring& name, const std::string& settingsLine, const std::string& screenshots) {
+    return Language{name, settingsLine, Environment((L"QUILLBOX_PLACE_" + name).c_str()),
+                    Environment((L"QUILLBOX_COUNT_" + name).c_str()), screenshots};
+  }
+};
+
+TEST_F(LanguageEndToEnd, TheWindowSpeaksTheUsersLanguageOrTheOneTheSettingsName) {
+  const std::string ui = Utf8(Environment(L"QUILLBOX_UI_LANGUAGE"));
+  ASSERT_FALSE(ui.empty()) << "QUILLBOX_UI_LANGUAGE names the UI language of this run";
+  std::vector<Language> languages = {Named(L"UI", "", "quillbox-" + ui)};
+  const std::wstring named = Environment(L"QUILLBOX_SETTINGS_LANGUAGES");
+  for (std::size_t at = 0; at < named.size();) {
+    const std::size_t end = std::min(named.find(L' ', at), named.size());
+    const std::wstring name = named.substr(at, end - at);
+    if (!name.empty()) {
+      languages.push_back(Named(name, "Language=" + Utf8(name) + "\r\n", "quillbox-" + Utf8(name) + "-by-settings"));
+    }
+    at = end + 1;
+  }
+  const fs::path first = root_ / "first.txt", second = root_ / "second.txt";
+  WriteBytes(first, "one");
+  WriteBytes(second, "two");
+  for (const Language& language : languages) {
+    SCOPED_TRACE(language.screenshots);
+    ASSERT_FALSE(language.place.empty() || language.count.empty()) << "the stage gives the texts of each language";
+    Quillbox quillbox(root_ / ("program-" + Utf8(language.name)));
+    WriteBytes(quillbox.Settings(), kUtf8Mark + "[Main]\r\n" + language.settingsLine);
+    const HWND window = quillbox.Open({first, second});
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(TextOf(Control(window, kPlaceButton)), language.place);
+    EXPECT_EQ(TextOf(Control(window, kPackCountLabel)), language.count);
+    Screenshot(window, language.screenshots + "-collapsed");
+    Click(Control(window, kSettingsToggle));
+    EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) > 200; }, 5000));
+    Screenshot(window, language.screenshots + "-expanded");
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(quillbox.ExitCode(), 0);
+  }
 }
 
 }  // namespace

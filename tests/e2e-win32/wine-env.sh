@@ -30,6 +30,16 @@ wine_setup() {
   # "MS Shell Dlg 2") are not found from the data folder by this Wine; the
   # prefix's font folder is searched.
   cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  # Chinese, Japanese and Korean characters: Wine links Tahoma, as Windows
+  # does, to MS UI Gothic and others for them, which the prefix has not; MS
+  # UI Gothic is Debian's Droid Sans Fallback there. (Wine writes the links
+  # themselves anew whenever the code page changes.)
+  local cjk=/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf
+  if [ -e "$cjk" ]; then
+    cp -n "$cjk" "$WINEPREFIX/drive_c/windows/Fonts/"
+    "$WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v "MS UI Gothic" \
+      /d "Droid Sans Fallback" /f >/dev/null 2>&1
+  fi
   # Without a window manager every window close costs about two seconds
   # unless the X11 driver leaves the windows unmanaged.
   "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
@@ -40,6 +50,18 @@ wine_register_packer() {
   local folder
   folder=$("$WINE" winepath -w "$1" 2>/dev/null | tr -d '\r')
   "$WINE" reg add 'HKCU\Software\7-ZIP' /v path /d "$folder" /f >/dev/null 2>&1
+}
+
+# Makes the locale $1 (de_DE.UTF-8) in <build folder>/locales and prints that
+# folder, for a program started with it as LOCPATH and LC_ALL=$1: Wine takes
+# the user's UI language from the locale, and reads the texts given to the
+# Windows programs in its character set. The machine's locales stay as they are.
+wine_locale() {
+  local name=$1 folder=$2/locales
+  mkdir -p "$folder"
+  [ -d "$folder/$name" ] || localedef -i "${name%%.*}" -f "${name#*.}" "$folder/$name" >/dev/null 2>&1 || true
+  [ -d "$folder/$name" ] || echo "wine_locale: localedef could not make $name (Debian's locales package)" >&2
+  echo "$folder"
 }
 
 wine_teardown() {

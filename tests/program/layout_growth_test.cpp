@@ -4,6 +4,7 @@
 // measured and every gadget stays where the table puts it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/system.h"
@@ -137,6 +138,32 @@ TEST_F(GrownWindowTest, TheWindowOpensAtLeastAsWideAsItsTextsNeedAndKeepsTheWidt
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(SettingsValue(SettingsFile(), "Main", "Width"), "475");
   }
+}
+
+TEST_F(GrownWindowTest, OnAScreenOfAnotherScaleTheTextsAreMeasuredAgainAndTheGrownLayoutScaled) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the catalogs are not yet built into the Windows program";
+#endif
+  MeasureLongerTexts();
+  WriteSettings(SettingsFile(), "[Main]\r\nLanguage=en@pseudo\r\n");
+  std::size_t measuredBefore = 0;
+  scripted::Then([&] {
+    measuredBefore = std::ranges::count(Scripted().calls, std::string("TextWidthNeeded"));
+    scripted::UserMovesToScreen({100, 100}, 1.5);
+  });
+  scripted::Then([&] {
+    // Every text once more, in the fonts made for the new screen.
+    EXPECT_EQ(std::ranges::count(Scripted().calls, std::string("TextWidthNeeded")), 2 * measuredBefore);
+    const auto px = [](int pixels) { return ScalePixels(pixels, 1.5); };
+    EXPECT_EQ(Scripted().window.minWidth, px(459));
+    ExpectBox(PlaceButton, px(10), px(15), px(90), px(24));
+    ExpectBox(KeepCheck, px(105), px(40), px(147), px(22));
+    ExpectBox(OpenWithCaption, px(10), px(8), px(110), px(22));
+    ExpectBox(DefaultOption, px(135), px(5), px(70), px(22));
+    ExpectBox(PackCountLabel, px(105), px(96), px(161), px(20));
+    scripted::UserPresses(toolkit::Key::kEscape);
+  });
+  EXPECT_EQ(Run(), 0);
 }
 
 TEST_F(GrownWindowTest, InEnglishNothingIsMeasuredAndTheTableHolds) {

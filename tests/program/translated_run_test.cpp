@@ -64,9 +64,6 @@ class TranslatedRunTest : public WindowTest {
 };
 
 TEST_F(TranslatedRunTest, EveryCatalogIsFoundAndTranslatesTheWindow) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the catalogs are not yet built into the Windows program";
-#endif
   for (const std::string& language : Languages()) {
     SCOPED_TRACE(language);
     Restart();

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -78,12 +79,17 @@ class Catalogs {
 // language "xx", and the process's locale and LANGUAGE as they were after it.
 class LibcGettext {
  public:
-  explicit LibcGettext(const fs::path& root) : root_(root) {
+  explicit LibcGettext(const fs::path& root, const std::string& language = "xx") : root_(root) {
     const char* locale = std::setlocale(LC_ALL, nullptr);
     saved_ = locale != nullptr ? locale : "C";
     // Not "C": there gettext translates nothing, whatever LANGUAGE says.
     EXPECT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
-    environment_.Set("LANGUAGE", std::string("xx"));
+    UseLanguage(language);
+  }
+  void UseLanguage(const std::string& language) {
+    environment_.Set("LANGUAGE", language);
+    // Tells the C library that the language may have changed.
+    textdomain(textdomain(nullptr));
   }
   ~LibcGettext() { std::setlocale(LC_ALL, saved_.c_str()); }
   LibcGettext(const LibcGettext&) = delete;
@@ -443,6 +449,43 @@ TEST(MessageCatalog, RefusesDamagedAndShortFiles) {
   std::string unterminated = good;
   unterminated.back() = 'x';
   EXPECT_FALSE(ReadMessageCatalog(unterminated).has_value()) << "the last string without its NUL";
+}
+
+// The catalogs the program ships, as the build compiled them: every entry
+// the reader finds is what the C library finds, for every count.
+TEST(MessageCatalog, ReadsEveryShippedCatalogAsTheLibcDoes) {
+  std::vector<std::string> languages;
+  std::ifstream linguas(std::string(QUILLBOX_SOURCE_DIR) + "/po/LINGUAS");
+  for (std::string line; std::getline(linguas, line);) {
+    line = line.substr(0, line.find('#'));
+    std::istringstream names(line);
+    for (std::string name; names >> name;) languages.push_back(name);
+  }
+  const fs::path root = QUILLBOX_CATALOG_DIR;
+  LibcGettext libc(root);
+  for (const std::string& language : languages) {
+    SCOPED_TRACE(language);
+    const std::optional<MessageCatalog> catalog =
+        ReadMessageCatalog(ReadBytes(root / language / "LC_MESSAGES" / "quillbox.mo"));
+    ASSERT_TRUE(catalog.has_value());
+    ASSERT_GT(catalog->entries.size(), 1u);
+    libc.UseLanguage(language);
+    int mismatched = 0;
+    for (const MessageCatalog::Entry& entry : catalog->entries) {
+      const std::string key = catalog->bytes.substr(entry.key, entry.keyLength);
+      if (key.empty()) continue;  // the header
+      const auto expect = [&](const std::string& ours, const std::string& theirs, std::uint64_t n) {
+        if (ours != theirs && ++mismatched <= 5)
+          ADD_FAILURE() << key << " for " << n << ": " << ours << " / " << theirs;
+      };
+      expect(std::string(FindTranslation(*catalog, "", key)), libc.Single("quillbox", key.c_str()), 1);
+      for (std::uint64_t n = 0; n <= 200; ++n) {
+        expect(std::string(FindPluralTranslation(*catalog, "", key, n)),
+               libc.Plural("quillbox", key.c_str(), "plural", n), n);
+      }
+    }
+    EXPECT_EQ(mismatched, 0);
+  }
 }
 
 TEST(MessageCatalog, ReadsOnlyUtf8Catalogs) {
