@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/toolkit.h"
-#include "settings/settings_sections.h"
-#include "text/translation.h"
 #include "archive/pack_options.h"
 #include "archive/packing_list.h"
 #include "platform/system.h"
+#include "platform/toolkit.h"
+#include "settings/settings_sections.h"
+#include "text/translation.h"
 #include "window/layout_growth.h"
 #include "window/name_action.h"
 #include "window/packer_display.h"
