@@ -141,6 +141,6 @@ JobResult CreateOrOpenArchive(const Text& path, const Text& viewerCommand, bool 
 Text CannotAddToCompressedTar(const Text& archivePath);
 
 // The text that says packing was cancelled.
-inline constexpr char kPackingCancelled[] = "Packing cancelled";  // English; shown translated
+inline constexpr const char* kPackingCancelled = Marked("Packing cancelled");  // English; shown translated
 
 }  // namespace quillbox

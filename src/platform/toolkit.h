@@ -380,7 +380,7 @@ PasswordAnswer PasswordRequester(const PasswordTexts& texts, const Text& passwor
 // the place there, and the viewer option that shows the archive there.
 struct FileManagerTexts {
   Text placeMenuItem;
-  Text viewerOption;
+  Text viewerOption;  // with its mnemonic: "&Files"
 };
 FileManagerTexts FileManagerWords();
 

@@ -169,7 +169,7 @@ toolkit::WindowSpec MainWindowSpec(const WindowState& window) {
 // packing list and the desktop's name for its file manager.
 Text CreatedText(const GadgetRow& row, const Text& packCountLabel) {
   if (row.number == PackCountLabel) return packCountLabel;
-  if (row.number == ExplorerOption) return u"&" + toolkit::FileManagerWords().viewerOption;
+  if (row.number == ExplorerOption) return toolkit::FileManagerWords().viewerOption;
   if (row.number == VersionLabel) return kVersionText;
   // The arrows and the name's starting ending are not words.
   if (row.font == kSymbol || row.number == NameField) return TextFromUtf8(row.text);

@@ -8,6 +8,7 @@
 #include "quillbox_version.h"
 #include "settings/settings_store.h"
 #include "window/window_state.h"
+#include "text/translation.h"
 
 namespace quillbox {
 
@@ -28,8 +29,8 @@ inline constexpr int kExpandedFromHeight = 136;
 
 // What a screen reader calls the settings toggle: what pressing it does.
 // (English; translated where they are given.)
-inline constexpr char kShowSettingsName[] = "Show settings";
-inline constexpr char kHideSettingsName[] = "Hide settings";
+inline constexpr const char* kShowSettingsName = Marked("Show settings");
+inline constexpr const char* kHideSettingsName = Marked("Hide settings");
 
 // A length of the gadget table (96-dpi pixels) in the window's pixels.
 inline int ScalePixels(int pixels, double scale) { return static_cast<int>(std::lround(pixels * scale)); }

@@ -10,9 +10,7 @@ constexpr int kSettledAfterPercent = 2;
 
 // In English the count is always more than one here; other languages have
 // more forms than two.
-Text About(const char* one, const char* many, std::int64_t count) {
-  return FormatText(TrPlural(one, many, count), {DecimalText(count)});
-}
+Text About(const Text& pattern, std::int64_t count) { return FormatText(pattern, {DecimalText(count)}); }
 
 }  // namespace
 
@@ -22,10 +20,17 @@ Text TimeLeftText(std::int64_t elapsedMilliseconds, int percent) {
   const std::int64_t seconds = elapsedMilliseconds * (100 - percent) / percent / 1000;
   if (seconds < 10) return Tr("a few seconds left");
   // Tens of seconds up to 50; a minute up to 90 seconds; then whole minutes.
-  if (seconds < 55) return About("about %d second left", "about %d seconds left", (seconds + 5) / 10 * 10);
+  if (seconds < 55) {
+    const std::int64_t tens = (seconds + 5) / 10 * 10;
+    return About(TrPlural("about %d second left", "about %d seconds left", tens), tens);
+  }
   if (seconds < 90) return Tr("about a minute left");
-  if (seconds < 90 * 60) return About("about %d minute left", "about %d minutes left", (seconds + 30) / 60);
-  return About("about %d hour left", "about %d hours left", (seconds + 1800) / 3600);
+  if (seconds < 90 * 60) {
+    const std::int64_t minutes = (seconds + 30) / 60;
+    return About(TrPlural("about %d minute left", "about %d minutes left", minutes), minutes);
+  }
+  const std::int64_t hours = (seconds + 1800) / 3600;
+  return About(TrPlural("about %d hour left", "about %d hours left", hours), hours);
 }
 
 }  // namespace quillbox

@@ -168,7 +168,7 @@ case_find_by_exact_title() {
 
 case_linux_words_for_the_file_manager() {
   start_driver || return 1
-  grep -qx 'file manager: Open in file manager | Files' "$driver_log"
+  grep -qx 'file manager: Open in file manager | &Files' "$driver_log"
   local result=$?
   stop_driver
   return $result

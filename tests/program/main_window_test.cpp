@@ -170,7 +170,7 @@ TEST_F(MainWindowTest, OpensHiddenWithFontsMenuShortcutsAndBounds) {
 // The desktop names its file manager; the place menu item and the viewer
 // option keep their numbers, so what is stored means the same on every system.
 TEST_F(MainWindowTest, TheFileManagerIsCalledWhatTheDesktopCallsIt) {
-  Scripted().fileManagerWords = {u"Open in file manager", u"Files"};
+  Scripted().fileManagerWords = {u"Open in file manager", u"&Files"};
   ASSERT_TRUE(BuildMainWindow(program.window, program.settings, program.archive.packCountLabel));
   EXPECT_EQ(scripted::TextOf(ExplorerOption), u"&Files");
   const auto& menu = Scripted().menus.at(program.window.PlaceMenu);

@@ -111,7 +111,7 @@ struct State {
   // What the user leaves the next password requesters with; none left: Escape.
   std::deque<toolkit::PasswordAnswer> passwordAnswers;
   bool takeOffers = false;  // a message box's offer is chosen, not OK
-  toolkit::FileManagerTexts fileManagerWords{u"Open Explorer window", u"Explorer"};
+  toolkit::FileManagerTexts fileManagerWords{u"Open Explorer window", u"&Explorer"};
   // How wide a text is, in 96-dpi pixels, for TextWidthNeeded; none set:
   // every text needs no room at all.
   std::function<int(toolkit::GadgetKind, toolkit::FontRole, const Text&)> textWidthRule;

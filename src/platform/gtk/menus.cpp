@@ -84,7 +84,7 @@ void DestroyPopupMenu(MenuHandle handle) {
 }
 
 // Linux users know the file manager by that name, not as Explorer.
-FileManagerTexts FileManagerWords() { return FileManagerTexts{Tr("Open in file manager"), Tr("Files")}; }
+FileManagerTexts FileManagerWords() { return FileManagerTexts{Tr("Open in file manager"), Tr("&Files")}; }
 
 // Linux has no .exe to name: the programs by what they are.
 LocateTexts LocateWords() { return LocateTexts{Tr("Locate the 7-Zip program"), Tr("Locate the archive viewer")}; }

@@ -71,7 +71,7 @@ void AddShortcut(Key key, int id) {
   state.accelerators = CreateAcceleratorTableW(state.shortcuts.data(), static_cast<int>(state.shortcuts.size()));
 }
 
-FileManagerTexts FileManagerWords() { return FileManagerTexts{Tr("Open Explorer window"), Tr("Explorer")}; }
+FileManagerTexts FileManagerWords() { return FileManagerTexts{Tr("Open Explorer window"), Tr("&Explorer")}; }
 
 LocateTexts LocateWords() { return LocateTexts{Tr("Locate 7z.exe"), Tr("Locate Zip UI")}; }
 
