@@ -1091,16 +1091,18 @@ TEST_F(EndToEnd, InEveryLanguageAtEveryDisplayScaleNoTextIsCut) {
   const std::vector<std::wstring> languages = FitLanguages();
   ASSERT_FALSE(languages.empty()) << "QUILLBOX_LANGUAGES names the languages to check";
   // Gadgets with a text of their own, its font, and what a text needs beside
-  // it: a check box or option button its box and gap, a push button its frame.
+  // it: a check box or option button its box and the space around its text
+  // (with less than 20 pixels Wine cuts the last character of "その他(&O).."),
+  // a push button its frame.
   struct Labelled {
     int number;
     bool bold;
     int besideText;  // 96-dpi pixels
   };
-  const Labelled labelled[] = {{kPlaceButton, false, 6}, {4, false, 16},  {1001, false, 0}, {kActionButton, true, 6},
-                               {1002, false, 0},         {15, false, 0},  {1003, false, 0}, {18, false, 16},
-                               {19, false, 16},          {20, false, 16}, {31, false, 16},  {32, false, 16},
-                               {1010, false, 0},         {34, false, 6},  {22, false, 16}};
+  const Labelled labelled[] = {{kPlaceButton, false, 6}, {4, false, 20},  {1001, false, 0}, {kActionButton, true, 6},
+                               {1002, false, 0},         {15, false, 0},  {1003, false, 0}, {18, false, 20},
+                               {19, false, 20},          {20, false, 20}, {31, false, 20},  {32, false, 20},
+                               {1010, false, 0},         {34, false, 6},  {22, false, 20}};
   const fs::path file = root_ / "one file.txt";
   WriteBytes(file, "data");
   for (const std::wstring& language : languages) {
