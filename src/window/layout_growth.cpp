@@ -74,7 +74,8 @@ void Grow(LayoutGrowth& growth, int gadget, int shift, int wider) {
 void GrowTopPart(LayoutGrowth& growth, std::span<const GadgetRow> rows, std::span<const TextNeed> needs) {
   const int column = std::max(Lack(rows, needs, PlaceButton), Lack(rows, needs, NameCaption));
   const int count = Lack(rows, needs, PackCountLabel);
-  const int action = Lack(rows, needs, ActionButton);
+  // The time left under the action button is as wide as it.
+  const int action = std::max(Lack(rows, needs, ActionButton), Lack(rows, needs, TimeLeftLabel));
   Grow(growth, PlaceButton, 0, column);
   Grow(growth, NameCaption, 0, column);
   Grow(growth, PlacesCombo, column, 0);

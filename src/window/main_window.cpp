@@ -18,6 +18,7 @@
 #include "window/layout_growth.h"
 #include "window/name_action.h"
 #include "window/packer_display.h"
+#include "window/time_left.h"
 
 namespace quillbox {
 namespace {
@@ -228,8 +229,8 @@ std::vector<GadgetRow> LaidOutRows() {
 }
 
 // The texts whose width the layout follows, as the gadgets are created with
-// them: the table's captions, the count text, the level list's items, and
-// the packer row's word that there is no packer.
+// them: the table's captions, the count text, the level list's items, the
+// time left's wordings, and the packer row's word that there is no packer.
 std::vector<MeasuredText> TextsToMeasure(const WindowState& window) {
   std::vector<MeasuredText> texts;
   for (const GadgetRow& row : kGadgetTable) {
@@ -245,6 +246,9 @@ std::vector<MeasuredText> TextsToMeasure(const WindowState& window) {
   }
   for (const CompressionLevel& level : CompressionLevels()) {
     texts.push_back(MeasuredText{LevelList, GadgetKind::kDropDownList, kNormal, Tr(level.name)});
+  }
+  for (Text& wording : TimeLeftWordings()) {
+    texts.push_back(MeasuredText{TimeLeftLabel, GadgetKind::kCentredText, kNormal, std::move(wording)});
   }
   // The command line is the user's; what the row says without a packer is the program's.
   texts.push_back(MeasuredText{CommandText, GadgetKind::kText, kNormal, PackerNotFoundText()});

@@ -12,6 +12,16 @@ constexpr int kSettledAfterPercent = 2;
 // more forms than two.
 Text About(const Text& pattern, std::int64_t count) { return FormatText(pattern, {DecimalText(count)}); }
 
+Text SecondsLeft(std::int64_t tens) {
+  return About(TrPlural("about %d second left", "about %d seconds left", tens), tens);
+}
+Text MinutesLeft(std::int64_t minutes) {
+  return About(TrPlural("about %d minute left", "about %d minutes left", minutes), minutes);
+}
+Text HoursLeft(std::int64_t hours) {
+  return About(TrPlural("about %d hour left", "about %d hours left", hours), hours);
+}
+
 }  // namespace
 
 Text TimeLeftText(std::int64_t elapsedMilliseconds, int percent) {
@@ -21,16 +31,20 @@ Text TimeLeftText(std::int64_t elapsedMilliseconds, int percent) {
   if (seconds < 10) return Tr("a few seconds left");
   // Tens of seconds up to 50; a minute up to 90 seconds; then whole minutes.
   if (seconds < 55) {
-    const std::int64_t tens = (seconds + 5) / 10 * 10;
-    return About(TrPlural("about %d second left", "about %d seconds left", tens), tens);
+    return SecondsLeft((seconds + 5) / 10 * 10);
   }
   if (seconds < 90) return Tr("about a minute left");
-  if (seconds < 90 * 60) {
-    const std::int64_t minutes = (seconds + 30) / 60;
-    return About(TrPlural("about %d minute left", "about %d minutes left", minutes), minutes);
-  }
-  const std::int64_t hours = (seconds + 1800) / 3600;
-  return About(TrPlural("about %d hour left", "about %d hours left", hours), hours);
+  if (seconds < 90 * 60) return MinutesLeft((seconds + 30) / 60);
+  return HoursLeft((seconds + 1800) / 3600);
+}
+
+std::vector<Text> TimeLeftWordings() {
+  std::vector<Text> wordings = {Tr("almost done"), Tr("a few seconds left"), Tr("about a minute left")};
+  // Each plural form of the languages with several, with as many digits as a pack may need.
+  for (std::int64_t tens : {10, 20, 50}) wordings.push_back(SecondsLeft(tens));
+  for (std::int64_t minutes : {2, 5, 21, 22, 25, 88}) wordings.push_back(MinutesLeft(minutes));
+  for (std::int64_t hours : {2, 5, 21, 22, 25, 888}) wordings.push_back(HoursLeft(hours));
+  return wordings;
 }
 
 }  // namespace quillbox

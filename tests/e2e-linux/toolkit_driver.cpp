@@ -37,6 +37,7 @@
 #include "window/main_window.h"
 #include "window/pack_options_row.h"
 #include "window/packer_display.h"
+#include "window/time_left.h"
 
 using namespace quillbox;
 using namespace quillbox::toolkit;
@@ -387,6 +388,17 @@ int RunFit(const char* language, bool growToFit) {
   SetGadgetText(quillbox::ActionButton, FormatText(Tr("Create in ..%s"), {u"Desktop"}));
   // The level list's items.
   LoadPackOptions(program.archive, program.places, program.settings);
+  // The time left under the action button, in its widest wording.
+  MakeProgressGadgets(program.window);
+  Text widest;
+  for (const Text& wording : TimeLeftWordings()) {
+    if (TextWidthNeeded(GadgetKind::kCentredText, FontRole::kNormal, wording) >
+        TextWidthNeeded(GadgetKind::kCentredText, FontRole::kNormal, widest)) {
+      widest = wording;
+    }
+  }
+  SetGadgetText(quillbox::TimeLeftLabel, widest);
+  ShowGadget(quillbox::TimeLeftLabel, true);
   SetGadgetText(quillbox::CommandText, u"7z a -spd \"%zipfile%\" @%temp%/PackList.txt");
   ShowMainWindow();
   LayoutGadgets(program.window);
