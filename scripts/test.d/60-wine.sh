@@ -26,6 +26,9 @@ export QUILLBOX_EXE QUILLBOX_DROP_HELPER QUILLBOX_SCREENSHOTS
 QUILLBOX_EXE=$(windows_path "$PWD/$build/quillbox.exe")
 QUILLBOX_DROP_HELPER=$(windows_path "$PWD/$build/tests/e2e-win32/drop_helper.dll")
 QUILLBOX_SCREENSHOTS=$(windows_path "$shots")
+# The languages the fit check runs in: the pseudo-language and those shipped.
+export QUILLBOX_LANGUAGES
+QUILLBOX_LANGUAGES="en@pseudo $(sed 's/#.*//' po/LINGUAS | tr '\n' ' ')"
 # Wine passes these on to the Windows programs it starts.
 export WINEDLLOVERRIDES
 

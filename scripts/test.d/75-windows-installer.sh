@@ -9,7 +9,7 @@
 # once it is closed, and the finish page), the uninstall entry's values, one
 # pack by the installed program, uninstalls that keep the settings (silent)
 # and remove them (answered No), and the setup under a German UI, its pages in
-# German.
+# German, and under Chinese ones.
 set -euo pipefail
 # Wine takes the UI language from the locale: English, whatever the machine's,
 # with UTF-8 for the texts passed to the Windows programs; a run in another
@@ -217,7 +217,7 @@ check "... and leaves nothing" uninstalled_check 0
 # own texts, as NSIS's German files give them, and the setup's own texts, as
 # the C library's gettext finds them in the build's German catalog.
 nsis_languages="/usr/share/nsis/Contrib/Language files"
-nlf_text() { sed -n "/^# \^$1\$/{n;p;}" "$nsis_languages/German.nlf" | tr -d '\r'; }
+nlf_text() { sed -n "/^# \^$1\$/{n;p;}" "$nsis_languages/${2:-German}.nlf" | tr -d '\r'; }
 mui_text() { sed -n "s/.*\b$1 \"\(.*\)\"\r*\$/\1/p" "$nsis_languages/German.nsh"; }
 german() { LANGUAGE=de LC_ALL=C.UTF-8 TEXTDOMAINDIR="$PWD/$build/locale" gettext -d quillbox "$1"; }
 LOCPATH=$(wine_locale de_DE.UTF-8 "$PWD/$build") LC_ALL=de_DE.UTF-8 "$WINE" "$setup" >/dev/null 2>&1 &
@@ -241,4 +241,25 @@ wait $interactive || code=$?
 check "the German setup installs (exit code $code)" test "$code" = 0
 check "the silent uninstall after it" timeout 120 "$WINE" "$default_unix/uninstall.exe" /S
 check "... removes it" until_gone "$default_unix"
+
+# Chinese: Simplified under a Simplified Chinese UI; under a Traditional one
+# English, as the program gives it (NSIS alone would take the Simplified
+# pages for any Chinese).
+chinese_page() {
+  LOCPATH=$(wine_locale "$1" "$PWD/$build") LC_ALL=$1 "$WINE" "$setup" >/dev/null 2>&1 &
+  local setup_run=$! shown=0
+  if drive show "$2" >/dev/null; then
+    drive click "$2" >/dev/null || true
+    timeout 60 tail --pid=$setup_run -f /dev/null || true
+  else
+    shown=1
+  fi
+  # Still open when its page was another than the one looked for.
+  kill "$setup_run" 2>/dev/null || true
+  wait "$setup_run" || true
+  return $shown
+}
+check "under a Simplified Chinese UI the setup is in Simplified Chinese" \
+  chinese_page zh_CN.UTF-8 "$(nlf_text CancelBtn SimpChinese)"
+check "under a Traditional Chinese UI it is in English" chinese_page zh_TW.UTF-8 Cancel
 exit $failed

@@ -35,10 +35,25 @@ int NeedOf(std::span<const TextNeed> needs, int gadget) {
   return widest;
 }
 
-// What the gadget's text lacks of the table's width.
+bool InOneRow(const GadgetRow& a, const GadgetRow& b) {
+  return a.parent == b.parent && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The room the table gives a gadget's text: its width, or less where the
+// gadget runs under the next one to its right in its row (the command line
+// under the locate button).
+int RoomOf(std::span<const GadgetRow> rows, const GadgetRow& row) {
+  int room = row.width;
+  for (const GadgetRow& next : rows) {
+    if (next.number != row.number && InOneRow(next, row) && next.x > row.x) room = std::min(room, next.x - row.x);
+  }
+  return room;
+}
+
+// What the gadget's text lacks of the room the table gives it.
 int Lack(std::span<const GadgetRow> rows, std::span<const TextNeed> needs, int gadget) {
   const GadgetRow* row = FindRow(rows, gadget);
-  return row != nullptr ? std::max(0, NeedOf(needs, gadget) - row->width) : 0;
+  return row != nullptr ? std::max(0, NeedOf(needs, gadget) - RoomOf(rows, *row)) : 0;
 }
 
 LayoutGrowth::Gadget& Entry(LayoutGrowth& growth, int gadget) {
@@ -68,10 +83,6 @@ void GrowTopPart(LayoutGrowth& growth, std::span<const GadgetRow> rows, std::spa
   Grow(growth, PackCountLabel, column, count);
   Grow(growth, PickerButton, column + count, 0);
   for (int gadget : {ActionButton, ProgressBar, TimeLeftLabel}) Grow(growth, gadget, column + count, action);
-}
-
-bool InOneRow(const GadgetRow& a, const GadgetRow& b) {
-  return a.parent == b.parent && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 // A panel's rows: each gadget moves by what those left of it in its row lack.

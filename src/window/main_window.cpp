@@ -9,14 +9,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/toolkit.h"
-#include "settings/settings_sections.h"
-#include "text/translation.h"
 #include "archive/pack_options.h"
 #include "archive/packing_list.h"
 #include "platform/system.h"
+#include "platform/toolkit.h"
+#include "settings/settings_sections.h"
+#include "text/translation.h"
 #include "window/layout_growth.h"
 #include "window/name_action.h"
+#include "window/packer_display.h"
 
 namespace quillbox {
 namespace {
@@ -227,7 +228,8 @@ std::vector<GadgetRow> LaidOutRows() {
 }
 
 // The texts whose width the layout follows, as the gadgets are created with
-// them: the table's captions, the count text, and the level list's items.
+// them: the table's captions, the count text, the level list's items, and
+// the packer row's word that there is no packer.
 std::vector<MeasuredText> TextsToMeasure(const WindowState& window) {
   std::vector<MeasuredText> texts;
   for (const GadgetRow& row : kGadgetTable) {
@@ -244,6 +246,8 @@ std::vector<MeasuredText> TextsToMeasure(const WindowState& window) {
   for (const CompressionLevel& level : CompressionLevels()) {
     texts.push_back(MeasuredText{LevelList, GadgetKind::kDropDownList, kNormal, Tr(level.name)});
   }
+  // The command line is the user's; what the row says without a packer is the program's.
+  texts.push_back(MeasuredText{CommandText, GadgetKind::kText, kNormal, PackerNotFoundText()});
   return texts;
 }
 

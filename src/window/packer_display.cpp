@@ -20,7 +20,7 @@ constexpr toolkit::TextColour kNothingToPackColour = toolkit::TextColour::kDimme
 void UpdatePackerDisplay(ArchiveState& archive, const WindowState& window) {
   archive.packerShown = ResolvePackerCommand(archive);
   if (!archive.packerShown) {
-    toolkit::SetGadgetText(CommandText, Tr("Command line packer not found"));
+    toolkit::SetGadgetText(CommandText, PackerNotFoundText());
     toolkit::SetTextColour(CommandText, kNotFoundColour);
     toolkit::EnableGadget(LocatePackerButton, true);
     ToggleSettingsPanel(window);
@@ -30,6 +30,8 @@ void UpdatePackerDisplay(ArchiveState& archive, const WindowState& window) {
   ShowPackerCount(archive);
   toolkit::EnableGadget(LocatePackerButton, false);
 }
+
+Text PackerNotFoundText() { return Tr("Command line packer not found"); }
 
 void ShowPackerCount(const ArchiveState& archive) {
   if (archive.packerShown)

@@ -36,6 +36,7 @@
 #include "toolkit_contract/toolkit_contract.h"
 #include "window/main_window.h"
 #include "window/pack_options_row.h"
+#include "window/packer_display.h"
 
 using namespace quillbox;
 using namespace quillbox::toolkit;
@@ -407,7 +408,12 @@ int RunFit(const char* language, bool growToFit) {
   ToggleSettingsPanel(program.window);
   Settle();
   Print("scale %.2f client %dx%d", program.window.LayoutScale, ClientWidth(), ClientHeight());
-  if (CheckTextsFit() == 0) Print("fit ok");
+  int cut = CheckTextsFit();
+  // And what the packer's row says when there is no packer.
+  SetGadgetText(quillbox::CommandText, PackerNotFoundText());
+  Settle();
+  cut += CheckTextsFit();
+  if (cut == 0) Print("fit ok");
   if (CheckColours() == 0) Print("colours ok");
   // The panel opened, so that the image of the window holds it.
   const int opened = ScalePixels(kExpandedHeight, program.window.LayoutScale);

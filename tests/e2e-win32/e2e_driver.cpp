@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1060,6 +1061,105 @@ TEST_F(EndToEnd, AtEveryDisplayScaleTheLayoutIsScaledAndNoTextIsCut) {
     EXPECT_EQ(quillbox.ExitCode(), 0);
     // The width is kept in 96-dpi pixels.
     EXPECT_NE(ReadBytes(quillbox.Settings()).find("Width=380"), std::string::npos);
+  }
+}
+
+// The languages of the fit check, from QUILLBOX_LANGUAGES: the
+// pseudo-language (every text about 40 % longer) and those shipped.
+std::vector<std::wstring> FitLanguages() {
+  std::vector<std::wstring> languages;
+  std::wistringstream names(Environment(L"QUILLBOX_LANGUAGES"));
+  std::wstring name;
+  while (names >> name) languages.push_back(name);
+  return languages;
+}
+
+// A control's text as it shows it: "&x" underlines x, "&&" is one "&".
+std::wstring ShownText(const std::wstring& text) {
+  std::wstring shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'&' && i + 1 < text.size()) ++i;
+    shown += text[i];
+  }
+  return shown;
+}
+
+// In every language at 96, 144 and 192 dpi, the language chosen in the
+// settings: the layout grown for its texts, every caption, label and button
+// text whole in its gadget, and the window at least as wide as the English one.
+TEST_F(EndToEnd, InEveryLanguageAtEveryDisplayScaleNoTextIsCut) {
+  const std::vector<std::wstring> languages = FitLanguages();
+  ASSERT_FALSE(languages.empty()) << "QUILLBOX_LANGUAGES names the languages to check";
+  // Gadgets with a text of their own, its font, and what a text needs beside
+  // it: a check box or option button its box and the space around its text
+  // (with less than 20 pixels Wine cuts the last character of "その他(&O).."),
+  // a push button its frame.
+  struct Labelled {
+    int number;
+    bool bold;
+    int besideText;  // 96-dpi pixels
+  };
+  const Labelled labelled[] = {{kPlaceButton, false, 6}, {4, false, 20},  {1001, false, 0}, {kActionButton, true, 6},
+                               {1002, false, 0},         {15, false, 0},  {1003, false, 0}, {18, false, 20},
+                               {19, false, 20},          {20, false, 20}, {31, false, 20},  {32, false, 20},
+                               {1010, false, 0},         {34, false, 6},  {22, false, 20}};
+  const fs::path file = root_ / "one file.txt";
+  WriteBytes(file, "data");
+  for (const std::wstring& language : languages) {
+    for (const int dpi : {96, 144, 192}) {
+      SCOPED_TRACE(Utf8(language) + " at " + std::to_string(dpi) + " dpi");
+      const auto at = [&](int pixels) { return (pixels * dpi + 48) / 96; };
+      const fs::path folder = root_ / ("language-" + Utf8(language) + "-" + std::to_string(dpi));
+      Quillbox quillbox(folder);
+      WriteBytes(quillbox.Settings(), kUtf8Mark + "[Main]\r\nLanguage=" + Utf8(language) + "\r\n");
+      // The pseudo-language is not built into the program: its catalog goes
+      // beside the copy, where the program looks for a language it lacks.
+      const fs::path pseudo = fs::path(Environment(L"QUILLBOX_EXE")).parent_path() / "locale" / language;
+      if (language == L"en@pseudo") {
+        std::error_code failed;
+        fs::create_directories(folder / "locale", failed);
+        fs::copy(pseudo, folder / "locale" / language, fs::copy_options::recursive, failed);
+        ASSERT_FALSE(failed) << pseudo.string() << ": " << failed.message();
+      }
+      {
+        const LogPixels screen(static_cast<DWORD>(dpi));
+        ASSERT_NE(quillbox.Open({file}), nullptr);
+      }
+      const HWND window = quillbox.Window();
+      EXPECT_NE(WindowText(Control(window, kPlaceButton)), L"&Place") << "the catalog is not in use";
+      RECT client = {};
+      GetClientRect(window, &client);
+      EXPECT_GE(client.right, at(380));
+      for (const Labelled& gadget : labelled) {
+        const HWND control = Control(window, gadget.number);
+        ASSERT_NE(control, nullptr) << "gadget " << gadget.number;
+        const std::wstring text = ShownText(WindowText(control));
+        SCOPED_TRACE("gadget " + std::to_string(gadget.number) + " " + Utf8(text));
+        const SIZE size = TextSize(text, dpi, gadget.bold);
+        const RECT rect = ChildRect(control);
+        EXPECT_LE(size.cx + at(gadget.besideText), rect.right - rect.left);
+        EXPECT_LE(size.cy, rect.bottom - rect.top);
+      }
+      // The level list as wide as its widest level needs, with its edges and arrow.
+      const HWND levels = Control(window, 33);
+      const LRESULT count = Ask(levels, CB_GETCOUNT, 0, 0);
+      EXPECT_EQ(count, 6);
+      for (LRESULT item = 0; item < count; ++item) {
+        std::wstring text(static_cast<std::size_t>(std::max<LRESULT>(Ask(levels, CB_GETLBTEXTLEN, item, 0), 0)) + 1,
+                          L'\0');
+        text.resize(static_cast<std::size_t>(
+            std::max<LRESULT>(Ask(levels, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(text.data())), 0)));
+        SCOPED_TRACE("level " + Utf8(text));
+        const RECT rect = ChildRect(levels);
+        EXPECT_LE(TextSize(text, dpi, false).cx + at(28), rect.right - rect.left);
+      }
+      if (dpi == 96) Screenshot(window, "fit-" + Utf8(language) + "-collapsed");
+      Click(Control(window, kSettingsToggle));
+      EXPECT_TRUE(WaitFor([&] { return ClientHeight(window) == at(314); }, 5000)) << ClientHeight(window);
+      if (dpi == 96) Screenshot(window, "fit-" + Utf8(language) + "-expanded");
+      PostKey(Control(window, kNameField), VK_ESCAPE);
+      EXPECT_EQ(quillbox.ExitCode(), 0);
+    }
   }
 }
 

@@ -57,9 +57,6 @@ class GrownWindowTest : public WindowTest {
 };
 
 TEST_F(GrownWindowTest, LongerTextsGrowTheirGadgetsMoveTheirNeighboursAndWidenTheWindow) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the catalogs are not yet built into the Windows program";
-#endif
   // The place button lacks 30 pixels, the count text 20 and the action 30:
   // the name row needs 80 more than its 379 pixels of the table (where 295
   // splits into halves of 147), the viewer row only 380 + 40; at that width
@@ -109,9 +106,6 @@ TEST_F(GrownWindowTest, LongerTextsGrowTheirGadgetsMoveTheirNeighboursAndWidenTh
 }
 
 TEST_F(GrownWindowTest, TheWindowOpensAtLeastAsWideAsItsTextsNeedAndKeepsTheWidthTheUserLeft) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the catalogs are not yet built into the Windows program";
-#endif
   const struct {
     int storedWidth;
     int opened;
@@ -141,9 +135,6 @@ TEST_F(GrownWindowTest, TheWindowOpensAtLeastAsWideAsItsTextsNeedAndKeepsTheWidt
 }
 
 TEST_F(GrownWindowTest, OnAScreenOfAnotherScaleTheTextsAreMeasuredAgainAndTheGrownLayoutScaled) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the catalogs are not yet built into the Windows program";
-#endif
   MeasureLongerTexts();
   WriteSettings(SettingsFile(), "[Main]\r\nLanguage=en@pseudo\r\n");
   std::size_t measuredBefore = 0;

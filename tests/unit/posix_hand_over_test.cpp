@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/hand_over.h"
+#include "platform/posix/common.h"
 #include "platform/posix/hand_over_request.h"
 #include "platform/posix/window_program.h"
 #include "program/program_fixture.h"
@@ -54,11 +55,12 @@ TEST(WindowStart, WhatTheLauncherHoldsComesBackAsItWas) {
   using sys::posix::WindowStart;
   const WindowStart cases[] = {
       {{"/run/user/1000/quillbox-:0/Quillbox.lock", 3, "/run/user/1000/quillbox-:0/Quillbox.socket", 4},
-       "/usr/bin/quillbox"},
+       "/usr/bin/quillbox",
+       7},
       // The socket's name outside the file system begins with a NUL; paths
       // may hold any byte but NUL.
-      {{"", -1, std::string("\0quillbox-1000-:0-0123", 22), 5}, "/opt/odd\xFF:na me/quillbox"},
-      {{"", -1, "", -1}, ""},
+      {{"", -1, std::string("\0quillbox-1000-:0-0123", 22), 5}, "/opt/odd\xFF:na me/quillbox", -1},
+      {{"", -1, "", -1}, "", -1},
   };
   for (const WindowStart& given : cases) {
     const std::string text = sys::posix::EncodeWindowStart(given);
@@ -69,15 +71,26 @@ TEST(WindowStart, WhatTheLauncherHoldsComesBackAsItWas) {
     EXPECT_EQ(read.held.listeningAt, given.held.listeningAt);
     EXPECT_EQ(read.held.listener, given.held.listener);
     EXPECT_EQ(read.programFile, given.programFile);
+    EXPECT_EQ(read.arguments, given.arguments);
   }
-  for (const char* foreign :
-       {"", "3", "3:2f:4:2f", "3:2f:4:2f:2f:2f", "3:2:4:2f:2f", "3:2F:4:2f:2f", "3:zz:4:2f:2f", "+3:2f:4:2f:2f",
-        "-2:2f:4:2f:2f", "3x:2f:4:2f:2f", ":2f:4:2f:2f", "99999999999:2f:4:2f:2f"}) {
+  for (const char* foreign : {"", "3", "3:2f:4:2f:2f", "3:2f:4:2f:2f:7:7", "3:2:4:2f:2f:7", "3:2F:4:2f:2f:7",
+                              "3:zz:4:2f:2f:7", "+3:2f:4:2f:2f:7", "-2:2f:4:2f:2f:7", "3x:2f:4:2f:2f:7",
+                              ":2f:4:2f:2f:7", "99999999999:2f:4:2f:2f:7", "3:2f:4:2f:2f:"}) {
     WindowStart read;
     read.programFile = "untouched";
     EXPECT_FALSE(sys::posix::DecodeWindowStart(foreign, read)) << foreign;
     EXPECT_EQ(read.programFile, "untouched") << foreign;
   }
+}
+
+// The arguments the launcher writes into one block come back as the exec
+// would have given them: empty ones, blanks and bytes that are not UTF-8
+// included.
+TEST(WindowStart, TheArgumentsBlockGivesTheArgumentsAsGiven) {
+  const std::string block("quillbox\0/files/a b\0\0-dash\0/files/\xFF\xFE x\0", 39);
+  const StartInfo start = sys::posix::StartInfoOf(block);
+  EXPECT_EQ(start.arguments, (TextList{u"quillbox", u"/files/a b", u"", u"-dash", TextFromUtf8("/files/\xFF\xFE x")}));
+  EXPECT_EQ(sys::posix::StartInfoOf(std::string_view()).arguments.size(), 0u);
 }
 
 class HandOverServiceTest : public testing::ProgramTest {

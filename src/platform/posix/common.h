@@ -30,6 +30,8 @@ bool EnvironmentReference(TextView name, Text& value);
 // What this process was started with: its executable and its arguments as
 // given, kept byte for byte.
 StartInfo StartInfoOf(int argc, char** argv);
+// The same from the arguments in one block, each ended by a NUL.
+StartInfo StartInfoOf(std::string_view arguments);
 
 // The display the window is shown on, from DISPLAY (its screen number
 // dropped) or else WAYLAND_DISPLAY, as the private folder's name carries it;

@@ -3,6 +3,7 @@
 // running window here and ends; only a start that gets the instance lock
 // becomes the window program.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,17 +51,35 @@ bool KeptAcrossExec(int descriptor) {
   return flags >= 0 && fcntl(descriptor, F_SETFD, flags & ~FD_CLOEXEC) == 0;
 }
 
+// The start's arguments in a file in memory that the window program inherits
+// (see WindowStart::arguments); -1 when there is none to be had.
+int ArgumentsFile(int argc, char** argv) {
+  const int file = memfd_create("quillbox-arguments", 0);
+  if (file < 0) return -1;
+  std::string block;
+  for (int i = 0; i < argc; ++i) block.append(argv[i], std::strlen(argv[i]) + 1);
+  if (!posix::WriteAll(file, block) || lseek(file, 0, SEEK_SET) != 0) {
+    close(file);
+    return -1;
+  }
+  return file;
+}
+
 // Becomes the window program, holding the lock; returns only when it
 // cannot, with the exit code.
-int RunWindow(char** argv) {
+int RunWindow(int argc, char** argv) {
   posix::WindowStart start;
   start.programFile = quillbox::Utf8FromText(quillbox::sys::ProgramFileName());
   const std::string program = WindowProgramPath(start.programFile);
   if (!program.empty()) {
     start.held = posix::HandOffInstance();
+    start.arguments = ArgumentsFile(argc, argv);
+    // Its own name stays the program's first argument (GTK names the
+    // program after it); the rest are in the file.
+    char* nameOnly[] = {argv[0], nullptr};
     if (KeptAcrossExec(start.held.lockDescriptor) && KeptAcrossExec(start.held.listener) &&
         setenv(posix::kWindowStartVariable, posix::EncodeWindowStart(start).c_str(), 1) == 0) {
-      execv(program.c_str(), argv);
+      execv(program.c_str(), start.arguments >= 0 ? nameOnly : argv);
     }
   }
   // Looked up only now: the user's language is found at some cost.
@@ -86,5 +105,5 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     if (!quillbox::HandOverUntilLocked(posix::StartInfoOf(argc, argv), exitCode)) return exitCode;
   }
-  return RunWindow(argv);
+  return RunWindow(argc, argv);
 }

@@ -215,6 +215,19 @@ StartInfo StartInfoOf(int argc, char** argv) {
   return start;
 }
 
+StartInfo StartInfoOf(std::string_view arguments) {
+  StartInfo start;
+  start.programFile = ProgramFileName();
+  std::size_t count = 0;
+  for (const char c : arguments) count += c == '\0' ? 1 : 0;
+  start.arguments.reserve(count, arguments.size() - count);
+  for (std::size_t end = arguments.find('\0'); end != std::string_view::npos; end = arguments.find('\0')) {
+    start.arguments.push_back_utf8(arguments.substr(0, end));
+    arguments.remove_prefix(end + 1);
+  }
+  return start;
+}
+
 std::string SessionDisplay() { return Display(); }
 
 }  // namespace posix

@@ -4,8 +4,11 @@
 // that became the window. Started on its own it is the whole program.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "frame/startup.h"
@@ -24,25 +27,41 @@ bool Inherited(int descriptor, mode_t kind) {
   return fcntl(descriptor, F_SETFD, FD_CLOEXEC) == 0;
 }
 
+// The start's arguments from the file the launcher wrote them into; false
+// when it cannot be read whole.
+bool ReadArguments(int file, std::string& block) {
+  struct stat found {};
+  if (fstat(file, &found) != 0 || found.st_size < 0) return false;
+  block.resize(static_cast<std::size_t>(found.st_size));
+  std::size_t done = 0;
+  while (done < block.size()) {
+    const ssize_t got = pread(file, block.data() + done, block.size() - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
 // What the launcher handed over, taken out of the environment before
-// anything can pass it on.
-void TakeOverFromLauncher() {
+// anything can pass it on; the start's information.
+quillbox::StartInfo TakeOverFromLauncher(int argc, char** argv) {
   const char* text = std::getenv(posix::kWindowStartVariable);
-  if (text == nullptr) return;
   posix::WindowStart start;
-  const bool given = posix::DecodeWindowStart(text, start);
-  unsetenv(posix::kWindowStartVariable);
-  if (!given) return;
+  const bool given = text != nullptr && posix::DecodeWindowStart(text, start);
+  if (text != nullptr) unsetenv(posix::kWindowStartVariable);
+  if (!given) return posix::StartInfoOf(argc, argv);
   if (!start.programFile.empty()) posix::SetProgramFile(start.programFile);
   posix::HeldInstance& held = start.held;
   if (!Inherited(held.lockDescriptor, S_IFREG)) held.lockDescriptor = -1;
   if (!Inherited(held.listener, S_IFSOCK)) held.listener = -1;
   posix::AdoptInstance(std::move(held));
+  std::string arguments;
+  const bool read = Inherited(start.arguments, S_IFREG) && ReadArguments(start.arguments, arguments);
+  if (start.arguments >= 0 && read) close(start.arguments);
+  return read ? posix::StartInfoOf(arguments) : posix::StartInfoOf(argc, argv);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  TakeOverFromLauncher();
-  return quillbox::RunQuillbox(posix::StartInfoOf(argc, argv));
-}
+int main(int argc, char** argv) { return quillbox::RunQuillbox(TakeOverFromLauncher(argc, argv)); }

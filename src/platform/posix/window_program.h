@@ -5,9 +5,9 @@
 // libraries, which is most of what a GTK program's start costs. A start that
 // gets the instance lock executes the window program `quillbox-window`
 // (window_main.cpp: the core, this layer, GTK and GIO) in its place: the same
-// process, its arguments unchanged, and the lock's descriptors left open
-// across, named to the window program in one environment variable that it
-// takes out of its environment at once.
+// process, the lock's descriptors and a file of the start's arguments left
+// open across, named to the window program in one environment variable that
+// it takes out of its environment at once.
 #pragma once
 
 #include <string>
@@ -30,6 +30,11 @@ struct HeldInstance {
 struct WindowStart {
   HeldInstance held;
   std::string programFile;  // the launcher's own file: the program's folder is its folder
+  // A file in memory holding the start's arguments, each ended by a NUL, the
+  // program's own name first; -1 when they came as the exec's arguments.
+  // The system charges every exec for each argument (tens of milliseconds
+  // for a hundred thousand paths), and the start has paid once already.
+  int arguments = -1;
 };
 
 // The variable's value, and back; false for anything that is not one.

@@ -1,7 +1,8 @@
 // The launcher's word to the window program (window_program.h): the lock's
-// two descriptors, its file, the socket's name and the launcher's own file,
-// as "LOCK:HEX:LISTENER:HEX:HEX" (the texts in hexadecimal, since a socket's
-// name may begin with a NUL and a path may hold any byte but NUL).
+// two descriptors, its file, the socket's name, the launcher's own file and
+// the file of the arguments, as "LOCK:HEX:LISTENER:HEX:HEX:ARGUMENTS" (the
+// texts in hexadecimal, since a socket's name may begin with a NUL and a
+// path may hold any byte but NUL).
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -59,7 +60,8 @@ bool Descriptor(std::string_view text, int& descriptor) {
 
 std::string EncodeWindowStart(const WindowStart& start) {
   return std::to_string(start.held.lockDescriptor) + ':' + Hex(start.held.lockPath) + ':' +
-         std::to_string(start.held.listener) + ':' + Hex(start.held.listeningAt) + ':' + Hex(start.programFile);
+         std::to_string(start.held.listener) + ':' + Hex(start.held.listeningAt) + ':' + Hex(start.programFile) + ':' +
+         std::to_string(start.arguments);
 }
 
 bool DecodeWindowStart(std::string_view text, WindowStart& start) {
@@ -71,9 +73,10 @@ bool DecodeWindowStart(std::string_view text, WindowStart& start) {
     from = colon + 1;
   }
   WindowStart read;
-  if (fields.size() != 5 || !Descriptor(fields[0], read.held.lockDescriptor) ||
+  if (fields.size() != 6 || !Descriptor(fields[0], read.held.lockDescriptor) ||
       !FromHex(fields[1], read.held.lockPath) || !Descriptor(fields[2], read.held.listener) ||
-      !FromHex(fields[3], read.held.listeningAt) || !FromHex(fields[4], read.programFile)) {
+      !FromHex(fields[3], read.held.listeningAt) || !FromHex(fields[4], read.programFile) ||
+      !Descriptor(fields[5], read.arguments)) {
     return false;
   }
   start = std::move(read);

@@ -2,20 +2,22 @@
 // made for the window's DPI, and what the control draws beside it.
 #include "platform/win32/toolkit/state.h"
 
+#include <algorithm>
 #include <string>
 
 namespace quillbox::toolkit {
 namespace {
 
 // What a control draws beside its text, in 96-dpi pixels: a check box or
-// option button its 13-pixel box and a gap of 3 before the text, a push
-// button its edges (2 each side) and a pixel of air inside them, a
-// drop-down list its edges, the inner margins of its field and its arrow
-// button of a scroll bar's width.
+// option button its 13-pixel box and the space the system leaves between
+// it, the text and the focus frame (20 in all: with 16, Wine cut the last
+// character of a Japanese option), a push button its edges (2 each side)
+// and a pixel of air inside them, a drop-down list its edges, the inner
+// margins of its field and its arrow button of a scroll bar's width.
 int BesideText(GadgetKind kind) {
   switch (kind) {
     case GadgetKind::kCheckBox:
-    case GadgetKind::kOptionButton: return 16;
+    case GadgetKind::kOptionButton: return 20;
     case GadgetKind::kDropDownList: return 28;
     case GadgetKind::kButton:
     case GadgetKind::kClickableText: return 6;
@@ -48,10 +50,14 @@ int TextWidthNeeded(GadgetKind kind, FontRole role, const Text& text) {
   const HGDIOBJ old = SelectObject(dc, font);
   SIZE extent = {};
   GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
+  // As the controls draw it, with the glyphs the system takes from other
+  // fonts for characters this one lacks.
+  RECT drawn = {0, 0, 0, 0};
+  DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &drawn, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
   SelectObject(dc, old);
   DeleteDC(dc);
   const int dpi = static_cast<int>(state.dpi);
-  const int pixels = extent.cx + MulDiv(BesideText(kind), dpi, 96);
+  const int pixels = std::max<int>(extent.cx, drawn.right - drawn.left) + MulDiv(BesideText(kind), dpi, 96);
   // In the table's 96-dpi pixels, rounded up.
   return (pixels * 96 + dpi - 1) / dpi;
 }
