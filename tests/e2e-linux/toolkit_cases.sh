@@ -41,6 +41,10 @@ case_layout_and_panel() {
   start_driver || return 1
   local result=0
   layout_holds || result=1
+  # The folded panel's widgets, made after the first map, show what was set
+  # on them before it.
+  events | grep -qxF 'panel option 1 command 7z a "%zipfile%" @%temp%/PackList.txt' ||
+    { echo "the panel lost what was set on it before the window showed: $(events | grep '^panel')" >&2; result=1; }
   read_geometry "$driver_window"
   [ "$WIDTH" = 380 ] && [ "$HEIGHT" = 125 ] || { echo "opened at ${WIDTH}x$HEIGHT" >&2; result=1; }
   screenshot "$driver_window" "$artefacts/toolkit-collapsed$suffix.png"

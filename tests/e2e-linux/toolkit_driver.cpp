@@ -97,6 +97,19 @@ void CheckGeometry() {
   if (wrong == 0) Print("geometry ok");
 }
 
+// What the settings panel's widgets show of what the start set on them
+// before the window showed: they are made after its first map, with it.
+void ReportPanel() {
+  gtk::Gadget* option = gtk::FindGadget(quillbox::ExplorerOption);
+  gtk::Gadget* command = gtk::FindGadget(quillbox::CommandText);
+  if (option == nullptr || command == nullptr || command->label == nullptr) {
+    Print("panel missing");
+    return;
+  }
+  Print("panel option %d command %s", gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(option->widget)) ? 1 : 0,
+        gtk_label_get_text(GTK_LABEL(command->label)));
+}
+
 void PrintEvent(const Event& event) {
   switch (event.type) {
     case EventType::kClose: Print("close"); break;
@@ -156,6 +169,7 @@ int RunWindow() {
       Print("remove %d", SelectedListItem(2));
     } else if (event.type == EventType::kMenu && event.id == 7) {
       CheckGeometry();
+      ReportPanel();
       Point position = OuterPosition();
       Print("outer %d,%d client %dx%d", position.x, position.y, ClientWidth(), ClientHeight());
     }

@@ -159,7 +159,7 @@ gboolean OnMap(GtkWidget* widget, GdkEvent*, gpointer) {
   } else {
     gtk_settings_reset_property(gtk_widget_get_settings(widget), "gtk-enable-animations");
   }
-  g_idle_add(ShowGadgetsBelowTheFold, nullptr);
+  g_idle_add(MakeGadgetsBelowTheFold, nullptr);
   g_idle_add(SetProgramIcon, widget);
   GiveKeyboardToMainWindow();
   return FALSE;

@@ -438,20 +438,23 @@ bool FocusTakesReturn() {
 }
 void PutTextsOnTheirLines(GtkWidget* container, GdkRectangle*, gpointer) { LineUpTexts(container); }
 
-gboolean ShowGadgetsBelowTheFold(gpointer) {
-  ToolkitState& state = State();
-  for (GtkWidget* widget : state.belowTheFold) {
-    const Gadget* gadget = FindGadget(GadgetOfWidget(widget));
-    if (gadget == nullptr || gadget->shown) gtk_widget_show(widget);
-  }
-  state.belowTheFold.clear();
+gboolean MakeGadgetsBelowTheFold(gpointer) {
+  MakeLaterGadgets();
   return G_SOURCE_REMOVE;
 }
 
 Gadget* FindGadget(int number) {
   ToolkitState& state = State();
+  if (state.laterNumbers.count(number) != 0) MakeLaterGadgets();
   auto found = state.gadgets.find(number);
   return found != state.gadgets.end() ? &found->second : nullptr;
+}
+
+bool Postpone(int number, std::function<void()> call) {
+  ToolkitState& state = State();
+  if (state.laterNumbers.count(number) == 0) return false;
+  state.laterCalls.push_back(std::move(call));
+  return true;
 }
 
 int GadgetOfWidget(GtkWidget* widget) {
@@ -464,6 +467,7 @@ int GadgetOfWidget(GtkWidget* widget) {
 
 bool MoveFocusInTabOrder(bool forwards) {
   ToolkitState& state = State();
+  MakeLaterGadgets();
   if (state.window == nullptr || state.tabOrder.empty()) return false;
   int current = GadgetOfWidget(gtk_window_get_focus(GTK_WINDOW(state.window)));
   auto order = state.tabOrder;
@@ -490,9 +494,11 @@ using gtk::FindGadget;
 using gtk::Gadget;
 using gtk::State;
 
-void CreateGadget(const GadgetSpec& def) {
+namespace gtk {
+namespace {
+
+void MakeGadget(const GadgetSpec& def, FontRole font) {
   gtk::ToolkitState& state = State();
-  if (state.window == nullptr || state.gadgets.count(def.number) != 0) return;
   if (def.parent != 0) {
     Gadget* panel = FindGadget(def.parent);
     if (panel == nullptr || panel->container == nullptr) return;
@@ -509,7 +515,7 @@ void CreateGadget(const GadgetSpec& def) {
   gadget.widget = gtk::NewWidget(gadget);
   if (gadget.widget == nullptr) return;
   g_object_set_data(G_OBJECT(gadget.widget), "quillbox-gadget", GINT_TO_POINTER(def.number));
-  gtk::SetFontClass(gadget, state.defaultFont);
+  gtk::SetFontClass(gadget, font);
   {
     gtk::ProgramChange quiet(gadget);
     if (gadget.kind == GadgetKind::kStringField) {
@@ -518,16 +524,50 @@ void CreateGadget(const GadgetSpec& def) {
     gtk::ShowText(gadget);
   }
   gtk::Place(gadget, true);
-  if (def.parent == 0 && !state.mappedOnce && def.y >= state.configuredHeight) {
-    state.belowTheFold.push_back(gadget.widget);
-  } else {
-    gtk_widget_show(gadget.widget);
-  }
+  gtk_widget_show(gadget.widget);
   state.tabOrder.push_back(def.number);
   state.gadgets[def.number] = gadget;
 }
 
+}  // namespace
+
+void MakeLaterGadgets() {
+  ToolkitState& state = State();
+  if (state.laterNumbers.empty()) return;
+  // Taken out first: what the calls look up is made by then.
+  const std::vector<ToolkitState::LaterGadget> gadgets = std::move(state.laterGadgets);
+  const std::vector<std::function<void()>> calls = std::move(state.laterCalls);
+  state.laterGadgets.clear();
+  state.laterCalls.clear();
+  state.laterNumbers.clear();
+  state.laterHidden.clear();
+  for (const ToolkitState::LaterGadget& later : gadgets) MakeGadget(later.def, later.font);
+  for (const std::function<void()>& call : calls) call();
+}
+
+}  // namespace gtk
+
+// Made at once while nothing is noted and the gadget shows in the window as it
+// opens; after one gadget is noted all that follow are, so that they are made
+// in Tab order.
+void CreateGadget(const GadgetSpec& def) {
+  gtk::ToolkitState& state = State();
+  if (state.window == nullptr || state.gadgets.count(def.number) != 0 || state.laterNumbers.count(def.number) != 0) {
+    return;
+  }
+  const bool belowTheFold = def.parent == 0 && def.y >= state.configuredHeight;
+  if (!state.mappedOnce && (!state.laterGadgets.empty() || belowTheFold)) {
+    state.laterGadgets.push_back({def, state.defaultFont});
+    state.laterNumbers.insert(def.number);
+    return;
+  }
+  // After the map, the noted ones come first, as they were created first.
+  gtk::MakeLaterGadgets();
+  gtk::MakeGadget(def, state.defaultFont);
+}
+
 void SetGadgetFont(int number, FontRole role) {
+  if (gtk::Postpone(number, [=] { SetGadgetFont(number, role); })) return;
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr) return;
   gtk::SetFontClass(*gadget, role);
@@ -535,11 +575,13 @@ void SetGadgetFont(int number, FontRole role) {
 }
 
 void SetTooltip(int number, const Text& tip) {
+  if (gtk::Postpone(number, [=] { SetTooltip(number, tip); })) return;
   Gadget* gadget = FindGadget(number);
   if (gadget != nullptr) gtk_widget_set_tooltip_text(gadget->widget, Utf8FromText(tip).c_str());
 }
 
 void SetProgress(int number, int percent) {
+  if (gtk::Postpone(number, [=] { SetProgress(number, percent); })) return;
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr || gadget->kind != GadgetKind::kProgressBar) return;
   if (percent == kMovingProgress) {
@@ -550,6 +592,7 @@ void SetProgress(int number, int percent) {
 }
 
 void SetAccessibleDescription(int number, const Text& description) {
+  if (gtk::Postpone(number, [=] { SetAccessibleDescription(number, description); })) return;
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr) return;
   AtkObject* accessible = gtk_widget_get_accessible(gadget->widget);
@@ -557,6 +600,7 @@ void SetAccessibleDescription(int number, const Text& description) {
 }
 
 void SetGadgetText(int number, const Text& text) {
+  if (gtk::Postpone(number, [=] { SetGadgetText(number, text); })) return;
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr) return;
   gtk::ProgramChange quiet(*gadget);
@@ -583,6 +627,7 @@ Text GadgetText(int number) {
 }
 
 void SetCheck(int number, bool checked) {
+  if (gtk::Postpone(number, [=] { SetCheck(number, checked); })) return;
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr || !GTK_IS_TOGGLE_BUTTON(gadget->widget)) return;
   gtk::ProgramChange quiet(*gadget);
@@ -607,6 +652,7 @@ bool IsChecked(int number) {
 }
 
 void EnableGadget(int number, bool enabled) {
+  if (gtk::Postpone(number, [=] { EnableGadget(number, enabled); })) return;
   Gadget* gadget = FindGadget(number);
   if (gadget != nullptr) gtk_widget_set_sensitive(gadget->widget, enabled);
 }
@@ -628,6 +674,7 @@ void FocusGadget(int number) {
 }
 
 void SetCaret(int number, int position) {
+  if (gtk::Postpone(number, [=] { SetCaret(number, position); })) return;
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr || gadget->kind != GadgetKind::kStringField) return;
   // GTK counts characters, the program UTF-16 units.
@@ -638,6 +685,7 @@ void SetCaret(int number, int position) {
 }
 
 void MoveGadget(int number, int x, int y, int width, int height) {
+  if (gtk::Postpone(number, [=] { MoveGadget(number, x, y, width, height); })) return;
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr) return;
   if (x != kUnchanged) gadget->x = x;
@@ -648,6 +696,7 @@ void MoveGadget(int number, int x, int y, int width, int height) {
 }
 
 void SetInnerLeftMargin(int number, int pixels) {
+  if (gtk::Postpone(number, [=] { SetInnerLeftMargin(number, pixels); })) return;
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr) return;
   gadget->innerLeftMargin = pixels;
@@ -655,6 +704,7 @@ void SetInnerLeftMargin(int number, int pixels) {
 }
 
 void SetHandCursor(int number) {
+  if (gtk::Postpone(number, [=] { SetHandCursor(number); })) return;
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr) return;
   if (gtk_widget_get_realized(gadget->widget)) gtk::SetHandCursorNow(gadget->widget);
@@ -662,6 +712,7 @@ void SetHandCursor(int number) {
 }
 
 void SetTextColour(int number, TextColour colour) {
+  if (gtk::Postpone(number, [=] { SetTextColour(number, colour); })) return;
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr) return;
   // The theme's text, dimmed-text and error colours, so that a dark theme
@@ -676,13 +727,18 @@ void SetTextColour(int number, TextColour colour) {
 
 void ShowGadget(int number, bool shown) {
   gtk::ToolkitState& state = gtk::State();
+  if (gtk::Postpone(number, [=] { ShowGadget(number, shown); })) {
+    if (shown) {
+      state.laterHidden.erase(number);
+    } else {
+      state.laterHidden.insert(number);
+    }
+    return;
+  }
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr) return;
   gadget->shown = shown;
-  // Held back below the fold, it is shown by the idle step (or not).
-  const bool heldBack =
-      std::find(state.belowTheFold.begin(), state.belowTheFold.end(), gadget->widget) != state.belowTheFold.end();
-  if (!shown || !heldBack) gtk_widget_set_visible(gadget->widget, shown);
+  gtk_widget_set_visible(gadget->widget, shown);
   // A screen reader counts a hidden widget that can take the focus among
   // those that can; the gadget and those inside it cannot while hidden.
   for (auto& [childNumber, child] : state.gadgets) {
@@ -698,6 +754,9 @@ void ShowGadget(int number, bool shown) {
 }
 
 bool IsGadgetShown(int number) {
+  // A noted gadget answers without being made.
+  const gtk::ToolkitState& state = gtk::State();
+  if (state.laterNumbers.count(number) != 0) return state.laterHidden.count(number) == 0;
   Gadget* gadget = FindGadget(number);
   return gadget != nullptr && gadget->shown;
 }
@@ -709,6 +768,7 @@ int FocusedGadget() {
 }
 
 void SetAccessibleName(int number, const Text& name) {
+  if (gtk::Postpone(number, [=] { SetAccessibleName(number, name); })) return;
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr) return;
   gadget->accessibleName = Utf8FromText(name);
@@ -718,6 +778,9 @@ void SetAccessibleName(int number, const Text& name) {
 }
 
 void SetLabelFor(int label, int number) {
+  // Noted until both are made.
+  if (gtk::Postpone(number, [=] { SetLabelFor(label, number); })) return;
+  if (gtk::Postpone(label, [=] { SetLabelFor(label, number); })) return;
   Gadget* labelGadget = FindGadget(label);
   Gadget* gadget = FindGadget(number);
   if (labelGadget == nullptr || gadget == nullptr) return;
@@ -732,6 +795,7 @@ void SetLabelFor(int label, int number) {
 }
 
 void MarkAsStatus(int number) {
+  if (gtk::Postpone(number, [=] { MarkAsStatus(number); })) return;
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr) return;
   AtkObject* accessible = gtk::AccessibleOf(gadget->widget);
@@ -739,6 +803,7 @@ void MarkAsStatus(int number) {
 }
 
 void ClearList(int number) {
+  if (gtk::Postpone(number, [=] { ClearList(number); })) return;
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr || gadget->kind != GadgetKind::kDropDownList) return;
   gtk::ProgramChange quiet(*gadget);
@@ -746,6 +811,7 @@ void ClearList(int number) {
 }
 
 void AppendListItem(int number, const Text& text) {
+  if (gtk::Postpone(number, [=] { AppendListItem(number, text); })) return;
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr || gadget->kind != GadgetKind::kDropDownList) return;
   gtk::ProgramChange quiet(*gadget);
@@ -753,6 +819,7 @@ void AppendListItem(int number, const Text& text) {
 }
 
 void SelectListItem(int number, int index) {
+  if (gtk::Postpone(number, [=] { SelectListItem(number, index); })) return;
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr || gadget->kind != GadgetKind::kDropDownList) return;
   gtk::ProgramChange quiet(*gadget);

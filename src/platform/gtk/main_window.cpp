@@ -172,6 +172,8 @@ WindowState GetWindowState() {
 void SetClientHeight(int height) {
   gtk::ToolkitState& state = State();
   if (state.window == nullptr) return;
+  // What the new height uncovers must be there.
+  gtk::MakeLaterGadgets();
   // Within the bounds, as the window system holds it.
   if (state.maxHeight > 0) height = std::min(height, state.maxHeight);
   height = std::max({height, state.minHeight, 1});

@@ -270,7 +270,10 @@ void ReleaseToolkit() {
   }
   state.gadgets.clear();
   state.tabOrder.clear();
-  state.belowTheFold.clear();
+  state.laterGadgets.clear();
+  state.laterNumbers.clear();
+  state.laterCalls.clear();
+  state.laterHidden.clear();
   if (state.window != nullptr) gtk_widget_destroy(state.window);
   state.window = nullptr;
   gtk::ReleaseMeasuring();

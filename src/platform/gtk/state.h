@@ -6,7 +6,9 @@
 #include <gtk/gtk.h>
 
 #include <deque>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,10 +87,21 @@ struct ToolkitState {
   bool minimised = false;
   bool maximised = false;
   bool mappedOnce = false;
-  // Gadgets of the window's own area that lie below its opening height (the
-  // folded settings panel): shown in an idle step after the first map, so
-  // that the first frame does not wait for what it cannot show.
-  std::vector<GtkWidget*> belowTheFold;
+  // Until the window's first map, the gadgets of its own area that lie below
+  // its opening height (the folded settings panel), the ones inside them and
+  // all that follow are only noted, and so is what the program does to a
+  // noted gadget: they are made in an idle step after the map (or when the
+  // program asks about one), in creation order, with these calls played
+  // back in order, so that the first frame does not wait for what it cannot
+  // show.
+  struct LaterGadget {
+    toolkit::GadgetSpec def;
+    toolkit::FontRole font;
+  };
+  std::vector<LaterGadget> laterGadgets;
+  std::set<int> laterNumbers;
+  std::vector<std::function<void()>> laterCalls;
+  std::set<int> laterHidden;  // noted gadgets the program has hidden
   // The user's last key or button, which a popup menu is shown for: GTK
   // places and grabs for it by the event that asked for it.
   GdkEvent* lastInput = nullptr;
@@ -106,7 +119,13 @@ struct ToolkitState {
 };
 
 ToolkitState& State();
+// A gadget that is only noted is made first, with every other noted one.
 Gadget* FindGadget(int number);
+// Notes `call` for a noted gadget, to be played back once it is made; false
+// for a gadget made (or unknown), which the caller changes at once.
+bool Postpone(int number, std::function<void()> call);
+// Makes the noted gadgets and plays back what was done to them.
+void MakeLaterGadgets();
 // The number of the gadget that holds `widget` (itself or a descendant); 0 for none.
 int GadgetOfWidget(GtkWidget* widget);
 
@@ -133,8 +152,8 @@ bool MoveFocusInTabOrder(bool forwards);
 bool FocusTakesReturn();
 
 void ConnectWindowEvents(GtkWidget* window);
-// Shows the gadgets held back below the fold; the idle step after the first map.
-gboolean ShowGadgetsBelowTheFold(gpointer);
+// Makes the noted gadgets; the idle step after the first map.
+gboolean MakeGadgetsBelowTheFold(gpointer);
 // The keyboard back to the shown main window, after a dialog of its own:
 // without a window manager nobody else gives it.
 void GiveKeyboardToMainWindow();

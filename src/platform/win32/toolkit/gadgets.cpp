@@ -135,17 +135,26 @@ ControlClass ClassFor(GadgetKind kind) {
 // The closed field of a drop-down list is as high as its selection field
 // plus the borders; its height is set through the selection field.
 void SetClosedHeight(HWND combo, int height) {
+  win32::ToolkitState& state = State();
+  RECT rect = {};
+  GetWindowRect(combo, &rect);
+  int closed = rect.bottom - rect.top;
+  if (closed == height) return;
   // The borders around the selection field, and what CB_GETITEMHEIGHT reports
-  // after a change, differ between control versions (and Wine), so measure
-  // the result and correct the value asked for until the field fits.
-  LRESULT asked = SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+  // after a change, differ between control versions (and Wine), so the first
+  // list's result is measured and the value asked for corrected until the
+  // field fits; the lists after it are asked for the height that fitted it.
+  win32::ToolkitState::ListHeightOffset& offset = state.listHeightOffset;
+  LRESULT asked = offset.known && offset.dpi == state.dpi
+                      ? height - offset.pixels
+                      : SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0) + (height - closed);
   for (int attempt = 0; attempt < 4 && asked > 0; ++attempt) {
-    RECT rect = {};
-    GetWindowRect(combo, &rect);
-    const int difference = height - (rect.bottom - rect.top);
-    if (difference == 0 || asked + difference <= 0) return;
-    asked += difference;
     SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), asked);
+    GetWindowRect(combo, &rect);
+    closed = rect.bottom - rect.top;
+    offset = {true, state.dpi, closed - static_cast<int>(asked)};
+    if (closed == height) return;
+    asked += height - closed;
   }
 }
 

@@ -67,6 +67,15 @@ struct ToolkitState {
   std::set<HWND> handCursorGadgets;
   std::map<HWND, TextColour> textColours;
   std::set<int> hiddenGadgets;  // as the program asked, made or only noted
+  // How much higher a closed drop-down list is than the selection field
+  // height asked of it (its borders, and what a control version adds to the
+  // height asked), learnt from the first list sized at this dpi, so that
+  // the lists after it are sized with one request.
+  struct ListHeightOffset {
+    bool known = false;
+    UINT dpi = 0;
+    int pixels = 0;
+  } listHeightOffset;
 
   std::vector<HMENU> menus;  // MenuHandle n is menus[n - 1]; null once destroyed
   std::vector<ACCEL> shortcuts;
