@@ -114,7 +114,8 @@ TEST_F(ArchiveTest, AmongManyItemsEveryMeetingOfNamesIsFound) {
     std::vector<Text> named;
   } cases[] = {
       {false, {again}, {}},
-      {true, foldsCase ? std::vector<Text>{again, other, climbing, otherCase} : std::vector<Text>{again, other, climbing},
+      {true,
+       foldsCase ? std::vector<Text>{again, other, climbing, otherCase} : std::vector<Text>{again, other, climbing},
        foldsCase ? std::vector<Text>{other, climbing, otherCase} : std::vector<Text>{other, climbing}},
   };
   for (const auto& c : cases) {
