@@ -103,6 +103,7 @@ class ToolkitTest : public ::testing::Test {
     made_[0] = made();
     tk::ShowMainWindow();
     made_[1] = made();
+    droppedAfterShowing_ = DroppedListHeight();
     // A timer's message comes only once the queue is empty, after the loop's first idle moment.
     SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR timer, DWORD) {
       KillTimer(nullptr, timer);
@@ -132,6 +133,14 @@ class ToolkitTest : public ::testing::Test {
   // whether the toggle after the blank label was made before the window showed.
   static inline std::pair<bool, bool> made_[3];
   static inline bool toggleMadeBeforeShowing_ = false;
+  static inline int droppedAfterShowing_ = 0;  // the places list's room for its list once the window showed
+
+  // The height the places list's list drops down to, as the control reports it.
+  static int DroppedListHeight() {
+    RECT rect = {};
+    SendMessageW(Control(kPlacesCombo), CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&rect));
+    return rect.bottom - rect.top;
+  }
 
   static HWND Window() { return reinterpret_cast<HWND>(tk::FindTopLevelWindow(kTitle)); }
   static HWND Control(int gadget) {
@@ -200,6 +209,8 @@ TEST_F(ToolkitTest, FocusMovesOfTheStringFieldRaiseItsFocusKinds) {
                                           GadgetSeen(kNameField, tk::GadgetEventKind::kOwnFocusLost)}));
 }
 
+// Closed it is as high as asked; the room for its list below is there from
+// the moment the window shows (a list of the first frame is made without it).
 TEST_F(ToolkitTest, ClosedDropDownListIsTwentyFourPixelsHigh) {
   tk::Rect rect = tk::GadgetScreenRect(kPlacesCombo);
   EXPECT_EQ(rect.bottom - rect.top, 24);
@@ -207,6 +218,8 @@ TEST_F(ToolkitTest, ClosedDropDownListIsTwentyFourPixelsHigh) {
   rect = tk::GadgetScreenRect(kPlacesCombo);
   EXPECT_EQ(rect.bottom - rect.top, 24);
   EXPECT_EQ(rect.right - rect.left, 200);
+  EXPECT_GE(DroppedListHeight(), 200);
+  EXPECT_EQ(droppedAfterShowing_, DroppedListHeight());
   tk::MoveGadget(kPlacesCombo, tk::kUnchanged, tk::kUnchanged, 295, 24);
 }
 

@@ -214,8 +214,8 @@ std::optional<Event> DispatchOne(MSG& message) {
   bool handled = false;
   if (forWindow) {
     const bool listKey = ListTakesTheKey(message, focus != 0 ? win32::FindGadget(focus) : nullptr);
-    handled =
-        !listKey && state.accelerators != nullptr && TranslateAcceleratorW(window, state.accelerators, &message) != 0;
+    const HACCEL shortcuts = listKey ? nullptr : win32::ShortcutTable();
+    handled = shortcuts != nullptr && TranslateAcceleratorW(window, shortcuts, &message) != 0;
     if (!handled) handled = IsDialogMessageW(window, &message) != 0;
   }
   if (!handled) {

@@ -216,8 +216,13 @@ void MakeGadget(const GadgetSpec& def, FontRole fontRole) {
   const bool continuesGroup = def.kind == GadgetKind::kOptionButton && previous != nullptr &&
                               win32::FindGadget(win32::GadgetNumber(previous))->kind == GadgetKind::kOptionButton;
   if (!continuesGroup) style |= WS_GROUP;
-  const int height =
-      def.kind == GadgetKind::kDropDownList ? def.height + win32::AtCurrentDpi(kDroppedListHeight) : def.height;
+  // The height of a drop-down list is its closed height and the room of its
+  // list below. Each change of that room moves the list (under Wine a
+  // window of its own) twice while the control is set up, so a list of the
+  // first frame is made without it and given it after the first paint.
+  const bool list = def.kind == GadgetKind::kDropDownList;
+  if (list && !state.painted) state.listsWithoutRoom.push_back(def.number);
+  const int height = list && state.painted ? def.height + win32::AtCurrentDpi(kDroppedListHeight) : def.height;
   win32::ProgramChange change;
   const HWND handle =
       CreateWindowExW(control.exStyle, control.name, Wide(def.text), style, def.x, def.y, def.width, height, parent,
@@ -259,6 +264,12 @@ void win32::MakeLaterGadgets() {
   for (const ToolkitState::LaterGadget& later : gadgets) MakeGadget(later.def, later.font);
   for (const std::function<void()>& call : calls) call();
   quillbox::win32::StartMark("later gadgets made");
+}
+
+void win32::GiveListsTheirRoom() {
+  const std::vector<int> lists = std::move(State().listsWithoutRoom);
+  State().listsWithoutRoom.clear();
+  for (int list : lists) MoveGadget(list, kUnchanged, kUnchanged, kUnchanged, kUnchanged);
 }
 
 bool win32::LaterGadgetsPending() {
@@ -441,6 +452,7 @@ void MoveGadget(int gadget, int x, int y, int width, int height) {
   if (win32::Postpone(gadget, [=] { MoveGadget(gadget, x, y, width, height); })) return;
   const win32::GadgetInfo* info = win32::FindGadget(gadget);
   if (info == nullptr) return;
+  std::erase(State().listsWithoutRoom, gadget);  // it has it from here on
   RECT rect = {};
   GetWindowRect(info->handle, &rect);
   MapWindowPoints(nullptr, GetParent(info->handle), reinterpret_cast<POINT*>(&rect), 2);

@@ -74,6 +74,9 @@ struct ToolkitState {
   std::set<HWND> handCursorGadgets;
   std::map<HWND, TextColour> textColours;
   std::set<int> hiddenGadgets;  // as the program asked, made or only noted
+  // Drop-down lists made before the first paint with no room below them for
+  // their list (the first frame shows them closed), given it right after.
+  std::vector<int> listsWithoutRoom;
   // How much higher a closed drop-down list is than the selection field
   // height asked of it (its borders, and what a control version adds to the
   // height asked), learnt from the first list sized at this dpi, so that
@@ -86,7 +89,7 @@ struct ToolkitState {
 
   std::vector<HMENU> menus;  // MenuHandle n is menus[n - 1]; null once destroyed
   std::vector<ACCEL> shortcuts;
-  HACCEL accelerators = nullptr;
+  HACCEL accelerators = nullptr;  // the shortcuts' table, made at the first key (ShortcutTable)
 
   int minClientWidth = 0;
   int minClientHeight = 0;
@@ -140,6 +143,10 @@ bool Postpone(int gadget, std::function<void()> call);
 void MakeLaterGadgets();
 // Whether that is still to be done (the tooltips are not made, or something was noted since).
 bool LaterGadgetsPending();
+// Gives the drop-down lists made before the first paint the room of their list.
+void GiveListsTheirRoom();
+// The table of the shortcuts added, made when first asked for; null for none.
+HACCEL ShortcutTable();
 
 // The main window's styles, shared by creation and the size computations.
 inline constexpr DWORD kMainStyle = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
