@@ -192,8 +192,7 @@ bool RegisterWindowClasses() {
   main.cbSize = sizeof main;
   main.lpfnWndProc = MainWindowProcedure;
   main.hInstance = state.instance;
-  // The small icon is in the first frame's caption; the large one (the
-  // taskbar's, Alt+Tab's) is given once the window is painted.
+  main.hIcon = LoadIconW(state.instance, MAKEINTRESOURCEW(kIconResource));
   main.hIconSm = static_cast<HICON>(LoadImageW(state.instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
                                                GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
   main.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -323,8 +322,6 @@ void ShowMainWindow() {
   quillbox::win32::StartMark("painted");
   // Before any key can open them.
   win32::GiveListsTheirRoom();
-  SendMessageW(window, WM_SETICON, ICON_BIG,
-               reinterpret_cast<LPARAM>(LoadIconW(state.instance, MAKEINTRESOURCEW(win32::kIconResource))));
   SetForegroundWindow(window);
   // The first frame is painted: what it did not need is made in the event
   // loop's first idle moment (or at once where the program asks for it).
