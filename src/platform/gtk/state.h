@@ -102,6 +102,12 @@ struct ToolkitState {
   std::set<int> laterNumbers;
   std::vector<std::function<void()>> laterCalls;
   std::set<int> laterHidden;  // noted gadgets the program has hidden
+  // What a screen reader is told of the gadgets (names, descriptions, roles,
+  // the labels naming them) before the window's first map: given at the map,
+  // before the window can take any input. Made, each accessible object
+  // costs its widget's start-up; a reader asks for them only once the
+  // window is shown.
+  std::vector<std::function<void()>> readerCalls;
   // The user's last key or button, which a popup menu is shown for: GTK
   // places and grabs for it by the event that asked for it.
   GdkEvent* lastInput = nullptr;
@@ -116,6 +122,8 @@ struct ToolkitState {
   GDBusConnection* launcherBus = nullptr;
   MeasuringWidgets measuring;
   std::string styleLoaded;  // the style sheet as last parsed
+  std::string sansFamily;   // the CSS families of the fonts, once looked for
+  std::string symbolFamily;
 };
 
 ToolkitState& State();
@@ -126,6 +134,11 @@ Gadget* FindGadget(int number);
 bool Postpone(int number, std::function<void()> call);
 // Makes the noted gadgets and plays back what was done to them.
 void MakeLaterGadgets();
+// Notes `call`, which tells a screen reader about a gadget, until the
+// window's first map; false once it is mapped, when the caller goes on.
+bool ForScreenReadersLater(std::function<void()> call);
+// At the first map: what was noted for screen readers, in order.
+void TellScreenReaders();
 // The number of the gadget that holds `widget` (itself or a descendant); 0 for none.
 int GadgetOfWidget(GtkWidget* widget);
 
