@@ -37,7 +37,7 @@ struct Gadget {
 };
 
 struct Menu {
-  GtkWidget* menu = nullptr;
+  GtkWidget* menu = nullptr;  // made the first time it is shown (menus.cpp)
   std::vector<std::pair<int, Text>> items;
 };
 
