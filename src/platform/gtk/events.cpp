@@ -153,9 +153,6 @@ gboolean OnMap(GtkWidget* widget, GdkEvent*, gpointer) {
   ToolkitState& state = State();
   if (state.mappedOnce) return FALSE;
   state.mappedOnce = true;
-  // The mapped window can take input from here on: screen readers learn
-  // every name and label before it does.
-  TellScreenReaders();
   GdkFrameClock* clock = gtk_widget_get_frame_clock(widget);
   if (clock != nullptr) {
     g_signal_connect(clock, "after-paint", G_CALLBACK(OnFirstPaint), widget);

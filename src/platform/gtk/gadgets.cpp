@@ -160,9 +160,9 @@ void Relate(AtkObject* label, AtkObject* labelled) {
 
 // The list's own button is made anew as the list takes its look from the
 // theme; once shown, the button there gets the list's name and label.
-// Before the window's first map the names wait for it (TellScreenReaders).
+// Until the window is shown the names wait for it (TellScreenReaders).
 void NameFocusedPart(GtkWidget* widget, gpointer) {
-  if (!State().mappedOnce) return;
+  if (!State().readersTold) return;
   Gadget* gadget = FindGadget(GadgetOfWidget(widget));
   if (gadget == nullptr) return;
   AtkObject* part = AccessibleOf(FocusedPart(*gadget));
@@ -474,13 +474,15 @@ void PutTextsOnTheirLines(GtkWidget* container, GdkRectangle*, gpointer) {
 
 bool ForScreenReadersLater(std::function<void()> call) {
   ToolkitState& state = State();
-  if (state.mappedOnce) return false;
+  if (state.readersTold) return false;
   state.readerCalls.push_back(std::move(call));
   return true;
 }
 
 void TellScreenReaders() {
   ToolkitState& state = State();
+  if (state.readersTold) return;
+  state.readersTold = true;
   const std::vector<std::function<void()>> calls = std::move(state.readerCalls);
   state.readerCalls.clear();
   for (const std::function<void()>& call : calls) call();

@@ -289,6 +289,7 @@ void ReleaseToolkit() {
   state.laterCalls.clear();
   state.laterHidden.clear();
   state.readerCalls.clear();
+  state.readersTold = false;
   if (state.window != nullptr) gtk_widget_destroy(state.window);
   state.window = nullptr;
   gtk::ReleaseMeasuring();

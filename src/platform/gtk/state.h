@@ -103,11 +103,12 @@ struct ToolkitState {
   std::vector<std::function<void()>> laterCalls;
   std::set<int> laterHidden;  // noted gadgets the program has hidden
   // What a screen reader is told of the gadgets (names, descriptions, roles,
-  // the labels naming them) before the window's first map: given at the map,
-  // before the window can take any input. Made, each accessible object
-  // costs its widget's start-up; a reader asks for them only once the
-  // window is shown.
+  // the labels naming them) until the window is first shown: given once the
+  // window system has been asked to map it, before the window can take any
+  // input. Each accessible object made costs the start-up time; a reader
+  // asks for them only once the window is shown.
   std::vector<std::function<void()>> readerCalls;
+  bool readersTold = false;
   // The user's last key or button, which a popup menu is shown for: GTK
   // places and grabs for it by the event that asked for it.
   GdkEvent* lastInput = nullptr;
@@ -135,9 +136,9 @@ bool Postpone(int number, std::function<void()> call);
 // Makes the noted gadgets and plays back what was done to them.
 void MakeLaterGadgets();
 // Notes `call`, which tells a screen reader about a gadget, until the
-// window's first map; false once it is mapped, when the caller goes on.
+// window is first shown; false from then on, when the caller goes on.
 bool ForScreenReadersLater(std::function<void()> call);
-// At the first map: what was noted for screen readers, in order.
+// Once the window is shown: what was noted for screen readers, in order.
 void TellScreenReaders();
 // The number of the gadget that holds `widget` (itself or a descendant); 0 for none.
 int GadgetOfWidget(GtkWidget* widget);
