@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
+#include <functional>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -147,49 +148,125 @@ Text Resolved(TextView item, const Text& startFolder) {
 
 constexpr std::size_t kNamedPairs = 5;
 
-}  // namespace
+// The last step of `item` that names something: neither empty nor ".".
+TextView LastStep(TextView item, const PathRules& rules) {
+  std::size_t end = item.size();
+  while (end > 0) {
+    std::size_t start = end;
+    while (start > 0 && !IsSeparator(item[start - 1], rules)) --start;
+    const TextView step = item.substr(start, end - start);
+    if (!step.empty() && step != u".") return step;
+    end = start == 0 ? 0 : start - 1;
+  }
+  return TextView();
+}
 
-Text StoredName(TextView item) {
-  std::vector<TextView> steps;
-  bool climbs = false;
+// Appends the name 7-Zip stores `item` under to `stored`, with no list of
+// steps and no text of its own: every item of a large start passes here, at
+// the start and again at Return. An absolute item is read from its end only.
+void AppendStoredName(TextView item, const PathRules& rules, Text& stored) {
+  if (IsAbsolute(item)) {
+    stored += LastStep(item, rules);
+    return;
+  }
+  const std::size_t from = stored.size();
+  bool any = false;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= item.size(); ++i) {
-    if (i < item.size() && !IsStepSeparator(item[i])) continue;
+    if (i < item.size() && !IsSeparator(item[i], rules)) continue;
     const TextView step = item.substr(start, i - start);
     start = i + 1;
     if (step.empty() || step == u".") continue;
-    if (step == u"..") climbs = true;
-    steps.push_back(step);
-  }
-  if (steps.empty()) return Text();
-  if (climbs || IsAbsolute(item)) return Text(steps.back());
-  Text stored;
-  for (TextView step : steps) {
-    if (!stored.empty()) stored += u'/';
+    if (step == u"..") {
+      // One that climbs keeps only its last step too.
+      stored.resize(from);
+      stored += LastStep(item, rules);
+      return;
+    }
+    if (any) stored += u'/';
     stored += step;
+    any = true;
   }
+}
+
+// The first item of each stored name, in a table of item numbers addressed
+// by the names' hashes: no allocation per item.
+class FirstOfName {
+ public:
+  explicit FirstOfName(std::size_t count) {
+    std::size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    slots_.assign(size, kEmpty);
+  }
+  // The first item whose key is `key`: `item` itself when it is the first.
+  std::size_t Take(TextView key, std::size_t item, const std::vector<TextView>& keys) {
+    std::size_t at = std::hash<TextView>()(key) & (slots_.size() - 1);
+    while (slots_[at] != kEmpty) {
+      if (keys[slots_[at]] == key) return slots_[at];
+      at = (at + 1) & (slots_.size() - 1);
+    }
+    slots_[at] = item;
+    return item;
+  }
+
+ private:
+  static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> slots_;
+};
+
+}  // namespace
+
+Text StoredName(TextView item) {
+  Text stored;
+  AppendStoredName(item, sys::SystemPathRules(), stored);
   return stored;
 }
 
 Text LeaveOutTwiceNamedItems(ArchiveState& archive, bool leaveOutClashes) {
   const TextList& items = archive.parameters;
-  std::unordered_map<Text, std::size_t> firstOfName;
+  const PathRules rules = sys::SystemPathRules();
+  // Every stored name in one text, and their keys in another: the system's
+  // form of a name keeps its length (POSIX: as it is; Windows: lower case),
+  // so the whole text's key holds each name's key where the name stood.
+  Text names;
+  names.reserve(items.TotalLength());
+  std::vector<std::size_t> ends;
+  ends.reserve(items.size());
+  for (TextView item : items) {
+    AppendStoredName(item, rules, names);
+    ends.push_back(names.size());
+  }
+  const Text wholeKey = sys::FileNameKey(names);
+  const bool keysInPlace = wholeKey.size() == names.size();
+  // A mapping that changed a length: each name's key on its own.
+  std::vector<Text> ownKeys;
+  if (!keysInPlace) ownKeys.reserve(items.size());
+  std::vector<TextView> keys;
+  keys.reserve(items.size());
+  for (std::size_t i = 0, begin = 0; i < items.size(); begin = ends[i++]) {
+    if (keysInPlace) {
+      keys.push_back(TextView(wholeKey).substr(begin, ends[i] - begin));
+    } else {
+      ownKeys.push_back(sys::FileNameKey(TextView(names).substr(begin, ends[i] - begin)));
+      keys.push_back(ownKeys.back());
+    }
+  }
+  FirstOfName firstOfName(items.size());
   std::vector<bool> leftOut(items.size(), false);
   std::vector<std::pair<std::size_t, std::size_t>> clashes;
   bool any = false;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    const Text name = StoredName(items[i]);
-    if (name.empty()) continue;
-    const auto [first, isFirst] = firstOfName.emplace(sys::FileNameKey(name), i);
-    if (isFirst) continue;
+    if (keys[i].empty()) continue;
+    const std::size_t first = firstOfName.Take(keys[i], i, keys);
+    if (first == i) continue;
     // Only names that meet are looked up on the disk.
-    const sys::FileIdentity earlier = sys::IdentityOf(Resolved(items[first->second], archive.startFolder));
-    const bool sameFile = items[i] == items[first->second] ||
+    const sys::FileIdentity earlier = sys::IdentityOf(Resolved(items[first], archive.startFolder));
+    const bool sameFile = items[i] == items[first] ||
                           (earlier.known && earlier == sys::IdentityOf(Resolved(items[i], archive.startFolder)));
     if (!sameFile && !leaveOutClashes) continue;
     leftOut[i] = true;
     any = true;
-    if (!sameFile) clashes.emplace_back(first->second, i);
+    if (!sameFile) clashes.emplace_back(first, i);
   }
   if (!any) return Text();
   Text message;

@@ -319,7 +319,10 @@ Event WaitEvent();
 // ends, WaitEvent also returns kProcess events, whenever the process writes
 // something or ends and at least every kProcessTickMilliseconds, so that the
 // program can show how far it is while the window goes on serving the user.
-inline constexpr int kProcessTickMilliseconds = 100;
+// The clock is for what changes with time alone (the seconds so far, the
+// time left), which a quarter of a second shows soon enough: the window
+// wakes no more often than that while the packer is quiet.
+inline constexpr int kProcessTickMilliseconds = 250;
 void WatchProcess(int process);
 void StopWatchingProcess(int process);
 

@@ -25,8 +25,9 @@ enum class ActionOutcome { kGoesOn, kSucceeded, kLocatePacker };
 // The progress on show changes at most this often while the packer runs,
 // however fast it reports: each display costs a repaint, and the user reads
 // no faster. What it reports in between is shown at the next chance (the
-// toolkit's process tick), and the last of it always before the end.
-inline constexpr int kProgressShownEveryMilliseconds = 150;
+// toolkit's process tick), and the last of it always before the end. Less
+// than the tick, so that every tick may show what changed.
+inline constexpr int kProgressShownEveryMilliseconds = 200;
 
 // The action command. With files to pack it only starts the packer; the
 // event loop then hands each of the packer's events to FollowPacking.

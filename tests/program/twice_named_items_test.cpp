@@ -22,6 +22,11 @@ TEST(StoredNameTest, AsSevenZipStoresTheItem) {
       {u"one/../two/README.md", u"README.md"},
       {u"../README.md", u"README.md"},
       {u"docs/", u"docs"},
+      {u"one//two/", u"one/two"},
+      {u"one/..", u".."},
+      {u"./", u""},
+      {u"", u""},
+      {Text(1, sys::PathSeparator()), u""},
       {Text(1, sys::PathSeparator()) + u"home" + Text(1, sys::PathSeparator()) + u"README.md", u"README.md"},
   };
   for (const auto& c : cases) EXPECT_EQ(StoredName(c.item), c.stored) << U(c.item);
@@ -82,6 +87,55 @@ TEST_F(TwiceNamedItemsTest, TwoFilesOfOneNameAreRefusedBeforeSevenZipAndTheRestI
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(program.frame.QuitReason, QuitReasons::kQuitAfterAction);
   EXPECT_EQ(ArchiveNames(out / "x.zip"), (std::vector<std::string>{"README.md", "other.txt"}));
+}
+
+// Among thousands of names (none of them files), each meeting is found
+// wherever it lies: the same path again is left out without a word, a
+// different one of an earlier name (also by a climbing path, and on a
+// system whose names ignore case, in other letters) is named and left out
+// only when asked.
+TEST_F(ArchiveTest, AmongManyItemsEveryMeetingOfNamesIsFound) {
+  const Text sep(1, sys::PathSeparator());
+  std::vector<std::string> items;
+  for (int i = 0; i < 3000; ++i) items.push_back("f" + std::to_string(i) + ".txt");
+  TextList parameters;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    parameters.push_back(sep + u"d" + T(std::to_string(i % 7)) + sep + T(items[i]));
+  const Text again(parameters[3]);
+  const Text other = sep + u"other" + sep + u"f17.txt";
+  const Text climbing = u"x" + sep + u".." + sep + u"f2999.txt";
+  const Text otherCase = sep + u"z" + sep + u"F5.TXT";
+  const bool foldsCase = sys::FileNameKey(u"F5.TXT") == sys::FileNameKey(u"f5.txt");
+  for (const Text& added : {again, other, climbing, otherCase}) parameters.push_back(added);
+  const TextList given = parameters;
+  struct {
+    bool leaveOutClashes;
+    std::vector<Text> leftOut;
+    std::vector<Text> named;
+  } cases[] = {
+      {false, {again}, {}},
+      {true,
+       foldsCase ? std::vector<Text>{again, other, climbing, otherCase} : std::vector<Text>{again, other, climbing},
+       foldsCase ? std::vector<Text>{other, climbing, otherCase} : std::vector<Text>{other, climbing}},
+  };
+  for (const auto& c : cases) {
+    program.archive.parameters = given;
+    const std::string message = U(LeaveOutTwiceNamedItems(program.archive, c.leaveOutClashes));
+    std::vector<Text> expected;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+      // The first of a name stays; only a later item is left out.
+      const bool later = i >= items.size();
+      if (!later || std::find(c.leftOut.begin(), c.leftOut.end(), Text(given[i])) == c.leftOut.end())
+        expected.emplace_back(given[i]);
+    }
+    const std::vector<Text> kept(program.archive.parameters.begin(), program.archive.parameters.end());
+    EXPECT_EQ(kept, expected) << c.leaveOutClashes;
+    EXPECT_EQ(program.archive.PackCount, static_cast<int>(expected.size()));
+    for (const Text& named : c.named) EXPECT_NE(message.find(U(named)), std::string::npos) << U(named) << message;
+    if (c.named.empty()) {
+      EXPECT_EQ(message, "");
+    }
+  }
 }
 
 }  // namespace

@@ -144,7 +144,10 @@ gboolean SetProgramIcon(gpointer window) {
 // transition would only run from the states the window was made with.
 void OnFirstPaint(GdkFrameClock* clock, gpointer window) {
   g_signal_handlers_disconnect_by_func(clock, reinterpret_cast<gpointer>(OnFirstPaint), window);
-  gtk_settings_reset_property(gtk_widget_get_settings(GTK_WIDGET(window)), "gtk-enable-animations");
+  // A pack already under way holds them until its end.
+  if (!State().animationsHeld) {
+    gtk_settings_reset_property(gtk_widget_get_settings(GTK_WIDGET(window)), "gtk-enable-animations");
+  }
 }
 
 // Shown for the first time: without a window manager nobody else gives the
@@ -156,7 +159,7 @@ gboolean OnMap(GtkWidget* widget, GdkEvent*, gpointer) {
   GdkFrameClock* clock = gtk_widget_get_frame_clock(widget);
   if (clock != nullptr) {
     g_signal_connect(clock, "after-paint", G_CALLBACK(OnFirstPaint), widget);
-  } else {
+  } else if (!state.animationsHeld) {
     gtk_settings_reset_property(gtk_widget_get_settings(widget), "gtk-enable-animations");
   }
   g_idle_add(MakeGadgetsBelowTheFold, nullptr);
@@ -203,6 +206,31 @@ gboolean OnProcessDescriptor(gint, GIOCondition condition, gpointer) {
 gboolean OnProcessTick(gpointer) {
   PostProcessEvent();
   return G_SOURCE_CONTINUE;
+}
+
+// While the packer runs, the theme's transitions rest: the gadgets that rest
+// with it grey out at once, where the theme would fade each over a fifth of
+// a second, repainting the window some twelve times and taking the packer's
+// processor time for it. The progress itself is never animated.
+void HoldAnimations() {
+  ToolkitState& state = State();
+  if (state.animationsBack != 0) g_source_remove(state.animationsBack);
+  state.animationsBack = 0;
+  if (state.animationsHeld) return;
+  state.animationsHeld = true;
+  g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
+}
+
+// The desktop's own choice holds again once no process is watched: not in
+// between two runs of one job, whose watch goes from one to the next.
+gboolean GiveBackAnimations(gpointer) {
+  ToolkitState& state = State();
+  state.animationsBack = 0;
+  if (state.watchedProcess == 0 && state.animationsHeld) {
+    state.animationsHeld = false;
+    gtk_settings_reset_property(gtk_settings_get_default(), "gtk-enable-animations");
+  }
+  return G_SOURCE_REMOVE;
 }
 
 }  // namespace
@@ -270,6 +298,7 @@ void WatchProcess(int process) {
                                                gtk::OnProcessDescriptor, nullptr));
   }
   state.watchSources.push_back(g_timeout_add(kProcessTickMilliseconds, gtk::OnProcessTick, nullptr));
+  gtk::HoldAnimations();
 }
 
 void StopWatchingProcess(int process) {
@@ -283,6 +312,8 @@ void StopWatchingProcess(int process) {
   state.watchSources.clear();
   // News still waiting names a process the program no longer follows.
   state.watchedProcess = 0;
+  if (state.animationsHeld && state.animationsBack == 0)
+    state.animationsBack = g_idle_add(gtk::GiveBackAnimations, nullptr);
 }
 
 Event WaitEvent() {

@@ -115,6 +115,10 @@ struct ToolkitState {
   bool releaseAfterDoubleClick = false;  // the clickable text's release that ends a double-click
   int watchedProcess = 0;                // 0: none
   std::vector<guint> watchSources;       // its descriptors and its clock in the main loop
+  // The theme's transitions rest while a process is watched; an idle call
+  // gives them back once none is.
+  bool animationsHeld = false;
+  guint animationsBack = 0;
   // The launcher entry's progress as last sent, and the session bus it goes
   // over: looked for at the first progress, never at start-up.
   toolkit::TaskbarProgress launcherState = toolkit::TaskbarProgress::kNone;

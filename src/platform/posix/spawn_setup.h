@@ -31,7 +31,8 @@ class SpawnSetup {
   // Starts `executable`; false, with `pid` untouched, when it could not be started.
   bool Spawn(const std::string& executable, pid_t& pid);
   // The same for a program that must not outlive this one (the packer):
-  // started by fork and exec, as the leader of a process group of its own,
+  // started without a copy of this process (clone as vfork does, then exec),
+  // as the leader of a process group of its own,
   // with a parent-death signal (SIGKILL) however this program ends; standard
   // input from `in` (/dev/null when -1), its outputs into `out` and `err`, in
   // `folder` (empty: the current directory). The file actions and flags
