@@ -75,8 +75,7 @@ void ShowPopupMenu(MenuHandle handle, Point screen) {
     at.x -= originX;
     at.y -= originY;
   }
-  gtk_menu_popup_at_rect(GTK_MENU(shown), anchor, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
-                         state.lastInput);
+  gtk_menu_popup_at_rect(GTK_MENU(shown), anchor, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, state.lastInput);
 }
 
 Text MenuItemText(MenuHandle handle, int id) {
