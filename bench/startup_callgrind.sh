@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Instructions executed from start to the first mapped window, under
-# callgrind: Quillbox on one file and on 100,000 relative paths against the
-# minimal GTK 3 window. Unlike wall times on a shared machine these counts
+# callgrind: Quillbox on one file, on 2 relative paths and on 100,000 of them
+# against the minimal GTK 3 window. Unlike wall times on a shared machine these counts
 # repeat from run to run. Reports; checks nothing.
 #   bash bench/startup_callgrind.sh
 #   QUILLBOX=/path/to/quillbox bash bench/startup_callgrind.sh   counts that build
@@ -49,4 +49,5 @@ mapfile -t many < <(seq -f 'f/%05g' 1 100000)
 echo "Instructions to the first mapped window (callgrind; profiles kept in $out):"
 count gtk_window "$out/gtk_window"
 count quillbox "$quillbox" "$scratch/file.txt"
+count quillbox_2_paths "$quillbox" "${many[0]}" "${many[1]}"
 count quillbox_100000 "$quillbox" "${many[@]}"

@@ -1,5 +1,9 @@
 #include "archive/literal_items.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "archive/packing_list.h"
 #include "text/translation.h"
 
@@ -123,6 +127,81 @@ char* WriteListLine(char* out, TextView item, bool& wildcard) {
   *end++ = '\r';
   *end++ = '\n';
   return end;
+}
+
+namespace {
+
+// Bit 15 of some unit of the four in `word` that is zero; 0 when none is.
+constexpr std::uint64_t SomeUnitZero(std::uint64_t word) {
+  return (word - 0x0001000100010001u) & ~word & 0x8000800080008000u;
+}
+
+// Writes four units of ASCII at `from` as four bytes.
+void NarrowFourUnits(char* out, const char16_t* from) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t units = 0;
+    std::memcpy(&units, from, 8);
+    // Each unit's byte beside the one before it, twice.
+    units = (units | (units >> 8)) & 0x0000FFFF0000FFFFu;
+    units = (units | (units >> 16)) & 0xFFFFFFFFu;
+    const auto bytes = static_cast<std::uint32_t>(units);
+    std::memcpy(out, &bytes, 4);
+  } else {
+    for (int k = 0; k < 4; ++k) out[k] = static_cast<char>(from[k]);
+  }
+}
+
+// Whether every unit is ASCII that a line carries as it is: no control
+// character and no double quote. Sets `wildcard` when one is "*" or "?".
+// Four units a step, as a start may hold a megabyte of them.
+bool LineSafeAscii(TextView units, bool& wildcard) {
+  std::uint64_t refused = 0;
+  std::uint64_t wildcards = 0;
+  std::size_t i = 0;
+  for (; units.size() - i >= 4; i += 4) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, units.data() + i, 8);
+    // Bit 7 of a unit beyond ASCII, or of one below 0x20 (which stays below
+    // 0x80 when 0x60 is added; a carry out of a unit beyond ASCII changes
+    // nothing, as that word is refused already).
+    refused |= (word & 0xFF80FF80FF80FF80u) | (~(word + 0x0060006000600060u) & 0x0080008000800080u) |
+               SomeUnitZero(word ^ 0x0022002200220022u);
+    wildcards |= SomeUnitZero(word ^ 0x002A002A002A002Au) | SomeUnitZero(word ^ 0x003F003F003F003Fu);
+  }
+  unsigned char classes = kPlain;
+  for (; i < units.size(); ++i) {
+    const char16_t c = units[i];
+    classes |= c < 0x80 ? kAsciiClasses.of[c] : static_cast<unsigned char>(kNotLiteral);
+  }
+  if (refused != 0 || (classes & kNotLiteral) != 0) return false;
+  if (wildcards != 0 || (classes & kWildcard) != 0) wildcard = true;
+  return true;
+}
+
+}  // namespace
+
+char* WritePlainListLines(char* out, const TextList& items, bool& wildcard) {
+  // All the characters are tested at once, without the items' bounds; then
+  // each item is only narrowed.
+  const TextView units = items.Units();
+  bool anyWildcard = false;
+  if (!LineSafeAscii(units, anyWildcard)) return nullptr;
+  const char16_t* const unitsEnd = units.data() + units.size();
+  for (TextView item : items) {
+    if (!item.empty() && (item.front() == u' ' || item.back() == u' ')) return nullptr;
+    // Four units a step, which may read on into the next items' units and
+    // write past this line: its line end and the next lines take their place.
+    const char16_t* from = item.data();
+    const char16_t* const to = from + item.size();
+    char* at = out;
+    for (; from < to && unitsEnd - from >= 4; from += 4, at += 4) NarrowFourUnits(at, from);
+    for (; from < to; ++from) *at++ = static_cast<char>(*from);
+    out += item.size();
+    *out++ = '\r';
+    *out++ = '\n';
+  }
+  if (anyWildcard) wildcard = true;
+  return out;
 }
 
 std::vector<Text> LiteralArguments(const Text& argumentTemplate, bool wildcardItems,

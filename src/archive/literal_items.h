@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "text/text.h"
+#include "text/text_list.h"
 #include "platform/system.h"
 
 namespace quillbox {
@@ -26,6 +27,11 @@ bool HoldsWildcard(TextView item);
 // otherwise returns null, and the bytes at `out` are no part of the list. Sets `wildcard` when the item
 // holds a wildcard character, and leaves it as it was otherwise.
 char* WriteListLine(char* out, TextView item, bool& wildcard);
+// The lines of all of `items` at once when every one is plain ASCII that a
+// line carries literally, as a large start's names mostly are: writes them
+// at `out` (room for each item's units and two more) and returns the end;
+// null, with nothing of use written, when some item is not so.
+char* WritePlainListLines(char* out, const TextList& items, bool& wildcard);
 
 // The arguments that follow the template's own: "-spd" when some chosen item
 // holds a wildcard character and the template does not turn matching off

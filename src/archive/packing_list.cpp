@@ -4,6 +4,7 @@
 #include <string>
 #include <functional>
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 
@@ -13,6 +14,23 @@
 
 namespace quillbox {
 namespace {
+
+// The lines of `items` after the `used` bytes of `bytes`, item by item;
+// the items a line cannot carry go to the unlisted ones.
+template <typename Items>
+void WriteEachListLine(ArchiveState& archive, const Items& items, std::string& bytes, std::size_t& used) {
+  for (TextView item : items) {
+    const std::size_t room = 3 * item.size() + 2;
+    if (bytes.size() - used < room) bytes.resize(std::max(2 * bytes.size(), used + room));
+    char* const line = bytes.data() + used;
+    const char* const end = WriteListLine(line, item, archive.wildcardItems);
+    if (end == nullptr) {
+      archive.unlistedItems.emplace_back(item);
+      continue;
+    }
+    used += static_cast<std::size_t>(end - line);
+  }
+}
 
 // The list file of `items`: created anew at start-up; replaced in one
 // rename once a window runs, so that nothing ever reads half a list and a
@@ -43,16 +61,15 @@ void WriteListFileOf(ArchiveState& archive, const Items& items, bool replaceAtom
   std::string bytes(size + 2 * longest, '\0');
   bytes.replace(0, 3, "\xEF\xBB\xBF");
   std::size_t used = 3;
-  for (TextView item : items) {
-    const std::size_t room = 3 * item.size() + 2;
-    if (bytes.size() - used < room) bytes.resize(std::max(2 * bytes.size(), used + room));
-    char* const line = bytes.data() + used;
-    const char* const end = WriteListLine(line, item, archive.wildcardItems);
-    if (end == nullptr) {
-      archive.unlistedItems.emplace_back(item);
-      continue;
-    }
-    used += static_cast<std::size_t>(end - line);
+  // The start's list, of a hundred thousand plain names maybe, in one go.
+  const char* plainEnd = nullptr;
+  if constexpr (std::is_same_v<Items, TextList>) {
+    plainEnd = WritePlainListLines(bytes.data() + used, items, archive.wildcardItems);
+  }
+  if (plainEnd != nullptr) {
+    used = static_cast<std::size_t>(plainEnd - bytes.data());
+  } else {
+    WriteEachListLine(archive, items, bytes, used);
   }
   bytes.resize(used);
   archive.packingListWritten = replaceAtomically ? sys::ReplacePrivateFile(archive.packingListPath, bytes)

@@ -50,6 +50,20 @@ char* WriteUtf8Code(char* out, char32_t code) {
   return out;
 }
 
+std::size_t CountZeroBytes(std::string_view bytes) {
+  // Eight bytes a step: a start's block of arguments may hold a megabyte.
+  std::size_t count = 0;
+  std::size_t at = 0;
+  for (; bytes.size() - at >= 8; at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, 8);
+    // The eight bits, one per byte, summed into the top byte.
+    count += static_cast<std::size_t>(((ZeroBytes(word) >> 7) * 0x0101010101010101u) >> 56);
+  }
+  for (; at < bytes.size(); ++at) count += bytes[at] == '\0' ? 1 : 0;
+  return count;
+}
+
 bool IsValidUtf8(std::string_view bytes) {
   for (std::size_t at = 0; at < bytes.size();) {
     const std::size_t length = ValidSequenceLength(bytes, at);
@@ -74,7 +88,7 @@ char16_t* WriteTextFromUtf8(char16_t* out, std::string_view bytes) {
   while (bytes.size() - at >= 8) {
     std::uint64_t word = 0;
     std::memcpy(&word, bytes.data() + at, 8);
-    if ((word & 0x8080808080808080u) != 0) break;
+    if ((word & kEveryByteBit7) != 0) break;
     for (int k = 0; k < 8; ++k) out[k] = static_cast<char16_t>(static_cast<unsigned char>(bytes[at + k]));
     out += 8;
     at += 8;

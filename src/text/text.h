@@ -22,6 +22,16 @@ Text TextFromUtf8(std::string_view bytes);
 // the end of what was written.
 char16_t* WriteTextFromUtf8(char16_t* out, std::string_view bytes);
 
+// How many of `bytes` are NUL.
+std::size_t CountZeroBytes(std::string_view bytes);
+// Eight bytes at once, as they lie in a 64-bit word: bit 7 of each byte that
+// is zero, and only those (no carry crosses a byte).
+inline constexpr std::uint64_t kEveryByteBit7 = 0x8080808080808080u;
+inline constexpr std::uint64_t ZeroBytes(std::uint64_t word) {
+  constexpr std::uint64_t kLow7 = ~kEveryByteBit7;
+  return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
+
 // True when all of `bytes` is well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
 

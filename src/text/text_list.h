@@ -71,6 +71,8 @@ class TextList {
   bool empty() const { return ends_.empty(); }
   // The characters of all texts together.
   std::size_t TotalLength() const { return length_; }
+  // All the texts' characters, one text after the other.
+  TextView Units() const { return TextView(units_.data(), length_); }
   TextView operator[](std::size_t index) const {
     const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
     return TextView(units_.data() + begin, ends_[index] - begin);
@@ -83,6 +85,10 @@ class TextList {
   void push_back(TextView text);
   // Adds the text of UTF-8 bytes, decoded as TextFromUtf8 does.
   void push_back_utf8(std::string_view bytes);
+  // Adds each text of `block`, where every text is ended by a NUL byte (a
+  // start's arguments as the system lays them out), each decoded as
+  // push_back_utf8 does; bytes after the last NUL are no text.
+  void AppendUtf8Texts(std::string_view block);
   // Takes the first text away, keeping the others in order.
   void RemoveFirst();
   void clear();

@@ -221,6 +221,24 @@ void KeepSharedSteps(Text& common, TextView folder, const PathRules& rules) {
   common.resize(lastSeparator);
 }
 
+// Whether a relative item stands right in `folder`, the plain folder the
+// relative items so far share: it begins so and its last step, all that
+// follows, is a plain name. What most items of a large start are, found
+// without a pass of PlainFolderLength.
+bool StandsRightIn(TextView item, TextView folder, const PathRules& rules) {
+  if (item.size() <= folder.size()) return false;
+  for (std::size_t i = 0; i < folder.size(); ++i) {
+    if (item[i] != folder[i]) return false;
+  }
+  const TextView name = item.substr(folder.size());
+  const bool backslash = rules.backslashSeparates;
+  for (const char16_t c : name) {
+    if (c == u'/' || (backslash && c == u'\\')) return false;
+  }
+  // "." and ".." are steps, not names.
+  return name.size() > 2 || name[0] != u'.' || (name.size() == 2 && name[1] != u'.');
+}
+
 }  // namespace
 
 Text ItemsFolder(const TextList& items, const Text& startDirectory) {
@@ -246,6 +264,9 @@ Text ItemsFolder(const TextList& items, const Text& startDirectory) {
   };
   for (TextView item : items) {
     if (item.empty()) continue;
+    // Such an item is relative as the ones before (it shares their first
+    // step, or has no separator at all) and changes nothing.
+    if (anyRelative && StandsRightIn(item, relativeCommon, rules)) continue;
     const bool relative = !IsAbsolutePath(item, rules) && !start.empty();
     const std::size_t plainFolder = PlainFolderLength(item, rules);
     if (relative && plainFolder != TextView::npos) {

@@ -117,6 +117,18 @@ TEST(ItemsFolder, IsTheCommonParentOfTheItems) {
       {{u"sub/../e.txt", u"f.txt"}, u"/home/ann/work/"},
       {{u"x/a", u"/home/ann/y/b", u"x/c"}, u"/home/ann/"},  // relative and whole paths together
       {{u"../../../../a", u"b"}, u"/"},
+      // After plain relative items, what looks like one more in their folder.
+      {{u"x/a", u"x/b", u"x/c"}, u"/home/ann/work/x/"},
+      {{u"x/a", u"x/."}, u"/home/ann/work/"},
+      {{u"x/a", u"x/.."}, u"/home/ann/"},
+      {{u"x/a", u"x/..."}, u"/home/ann/work/x/"},
+      {{u"x/a", u"x/"}, u"/home/ann/work/"},
+      {{u"x/a", u"x/sub/b"}, u"/home/ann/work/x/"},
+      {{u"x/a", u"x//b"}, u"/home/ann/work/x/"},
+      {{u"x/a", u"xy/b"}, u"/home/ann/work/"},
+      {{u"a", u"b", u".."}, u"/home/"},
+      {{u"a", u"b", u"."}, u"/home/ann/"},
+      {{u"a", u"b", u"/c/d"}, u"/"},
       {{}, u""},
   };
   for (const auto& c : cases) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "archive/literal_items.h"
 #include "program/archive_fixture.h"
 
@@ -221,6 +223,62 @@ TEST(WriteListLine, AgreesWithTheLineRulesAndTheEncoder) {
       }
       ASSERT_NE(end, nullptr);
       EXPECT_EQ(std::string(static_cast<const char*>(line.data()), end), Utf8FromText(item) + "\r\n");
+    }
+  }
+}
+
+// A start's list of plain names is written in one go, four characters a
+// step: the lines must be the line writer's, byte for byte and no byte
+// beyond, and a list with any other name is left to the line writer whole.
+TEST(WritePlainListLines, WritesTheLineWritersLinesOrNothing) {
+  const std::vector<Text> lists[] = {
+      {u"a", u"", u"bc"},
+      {u"abcde", u"", u""},  // a step past a short name, with empty lines after it
+      {u"abcdefg", u"x"},
+      {u"f/00001", u"f/00002", u"f/00003", u"f/00004"},
+      {u"a", u"ab", u"abc", u"abcd", u"abcde", u"abcdefgh", u"abcdefghi"},
+      {u"-x", u"@list", u"a*", u"../rel/path"},
+      {u"what?", u"x"},
+      {u"\x7F~", u"x y"},
+      {u""},
+      {u"caf\u00E9", u"a"},
+      {u"a", u" b"},
+      {u"a ", u"b"},
+      {u"tab\t", u"b"},
+      {u"mid\"quote"},
+      {u"a", u"b*", u"\x1F"},
+      {u"abc", u"\uFEFFa"},
+  };
+  for (const auto& items : lists) {
+    SCOPED_TRACE(U(items.back()));
+    TextList list;
+    std::string expected;
+    bool plain = true;
+    bool expectedWildcard = false;
+    for (const Text& item : items) {
+      list.push_back(item);
+      plain = plain && ListLineIsLiteral(item) &&
+              std::all_of(item.begin(), item.end(), [](char16_t c) { return c < 0x80; });
+      expected += Utf8FromText(item) + "\r\n";
+      expectedWildcard = expectedWildcard || HoldsWildcard(item);
+    }
+    // Room for the lines as the list file's writer gives it, and a guard.
+    const std::size_t room = list.TotalLength() + 2 * list.size();
+    const std::string guard = "guard!";
+    std::string bytes(room, '?');
+    bytes += guard;
+    for (const bool before : {false, true}) {
+      bool wildcard = before;
+      const char* end = WritePlainListLines(bytes.data(), list, wildcard);
+      EXPECT_EQ(bytes.substr(room), guard);
+      if (!plain) {
+        EXPECT_EQ(end, nullptr);
+        EXPECT_EQ(wildcard, before);
+        continue;
+      }
+      ASSERT_NE(end, nullptr);
+      EXPECT_EQ(std::string(static_cast<const char*>(bytes.data()), end), expected);
+      EXPECT_EQ(wildcard, before || expectedWildcard);
     }
   }
 }

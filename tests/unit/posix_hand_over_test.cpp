@@ -93,6 +93,28 @@ TEST(WindowStart, TheArgumentsBlockGivesTheArgumentsAsGiven) {
   EXPECT_EQ(sys::posix::StartInfoOf(std::string_view()).arguments.size(), 0u);
 }
 
+// The launcher writes the arguments from where the system laid them out,
+// one after the other; laid out otherwise, they are copied one by one.
+TEST(WindowStart, TheArgumentsAreOneBlockOnlyWhenLaidOutOneAfterTheOther) {
+  std::string laidOut("quillbox\0/files/a b\0\0-dash\0", 27);
+  char* inOrder[] = {&laidOut[0], &laidOut[9], &laidOut[20], &laidOut[21]};
+  EXPECT_EQ(sys::posix::ArgumentBlock(4, inOrder), laidOut);
+  EXPECT_EQ(sys::posix::ArgumentBlock(1, inOrder), std::string_view("quillbox\0", 9));
+  EXPECT_EQ(sys::posix::StartInfoOf(4, inOrder).arguments, (TextList{u"quillbox", u"/files/a b", u"", u"-dash"}));
+
+  char* swapped[] = {&laidOut[0], &laidOut[20], &laidOut[9], &laidOut[21]};
+  std::string apart = "apart";
+  char* elsewhere[] = {&laidOut[0], &laidOut[9], apart.data(), &laidOut[21]};
+  char* gap[] = {&laidOut[0], &laidOut[10]};
+  EXPECT_TRUE(sys::posix::ArgumentBlock(4, swapped).empty());
+  EXPECT_TRUE(sys::posix::ArgumentBlock(4, elsewhere).empty());
+  EXPECT_TRUE(sys::posix::ArgumentBlock(2, gap).empty());
+  EXPECT_TRUE(sys::posix::ArgumentBlock(0, inOrder).empty());
+  EXPECT_EQ(sys::posix::StartInfoOf(4, swapped).arguments, (TextList{u"quillbox", u"", u"/files/a b", u"-dash"}));
+  EXPECT_EQ(sys::posix::StartInfoOf(4, elsewhere).arguments,
+            (TextList{u"quillbox", u"/files/a b", u"apart", u"-dash"}));
+}
+
 class HandOverServiceTest : public testing::ProgramTest {
  protected:
   // A raw connection to the window's socket, as a stranger's program of

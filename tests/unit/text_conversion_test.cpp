@@ -2,8 +2,10 @@
 // and the platform's lower-case mapping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/system.h"
 #include "text/text.h"
@@ -70,6 +72,64 @@ TEST(TextConversion, AListOfTextsDecodesEachAsItsOwnText) {
   EXPECT_TRUE(list.empty());
   EXPECT_EQ(list.TotalLength(), 0u);
   EXPECT_EQ(list, TextList());
+}
+
+// The window reads a start's arguments as one block, eight bytes a step
+// where it can: each text must come out as push_back_utf8 makes it, wherever
+// its NUL or its first byte beyond ASCII falls in a step.
+TEST(TextConversion, ABlockOfNulEndedTextsGivesEachTextAsItsOwn) {
+  const std::vector<std::string> lists[] = {
+      {"/usr/bin/quillbox", "a.txt", "", "caf\xC3\xA9", "bad\xFF", "x\xC3", "\xF0\x9F\x98\x80", "", "My \"File\".doc"},
+      {"f/00001", "f/00002", "f/00003"},  // a NUL at the end of each step
+      {"", "", ""},
+      {"a", "bc", "def", "ghij", "klmno", "pqrstu", "vwxyzab", "cdefghij", "klmnopqrs"},
+      {"1234567\xC3\xA9", "12345678\xFF", "123456789\xE4\xB8\xAD/x", "\x80"},
+      {"/home/ann/a rather long folder name/and a file name.txt", "z"},
+      {"\x7F\x01\x1F", "tab\there"},
+  };
+  for (const auto& texts : lists) {
+    std::string block;
+    TextList expected;
+    expected.push_back(u"kept");
+    for (const std::string& text : texts) {
+      block += text;
+      block += '\0';
+      expected.push_back_utf8(text);
+    }
+    SCOPED_TRACE(texts.front());
+    TextList list;
+    list.push_back(u"kept");
+    list.AppendUtf8Texts(block);
+    EXPECT_EQ(list, expected);
+    // Bytes after the last NUL are no text.
+    TextList cut;
+    cut.push_back(u"kept");
+    cut.AppendUtf8Texts(block + "no end");
+    EXPECT_EQ(cut, expected);
+  }
+  TextList none;
+  none.AppendUtf8Texts("no NUL at all");
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(none.TotalLength(), 0u);
+}
+
+TEST(TextConversion, CountZeroBytesCountsEachNulOnce) {
+  const std::string cases[] = {
+      std::string(),
+      std::string(1, '\0'),
+      std::string(8, '\0'),
+      std::string(17, '\0'),
+      std::string("a\0b\0c\0d\0", 8),
+      // Beside bytes with bit 7 set, and the bytes just above and below NUL.
+      std::string("\x80\0\xFF\0\x01\0\x7F\0", 8),
+      std::string("\0\xFF\xFF\xFF\xFF\xFF\xFF\0\0\x01", 10),
+      std::string("\x01\x01\x01\x01\x01\x01\x01\x01\x01", 9),
+      std::string("\xFF\xFE\x80\x81\0\0\0\x80\x7F\0\xFF", 11),
+  };
+  for (const std::string& bytes : cases) {
+    EXPECT_EQ(CountZeroBytes(bytes), static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\0')))
+        << bytes.size();
+  }
 }
 
 TEST(TextConversion, LoneSurrogatesOutsideTheByteEscapesUseTheThreeByteForm) {

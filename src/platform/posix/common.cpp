@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace quillbox::sys::posix {
 
@@ -45,6 +46,16 @@ std::string ConfigFolder() {
   }
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder;
+}
+
+std::string_view ArgumentBlock(int argc, char** argv) {
+  if (argc <= 0) return std::string_view();
+  const char* next = argv[0];
+  for (int i = 0; i < argc; ++i) {
+    if (argv[i] != next) return std::string_view();
+    next += std::strlen(next) + 1;
+  }
+  return std::string_view(argv[0], static_cast<std::size_t>(next - argv[0]));
 }
 
 }  // namespace quillbox::sys::posix

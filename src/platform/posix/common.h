@@ -27,6 +27,11 @@ bool HomeFolder(std::string& home);
 // folder, created on first use.
 bool EnvironmentReference(TextView name, Text& value);
 
+// The arguments as one block, each ended by its NUL, where they are: the
+// system lays them out so, one after the other. Empty when they are laid
+// out otherwise (or there are none), so that a caller copies them instead.
+std::string_view ArgumentBlock(int argc, char** argv);
+
 // What this process was started with: its executable and its arguments as
 // given, kept byte for byte.
 StartInfo StartInfoOf(int argc, char** argv);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "frame/later_start.h"
 #include "frame/program_info.h"
@@ -56,8 +57,13 @@ bool KeptAcrossExec(int descriptor) {
 int ArgumentsFile(int argc, char** argv) {
   const int file = memfd_create("quillbox-arguments", 0);
   if (file < 0) return -1;
-  std::string block;
-  for (int i = 0; i < argc; ++i) block.append(argv[i], std::strlen(argv[i]) + 1);
+  // Written from where the system put them, in one piece.
+  std::string copy;
+  std::string_view block = posix::ArgumentBlock(argc, argv);
+  if (block.empty()) {
+    for (int i = 0; i < argc; ++i) copy.append(argv[i], std::strlen(argv[i]) + 1);
+    block = copy;
+  }
   if (!posix::WriteAll(file, block) || lseek(file, 0, SEEK_SET) != 0) {
     close(file);
     return -1;

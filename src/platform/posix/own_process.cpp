@@ -205,6 +205,8 @@ namespace posix {
 void SetProgramFile(const std::string& file) { GivenProgramFile() = file; }
 
 StartInfo StartInfoOf(int argc, char** argv) {
+  const std::string_view block = ArgumentBlock(argc, argv);
+  if (!block.empty()) return StartInfoOf(block);
   StartInfo start;
   start.programFile = ProgramFileName();
   // One block for all arguments: a start may carry a hundred thousand.
@@ -218,13 +220,7 @@ StartInfo StartInfoOf(int argc, char** argv) {
 StartInfo StartInfoOf(std::string_view arguments) {
   StartInfo start;
   start.programFile = ProgramFileName();
-  std::size_t count = 0;
-  for (const char c : arguments) count += c == '\0' ? 1 : 0;
-  start.arguments.reserve(count, arguments.size() - count);
-  for (std::size_t end = arguments.find('\0'); end != std::string_view::npos; end = arguments.find('\0')) {
-    start.arguments.push_back_utf8(arguments.substr(0, end));
-    arguments.remove_prefix(end + 1);
-  }
+  start.arguments.AppendUtf8Texts(arguments);
   return start;
 }
 

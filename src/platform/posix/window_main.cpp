@@ -3,12 +3,13 @@
 // over the lock the launcher handed it and runs the program as the start
 // that became the window. Started on its own it is the whole program.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "frame/startup.h"
@@ -27,19 +28,16 @@ bool Inherited(int descriptor, mode_t kind) {
   return fcntl(descriptor, F_SETFD, FD_CLOEXEC) == 0;
 }
 
-// The start's arguments from the file the launcher wrote them into; false
-// when it cannot be read whole.
-bool ReadArguments(int file, std::string& block) {
+// The start's information from the file the launcher wrote its arguments
+// into, mapped rather than copied; false when it cannot be read whole.
+bool StartInfoFromFile(int file, quillbox::StartInfo& start) {
   struct stat found {};
-  if (fstat(file, &found) != 0 || found.st_size < 0) return false;
-  block.resize(static_cast<std::size_t>(found.st_size));
-  std::size_t done = 0;
-  while (done < block.size()) {
-    const ssize_t got = pread(file, block.data() + done, block.size() - done, static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    done += static_cast<std::size_t>(got);
-  }
+  if (fstat(file, &found) != 0 || found.st_size <= 0) return false;
+  const auto size = static_cast<std::size_t>(found.st_size);
+  void* const mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file, 0);
+  if (mapped == MAP_FAILED) return false;
+  start = posix::StartInfoOf(std::string_view(static_cast<const char*>(mapped), size));
+  munmap(mapped, size);
   return true;
 }
 
@@ -56,10 +54,10 @@ quillbox::StartInfo TakeOverFromLauncher(int argc, char** argv) {
   if (!Inherited(held.lockDescriptor, S_IFREG)) held.lockDescriptor = -1;
   if (!Inherited(held.listener, S_IFSOCK)) held.listener = -1;
   posix::AdoptInstance(std::move(held));
-  std::string arguments;
-  const bool read = Inherited(start.arguments, S_IFREG) && ReadArguments(start.arguments, arguments);
+  quillbox::StartInfo info;
+  const bool read = Inherited(start.arguments, S_IFREG) && StartInfoFromFile(start.arguments, info);
   if (start.arguments >= 0 && read) close(start.arguments);
-  return read ? posix::StartInfoOf(arguments) : posix::StartInfoOf(argc, argv);
+  return read ? std::move(info) : posix::StartInfoOf(argc, argv);
 }
 
 }  // namespace
