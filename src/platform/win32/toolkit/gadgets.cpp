@@ -198,7 +198,8 @@ void win32::ApplyFont(const GadgetInfo& info) {
   ProgramChange change;
   RECT rect = {};
   GetWindowRect(info.handle, &rect);
-  SendMessageW(info.handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  // A control not on the screen yet is drawn with the font at its first paint.
+  SendMessageW(info.handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), IsWindowVisible(info.handle));
   if (info.kind == GadgetKind::kDropDownList) SetClosedHeight(info.handle, rect.bottom - rect.top);
 }
 
@@ -304,12 +305,15 @@ void SetGadgetFont(int gadget, FontRole role) {
   if (win32::Postpone(gadget, [=] { SetGadgetFont(gadget, role); })) return;
   const auto found = State().gadgets.find(gadget);
   if (found == State().gadgets.end() || State().fonts[FontIndex(role)] == nullptr) return;
+  if (found->second.font == role) return;
   const bool wasSymbol = found->second.font == FontRole::kSymbol;
   found->second.font = role;
   if (found->second.kind == GadgetKind::kButton) {
-    const LONG_PTR style = GetWindowLongPtrW(found->second.handle, GWL_STYLE) & ~static_cast<LONG_PTR>(BS_TYPEMASK);
-    SetWindowLongPtrW(found->second.handle, GWL_STYLE,
-                      style | (role == FontRole::kSymbol ? BS_OWNERDRAW : BS_PUSHBUTTON));
+    const LONG_PTR style = GetWindowLongPtrW(found->second.handle, GWL_STYLE);
+    const LONG_PTR type = role == FontRole::kSymbol ? BS_OWNERDRAW : BS_PUSHBUTTON;
+    if ((style & BS_TYPEMASK) != type) {
+      SetWindowLongPtrW(found->second.handle, GWL_STYLE, (style & ~static_cast<LONG_PTR>(BS_TYPEMASK)) | type);
+    }
   }
   win32::ApplyFont(found->second);
   if (wasSymbol || role == FontRole::kSymbol) win32::ShowGadgetText(gadget, found->second);
@@ -398,15 +402,21 @@ void SetGadgetText(int gadget, const Text& text) {
   win32::ShowGadgetText(gadget, found->second);
 }
 
+std::wstring win32::WindowText(HWND control) {
+  const int length = GetWindowTextLengthW(control);
+  if (length <= 0) return std::wstring();
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int copied = GetWindowTextW(control, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+  return text;
+}
+
 Text GadgetText(int gadget) {
   const win32::GadgetInfo* info = win32::FindGadget(gadget);
   if (info == nullptr) return Text();
   if (win32::ShowsGlyph(*info) || win32::IsOwnerDrawn(*info)) return info->text;
-  const int length = GetWindowTextLengthW(info->handle);
-  if (length <= 0) return Text();
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  const int copied = GetWindowTextW(info->handle, text.data(), length + 1);
-  return win32::TextFromWide(text.data(), static_cast<std::size_t>(copied > 0 ? copied : 0));
+  const std::wstring text = win32::WindowText(info->handle);
+  return win32::TextFromWide(text.data(), text.size());
 }
 
 void SetCheck(int gadget, bool checked) {

@@ -108,6 +108,12 @@ LRESULT CALLBACK GlyphProcedure(HWND control, UINT message, WPARAM wParam, LPARA
   return result;
 }
 
+// Each new window text is a request to the window server and a repaint of
+// the control, so a text it already has is not set again.
+void SetTextIfOther(HWND control, const wchar_t* text) {
+  if (WindowText(control) != text) SetWindowTextW(control, text);
+}
+
 }  // namespace
 
 bool IsSymbolFace(HFONT font) {
@@ -150,18 +156,20 @@ void ShowGadgetText(int gadget, const GadgetInfo& info) {
   if (IsOwnerDrawn(info)) {
     // It draws its glyph itself; its window text is what a screen reader reads.
     if (!info.accessibleName.empty()) {
-      SetWindowTextW(info.handle, Wide(info.accessibleName));
+      SetTextIfOther(info.handle, Wide(info.accessibleName));
     } else {
-      SetWindowTextW(info.handle, ShowsGlyph(info) ? MarlettLetter(GlyphOf(info.text)) : Wide(info.text));
+      SetTextIfOther(info.handle, ShowsGlyph(info) ? MarlettLetter(GlyphOf(info.text)) : Wide(info.text));
     }
   } else if (DrawsGlyph(info)) {
-    SetWindowTextW(info.handle, L"");
+    SetTextIfOther(info.handle, L"");
   } else if (ShowsGlyph(info)) {
-    SetWindowTextW(info.handle, MarlettLetter(GlyphOf(info.text)));
+    SetTextIfOther(info.handle, MarlettLetter(GlyphOf(info.text)));
   } else {
-    SetWindowTextW(info.handle, Wide(info.text));
+    SetTextIfOther(info.handle, Wide(info.text));
   }
-  InvalidateRect(info.handle, nullptr, TRUE);
+  // The glyph drawn may change with the same text; a control not on the
+  // screen yet is drawn at its first paint anyway.
+  if (IsWindowVisible(info.handle)) InvalidateRect(info.handle, nullptr, TRUE);
   // UI Automation's way of telling a screen reader that a status changed.
   constexpr DWORD kLiveRegionChanged = 0x8019;  // EVENT_OBJECT_LIVEREGIONCHANGED
   if (info.status) NotifyWinEvent(kLiveRegionChanged, info.handle, OBJID_CLIENT, CHILDID_SELF);

@@ -160,6 +160,8 @@ UINT WindowDpi(HWND window);
 int AtCurrentDpi(int pixels);
 // Gives the gadget the font of its role as it is now.
 void ApplyFont(const GadgetInfo& info);
+// The control's window text as the system has it.
+std::wstring WindowText(HWND control);
 // The gadget that holds `control` (itself, or a combo box's own child window); 0 for none.
 int OwningGadget(HWND control);
 
