@@ -1,5 +1,9 @@
 // The POSIX program runner, environment expansion and file services.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "program/archive_fixture.h"
 #include "program/hidden_run.h"
@@ -130,13 +134,40 @@ TEST_F(RunnerTest, AHiddenProgramReadsNothingFromTheTerminal) {
 TEST_F(RunnerTest, WhatCannotRunIsNotStarted) {
   WriteFile(bin / "not-executable", "#!/bin/sh\nexit 0\n");
   fs::create_directory(bin / "a-folder");
-  const fs::path cases[] = {bin / "missing", bin / "not-executable", bin / "a-folder", ""};
+  // Executable, but its interpreter is missing: only the exec itself fails.
+  WriteFile(bin / "no-interpreter", "#!/no/such/interpreter\nexit 0\n");
+  fs::permissions(bin / "no-interpreter", fs::perms::owner_all);
+  const fs::path cases[] = {bin / "missing", bin / "not-executable", bin / "a-folder", bin / "no-interpreter", ""};
   for (const fs::path& path : cases) {
     sys::RunRequest request;
     request.program = T(path.string());
     // A hidden run stands for a packer: it is never handed to a desktop application.
     EXPECT_EQ(RunHidden(request).start, sys::StartOutcome::kFailed) << path;
   }
+}
+
+// What this process holds or ignores is not the hidden program's: a
+// descriptor some library left open without close-on-exec is closed for it,
+// and a closed pipe ends it as it would end any program.
+TEST_F(RunnerTest, AHiddenProgramGetsNoDescriptorOfOursAndDefaultSignals) {
+  int leaked[2] = {-1, -1};
+  ASSERT_EQ(pipe(leaked), 0);
+  struct sigaction ignore {
+  }, before{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &before);
+  // SIGPIPE is bit 13 of the mask the kernel shows, 0x1000.
+  WriteScript(bin / "looks", "for fd in " + std::to_string(leaked[0]) + " " + std::to_string(leaked[1]) +
+                                 "; do [ -e /proc/self/fd/$fd ] && echo \"open $fd\"; done\n"
+                                 "ignored=$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/self/status)\n"
+                                 "[ $(( 0x$ignored & 0x1000 )) -ne 0 ] && echo 'pipe ignored'\necho done\n");
+  sys::RunRequest request;
+  request.program = T((bin / "looks").string());
+  const sys::RunResult run = RunHidden(request);
+  sigaction(SIGPIPE, &before, nullptr);
+  close(leaked[0]);
+  close(leaked[1]);
+  EXPECT_EQ(run.output, "done\n");
 }
 
 TEST_F(RunnerTest, InstalledPackerIsTheFirstOf7z7zzAnd7zaOnPath) {
