@@ -2,12 +2,14 @@
 # The whole pack of many small files by the real window (GTK, in a virtual X
 # server without a window manager), against bare 7zz on the same files, in
 # pairs of rounds: the CPU time from Return to the window's end (the window's
-# own and that of everything it ran and reaped: 7-Zip, the viewer) against
-# bare 7zz's. Each round also reads the window's own CPU time before 7-Zip
-# starts, while it packs and after its end (the progress, the repaints, the
-# archive made sure of, the settings saved, the window closed). Wall time is
-# measured by program_action_bench, which needs no display and no key sent.
-# Reports; checks nothing.
+# own, read from the kernel's count of its threads' time, and its 7-Zip's,
+# which a small stand-in the window runs as its packer reads when 7-Zip
+# ends) against bare 7zz's. Each round also tells the window's own CPU time
+# before 7-Zip starts, while it packs and after its end (the progress, the
+# repaints, the archive made sure of, the settings saved, the window
+# closed; read every millisecond or two, so the three parts are told apart
+# only that closely). Wall time is measured by program_action_bench, which
+# needs no display and no key sent. Reports; checks nothing.
 #   bash bench/window_pack_bench.sh [FILES] [ROUNDS]      (default 10000 files, 15 rounds)
 #   QUILLBOX=/path/to/quillbox bash bench/window_pack_bench.sh   measures that build
 set -euo pipefail
@@ -43,6 +45,21 @@ bare_list = f"{scratch}/bare-list.txt"
 with open(bare_list, "wb") as f:
     f.write(b"\xef\xbb\xbf" + "".join(p + "\r\n" for p in paths).encode())
 seven = shutil.which("7zz")
+# The window's packer: 7zz with the same arguments, its CPU time written down.
+packer = f"{scratch}/7zz-timed"
+seven_cpu = f"{scratch}/7zz-cpu.txt"
+with open(packer, "w") as f:
+    f.write(f"""#!{sys.executable}
+import os, sys
+child = os.fork()
+if child == 0:
+    os.execv({seven!r}, [{seven!r}] + sys.argv[1:])
+_, status, usage = os.wait4(child, 0)
+with open({seven_cpu!r}, "w") as report:
+    report.write(str(usage.ru_utime + usage.ru_stime))
+sys.exit(os.waitstatus_to_exitcode(status))
+""")
+os.chmod(packer, 0o755)
 
 def own_cpu(pid):
     # Nanoseconds on the processor of all the process's threads so far.
@@ -58,7 +75,7 @@ def packer_runs(pid):
     for task in glob.glob(f"/proc/{pid}/task/*/children"):
         try:
             for child in open(task).read().split():
-                if open(f"/proc/{child}/comm").read().strip() == "7zz":
+                if open(f"/proc/{child}/comm").read().strip() in ("7zz", "7zz-timed"):
                     return True
         except OSError:
             pass
@@ -73,7 +90,7 @@ def ours(round):
     shutil.copy(quillbox, f"{case}/prog/")
     shutil.copy(os.path.join(os.path.dirname(quillbox), "quillbox-window"), f"{case}/prog/")
     with open(f"{case}/prog/Quillbox.ini", "w", newline="") as f:
-        f.write(f"[Command]\r\nZipCommand={seven}\r\n[Viewer]\r\nSelected=2\r\nZipViewer=/bin/true\r\n"
+        f.write(f"[Command]\r\nZipCommand={packer}\r\n[Viewer]\r\nSelected=2\r\nZipViewer=/bin/true\r\n"
                 f"[MRU]\r\nmru1={case}/target/\r\n")
     env = dict(os.environ, HOME=f"{case}/home", XDG_CONFIG_HOME=f"{case}/config", XDG_RUNTIME_DIR=f"{case}/run")
     window = subprocess.Popen([f"{case}/prog/quillbox"] + paths, env=env, stdout=subprocess.DEVNULL,
@@ -88,6 +105,8 @@ def ours(round):
     time.sleep(0.5)
     before = own_cpu(window.pid)
     subprocess.run(["xdotool", "key", "Return"], check=True)
+    if os.path.exists(seven_cpu):
+        os.remove(seven_cpu)
     started = ended = usage = None
     last = before
     while usage is None:
@@ -104,11 +123,13 @@ def ours(round):
         if started is not None and not runs and ended is None:
             ended = last
         time.sleep(0.001)
-    if not os.path.exists(f"{case}/target/pack-{round}.zip") or started is None:
-        sys.exit("the window packed nothing")
+    if not os.path.exists(f"{case}/target/pack-{round}.zip"):
+        sys.exit("the window packed nothing: " + " ".join(os.listdir(f"{case}/target")))
+    if started is None:
+        sys.exit("the packer was never seen running")
     ended = ended if ended is not None else last
-    # The window's own time before Return is its start-up's, not the pack's.
-    total = usage.ru_utime + usage.ru_stime - before / 1e9
+    # The window's own time from Return to its last count, and its 7-Zip's.
+    total = (last - before) / 1e9 + float(open(seven_cpu).read())
     return total, (started - before) / 1e6, (ended - started) / 1e6, (last - ended) / 1e6
 
 def bare(round):

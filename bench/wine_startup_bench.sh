@@ -46,4 +46,4 @@ for round in $(seq "$rounds"); do
     m=$(minimal_start || true) q=$(quillbox_start || true)
   fi
   echo "${q:-nan} ${m:-nan}"
-done | tee "$bench/last-pairs.txt" | awk -f bench/pairs.awk -v width=1 -v a=quillbox.exe -v b="minimal window" -v goal="<= 1.25"
+done | tee "$bench/last-pairs.txt" | awk -f bench/pairs.awk -v width=1 -v a=quillbox.exe -v b="minimal window" -v goal="<= 1.20"

@@ -1,24 +1,36 @@
 #!/usr/bin/env bash
 # Where quillbox.exe's start under Wine goes, beside a minimal Win32 window's
-# in the same prefix: one start of each (after a warm-up of both) with Wine's
-# timestamps on the loader's channel, then the libraries the program loads
-# that the minimal window does not, each with the milliseconds from the
-# program's first library to it, and when each program reaches its first
-# window, shows it and first waits for a message (the relay channel, kept to
-# those calls). Tracing slows both; compare the two, not the bench's figures.
+# in the same prefix. The program is built with its start marks
+# (QUILLBOX_START_MARKS=ON, in build-win32-marks), which Wine prints with
+# their times on the +debugstr channel; Wine's loader channel gives the
+# libraries. After a warm-up of both, each run starts each once and prints,
+# in ms from the program's .exe being loaded:
+#   the libraries the program loads that the minimal window does not;
+#   the program's marks: its entry (main), the toolkit's start, the window
+#     made, the gadgets of the first frame (how many, how long, the longest),
+#     ShowWindow called and returned, the first paint done, and the gadgets
+#     the first frame did not need (made after it);
+#   the minimal window's milestones from the loader: the X driver, uxtheme,
+#     and ole32, which Wine loads while it activates a window being shown.
+# The window timer finds a window only once ShowWindow has returned and its
+# own first look at the window has started its X driver, so the figures of
+# bench/wine_startup_bench.sh are about the "shown" mark plus that.
+# Tracing slows both a little; compare the two, not the bench's figures.
 # Reports; checks nothing.
-#   bash bench/wine_startup_trace.sh      (needs the Windows build in build-win32)
-#   QUILLBOX_EXE=/path/to/quillbox.exe bash bench/wine_startup_trace.sh
-#   WINE_CHANNELS=+timestamp,+loaddll,+relay,+font  WINE_RELAY="user32.CreateWindowExW;gdi32.CreateFontIndirectW"
-#       other channels into the same logs, other calls on the relay channel
+#   bash bench/wine_startup_trace.sh [RUNS]          (default 3)
+#   QUILLBOX_EXE=/path/to/quillbox.exe bash bench/wine_startup_trace.sh    that build (marks only if built with them)
+#   WINE_CHANNELS=+timestamp,+loaddll,+debugstr,+win   other channels into the same logs
 set -euo pipefail
 cd "$(dirname "$0")/.."
+runs=${1:-3}
 build=build-win32
+marks=build-win32-marks
 if [ -z "${QUILLBOX_EXE:-}" ]; then
-  [ -d "$build" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-toolchain.cmake >/dev/null
-  cmake --build "$build" --target quillbox >/dev/null
+  [ -d "$marks" ] || cmake -S . -B "$marks" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-toolchain.cmake \
+    -DQUILLBOX_START_MARKS=ON -DQUILLBOX_TESTS=OFF >/dev/null
+  cmake --build "$marks" --target quillbox >/dev/null
 fi
-exe=$(realpath "${QUILLBOX_EXE:-$build/quillbox.exe}")
+exe=$(realpath "${QUILLBOX_EXE:-$marks/quillbox.exe}")
 bench="$build/bench-trace"
 mkdir -p "$bench"
 cxx="x86_64-w64-mingw32-g++-posix -O2 -static -municode"
@@ -30,8 +42,6 @@ x86_64-w64-mingw32-strip --strip-all -o "$bench/quillbox/quillbox.exe" "$exe"
 . tests/e2e-win32/wine-env.sh
 trap wine_teardown EXIT
 QUILLBOX_OWN_XVFB=1 wine_setup "$PWD/$bench"
-relay=${WINE_RELAY:-user32.CreateWindowExW;user32.ShowWindow;user32.GetMessageW;comctl32.InitCommonControlsEx}
-"$WINE" reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /d "$relay" /f >/dev/null 2>&1
 
 time_start() {  # title program: one start, in milliseconds
   "$WINE" "$bench/wine_window_timer.exe" "$1" "$("$WINE" winepath -w "$2" | tr -d '\r')" | tr -d '\r'
@@ -39,42 +49,67 @@ time_start() {  # title program: one start, in milliseconds
 time_start "Minimal window" "$bench/minimal_window.exe" >/dev/null
 time_start "Quillbox " "$bench/quillbox/quillbox.exe" >/dev/null
 
-channels=${WINE_CHANNELS:-+timestamp,+loaddll,+relay}
-q=$(WINEDEBUG=$channels time_start "Quillbox " "$bench/quillbox/quillbox.exe" 2>"$bench/quillbox.log")
-m=$(WINEDEBUG=$channels time_start "Minimal window" "$bench/minimal_window.exe" 2>"$bench/minimal.log")
-echo "One traced start each: quillbox.exe $q ms, minimal window $m ms (the tracing itself costs time)"
+channels=${WINE_CHANNELS:-+timestamp,+loaddll,+debugstr}
 
-# The libraries a program's own process loads: the lines after its .exe.
+# The libraries a program's own process loads (the lines after its .exe),
+# with the ms from its .exe.
 loaded() {  # log program-name
   awk -v exe="$2" '
-    /Loaded / && index(tolower($0), tolower(exe)) { on = 1 }
-    on && /Loaded / {
-      split($1, t, ":"); ms = t[1] * 1000
+    /Loaded / && index(tolower($0), tolower(exe)) && !start { split($1, t, ":"); start = t[1] * 1000; pid = t[2] }
+    start && /Loaded / {
+      split($1, t, ":"); if (t[2] != pid) next
       match($0, /L"[^"]*"/); name = substr($0, RSTART + 2, RLENGTH - 3); sub(/.*\\/, "", name)
-      if (!start) start = ms
-      printf "%8.0f  %s\n", ms - start, tolower(name)
+      printf "%8.0f  %s\n", t[1] * 1000 - start, tolower(name)
     }' "$1"
 }
-loaded "$bench/quillbox.log" quillbox.exe >"$bench/quillbox-dlls.txt"
-loaded "$bench/minimal.log" minimal_window.exe >"$bench/minimal-dlls.txt"
-echo "Libraries quillbox.exe loads ($(wc -l <"$bench/quillbox-dlls.txt")) against the minimal window ($(wc -l <"$bench/minimal-dlls.txt"));"
-echo "those only quillbox.exe loads, with the ms from its first library:"
-awk 'NR == FNR { seen[$2] = 1; next } !($2 in seen) { print }' "$bench/minimal-dlls.txt" "$bench/quillbox-dlls.txt"
-# Milestones of the program's own thread, in ms from its .exe being loaded.
-milestones() {  # log program-name
-  awk -v exe="$2" '
-    function at(line) { split(line, t, ":"); return t[1] * 1000 - start }
-    /Loaded / && index(tolower($0), tolower(exe)) && !start { split($1, t, ":"); start = t[1] * 1000; pid = t[2]; next }
+# The program's marks: Wine's timestamps are in seconds, the marks' own in
+# ms, of the same clock.
+program_marks() {  # log
+  awk '
+    /Loaded / && /quillbox\.exe/ && !start { split($1, t, ":"); start = t[1] * 1000; pid = t[2] }
     !start { next }
     { split($1, t, ":"); if (t[2] != pid) next }
-    /winex11.drv/ && /Loaded / && !driver { driver = at($1) }
-    /Call user32.CreateWindowExW/ && !window { window = at($1) }
-    /Call user32.ShowWindow/ && !shown { shown = at($1) }
-    /Call user32.GetMessageW/ && !waits { waits = at($1) }
-    END { printf "  %-20s X driver %5.0f   first window %5.0f   shown %5.0f   first message wait %5.0f\n", exe, driver, window, shown, waits }
+    /Loaded / && tolower($0) ~ /comctl32/ && !comctl { comctl = t[1] * 1000 - start }
+    /Loaded / && /winex11/ && !driver { driver = t[1] * 1000 - start }
+    /OutputDebugStringA "mark / {
+      line = $0; sub(/.*OutputDebugStringA "mark /, "", line); sub(/"$/, "", line)
+      at = line; sub(/ .*/, "", at); at -= start; what = line; sub(/^[^ ]* /, "", what)
+      if (!(what in first)) first[what] = at
+      last[what] = at
+      if (what == "gadget") { begun = at; if (!shown) { early++ } else { late++ } }
+      if (what == "gadget made") { took = at - begun; if (!shown) { earlyTime += took; if (took > longest) longest = took } else lateTime += took }
+      if (what == "show") shown = 1
+    }
+    END {
+      printf "  quillbox.exe    comctl32 %4.0f  X driver %4.0f  main %6.1f  toolkit started %6.1f  window %6.1f  made %6.1f\n", \
+        comctl, driver, first["main"], first["classes"], first["window"], first["window made"]
+      printf "                  first frame: %d gadgets in %5.1f ms (the longest %4.1f)  show %6.1f  shown %6.1f  painted %6.1f\n", \
+        early, earlyTime, longest, first["show"], first["shown"], first["painted"]
+      printf "                  after it: %d gadgets in %5.1f ms, made by %6.1f\n", late, lateTime, last["later gadgets made"]
+    }' "$1"
+}
+minimal_milestones() {  # log
+  awk '
+    /Loaded / && /minimal_window\.exe/ && !start { split($1, t, ":"); start = t[1] * 1000; pid = t[2] }
+    !start { next }
+    { split($1, t, ":"); if (t[2] != pid) next }
+    /Loaded / && /winex11/ && !driver { driver = t[1] * 1000 - start }
+    /Loaded / && tolower($0) ~ /uxtheme/ && !theme { theme = t[1] * 1000 - start }
+    /Loaded / && /ole32/ && !ole { ole = t[1] * 1000 - start }
+    END { printf "  minimal window  X driver %4.0f  uxtheme %4.0f  ole32 (activation in ShowWindow) %4.0f\n", driver, theme, ole }
   ' "$1"
 }
-echo "Milestones, ms from the .exe loaded:"
-milestones "$bench/quillbox.log" quillbox.exe
-milestones "$bench/minimal.log" minimal_window.exe
-echo "Logs: $bench/quillbox.log $bench/minimal.log"
+
+for run in $(seq "$runs"); do
+  q=$(WINEDEBUG=$channels time_start "Quillbox " "$bench/quillbox/quillbox.exe" 2>"$bench/quillbox-$run.log")
+  m=$(WINEDEBUG=$channels time_start "Minimal window" "$bench/minimal_window.exe" 2>"$bench/minimal-$run.log")
+  echo "Run $run: window found after quillbox.exe $q ms, minimal window $m ms; ms from each .exe loaded:"
+  program_marks "$bench/quillbox-$run.log"
+  minimal_milestones "$bench/minimal-$run.log"
+done
+loaded "$bench/quillbox-1.log" quillbox.exe >"$bench/quillbox-dlls.txt"
+loaded "$bench/minimal-1.log" minimal_window.exe >"$bench/minimal-dlls.txt"
+echo "Libraries quillbox.exe loads ($(wc -l <"$bench/quillbox-dlls.txt")) against the minimal window ($(wc -l <"$bench/minimal-dlls.txt"));"
+echo "those only quillbox.exe loads, with the ms from its .exe (run 1):"
+awk 'NR == FNR { seen[$2] = 1; next } !($2 in seen) { print }' "$bench/minimal-dlls.txt" "$bench/quillbox-dlls.txt"
+echo "Logs: $bench/quillbox-*.log $bench/minimal-*.log"

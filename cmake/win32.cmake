@@ -20,6 +20,13 @@ set(QUILLBOX_WIN32_SYSTEM_SOURCES
   ${QUILLBOX_WIN32_DIR}/system/translations.cpp
   ${QUILLBOX_WIN32_DIR}/system/watched_programs.cpp
 )
+# Marks along the window's start for bench/wine_startup_trace.sh; off in every other build.
+option(QUILLBOX_START_MARKS "Mark the window's start with debug strings (Windows)" OFF)
+if(QUILLBOX_START_MARKS)
+  list(APPEND QUILLBOX_WIN32_SYSTEM_SOURCES ${QUILLBOX_WIN32_DIR}/system/start_marks.cpp)
+else()
+  list(APPEND QUILLBOX_WIN32_SYSTEM_SOURCES ${QUILLBOX_WIN32_DIR}/system/start_marks_off.cpp)
+endif()
 set(QUILLBOX_WIN32_TOOLKIT_SOURCES
   ${QUILLBOX_WIN32_DIR}/toolkit/accessible.cpp
   ${QUILLBOX_WIN32_DIR}/toolkit/drops.cpp

@@ -225,12 +225,13 @@ case_translated_texts_fit_at_every_scale() {
 }
 
 # The check sees a cut text: without the layout's growth the pseudo-language's
-# texts do not fit the table's gadgets, and it names them.
+# texts do not fit the table's gadgets, and it names them; each of them ends
+# in an ellipsis where it is cut.
 case_fit_check_finds_cut_texts() {
   local output
   output=$("$bin/toolkit_driver" fit en@pseudo no-growth 2>&1)
   grep -qx 'language en@pseudo' <<<"$output" && grep -q '^gadget [0-9]*: its text is [0-9x]* pixels and has' <<<"$output" &&
-    ! grep -qx 'fit ok' <<<"$output" || { echo "$output" >&2; return 1; }
+    ! grep -qx 'fit ok' <<<"$output" && ! grep -q 'shows no ellipsis' <<<"$output" || { echo "$output" >&2; return 1; }
 }
 
 # The warning message shows the theme's warning sign (GTK 3 draws none itself).

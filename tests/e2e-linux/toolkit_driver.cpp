@@ -229,6 +229,10 @@ int CheckTextsFit() {
       Print("gadget %d: its text is %dx%d pixels and has %dx%d", number, textWidth, textHeight, label.width,
             label.height);
       ++cut;
+      // What the user sees of a text cut at its gadget's width: its end is an ellipsis.
+      if (textWidth > label.width && !pango_layout_is_ellipsized(gtk_label_get_layout(GTK_LABEL(gadget.label)))) {
+        Print("gadget %d: its cut text shows no ellipsis", number);
+      }
     }
     if (gadget.kind != GadgetKind::kText) continue;
     for (auto& [otherNumber, other] : gadgets) {

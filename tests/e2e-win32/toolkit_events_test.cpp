@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/system.h"
@@ -33,7 +34,7 @@ constexpr int kMarker = 999;
 constexpr int kPlaceButton = 3, kPlacesCombo = 2, kKeepCheck = 4, kNameField = 5, kActionButton = 7;
 constexpr int kToggle = 11, kCommandPanel = 12, kLocateButton = 17, kViewerPanel = 13;
 constexpr int kDefaultOption = 18, kExplorerOption = 19, kOtherOption = 20, kCaption = 1000;
-constexpr int kPositionPanel = 14, kRememberCheck = 22;
+constexpr int kPositionPanel = 14, kRememberCheck = 22, kBlankLabel = 1002;
 
 struct Seen {
   tk::EventType type;
@@ -74,6 +75,7 @@ class ToolkitTest : public ::testing::Test {
         {kCaption, K::kCentredText, 0, 10, 71, 60, 22, u"Name"},
         {kNameField, K::kStringField, 0, 75, 68, 122, 24, u".zip"},
         {kActionButton, K::kButton, 0, 222, 68, 147, 24, u"Create"},
+        {kBlankLabel, K::kCentredText, 0, 75, 96, 141, 20, u""},
         {kToggle, K::kClickableText, 0, 0, 110, 50, 15, tk::kGlyphDown},
         {kCommandPanel, K::kPanel, 0, 10, 132, 360, 28, u""},
         {kLocateButton, K::kButton, kCommandPanel, 338, 3, 20, 22, tk::kGlyphRight},
@@ -93,7 +95,25 @@ class ToolkitTest : public ::testing::Test {
     tk::SetClientSizeBounds(380, 125, 258);
     tk::AddShortcut(tk::Key::kReturn, 7);
     tk::AddShortcut(tk::Key::kEscape, 8);
+    const HWND window = tk::win32::State().window;
+    const auto made = [window] {
+      return std::make_pair(GetDlgItem(window, kBlankLabel) != nullptr, GetDlgItem(window, kPositionPanel) != nullptr);
+    };
+    toggleMadeBeforeShowing_ = GetDlgItem(window, kToggle) != nullptr;
+    made_[0] = made();
     tk::ShowMainWindow();
+    made_[1] = made();
+    droppedAfterShowing_ = DroppedListHeight();
+    // A timer's message comes only once the queue is empty, after the loop's first idle moment.
+    SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR timer, DWORD) {
+      KillTimer(nullptr, timer);
+      PostMessageW(tk::win32::State().window, WM_COMMAND, MAKEWPARAM(kMarker, 0), 0);
+    });
+    for (int guard = 0; guard < 1000; ++guard) {
+      const tk::Event event = tk::WaitEvent();
+      if (event.type == tk::EventType::kMenu && event.id == kMarker) break;
+    }
+    made_[2] = made();
     tk::SetHandCursor(kToggle);
   }
   static void TearDownTestSuite() { tk::ReleaseToolkit(); }
@@ -106,6 +126,20 @@ class ToolkitTest : public ::testing::Test {
     tk::SelectListItem(kPlacesCombo, 0);
     SetFocus(Control(kPlaceButton));
     Collect();  // whatever the set-up itself raised
+  }
+
+  // Whether the blank label and a panel below the fold were made before the
+  // window showed, right after, and after the event loop's first idle moment;
+  // whether the toggle after the blank label was made before the window showed.
+  static inline std::pair<bool, bool> made_[3];
+  static inline bool toggleMadeBeforeShowing_ = false;
+  static inline int droppedAfterShowing_ = 0;  // the places list's room for its list once the window showed
+
+  // The height the places list's list drops down to, as the control reports it.
+  static int DroppedListHeight() {
+    RECT rect = {};
+    SendMessageW(Control(kPlacesCombo), CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&rect));
+    return rect.bottom - rect.top;
   }
 
   static HWND Window() { return reinterpret_cast<HWND>(tk::FindTopLevelWindow(kTitle)); }
@@ -175,6 +209,8 @@ TEST_F(ToolkitTest, FocusMovesOfTheStringFieldRaiseItsFocusKinds) {
                                           GadgetSeen(kNameField, tk::GadgetEventKind::kOwnFocusLost)}));
 }
 
+// Closed it is as high as asked; the room for its list below is there from
+// the moment the window shows (a list of the first frame is made without it).
 TEST_F(ToolkitTest, ClosedDropDownListIsTwentyFourPixelsHigh) {
   tk::Rect rect = tk::GadgetScreenRect(kPlacesCombo);
   EXPECT_EQ(rect.bottom - rect.top, 24);
@@ -182,6 +218,8 @@ TEST_F(ToolkitTest, ClosedDropDownListIsTwentyFourPixelsHigh) {
   rect = tk::GadgetScreenRect(kPlacesCombo);
   EXPECT_EQ(rect.bottom - rect.top, 24);
   EXPECT_EQ(rect.right - rect.left, 200);
+  EXPECT_GE(DroppedListHeight(), 200);
+  EXPECT_EQ(droppedAfterShowing_, DroppedListHeight());
   tk::MoveGadget(kPlacesCombo, tk::kUnchanged, tk::kUnchanged, 295, 24);
 }
 
@@ -313,6 +351,27 @@ TEST_F(ToolkitTest, AGadgetBelowTheFoldKeepsWhatWasSetOnItBeforeTheWindowShowed)
   PostKey(GetFocus(), VK_TAB);
   Collect();
   EXPECT_EQ(GetFocus(), Control(kPlaceButton));
+}
+
+// What the first frame does not need, a text without words among it, is
+// made once the event loop is first idle after the first paint; the blank
+// text in its place among the gadgets (the order screen readers read), the
+// gadgets after it made at once all the same.
+TEST_F(ToolkitTest, WhatTheFirstFrameDoesNotShowIsMadeWhenTheLoopIsFirstIdle) {
+  const auto none = std::make_pair(false, false);
+  EXPECT_EQ(made_[0], none);
+  EXPECT_EQ(made_[1], none);
+  EXPECT_EQ(made_[2], std::make_pair(true, true));
+  EXPECT_TRUE(toggleMadeBeforeShowing_);
+  const HWND blank = Control(kBlankLabel);
+  ASSERT_NE(blank, nullptr);
+  EXPECT_EQ(GetWindow(Control(kActionButton), GW_HWNDNEXT), blank);
+  EXPECT_EQ(GetWindow(blank, GW_HWNDNEXT), Control(kToggle));
+  tk::SetGadgetText(kBlankLabel, u"3 items");
+  wchar_t text[16] = {};
+  GetWindowTextW(blank, text, 16);
+  EXPECT_EQ(std::wstring(text), L"3 items");
+  tk::SetGadgetText(kBlankLabel, u"");
 }
 
 TEST_F(ToolkitTest, PopupMenuChoiceArrivesAsAMenuEvent) {

@@ -160,7 +160,9 @@ void Relate(AtkObject* label, AtkObject* labelled) {
 
 // The list's own button is made anew as the list takes its look from the
 // theme; once shown, the button there gets the list's name and label.
+// Until the window is shown the names wait for it (TellScreenReaders).
 void NameFocusedPart(GtkWidget* widget, gpointer) {
+  if (!State().readersTold) return;
   Gadget* gadget = FindGadget(GadgetOfWidget(widget));
   if (gadget == nullptr) return;
   AtkObject* part = AccessibleOf(FocusedPart(*gadget));
@@ -170,11 +172,24 @@ void NameFocusedPart(GtkWidget* widget, gpointer) {
   if (label != nullptr) Relate(AccessibleOf(label->widget), part);
 }
 
+// A label is made without its ellipsis, which would have GTK lay its text
+// out twice more at every measure (as narrow as it can be, and at its
+// width): a text that fits shows the same without. The ellipsis is put on
+// where a text does not fit its gadget (EllipsizeWhereCut).
+// What a screen reader is told of a label and the gadget it names.
+void RelateLabel(int label, int number) {
+  if (ForScreenReadersLater([=] { RelateLabel(label, number); })) return;
+  Gadget* labelGadget = FindGadget(label);
+  Gadget* gadget = FindGadget(number);
+  if (labelGadget == nullptr || gadget == nullptr) return;
+  Relate(AccessibleOf(labelGadget->widget), AccessibleOf(gadget->widget));
+  NameFocusedPart(gadget->widget, nullptr);
+}
+
 GtkWidget* NewLabel(float xalign) {
   GtkWidget* label = gtk_label_new(nullptr);
   gtk_label_set_xalign(GTK_LABEL(label), xalign);
   gtk_label_set_yalign(GTK_LABEL(label), 0.5f);
-  gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
   gtk_label_set_single_line_mode(GTK_LABEL(label), TRUE);
   gtk_widget_show(label);
   return label;
@@ -345,6 +360,22 @@ int BaselineOf(GtkWidget* widget) {
   return y + pango_layout_get_baseline(layout) / PANGO_SCALE;
 }
 
+// Once a container has laid out its gadgets: a gadget laid out wider than
+// its box is so because its text is, which from then on ends in an
+// ellipsis, as every long text does. The label then lets the gadget have
+// its own width again; GTK lays the window out anew before it paints it.
+void EllipsizeWhereCut(GtkWidget* container) {
+  for (auto& [number, gadget] : State().gadgets) {
+    if (gadget.label == nullptr || gtk_widget_get_parent(gadget.widget) != container ||
+        gtk_label_get_ellipsize(GTK_LABEL(gadget.label)) != PANGO_ELLIPSIZE_NONE) {
+      continue;
+    }
+    GtkAllocation box;
+    gtk_widget_get_allocation(gadget.widget, &box);
+    if (box.width > std::max(gadget.width, 0)) gtk_label_set_ellipsize(GTK_LABEL(gadget.label), PANGO_ELLIPSIZE_END);
+  }
+}
+
 // Once a container has laid out its gadgets: each text's line is put on its
 // row's line, within the text's box.
 void LineUpTexts(GtkWidget* container) {
@@ -436,7 +467,26 @@ bool FocusTakesReturn() {
   Gadget* focused = FindGadget(GadgetOfWidget(gtk_window_get_focus(GTK_WINDOW(state.window))));
   return focused != nullptr && focused->kind == GadgetKind::kClickableText;
 }
-void PutTextsOnTheirLines(GtkWidget* container, GdkRectangle*, gpointer) { LineUpTexts(container); }
+void PutTextsOnTheirLines(GtkWidget* container, GdkRectangle*, gpointer) {
+  EllipsizeWhereCut(container);
+  LineUpTexts(container);
+}
+
+bool ForScreenReadersLater(std::function<void()> call) {
+  ToolkitState& state = State();
+  if (state.readersTold) return false;
+  state.readerCalls.push_back(std::move(call));
+  return true;
+}
+
+void TellScreenReaders() {
+  ToolkitState& state = State();
+  if (state.readersTold) return;
+  state.readersTold = true;
+  const std::vector<std::function<void()>> calls = std::move(state.readerCalls);
+  state.readerCalls.clear();
+  for (const std::function<void()>& call : calls) call();
+}
 
 gboolean MakeGadgetsBelowTheFold(gpointer) {
   MakeLaterGadgets();
@@ -593,6 +643,7 @@ void SetProgress(int number, int percent) {
 
 void SetAccessibleDescription(int number, const Text& description) {
   if (gtk::Postpone(number, [=] { SetAccessibleDescription(number, description); })) return;
+  if (gtk::ForScreenReadersLater([=] { SetAccessibleDescription(number, description); })) return;
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr) return;
   AtkObject* accessible = gtk_widget_get_accessible(gadget->widget);
@@ -769,6 +820,7 @@ int FocusedGadget() {
 
 void SetAccessibleName(int number, const Text& name) {
   if (gtk::Postpone(number, [=] { SetAccessibleName(number, name); })) return;
+  if (gtk::ForScreenReadersLater([=] { SetAccessibleName(number, name); })) return;
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr) return;
   gadget->accessibleName = Utf8FromText(name);
@@ -790,12 +842,12 @@ void SetLabelFor(int label, int number) {
     gtk::ShowText(*labelGadget);
   }
   gadget->labelledBy = label;
-  gtk::Relate(gtk::AccessibleOf(labelGadget->widget), gtk::AccessibleOf(gadget->widget));
-  gtk::NameFocusedPart(gadget->widget, nullptr);
+  gtk::RelateLabel(label, number);
 }
 
 void MarkAsStatus(int number) {
   if (gtk::Postpone(number, [=] { MarkAsStatus(number); })) return;
+  if (gtk::ForScreenReadersLater([=] { MarkAsStatus(number); })) return;
   Gadget* gadget = FindGadget(number);
   if (gadget == nullptr) return;
   AtkObject* accessible = gtk::AccessibleOf(gadget->widget);

@@ -187,6 +187,10 @@ void ShowMainWindow() {
   if (state.window == nullptr) return;
   gtk_widget_show(state.window);
   gtk_window_present(GTK_WINDOW(state.window));
+  // The window system maps the window while screen readers are told what
+  // the gadgets are, which is done before the window can take any input.
+  gdk_display_flush(gtk_widget_get_display(state.window));
+  gtk::TellScreenReaders();
 }
 
 void MakeTopmost() {

@@ -13,6 +13,26 @@ void OnItemActivated(GtkMenuItem*, gpointer id) {
   PostEvent(chosen);
 }
 
+void AddItem(GtkWidget* menu, int id, const Text& text) {
+  // Shown as it stands: a file name with an ampersand shows it.
+  GtkWidget* item = gtk_menu_item_new_with_label(Utf8FromText(text).c_str());
+  g_signal_connect(item, "activate", G_CALLBACK(OnItemActivated), GINT_TO_POINTER(id));
+  gtk_widget_show(item);
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+}
+
+// The GTK menu of a menu the program made: made the first time it is shown,
+// as the window makes its menus before its first frame and most are never
+// shown.
+GtkWidget* MenuWidget(Menu& menu) {
+  if (menu.menu != nullptr) return menu.menu;
+  menu.menu = gtk_menu_new();
+  g_object_ref_sink(menu.menu);
+  gtk_style_context_add_class(gtk_widget_get_style_context(menu.menu), FontClass(toolkit::FontRole::kNormal));
+  for (const auto& [id, text] : menu.items) AddItem(menu.menu, id, text);
+  return menu.menu;
+}
+
 Menu* FindMenu(toolkit::MenuHandle handle) {
   auto found = State().menus.find(handle);
   return found != State().menus.end() ? &found->second : nullptr;
@@ -26,23 +46,15 @@ namespace quillbox::toolkit {
 MenuHandle CreatePopupMenu() {
   gtk::ToolkitState& state = gtk::State();
   if (!state.initialised) return 0;
-  gtk::Menu menu;
-  menu.menu = gtk_menu_new();
-  g_object_ref_sink(menu.menu);
-  gtk_style_context_add_class(gtk_widget_get_style_context(menu.menu), gtk::FontClass(FontRole::kNormal));
   int handle = state.nextMenu++;
-  state.menus[handle] = menu;
+  state.menus[handle] = gtk::Menu();
   return handle;
 }
 
 void AppendMenuItem(MenuHandle handle, int id, const Text& text) {
   gtk::Menu* menu = gtk::FindMenu(handle);
   if (menu == nullptr) return;
-  // Shown as it stands: a file name with an ampersand shows it.
-  GtkWidget* item = gtk_menu_item_new_with_label(Utf8FromText(text).c_str());
-  g_signal_connect(item, "activate", G_CALLBACK(gtk::OnItemActivated), GINT_TO_POINTER(id));
-  gtk_widget_show(item);
-  gtk_menu_shell_append(GTK_MENU_SHELL(menu->menu), item);
+  if (menu->menu != nullptr) gtk::AddItem(menu->menu, id, text);
   menu->items.emplace_back(id, text);
 }
 
@@ -50,11 +62,12 @@ void ShowPopupMenu(MenuHandle handle, Point screen) {
   gtk::ToolkitState& state = gtk::State();
   gtk::Menu* menu = gtk::FindMenu(handle);
   if (menu == nullptr) return;
+  GtkWidget* shown = gtk::MenuWidget(*menu);
   GdkWindow* anchor = gdk_get_default_root_window();
   GdkRectangle at{screen.x, screen.y, 1, 1};
   if (state.window != nullptr && gtk_widget_get_realized(state.window)) {
-    if (gtk_menu_get_attach_widget(GTK_MENU(menu->menu)) == nullptr) {
-      gtk_menu_attach_to_widget(GTK_MENU(menu->menu), state.window, nullptr);
+    if (gtk_menu_get_attach_widget(GTK_MENU(shown)) == nullptr) {
+      gtk_menu_attach_to_widget(GTK_MENU(shown), state.window, nullptr);
     }
     anchor = gtk_widget_get_window(state.window);
     int originX = 0, originY = 0;
@@ -62,8 +75,7 @@ void ShowPopupMenu(MenuHandle handle, Point screen) {
     at.x -= originX;
     at.y -= originY;
   }
-  gtk_menu_popup_at_rect(GTK_MENU(menu->menu), anchor, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
-                         state.lastInput);
+  gtk_menu_popup_at_rect(GTK_MENU(shown), anchor, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, state.lastInput);
 }
 
 Text MenuItemText(MenuHandle handle, int id) {
@@ -78,8 +90,10 @@ Text MenuItemText(MenuHandle handle, int id) {
 void DestroyPopupMenu(MenuHandle handle) {
   gtk::Menu* menu = gtk::FindMenu(handle);
   if (menu == nullptr) return;
-  gtk_widget_destroy(menu->menu);
-  g_object_unref(menu->menu);
+  if (menu->menu != nullptr) {
+    gtk_widget_destroy(menu->menu);
+    g_object_unref(menu->menu);
+  }
   gtk::State().menus.erase(handle);
 }
 

@@ -2,6 +2,7 @@
 #include <gdk/gdkx.h>
 #include <glib-unix.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -41,24 +42,31 @@ constexpr const char* kSymbolFaces[] = {"DejaVu Sans", "Nimbus Sans"};
 // The first of `faces` that is installed, as a CSS family; "sans-serif"
 // when none is. Pango would work through a list of families, with the
 // system's substitutions for each, at every font it loads; the family that
-// wins is the first one installed, so that one alone is named.
+// wins is the first one installed, so that one alone is named. Fontconfig
+// is asked for each face's fonts alone, once the font map has read the
+// configuration: listing every family through Pango would build a family
+// object for each installed one to look at two.
 template <std::size_t count>
 std::string InstalledFamily(const char* const (&faces)[count]) {
-  PangoFontFamily** families = nullptr;
-  int installed = 0;
-  pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &installed);
+  PangoFontMap* fonts = pango_cairo_font_map_get_default();
+  if (!PANGO_IS_FC_FONT_MAP(fonts)) return "sans-serif";
+  // Waits for the font map's own reading of the configuration.
+  FcConfig* config = pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(fonts));
+  FcObjectSet* family = FcObjectSetBuild(FC_FAMILY, nullptr);
   std::string chosen = "sans-serif";
   for (const char* face : faces) {
-    bool found = false;
-    for (int i = 0; i < installed && !found; ++i) {
-      found = g_ascii_strcasecmp(pango_font_family_get_name(families[i]), face) == 0;
-    }
-    if (found) {
+    FcPattern* wanted = FcPatternCreate();
+    FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>(face));
+    FcFontSet* found = FcFontList(config, wanted, family);
+    const bool installed = found != nullptr && found->nfont > 0;
+    if (found != nullptr) FcFontSetDestroy(found);
+    FcPatternDestroy(wanted);
+    if (installed) {
       chosen = std::string("\"") + face + "\"";
       break;
     }
   }
-  g_free(families);
+  FcObjectSetDestroy(family);
   return chosen;
 }
 
@@ -121,7 +129,13 @@ void RebuildStyle() {
   // Parsed once the window is opened (or a text is measured before): the
   // fonts are all created by then, and each parse before would be thrown away.
   if (state.style == nullptr || (state.window == nullptr && state.measuring.window == nullptr)) return;
-  const std::string sans = InstalledFamily(kSansFaces), symbol = InstalledFamily(kSymbolFaces);
+  // The faces installed do not change while the program runs: looked for once.
+  if (state.sansFamily.empty()) {
+    state.sansFamily = InstalledFamily(kSansFaces);
+    state.symbolFamily = InstalledFamily(kSymbolFaces);
+  }
+  const std::string& sans = state.sansFamily;
+  const std::string& symbol = state.symbolFamily;
   std::string css = ScaledRules(kLayoutRules, toolkit::DisplayScale());
   for (int role = 0; role < 3; ++role) {
     const auto fontRole = static_cast<toolkit::FontRole>(role);
@@ -274,6 +288,8 @@ void ReleaseToolkit() {
   state.laterNumbers.clear();
   state.laterCalls.clear();
   state.laterHidden.clear();
+  state.readerCalls.clear();
+  state.readersTold = false;
   if (state.window != nullptr) gtk_widget_destroy(state.window);
   state.window = nullptr;
   gtk::ReleaseMeasuring();

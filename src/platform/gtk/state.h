@@ -37,7 +37,7 @@ struct Gadget {
 };
 
 struct Menu {
-  GtkWidget* menu = nullptr;
+  GtkWidget* menu = nullptr;  // made the first time it is shown (menus.cpp)
   std::vector<std::pair<int, Text>> items;
 };
 
@@ -102,6 +102,13 @@ struct ToolkitState {
   std::set<int> laterNumbers;
   std::vector<std::function<void()>> laterCalls;
   std::set<int> laterHidden;  // noted gadgets the program has hidden
+  // What a screen reader is told of the gadgets (names, descriptions, roles,
+  // the labels naming them) until the window is first shown: given once the
+  // window system has been asked to map it, before the window can take any
+  // input. Each accessible object made costs the start-up time; a reader
+  // asks for them only once the window is shown.
+  std::vector<std::function<void()>> readerCalls;
+  bool readersTold = false;
   // The user's last key or button, which a popup menu is shown for: GTK
   // places and grabs for it by the event that asked for it.
   GdkEvent* lastInput = nullptr;
@@ -120,6 +127,8 @@ struct ToolkitState {
   GDBusConnection* launcherBus = nullptr;
   MeasuringWidgets measuring;
   std::string styleLoaded;  // the style sheet as last parsed
+  std::string sansFamily;   // the CSS families of the fonts, once looked for
+  std::string symbolFamily;
 };
 
 ToolkitState& State();
@@ -130,6 +139,11 @@ Gadget* FindGadget(int number);
 bool Postpone(int number, std::function<void()> call);
 // Makes the noted gadgets and plays back what was done to them.
 void MakeLaterGadgets();
+// Notes `call`, which tells a screen reader about a gadget, until the
+// window is first shown; false from then on, when the caller goes on.
+bool ForScreenReadersLater(std::function<void()> call);
+// Once the window is shown: what was noted for screen readers, in order.
+void TellScreenReaders();
 // The number of the gadget that holds `widget` (itself or a descendant); 0 for none.
 int GadgetOfWidget(GtkWidget* widget);
 

@@ -5,8 +5,10 @@
 
 #include "frame/startup.h"
 #include "platform/system.h"
+#include "platform/win32/start_marks.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  quillbox::win32::StartMark("main");
   quillbox::StartInfo start;
   start.programFile = quillbox::sys::ProgramFileName();
   start.hasCommandLineText = true;

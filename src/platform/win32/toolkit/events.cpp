@@ -12,6 +12,7 @@
 #include <shellapi.h>
 
 #include "platform/system.h"
+#include "platform/win32/start_marks.h"
 
 namespace quillbox::toolkit {
 
@@ -213,8 +214,8 @@ std::optional<Event> DispatchOne(MSG& message) {
   bool handled = false;
   if (forWindow) {
     const bool listKey = ListTakesTheKey(message, focus != 0 ? win32::FindGadget(focus) : nullptr);
-    handled =
-        !listKey && state.accelerators != nullptr && TranslateAcceleratorW(window, state.accelerators, &message) != 0;
+    const HACCEL shortcuts = listKey ? nullptr : win32::ShortcutTable();
+    handled = shortcuts != nullptr && TranslateAcceleratorW(window, shortcuts, &message) != 0;
     if (!handled) handled = IsDialogMessageW(window, &message) != 0;
   }
   if (!handled) {
@@ -281,10 +282,18 @@ void StopWatchingProcess(int process) {
 }
 
 Event WaitEvent() {
+  quillbox::win32::StartMark("wait");
   win32::ToolkitState& state = State();
   for (;;) {
     if (!state.ownQueue.Empty()) return state.ownQueue.Take();
     MSG message{};
+    // What the first frame did not need is made once the loop has nothing
+    // else to do: after the window's first paint has reached the screen and
+    // the system's messages of its showing are answered.
+    if (state.painted && win32::LaterGadgetsPending() && PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) == FALSE) {
+      win32::MakeLaterGadgets();
+      continue;
+    }
     if (state.watchedProcess != 0) {
       bool gotMessage = false;
       if (std::optional<Event> news = NextMessageOrProcessEvent(message, gotMessage)) return *news;

@@ -9,6 +9,7 @@
 #include <oleacc.h>
 
 #include "platform/win32/apartment.h"
+#include "platform/win32/start_marks.h"
 
 namespace quillbox::toolkit {
 
@@ -144,10 +145,12 @@ void SetClosedHeight(HWND combo, int height) {
   // after a change, differ between control versions (and Wine), so the first
   // list's result is measured and the value asked for corrected until the
   // field fits; the lists after it are asked for the height that fitted it.
+  // The first list starts from 6 pixels, what a closed list of the common
+  // controls adds to the height asked at 96 dpi, so that where that holds it
+  // too is sized with one request.
   win32::ToolkitState::ListHeightOffset& offset = state.listHeightOffset;
-  LRESULT asked = offset.known && offset.dpi == state.dpi
-                      ? height - offset.pixels
-                      : SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0) + (height - closed);
+  constexpr int kClassicOffset = 6;
+  LRESULT asked = height - (offset.known && offset.dpi == state.dpi ? offset.pixels : kClassicOffset);
   for (int attempt = 0; attempt < 4 && asked > 0; ++attempt) {
     SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), asked);
     GetWindowRect(combo, &rect);
@@ -156,6 +159,25 @@ void SetClosedHeight(HWND combo, int height) {
     if (closed == height) return;
     asked += height - closed;
   }
+}
+
+// Where a gadget made after gadgets the program asked for after it goes
+// among its siblings (the order of Tab and of screen readers): after the one
+// asked for last before it (HWND_TOP: first); none where it is the last made.
+std::optional<HWND> MadeBefore(const GadgetSpec& def) {
+  const win32::ToolkitState& state = State();
+  HWND before = HWND_TOP;
+  bool reached = false;
+  for (int number : state.orderAsked) {
+    const auto made = state.gadgets.find(number);
+    if (number == def.number) {
+      reached = true;
+    } else if (made != state.gadgets.end() && made->second.parent == def.parent) {
+      if (reached) return before;
+      before = made->second.handle;
+    }
+  }
+  return std::nullopt;
 }
 
 HWND PreviousSibling(int parent) {
@@ -186,6 +208,7 @@ void MakeGadget(const GadgetSpec& def, FontRole fontRole) {
   win32::ToolkitState& state = State();
   const HWND parent = def.parent == 0 ? state.window : GadgetHandle(def.parent);
   if (parent == nullptr) return;
+  quillbox::win32::StartMark("gadget");
   const ControlClass control = ClassFor(def.kind);
   DWORD style = WS_CHILD | WS_VISIBLE | control.style;
   // Option buttons that follow each other form one group; every other gadget starts one.
@@ -193,8 +216,13 @@ void MakeGadget(const GadgetSpec& def, FontRole fontRole) {
   const bool continuesGroup = def.kind == GadgetKind::kOptionButton && previous != nullptr &&
                               win32::FindGadget(win32::GadgetNumber(previous))->kind == GadgetKind::kOptionButton;
   if (!continuesGroup) style |= WS_GROUP;
-  const int height =
-      def.kind == GadgetKind::kDropDownList ? def.height + win32::AtCurrentDpi(kDroppedListHeight) : def.height;
+  // The height of a drop-down list is its closed height and the room of its
+  // list below. Each change of that room moves the list (under Wine a
+  // window of its own) twice while the control is set up, so a list of the
+  // first frame is made without it and given it after the first paint.
+  const bool list = def.kind == GadgetKind::kDropDownList;
+  if (list && !state.painted) state.listsWithoutRoom.push_back(def.number);
+  const int height = list && state.painted ? def.height + win32::AtCurrentDpi(kDroppedListHeight) : def.height;
   win32::ProgramChange change;
   const HWND handle =
       CreateWindowExW(control.exStyle, control.name, Wide(def.text), style, def.x, def.y, def.width, height, parent,
@@ -206,6 +234,15 @@ void MakeGadget(const GadgetSpec& def, FontRole fontRole) {
   if (font != nullptr) SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   if (def.kind == GadgetKind::kDropDownList) SetClosedHeight(handle, def.height);
   if (fontRole == FontRole::kSymbol) win32::ShowGadgetText(def.number, state.gadgets[def.number]);
+  if (const std::optional<HWND> before = MadeBefore(def)) {
+    SetWindowPos(handle, *before, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  quillbox::win32::StartMark("gadget made");
+}
+
+// A text without words shows nothing in the first frame.
+bool IsBlankText(const GadgetSpec& def) {
+  return (def.kind == GadgetKind::kText || def.kind == GadgetKind::kCentredText) && def.text.empty();
 }
 
 }  // namespace
@@ -226,22 +263,40 @@ void win32::MakeLaterGadgets() {
   state.laterNumbers.clear();
   for (const ToolkitState::LaterGadget& later : gadgets) MakeGadget(later.def, later.font);
   for (const std::function<void()>& call : calls) call();
+  quillbox::win32::StartMark("later gadgets made");
+}
+
+void win32::GiveListsTheirRoom() {
+  const std::vector<int> lists = std::move(State().listsWithoutRoom);
+  State().listsWithoutRoom.clear();
+  for (int list : lists) MoveGadget(list, kUnchanged, kUnchanged, kUnchanged, kUnchanged);
+}
+
+bool win32::LaterGadgetsPending() {
+  const ToolkitState& state = State();
+  return state.window != nullptr &&
+         (state.tooltips == nullptr || !state.laterGadgets.empty() || !state.laterCalls.empty());
 }
 
 // Made at once while nothing is noted and the gadget shows in the window as it
 // is; after one gadget is noted all that follow are, so that they are made in
-// Tab order.
+// Tab order. A text without words is noted without holding back those after it.
 void CreateGadget(const GadgetSpec& def) {
   win32::ToolkitState& state = State();
   if (state.window == nullptr || state.gadgets.count(def.number) != 0 || state.laterNumbers.count(def.number) != 0) {
     return;
   }
+  state.orderAsked.push_back(def.number);
   const bool belowTheFold = def.parent == 0 && def.y >= ClientHeight();
-  if (!state.painted && (!state.laterGadgets.empty() || belowTheFold)) {
+  const bool holdingBack = std::ranges::any_of(
+      state.laterGadgets, [](const win32::ToolkitState::LaterGadget& later) { return !IsBlankText(later.def); });
+  if (!state.painted && (holdingBack || belowTheFold || IsBlankText(def))) {
     state.laterGadgets.push_back({def, state.defaultFont});
     state.laterNumbers.insert(def.number);
     return;
   }
+  // After the first paint, what is still noted comes first, in its order.
+  if (state.painted && !state.laterGadgets.empty()) win32::MakeLaterGadgets();
   MakeGadget(def, state.defaultFont);
 }
 
@@ -289,7 +344,7 @@ void SetProgress(int gadget, int percent) {
 void SetAccessibleDescription(int gadget, const Text& description) {
   win32::ToolkitState& state = State();
   // COM is not worth the window's first paint: the description follows it.
-  if (state.window != nullptr && !state.painted) {
+  if (state.window != nullptr && (!state.painted || state.tooltips == nullptr)) {
     state.laterCalls.push_back([=] { SetAccessibleDescription(gadget, description); });
     return;
   }
@@ -315,7 +370,7 @@ void SetAccessibleDescription(int gadget, const Text& description) {
 void SetTooltip(int gadget, const Text& tip) {
   win32::ToolkitState& state = State();
   // The tooltips are made after the first paint, for no tip shows before.
-  if (state.window != nullptr && state.tooltips == nullptr && !state.painted) {
+  if (state.window != nullptr && state.tooltips == nullptr) {
     state.laterCalls.push_back([=] { SetTooltip(gadget, tip); });
     return;
   }
@@ -397,6 +452,7 @@ void MoveGadget(int gadget, int x, int y, int width, int height) {
   if (win32::Postpone(gadget, [=] { MoveGadget(gadget, x, y, width, height); })) return;
   const win32::GadgetInfo* info = win32::FindGadget(gadget);
   if (info == nullptr) return;
+  std::erase(State().listsWithoutRoom, gadget);  // it has it from here on
   RECT rect = {};
   GetWindowRect(info->handle, &rect);
   MapWindowPoints(nullptr, GetParent(info->handle), reinterpret_cast<POINT*>(&rect), 2);

@@ -101,7 +101,7 @@ LRESULT CALLBACK GlyphProcedure(HWND control, UINT message, WPARAM wParam, LPARA
   const LRESULT result = DefSubclassProc(control, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     RemoveWindowSubclass(control, GlyphProcedure, kGlyphSubclass);
-  } else if (MayHavePainted(message)) {
+  } else if (MayHavePainted(message) && IsWindowVisible(control)) {
     const GadgetInfo* info = FindGadget(static_cast<int>(gadget));
     if (info != nullptr && DrawsGlyph(*info)) DrawTriangle(control, GlyphOf(info->text));
   }
@@ -128,7 +128,12 @@ bool ShowsGlyph(const GadgetInfo& info) {
   return info.font == FontRole::kSymbol && GlyphOf(info.text) != Pointing::kNone;
 }
 
-bool DrawsGlyph(const GadgetInfo& info) { return State().drawGlyphs && ShowsGlyph(info); }
+bool DrawsGlyph(const GadgetInfo& info) {
+  if (!ShowsGlyph(info)) return false;
+  ToolkitState& state = State();
+  if (!state.drawGlyphs) state.drawGlyphs = !IsSymbolFace(state.fonts[static_cast<int>(FontRole::kSymbol)]);
+  return *state.drawGlyphs;
+}
 
 bool IsOwnerDrawn(const GadgetInfo& info) {
   return info.kind == GadgetKind::kClickableText ||
@@ -137,7 +142,11 @@ bool IsOwnerDrawn(const GadgetInfo& info) {
 
 void ShowGadgetText(int gadget, const GadgetInfo& info) {
   ProgramChange change;
-  if (DrawsGlyph(info)) SetWindowSubclass(info.handle, GlyphProcedure, kGlyphSubclass, static_cast<DWORD_PTR>(gadget));
+  // An owner-drawn gadget's text does not depend on the font, so the font is
+  // asked only at its first paint, through the subclass.
+  if (IsOwnerDrawn(info) ? ShowsGlyph(info) : DrawsGlyph(info)) {
+    SetWindowSubclass(info.handle, GlyphProcedure, kGlyphSubclass, static_cast<DWORD_PTR>(gadget));
+  }
   if (IsOwnerDrawn(info)) {
     // It draws its glyph itself; its window text is what a screen reader reads.
     if (!info.accessibleName.empty()) {

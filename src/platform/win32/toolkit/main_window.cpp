@@ -6,6 +6,7 @@
 
 #include "platform/hand_over.h"
 #include "platform/win32/main_window_class.h"
+#include "platform/win32/start_marks.h"
 
 namespace quillbox::toolkit {
 
@@ -246,6 +247,7 @@ Size PrimaryScreenSize() { return Size{GetSystemMetrics(SM_CXSCREEN), GetSystemM
 bool OpenMainWindow(const WindowSpec& def) {
   win32::ToolkitState& state = State();
   if (state.window != nullptr) return false;
+  quillbox::win32::StartMark("window");
   const Size outer = OuterSizeForClient(def.clientWidth, def.clientHeight);
   // Topmost from its creation: once it owns its tooltips (a topmost popup),
   // a later SetWindowPos(HWND_TOPMOST) does not always hold (under Wine it never does).
@@ -264,6 +266,7 @@ bool OpenMainWindow(const WindowSpec& def) {
     rect.bottom = rect.top + win32::ScaleBetween(outer.height, state.dpi, dpi);
     win32::OnDpiChanged(state.window, dpi, rect);
   }
+  quillbox::win32::StartMark("window made");
   return true;
 }
 
@@ -312,12 +315,17 @@ void ShowMainWindow() {
   win32::ToolkitState& state = State();
   const HWND window = state.window;
   if (window == nullptr) return;
+  quillbox::win32::StartMark("show");
   ShowWindow(window, SW_SHOWNORMAL);
+  quillbox::win32::StartMark("shown");
   UpdateWindow(window);
+  quillbox::win32::StartMark("painted");
+  // Before any key can open them.
+  win32::GiveListsTheirRoom();
   SetForegroundWindow(window);
-  // The first frame is on the screen: what it did not need is made now.
+  // The first frame is painted: what it did not need is made in the event
+  // loop's first idle moment (or at once where the program asks for it).
   state.painted = true;
-  win32::MakeLaterGadgets();
 }
 
 void MakeTopmost() {

@@ -67,8 +67,17 @@ void AddShortcut(Key key, int id) {
   if (key == Key::kF4) shortcut.key = VK_F4;
   shortcut.cmd = static_cast<WORD>(id);
   state.shortcuts.push_back(shortcut);
+  // Made again when a key first asks for it.
   if (state.accelerators != nullptr) DestroyAcceleratorTable(state.accelerators);
-  state.accelerators = CreateAcceleratorTableW(state.shortcuts.data(), static_cast<int>(state.shortcuts.size()));
+  state.accelerators = nullptr;
+}
+
+HACCEL win32::ShortcutTable() {
+  ToolkitState& state = State();
+  if (state.accelerators == nullptr && !state.shortcuts.empty()) {
+    state.accelerators = CreateAcceleratorTableW(state.shortcuts.data(), static_cast<int>(state.shortcuts.size()));
+  }
+  return state.accelerators;
 }
 
 FileManagerTexts FileManagerWords() { return FileManagerTexts{Tr("Open Explorer window"), Tr("&Explorer")}; }

@@ -4,19 +4,24 @@
 #include <commctrl.h>
 
 #include "platform/win32/apartment.h"
+#include "platform/win32/start_marks.h"
 
 namespace quillbox::toolkit {
 
 using win32::State;
 
 bool InitialiseToolkit() {
+  quillbox::win32::StartMark("toolkit");
   win32::ToolkitState& state = State();
   state.instance = GetModuleHandleW(nullptr);
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
+  quillbox::win32::StartMark("common controls");
   // COM, for the folder requester and the shell, is entered at their first call.
   state.dpi = win32::SystemDpi();
-  return win32::RegisterWindowClasses();
+  const bool registered = win32::RegisterWindowClasses();
+  quillbox::win32::StartMark("classes");
+  return registered;
 }
 
 // A Windows session ends with messages to the window, not by losing a display.
@@ -43,7 +48,7 @@ void MakeFont(FontRole role, const Text& face, int points, bool bold) {
   HFONT& slot = state.fonts[static_cast<int>(role)];
   const HFONT old = slot;
   slot = CreateFontIndirectW(&font);
-  if (role == FontRole::kSymbol) state.drawGlyphs = !IsSymbolFace(slot);
+  if (role == FontRole::kSymbol) state.drawGlyphs.reset();
   for (const auto& [number, info] : state.gadgets) {
     if (info.font != role) continue;
     ApplyFont(info);

@@ -46,15 +46,21 @@ struct ToolkitState {
   // fonts are made for it.
   UINT dpi = 96;
   HFONT fonts[3] = {nullptr, nullptr, nullptr};
-  bool drawGlyphs = false;  // the symbol font made is not Marlett
+  // Whether the symbol font made is not Marlett, asked of the font when a
+  // glyph is first drawn (which a window shown without one never asks).
+  std::optional<bool> drawGlyphs;
   FontRole defaultFont = FontRole::kNormal;
 
   std::map<int, GadgetInfo> gadgets;
   std::vector<int> creationOrder;
   // Until the window's first paint, gadgets below its lower edge, the ones
   // inside them and all that follow are only noted, and so are the tooltips
-  // and what the program does to a noted gadget; they are made right after
-  // that paint (or when asked for) with these calls played back in order.
+  // and what the program does to a noted gadget; they are made in the event
+  // loop's first idle moment after that paint (or when asked for) with these
+  // calls played back in order.
+  // A text without words is noted too, for it shows nothing, but holds back
+  // none of the gadgets after it (it takes no focus): it is made in its
+  // place among them (`orderAsked`).
   struct LaterGadget {
     GadgetSpec def;
     FontRole font;
@@ -62,11 +68,15 @@ struct ToolkitState {
   bool painted = false;
   std::vector<LaterGadget> laterGadgets;
   std::set<int> laterNumbers;
+  std::vector<int> orderAsked;
   std::vector<std::function<void()>> laterCalls;
   std::set<int> tooltipGadgets;
   std::set<HWND> handCursorGadgets;
   std::map<HWND, TextColour> textColours;
   std::set<int> hiddenGadgets;  // as the program asked, made or only noted
+  // Drop-down lists made before the first paint with no room below them for
+  // their list (the first frame shows them closed), given it right after.
+  std::vector<int> listsWithoutRoom;
   // How much higher a closed drop-down list is than the selection field
   // height asked of it (its borders, and what a control version adds to the
   // height asked), learnt from the first list sized at this dpi, so that
@@ -79,7 +89,7 @@ struct ToolkitState {
 
   std::vector<HMENU> menus;  // MenuHandle n is menus[n - 1]; null once destroyed
   std::vector<ACCEL> shortcuts;
-  HACCEL accelerators = nullptr;
+  HACCEL accelerators = nullptr;  // the shortcuts' table, made at the first key (ShortcutTable)
 
   int minClientWidth = 0;
   int minClientHeight = 0;
@@ -131,6 +141,12 @@ const GadgetInfo* FindGadget(int gadget);
 bool Postpone(int gadget, std::function<void()> call);
 // Makes the tooltips and the noted gadgets, and plays back the calls on them.
 void MakeLaterGadgets();
+// Whether that is still to be done (the tooltips are not made, or something was noted since).
+bool LaterGadgetsPending();
+// Gives the drop-down lists made before the first paint the room of their list.
+void GiveListsTheirRoom();
+// The table of the shortcuts added, made when first asked for; null for none.
+HACCEL ShortcutTable();
 
 // The main window's styles, shared by creation and the size computations.
 inline constexpr DWORD kMainStyle = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
