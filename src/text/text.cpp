@@ -64,6 +64,24 @@ std::size_t CountZeroBytes(std::string_view bytes) {
   return count;
 }
 
+std::size_t CountOf(TextView text, char16_t unit) {
+  // Four units a step: a start's items may hold a megabyte of them.
+  constexpr std::uint64_t kLow15 = 0x7FFF7FFF7FFF7FFFu;
+  const std::uint64_t units = 0x0001000100010001u * unit;
+  std::size_t count = 0;
+  std::size_t at = 0;
+  for (; text.size() - at >= 4; at += 4) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, 8);
+    word ^= units;
+    // Bit 15 of each unit that is zero now, exactly; then the four summed.
+    const std::uint64_t same = ~(((word & kLow15) + kLow15) | word | kLow15);
+    count += static_cast<std::size_t>(((same >> 15) * 0x0001000100010001u) >> 48);
+  }
+  for (; at < text.size(); ++at) count += text[at] == unit ? 1 : 0;
+  return count;
+}
+
 bool IsValidUtf8(std::string_view bytes) {
   for (std::size_t at = 0; at < bytes.size();) {
     const std::size_t length = ValidSequenceLength(bytes, at);

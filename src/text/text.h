@@ -24,6 +24,8 @@ char16_t* WriteTextFromUtf8(char16_t* out, std::string_view bytes);
 
 // How many of `bytes` are NUL.
 std::size_t CountZeroBytes(std::string_view bytes);
+// How many of the units of `text` are `unit`.
+std::size_t CountOf(TextView text, char16_t unit);
 // Eight bytes at once, as they lie in a 64-bit word: bit 7 of each byte that
 // is zero, and only those (no carry crosses a byte).
 inline constexpr std::uint64_t kEveryByteBit7 = 0x8080808080808080u;

@@ -221,22 +221,48 @@ void KeepSharedSteps(Text& common, TextView folder, const PathRules& rules) {
   common.resize(lastSeparator);
 }
 
+// Whether `item` is `folder` and then a name that is no "." or "..".
+bool BeginsWithFolderAndName(TextView item, TextView folder) {
+  if (item.size() <= folder.size() || !std::equal(folder.begin(), folder.end(), item.begin())) return false;
+  const TextView name = item.substr(folder.size());
+  return name.size() > 2 || name[0] != u'.' || (name.size() == 2 && name[1] != u'.');
+}
+
+// How many separators all the items hold together, four characters a step.
+std::size_t SeparatorCount(const TextList& items, const PathRules& rules) {
+  const TextView units = items.Units();
+  return CountOf(units, u'/') + (rules.backslashSeparates ? CountOf(units, u'\\') : 0);
+}
+
 // Whether a relative item stands right in `folder`, the plain folder the
 // relative items so far share: it begins so and its last step, all that
-// follows, is a plain name. What most items of a large start are, found
-// without a pass of PlainFolderLength.
+// follows, is a plain name.
 bool StandsRightIn(TextView item, TextView folder, const PathRules& rules) {
-  if (item.size() <= folder.size()) return false;
-  for (std::size_t i = 0; i < folder.size(); ++i) {
-    if (item[i] != folder[i]) return false;
+  if (!BeginsWithFolderAndName(item, folder)) return false;
+  for (const char16_t c : item.substr(folder.size())) {
+    if (IsSeparator(c, rules)) return false;
   }
-  const TextView name = item.substr(folder.size());
-  const bool backslash = rules.backslashSeparates;
-  for (const char16_t c : name) {
-    if (c == u'/' || (backslash && c == u'\\')) return false;
+  return true;
+}
+
+// The length of the folder that every item stands right in, when there is
+// one, as there mostly is for a large start (one folder's files): the first
+// item's plain folder, which every item begins with, followed by a name;
+// that no name holds a separator shows in the count of all of them. npos
+// otherwise. The items are then relative, or whole paths, all alike: they
+// share the first item's folder, or hold no separator at all.
+std::size_t FolderOfAll(const TextList& items, const PathRules& rules) {
+  if (items.empty()) return TextView::npos;
+  const TextView first = items[0];
+  std::size_t length = first.size();
+  while (length > 0 && !IsSeparator(first[length - 1], rules)) --length;
+  if (PlainFolderLength(first, rules) != length) return TextView::npos;
+  const TextView folder = first.substr(0, length);
+  for (TextView item : items) {
+    if (!BeginsWithFolderAndName(item, folder)) return TextView::npos;
   }
-  // "." and ".." are steps, not names.
-  return name.size() > 2 || name[0] != u'.' || (name.size() == 2 && name[1] != u'.');
+  const std::size_t inFolder = CountOf(folder, u'/') + (rules.backslashSeparates ? CountOf(folder, u'\\') : 0);
+  return SeparatorCount(items, rules) == inFolder * items.size() ? length : TextView::npos;
 }
 
 }  // namespace
@@ -245,6 +271,12 @@ Text ItemsFolder(const TextList& items, const Text& startDirectory) {
   const PathRules rules = sys::SystemPathRules();
   Text start = startDirectory;
   if (!start.empty()) EndWithSeparator(start);
+  const std::size_t folderOfAll = FolderOfAll(items, rules);
+  if (folderOfAll != TextView::npos) {
+    const TextView folder = items[0].substr(0, folderOfAll);
+    if (!IsAbsolutePath(items[0], rules) && !start.empty()) return start + Text(folder);
+    return Text(folder);
+  }
   // The folders of whole paths, and apart from them those of plain relative
   // items, compared as the items stand: the start folder is put in front
   // once at the end, not before each of them.

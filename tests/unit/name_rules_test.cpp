@@ -117,8 +117,11 @@ TEST(ItemsFolder, IsTheCommonParentOfTheItems) {
       {{u"sub/../e.txt", u"f.txt"}, u"/home/ann/work/"},
       {{u"x/a", u"/home/ann/y/b", u"x/c"}, u"/home/ann/"},  // relative and whole paths together
       {{u"../../../../a", u"b"}, u"/"},
-      // After plain relative items, what looks like one more in their folder.
+      // All in one folder, and after plain items what looks like one more in theirs.
       {{u"x/a", u"x/b", u"x/c"}, u"/home/ann/work/x/"},
+      {{u"a", u"b", u"c"}, u"/home/ann/work/"},
+      {{u"/home/ann/x/a", u"/home/ann/x/b"}, u"/home/ann/x/"},
+      {{u"/home/ann/x/a", u"/home/ann/x/b/c"}, u"/home/ann/x/"},
       {{u"x/a", u"x/."}, u"/home/ann/work/"},
       {{u"x/a", u"x/.."}, u"/home/ann/"},
       {{u"x/a", u"x/..."}, u"/home/ann/work/x/"},

@@ -132,6 +132,26 @@ TEST(TextConversion, CountZeroBytesCountsEachNulOnce) {
   }
 }
 
+TEST(TextConversion, CountOfCountsEachUnitOnce) {
+  // Units that differ from "/" in one bit, in the other byte, or by a carry.
+  const Text cases[] = {
+      u"",
+      u"/",
+      u"////",
+      u"a/b/c/d/e",
+      u"\u012F/\u2F00/\uFFFF/\u802F/",
+      u"/\u002E\u0030\u002F\u0000\u7FFF\u8000/",
+      u"\\/\\/\\",
+      u"f/00001f/00002",
+  };
+  for (const Text& text : cases) {
+    for (const char16_t unit : {u'/', u'\\', u'\0'}) {
+      EXPECT_EQ(CountOf(text, unit), static_cast<std::size_t>(std::count(text.begin(), text.end(), unit)))
+          << Utf8FromText(text) << " " << static_cast<int>(unit);
+    }
+  }
+}
+
 TEST(TextConversion, LoneSurrogatesOutsideTheByteEscapesUseTheThreeByteForm) {
   const Utf8Case cases[] = {
       {"lone high surrogate", "\xED\xA0\x80", u"\xD800"},

@@ -34,7 +34,9 @@ bool StartInfoFromFile(int file, quillbox::StartInfo& start) {
   struct stat found {};
   if (fstat(file, &found) != 0 || found.st_size <= 0) return false;
   const auto size = static_cast<std::size_t>(found.st_size);
-  void* const mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file, 0);
+  // All its pages at once: they are all read, and one by one they would
+  // each cost a fault.
+  void* const mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file, 0);
   if (mapped == MAP_FAILED) return false;
   start = posix::StartInfoOf(std::string_view(static_cast<const char*>(mapped), size));
   munmap(mapped, size);
