@@ -12,9 +12,10 @@
 #     the first frame did not need (made after it);
 #   the minimal window's milestones from the loader: the X driver, uxtheme,
 #     and ole32, which Wine loads while it activates a window being shown.
-# The window timer finds a window only once ShowWindow has returned and its
-# own first look at the window has started its X driver, so the figures of
-# bench/wine_startup_bench.sh are about the "shown" mark plus that.
+# The window timer sees the window from the moment ShowWindow is called; its
+# first IsWindowVisible then starts the timer's own X driver (about 16 ms,
+# for either program), so the figures of bench/wine_startup_bench.sh are
+# about the "show" mark plus that.
 # Tracing slows both a little; compare the two, not the bench's figures.
 # Reports; checks nothing.
 #   bash bench/wine_startup_trace.sh [RUNS]          (default 3)
