@@ -17,7 +17,7 @@ command -v file-roller >/dev/null || { echo "file-roller is not installed: apt-g
 source "$(dirname "$0")/startup_session.sh"
 
 echo "Exec to first map, Quillbox ($quillbox) against a minimal GTK 3 window, $rounds pairs:"
-pairs "$rounds" 500 quillbox "minimal GTK window" "<= 1.10" "<= +3" \
+pairs "$rounds" 500 quillbox "minimal GTK window" "<= 1.08" "<= +3" \
   -- "$quillbox" "$scratch/file.txt" -- "$out/gtk_window"
 echo "Exec to first map, Quillbox against file-roller --add FILE, $((rounds / 2)) pairs:"
 pairs $((rounds / 2)) 500 quillbox "file-roller --add" "<= 0.27" "" \
