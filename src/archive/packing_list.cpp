@@ -15,28 +15,58 @@
 namespace quillbox {
 namespace {
 
-// The lines of `items` after the `used` bytes of `bytes`, item by item;
-// the items a line cannot carry go to the unlisted ones.
+// The lines of `items` after the `used` bytes of `lines.bytes`, item by
+// item; the items a line cannot carry go to the unlisted ones.
 template <typename Items>
-void WriteEachListLine(ArchiveState& archive, const Items& items, std::string& bytes, std::size_t& used) {
+void WriteEachListLine(PackingListLines& lines, const Items& items, std::size_t& used) {
+  std::string& bytes = lines.bytes;
   for (TextView item : items) {
     const std::size_t room = 3 * item.size() + 2;
     if (bytes.size() - used < room) bytes.resize(std::max(2 * bytes.size(), used + room));
     char* const line = bytes.data() + used;
-    const char* const end = WriteListLine(line, item, archive.wildcardItems);
+    const char* const end = WriteListLine(line, item, lines.wildcardItems);
     if (end == nullptr) {
-      archive.unlistedItems.emplace_back(item);
+      lines.unlistedItems.emplace_back(item);
       continue;
     }
     used += static_cast<std::size_t>(end - line);
   }
 }
 
-// The list file of `items`: created anew at start-up; replaced in one
+template <typename Items>
+PackingListLines LinesOf(const Items& items) {
+  PackingListLines lines;
+  // One buffer for the whole list, sized for names of ASCII, as most are, and
+  // for the longest name in any form; other names grow it a step or two.
+  std::size_t longest = 0;
+  std::size_t total = 0;
+  for (TextView item : items) {
+    longest = std::max(longest, item.size());
+    total += item.size();
+  }
+  const std::size_t size = 3 + total + 2 * items.size();
+  std::string& bytes = lines.bytes;
+  bytes.assign(size + 2 * longest, '\0');
+  bytes.replace(0, 3, "\xEF\xBB\xBF");
+  std::size_t used = 3;
+  // The start's list, of a hundred thousand plain names maybe, in one go.
+  const char* plainEnd = nullptr;
+  if constexpr (std::is_same_v<Items, TextList>) {
+    plainEnd = WritePlainListLines(bytes.data() + used, items, lines.wildcardItems);
+  }
+  if (plainEnd != nullptr) {
+    used = static_cast<std::size_t>(plainEnd - bytes.data());
+  } else {
+    WriteEachListLine(lines, items, used);
+  }
+  bytes.resize(used);
+  return lines;
+}
+
+// The list file of `lines`: created anew at start-up; replaced in one
 // rename once a window runs, so that nothing ever reads half a list and a
 // link planted at its name is replaced, never written through.
-template <typename Items>
-void WriteListFileOf(ArchiveState& archive, const Items& items, bool replaceAtomically) {
+void WriteListFileOf(ArchiveState& archive, PackingListLines lines, bool replaceAtomically) {
   archive.packingListWritten = false;
   archive.unlistedItems.clear();
   archive.wildcardItems = false;
@@ -49,35 +79,14 @@ void WriteListFileOf(ArchiveState& archive, const Items& items, bool replaceAtom
     return;
   }
   archive.packingListPath = ExpandPath(WithTrailingSeparator(u"%temp%", sys::SystemPathRules()) + u"PackList.txt");
-  // One buffer for the whole list, sized for names of ASCII, as most are, and
-  // for the longest name in any form; other names grow it a step or two.
-  std::size_t longest = 0;
-  std::size_t total = 0;
-  for (TextView item : items) {
-    longest = std::max(longest, item.size());
-    total += item.size();
-  }
-  const std::size_t size = 3 + total + 2 * items.size();
-  std::string bytes(size + 2 * longest, '\0');
-  bytes.replace(0, 3, "\xEF\xBB\xBF");
-  std::size_t used = 3;
-  // The start's list, of a hundred thousand plain names maybe, in one go.
-  const char* plainEnd = nullptr;
-  if constexpr (std::is_same_v<Items, TextList>) {
-    plainEnd = WritePlainListLines(bytes.data() + used, items, archive.wildcardItems);
-  }
-  if (plainEnd != nullptr) {
-    used = static_cast<std::size_t>(plainEnd - bytes.data());
-  } else {
-    WriteEachListLine(archive, items, bytes, used);
-  }
-  bytes.resize(used);
-  archive.packingListWritten = replaceAtomically ? sys::ReplacePrivateFile(archive.packingListPath, bytes)
-                                                 : sys::WriteNewFile(archive.packingListPath, bytes);
+  archive.wildcardItems = lines.wildcardItems;
+  archive.unlistedItems = std::move(lines.unlistedItems);
+  archive.packingListWritten = replaceAtomically ? sys::ReplacePrivateFile(archive.packingListPath, lines.bytes)
+                                                 : sys::WriteNewFile(archive.packingListPath, lines.bytes);
 }
 
 void WriteListFile(ArchiveState& archive, bool replaceAtomically) {
-  WriteListFileOf(archive, archive.parameters, replaceAtomically);
+  WriteListFileOf(archive, LinesOf(archive.parameters), replaceAtomically);
 }
 
 void SetPackCount(ArchiveState& archive) {
@@ -92,6 +101,8 @@ Text PackCountText(int count) {
   return FormatText(TrPlural("%d items in packing list", "%d items in packing list", count), {DecimalText(count)});
 }
 
+PackingListLines PackingListLinesOf(const TextList& items) { return LinesOf(items); }
+
 void WritePackingList(ArchiveState& archive, StartInfo& start) {
   // Moved, not copied: a start may carry a hundred thousand paths.
   archive.parameters = TakeStartParameters(start);
@@ -99,6 +110,14 @@ void WritePackingList(ArchiveState& archive, StartInfo& start) {
   archive.packingListWritten = false;
   if (archive.PackCount == 0) return;
   WriteListFile(archive, false);
+}
+
+void WritePackingList(ArchiveState& archive, StartInfo& start, PackingListLines lines) {
+  archive.parameters = TakeStartParameters(start);
+  SetPackCount(archive);
+  archive.packingListWritten = false;
+  if (archive.PackCount == 0) return;
+  WriteListFileOf(archive, std::move(lines), false);
 }
 
 void AppendToPackingList(ArchiveState& archive, const std::vector<Text>& paths) {
@@ -122,7 +141,7 @@ void AppendToPackingList(ArchiveState& archive, const std::vector<Text>& paths) 
 }
 
 void WritePackingListOf(ArchiveState& archive, const std::vector<Text>& items) {
-  WriteListFileOf(archive, items, true);
+  WriteListFileOf(archive, LinesOf(items), true);
 }
 
 void RestorePackingList(ArchiveState& archive) {

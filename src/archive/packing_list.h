@@ -1,6 +1,7 @@
 // The packing list: the paths to pack, handed to the packer in a file.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "archive/archive_state.h"
@@ -12,8 +13,22 @@
 
 namespace quillbox {
 
-// Takes the parameters out of `start` into the list.
+// What the packing list file of some items holds (its bytes, the byte-order
+// mark first) and what it leaves to the command line.
+struct PackingListLines {
+  std::string bytes;
+  bool wildcardItems = false;
+  std::vector<Text> unlistedItems;
+};
+// The list file's lines of `items`; it reads nothing but them, so a start's
+// may be made on a thread of its own.
+PackingListLines PackingListLinesOf(const TextList& items);
+
+// Takes the parameters out of `start` into the list and writes the list file.
 void WritePackingList(ArchiveState& archive, StartInfo& start);
+// The same with the lines of those parameters made beforehand, by
+// PackingListLinesOf(StartParameters(start)).
+void WritePackingList(ArchiveState& archive, StartInfo& start, PackingListLines lines);
 // The count text of `count` items, in the user's language.
 Text PackCountText(int count);
 // Paths a later start handed over, added at the end of the list unless they

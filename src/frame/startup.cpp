@@ -1,5 +1,7 @@
 #include "frame/startup.h"
 
+#include <cstddef>
+#include <future>
 #include <utility>
 
 #include "archive/packer_command.h"
@@ -20,6 +22,14 @@
 
 namespace quillbox {
 namespace {
+
+// Whether a start's parameters are many enough for their list's lines to be
+// worth a thread of their own: starting one costs what the lines of some
+// thousand short names do.
+bool ManyStartParameters(const StartInfo& start) {
+  constexpr std::size_t kManyUnits = 64 * 1024;
+  return (start.hasCommandLineText ? start.commandLineText.size() : start.arguments.TotalLength()) > kManyUnits;
+}
 
 // Everything up to and including the last separator of the executable's full
 // name (a leading double quote skipped).
@@ -92,6 +102,16 @@ bool StartUp(Program& program) {
   // others hand their paths to it. They do so before any display is opened,
   // so that a hundred of them hold no connection to it while they wait.
   if (!BecomeRunningInstance(program)) return false;
+  // A start may carry a hundred thousand paths: the lines of their list are
+  // made on a thread of their own while the toolkit starts, and written
+  // where the list always is. Until then nothing changes the start's
+  // parameters (an early return waits for the thread).
+  std::future<PackingListLines> listLines;
+  if (ManyStartParameters(program.start)) {
+    listLines = std::async(std::launch::async, [&start = std::as_const(program.start)] {
+      return PackingListLinesOf(StartParameters(start));
+    });
+  }
   // Without a window system nothing can be shown, so nothing is read or
   // written either; the toolkit has said why.
   if (!toolkit::InitialiseToolkit()) {
@@ -110,7 +130,11 @@ bool StartUp(Program& program) {
   LoadSettings(program.settings);
   sys::UseLanguage(LoadLanguageSetting(program.settings));
   program.archive.startFolder = program.frame.StartDirectory;
-  WritePackingList(program.archive, program.start);
+  if (listLines.valid()) {
+    WritePackingList(program.archive, program.start, listLines.get());
+  } else {
+    WritePackingList(program.archive, program.start);
+  }
   LoadPlaces(program.places, program.settings);
   if (!BuildMainWindow(program.window, program.settings, program.archive.packCountLabel)) return false;
   toolkit::OnDisplayLost(SaveAfterDisplayLost, &program);

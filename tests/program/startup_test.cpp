@@ -1,6 +1,8 @@
 // Start-up and shutdown: their order, the single-instance rule with its lock,
 // the paths that end at once, and the directory the program runs in.
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,40 @@ TEST_F(StartUpTest, NoWindowSystemEndsAtOnceWithExitCode1) {
   EXPECT_FALSE(scripted::HasCall("OpenMainWindow"));
   EXPECT_EQ(Directory(), otherFolder);
   EXPECT_TRUE(FilesBelow(configHome).empty());
+}
+
+// A start with many paths makes its list's lines while the toolkit starts:
+// the list is whole by the time the window is built, and a start that finds
+// no window system still writes nothing.
+TEST_F(StartUpTest, ManyPathsAreListedWholeAndOnlyWhenTheWindowCanBeMade) {
+  std::vector<Text> paths;
+  std::string expected = "\xEF\xBB\xBF";
+  for (int i = 0; i < 8000; ++i) {
+    const std::string path = "some folder/item " + std::to_string(i) + (i % 1000 == 7 ? "\xC3\xA9" : "") + ".txt";
+    paths.push_back(TextFromUtf8(path));
+    expected += path + "\r\n";
+  }
+  for (const bool windowSystem : {true, false}) {
+    SCOPED_TRACE(windowSystem ? "with a window system" : "without one");
+    Restart();
+    std::remove((runtimeFolder + "PackList.txt").c_str());
+    SetParameters(paths);
+    Scripted().failInitialise = !windowSystem;
+    if (windowSystem) {
+      std::string listAtShow;
+      scripted::Then([&] {
+        listAtShow = ReadFile(runtimeFolder + "PackList.txt");
+        scripted::UserPresses(toolkit::Key::kEscape);
+      });
+      EXPECT_EQ(Run(), 0);
+      EXPECT_EQ(listAtShow, expected);
+      EXPECT_EQ(program.archive.PackCount, 8000);
+      EXPECT_TRUE(program.archive.packingListWritten);
+    } else {
+      EXPECT_EQ(Run(), 1);
+      EXPECT_FALSE(Exists(runtimeFolder + "PackList.txt"));
+    }
+  }
 }
 
 #ifndef _WIN32  // a second process holding the lock is made with fork

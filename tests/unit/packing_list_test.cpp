@@ -98,36 +98,57 @@ TEST_F(ExpandPathTest, TempIsThePrivateFolderAndWithoutOneTheListPathFallsToTheR
   EXPECT_EQ(ExpandPath(u"%temp%" + separator + u"PackList.txt"), separator + u"PackList.txt");
 }
 
-class PackingListTest : public ArchiveTest {};
+class PackingListTest : public ArchiveTest {
+ protected:
+  // A start's list, its lines made as they come or beforehand (as a start
+  // with many parameters makes them while its toolkit starts): the file and
+  // the list's state must be the same.
+  void WriteStartList(bool linesBeforehand) {
+    if (linesBeforehand) {
+      WritePackingList(program.archive, program.start, PackingListLinesOf(StartParameters(program.start)));
+    } else {
+      WritePackingList(program.archive, program.start);
+    }
+  }
+};
 
 TEST_F(PackingListTest, WritesUtf8WithMarkAndCrLfAfterEveryLine) {
   const struct {
     std::vector<std::string> parameters;
     std::string bytes;
     const char16_t* label;
+    bool wildcard;
   } cases[] = {
       {{"a.txt", "My File.doc"},
        "\xEF\xBB\xBF"
        "a.txt\r\nMy File.doc\r\n",
-       u"2 items in packing list"},
-      {{"\xC3\xA9t\xC3\xA9.txt"}, "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9.txt\r\n", u"1 items in packing list"},
+       u"2 items in packing list",
+       false},
+      {{"\xC3\xA9t\xC3\xA9.txt"}, "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9.txt\r\n", u"1 items in packing list", false},
       {{"a", "", "b"},
        "\xEF\xBB\xBF"
        "a\r\n\r\nb\r\n",
-       u"3 items in packing list"},
+       u"3 items in packing list",
+       false},
       {{"-x", "@list", "a*", "../rel/path"},
        "\xEF\xBB\xBF-x\r\n@list\r\na*\r\n../rel/path\r\n",
-       u"4 items in packing list"},
+       u"4 items in packing list",
+       true},
+      {{"\xC3\xA9?", "b"}, "\xEF\xBB\xBF\xC3\xA9?\r\nb\r\n", u"2 items in packing list", true},
   };
-  for (const auto& c : cases) {
-    program = Program();
-    StartWith(c.parameters);
-    WritePackingList(program.archive, program.start);
-    EXPECT_EQ(program.archive.PackCount, static_cast<int>(c.parameters.size()));
-    EXPECT_EQ(program.archive.packCountLabel, c.label);
-    EXPECT_TRUE(program.archive.packingListWritten);
-    EXPECT_EQ(U(program.archive.packingListPath), PackingListPath().string());
-    EXPECT_EQ(ReadFile(PackingListPath()), c.bytes);
+  for (const bool linesBeforehand : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.parameters.front() + (linesBeforehand ? ", lines made beforehand" : ""));
+      program = Program();
+      StartWith(c.parameters);
+      WriteStartList(linesBeforehand);
+      EXPECT_EQ(program.archive.wildcardItems, c.wildcard);
+      EXPECT_EQ(program.archive.PackCount, static_cast<int>(c.parameters.size()));
+      EXPECT_EQ(program.archive.packCountLabel, c.label);
+      EXPECT_TRUE(program.archive.packingListWritten);
+      EXPECT_EQ(U(program.archive.packingListPath), PackingListPath().string());
+      EXPECT_EQ(ReadFile(PackingListPath()), c.bytes);
+    }
   }
 }
 
@@ -185,17 +206,19 @@ TEST_F(PackingListTest, NamesALineCannotCarryStayOffTheList) {
         "caf\xE9"}},
       {{"\xEF\xBB\xBFmarked", "in\xEF\xBB\xBFside"}, "in\xEF\xBB\xBFside\r\n", {"\xEF\xBB\xBFmarked"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.parameters.back());
-    program = Program();
-    StartWith(c.parameters);
-    WritePackingList(program.archive, program.start);
-    EXPECT_TRUE(program.archive.packingListWritten);
-    EXPECT_EQ(ReadFile(PackingListPath()), "\xEF\xBB\xBF" + c.bytes);
-    std::vector<std::string> unlisted;
-    for (const Text& item : program.archive.unlistedItems) unlisted.push_back(U(item));
-    EXPECT_EQ(unlisted, c.unlisted);
-    EXPECT_EQ(program.archive.PackCount, static_cast<int>(c.parameters.size()));
+  for (const bool linesBeforehand : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.parameters.back() + (linesBeforehand ? ", lines made beforehand" : ""));
+      program = Program();
+      StartWith(c.parameters);
+      WriteStartList(linesBeforehand);
+      EXPECT_TRUE(program.archive.packingListWritten);
+      EXPECT_EQ(ReadFile(PackingListPath()), "\xEF\xBB\xBF" + c.bytes);
+      std::vector<std::string> unlisted;
+      for (const Text& item : program.archive.unlistedItems) unlisted.push_back(U(item));
+      EXPECT_EQ(unlisted, c.unlisted);
+      EXPECT_EQ(program.archive.PackCount, static_cast<int>(c.parameters.size()));
+    }
   }
 }
 
@@ -285,12 +308,16 @@ TEST(WritePlainListLines, WritesTheLineWritersLinesOrNothing) {
 
 TEST_F(PackingListTest, WithoutAPrivateFolderNothingIsWritten) {
   LoseThePrivateFolder();
-  StartWith({"a.txt"});
-  WritePackingList(program.archive, program.start);
-  EXPECT_FALSE(program.archive.packingListWritten);
-  // The root folder's list is never used, so it is never named either.
-  EXPECT_EQ(program.archive.packingListPath, u"");
-  EXPECT_EQ(program.archive.PackCount, 1);
+  for (const bool linesBeforehand : {false, true}) {
+    program = Program();
+    StartWith({"a.txt", "line\nend"});
+    WriteStartList(linesBeforehand);
+    EXPECT_FALSE(program.archive.packingListWritten);
+    // The root folder's list is never used, so it is never named either.
+    EXPECT_EQ(program.archive.packingListPath, u"");
+    EXPECT_TRUE(program.archive.unlistedItems.empty());
+    EXPECT_EQ(program.archive.PackCount, 2);
+  }
 }
 
 }  // namespace
