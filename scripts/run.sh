@@ -91,9 +91,11 @@ xdotool key Return
 while [ ! -e "$demo/7z-ended.txt" ] && kill -0 "$program" 2>/dev/null; do sleep 0.2; done
 # 7-Zip warned (exit code 1) but packed something: Quillbox says so in a
 # message, and opens the archive once it is closed, as a user would with Return.
+# The archive takes its name only after 7-Zip has ended, so it is looked at
+# once Quillbox has had time to end or to show that message.
 warned=""
-if [ -e "$demo/7z-ended.txt" ] && [ "$(cat "$demo/7z-ended.txt")" = 1 ] &&
-  "$sevenzip" l -ba "$demo/archives/$name" 2>/dev/null | grep -q . && ! wait_for_exit "$program"; then
+if [ -e "$demo/7z-ended.txt" ] && [ "$(cat "$demo/7z-ended.txt")" = 1 ] && ! wait_for_exit "$program" &&
+  "$sevenzip" l -ba "$demo/archives/$name" 2>/dev/null | grep -q .; then
   warned=yes
   sleep 0.5
   import -window root "$demo/3-warnings.png"
