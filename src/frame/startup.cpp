@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <future>
+#include <system_error>
 #include <utility>
 
 #include "archive/packer_command.h"
@@ -108,9 +109,13 @@ bool StartUp(Program& program) {
   // parameters (an early return waits for the thread).
   std::future<PackingListLines> listLines;
   if (ManyStartParameters(program.start)) {
-    listLines = std::async(std::launch::async, [&start = std::as_const(program.start)] {
-      return PackingListLinesOf(StartParameters(start));
-    });
+    try {
+      listLines = std::async(std::launch::async, [&start = std::as_const(program.start)] {
+        return PackingListLinesOf(StartParameters(start));
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: the lines are made where they are written.
+    }
   }
   // Without a window system nothing can be shown, so nothing is read or
   // written either; the toolkit has said why.
