@@ -24,9 +24,14 @@
 namespace quillbox {
 namespace {
 
-// Whether a start's parameters are many enough for their list's lines to be
-// worth a thread of their own: starting one costs what the lines of some
-// thousand short names do.
+// What a start with many parameters finds of them beside the toolkit's start.
+struct StartItemsWork {
+  PackingListLines lines;
+  Text itemsFolder;
+};
+
+// Whether a start's parameters are many enough for this to be worth a thread
+// of its own: starting one costs what the lines of some thousand short names do.
 bool ManyStartParameters(const StartInfo& start) {
   constexpr std::size_t kManyUnits = 64 * 1024;
   return (start.hasCommandLineText ? start.commandLineText.size() : start.arguments.TotalLength()) > kManyUnits;
@@ -103,18 +108,21 @@ bool StartUp(Program& program) {
   // others hand their paths to it. They do so before any display is opened,
   // so that a hundred of them hold no connection to it while they wait.
   if (!BecomeRunningInstance(program)) return false;
-  // A start may carry a hundred thousand paths: the lines of their list are
-  // made on a thread of their own while the toolkit starts, and written
-  // where the list always is. Until then nothing changes the start's
-  // parameters (an early return waits for the thread).
-  std::future<PackingListLines> listLines;
+  // A start may carry a hundred thousand paths: the lines of their list and
+  // the folder holding them are found on a thread of their own while the
+  // toolkit starts; the list is written where it always is. Until then
+  // nothing changes the start's parameters (an early return waits for the
+  // thread).
+  std::future<StartItemsWork> itemsWork;
   if (ManyStartParameters(program.start)) {
     try {
-      listLines = std::async(std::launch::async, [&start = std::as_const(program.start)] {
-        return PackingListLinesOf(StartParameters(start));
-      });
+      itemsWork = std::async(std::launch::async,
+                             [&start = std::as_const(program.start), startDirectory = sys::CurrentDirectory()] {
+                               const TextList items = StartParameters(start);
+                               return StartItemsWork{PackingListLinesOf(items), ItemsFolder(items, startDirectory)};
+                             });
     } catch (const std::system_error&) {
-      // No thread to be had: the lines are made where they are written.
+      // No thread to be had: all is done where it is needed.
     }
   }
   // Without a window system nothing can be shown, so nothing is read or
@@ -135,8 +143,11 @@ bool StartUp(Program& program) {
   LoadSettings(program.settings);
   sys::UseLanguage(LoadLanguageSetting(program.settings));
   program.archive.startFolder = program.frame.StartDirectory;
-  if (listLines.valid()) {
-    WritePackingList(program.archive, program.start, listLines.get());
+  const bool workedAhead = itemsWork.valid();
+  StartItemsWork worked;
+  if (workedAhead) {
+    worked = itemsWork.get();
+    WritePackingList(program.archive, program.start, std::move(worked.lines));
   } else {
     WritePackingList(program.archive, program.start);
   }
@@ -147,7 +158,8 @@ bool StartUp(Program& program) {
   ReadCommandSettings(program.archive, program.settings);
   LoadViewerChoice(program.viewer, program.settings);
   LoadPackOptions(program.archive, program.places, program.settings);
-  OfferItemsFolder(program.places, ItemsFolder(program.archive.parameters, program.frame.StartDirectory));
+  OfferItemsFolder(program.places, workedAhead ? worked.itemsFolder
+                                               : ItemsFolder(program.archive.parameters, program.frame.StartDirectory));
 
   toolkit::ShowMainWindow();
   toolkit::MakeTopmost();

@@ -166,6 +166,7 @@ TEST_F(StartUpTest, ManyPathsAreListedWholeAndOnlyWhenTheWindowCanBeMade) {
     std::remove((runtimeFolder + "PackList.txt").c_str());
     SetParameters(paths);
     Scripted().failInitialise = !windowSystem;
+    sys::SetCurrentDirectory(TextFromUtf8(otherFolder));
     if (windowSystem) {
       std::string listAtShow;
       scripted::Then([&] {
@@ -176,6 +177,11 @@ TEST_F(StartUpTest, ManyPathsAreListedWholeAndOnlyWhenTheWindowCanBeMade) {
       EXPECT_EQ(listAtShow, expected);
       EXPECT_EQ(program.archive.PackCount, 8000);
       EXPECT_TRUE(program.archive.packingListWritten);
+      // Their folder is offered as a place, as for a few items.
+      const auto& places = program.places.PlacesList;
+      const Text folder = TextFromUtf8(otherFolder + "some folder") + sys::PathSeparator();
+      EXPECT_TRUE(std::any_of(places.begin(), places.end(),
+                              [&](const PlaceEntry& place) { return place.itemsFolder && place.Folder == folder; }));
     } else {
       EXPECT_EQ(Run(), 1);
       EXPECT_FALSE(Exists(runtimeFolder + "PackList.txt"));
